@@ -8,6 +8,7 @@
 #include <SimpleIni.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -53,7 +54,8 @@ FileStamp stampOf(const QString &fileName)
 bool isUtf8(const QByteArray &bytes)
 {
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)dec.decode(bytes);
+    const QString text = dec.decode(bytes);
+    Q_UNUSED(text);
     return !dec.hasError();
 }
 
@@ -111,6 +113,31 @@ struct TIniFile::Private {
     mutable FileStamp stamp;
     mutable bool loaded = false;
     mutable bool bom = false;
+    mutable QByteArrayList head;   // comment lines above everything else
+
+    // Keeps the comment block at the top of the file for ourselves (the parser would take only a
+    // part of it) and answers the rest.
+    QByteArray takeHead(const QByteArray &bytes) const
+    {
+        head.clear();
+        qsizetype pos = 0;
+        while (pos < bytes.size()) {
+            qsizetype end = bytes.indexOf('\n', pos);
+            if (end < 0)
+                end = bytes.size();
+            QByteArray line = bytes.mid(pos, end - pos);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            const QByteArray t = line.trimmed();
+            if (!t.isEmpty() && t[0] != ';' && t[0] != '#')
+                break;
+            head << line;
+            pos = end + 1;
+        }
+        while (!head.isEmpty() && head.last().trimmed().isEmpty())
+            head.removeLast();
+        return bytes.mid(pos);
+    }
 
     void configure() const
     {
@@ -123,6 +150,7 @@ struct TIniFile::Private {
         ini.Reset();
         configure();
         bom = false;
+        head.clear();
         stamp = stampOf(fileName);
         loaded = true;
         QFile f(fileName);
@@ -135,6 +163,7 @@ struct TIniFile::Private {
         }
         if (!isUtf8(bytes))
             bytes = GbkDecode(bytes).toUtf8();
+        bytes = takeHead(bytes);
         ini.LoadData(bytes.constData(), size_t(bytes.size()));
         configure();
     }
@@ -146,11 +175,47 @@ struct TIniFile::Private {
             load();
     }
 
+    // The file as Windows writes it: sections and keys in their order, each comment above what it
+    // belongs to, CR LF line ends, a blank line between sections.
+    std::string serialize() const
+    {
+        std::string out;
+        for (const QByteArray &line : head)
+            out += line.toStdString() + "\r\n";
+        auto comment = [&out](const char *text) {
+            if (!text || !*text)
+                return;
+            const QStringList lines =
+                QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r")));
+            for (const QString &line : lines)
+                out += line.toStdString() + "\r\n";
+        };
+        CSimpleIniA::TNamesDepend sections;
+        ini.GetAllSections(sections);
+        sections.sort(CSimpleIniA::Entry::LoadOrder());
+        bool first = head.isEmpty();
+        for (const auto &section : sections) {
+            if (!first)
+                out += "\r\n";
+            first = false;
+            comment(section.pComment);
+            if (*section.pItem)
+                out += std::string("[") + section.pItem + "]\r\n";
+            CSimpleIniA::TNamesDepend keys;
+            ini.GetAllKeys(section.pItem, keys);
+            keys.sort(CSimpleIniA::Entry::LoadOrder());
+            for (const auto &key : keys) {
+                comment(key.pComment);
+                const char *value = ini.GetValue(section.pItem, key.pItem, "");
+                out += std::string(key.pItem) + "=" + value + "\r\n";
+            }
+        }
+        return out;
+    }
+
     bool save()
     {
-        std::string data;
-        if (ini.Save(data, false) < 0)
-            return false;
+        const std::string data = serialize();
         QFile f(fileName);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
