@@ -121,7 +121,7 @@ QString BufferToText(const void *bytes, qint64 count)
     if (!bytes || count <= 0)
         return QString();
     // Two zero bytes more, so an odd count still ends in a whole zero character.
-    std::vector<char16_t> units(size_t(count / 2 + 1), 0);
+    std::vector<char16_t> units(size_t((count + 3) / 2), 0);
     std::memcpy(units.data(), bytes, size_t(count));
     size_t n = 0;
     while (units[n] != 0)
