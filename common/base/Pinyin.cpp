@@ -2,6 +2,8 @@
 
 #include "GbkCodec.h"
 
+#include <atomic>
+
 const char *const NumberSymbolTable[94] = {
     // A2A1..A2AA: small Roman numerals
     "1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
@@ -147,19 +149,34 @@ QByteArray GbkToPinyin(const QByteArray &gbk, int flags, int maxLength)
     return out;
 }
 
+namespace {
+
+// The initial of each UTF-16 code unit, looked up once: sorting by initials asks for them on
+// every comparison. 0 = not looked up yet, 1 = none.
+std::atomic<char> InitialCache[0x10000];
+
+char initialOf(char16_t unit)
+{
+    char c = InitialCache[unit].load(std::memory_order_relaxed);
+    if (c == 0) {
+        const QByteArray r = GbkToPinyin(GbkEncodeChar(QChar(unit)), PinyinWholeSyllable, 30);
+        c = r.isEmpty() ? 1 : r.at(0);
+        InitialCache[unit].store(c, std::memory_order_relaxed);
+    }
+    return c == 1 ? 0 : c;
+}
+
+} // namespace
+
 QString PinyinInitials(const QString &text)
 {
-    // The GBK form is the characters' own forms one after another (what GBK cannot hold is
-    // dropped), so it is walked character by character.
-    const QByteArray gbk = GbkEncode(text);
-    const auto *b = reinterpret_cast<const unsigned char *>(gbk.constData());
-    const qsizetype size = gbk.size();
-    QString out;
-    out.reserve(size);
-    for (qsizetype i = 0; i < size;) {
-        const Reading r = readCharacter(b, size, i, PinyinWholeSyllable);
-        if (r.size > 0)
-            out.append(QLatin1Char(r.singleKept ? upper(r.text[0]) : r.text[0]));
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    qsizetype n = 0;
+    for (const QChar ch : text) {
+        if (const char c = initialOf(ch.unicode()))
+            o[n++] = QLatin1Char(c);
     }
+    out.truncate(n);
     return out;
 }
