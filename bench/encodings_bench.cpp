@@ -32,7 +32,8 @@ const QByteArray &bytes()
 const QString &text()
 {
     static const QString t = [] {
-        const QString piece = QStringLiteral("收件人张三北京市海淀区中关村大街27号 Tel 13800138000 李四");
+        const QString piece =
+            QStringLiteral("收件人张三北京市海淀区中关村大街27号 Tel 13800138000 李四");
         QString s;
         while (s.size() * 2 < OneMB)
             s += piece;

@@ -47,7 +47,9 @@ TEST(Md5, KnownDigests)
         {hex(Md5Buffer("", 0)), "d41d8cd98f00b204e9800998ecf8427e"},
         {hex(Md5Buffer("a", 1)), "0cc175b9c0f1b6a831c399e269772661"},
         {hex(Md5Buffer("message digest", 14)), "f96b697d7cb7938d525a2f31aaf161d0"},
-        {hex(Md5Buffer("12345678901234567890123456789012345678901234567890123456789012345678901234567890", 80)),
+        {hex(Md5Buffer("1234567890123456789012345678901234567890"
+                       "1234567890123456789012345678901234567890",
+                       80)),
          "57edf4a22be3c955ac49da2e2107b67a"},
         {hex(Md5Buffer(nullptr, 5)), "d41d8cd98f00b204e9800998ecf8427e"},
         // The text conventions for abc: 61 00 62, and all six bytes.
