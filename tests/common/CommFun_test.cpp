@@ -1,4 +1,7 @@
 #include "common/base/CommFun.h"
+#include "common/base/CommonServices.h"
+#include "common/base/EncodeThread.h"
+#include "common/base/ZlibLoader.h"
 #include "common/base/Config.h"
 #include "common/base/IniFile.h"
 #include "common/base/Identifiers.h"
@@ -198,4 +201,17 @@ TEST(Config, ServerSettingsAreReadAndWrittenBack)
     EXPECT_EQ(ini.ReadString("Server", "DbServerName", ""), "127.0.0.1");
     EXPECT_EQ(ini.ReadString("Server", "AppServerPort", ""), "3611");
     EXPECT_FALSE(ini.ValueExists("Server", "AppDBServerPort"));
+}
+
+TEST(Config, CommonServicesStartAndStopCleanly)
+{
+    TempAppDir dir;
+    StartCommonServices();
+    EXPECT_TRUE(EncodeThreadsRunning());
+    EXPECT_FALSE(IsZlibDllLoaded());
+    EXPECT_EQ(TIniFile(dir.filePath("Config.ini")).ReadString("Server", "DbServerName", ""), "127.0.0.1");
+    CommFunInstance().ShowWait(QStringLiteral("wait"));
+    StopCommonServices();
+    EXPECT_FALSE(EncodeThreadsRunning());
+    EXPECT_EQ(CommFunInstance().WaitWindow(), nullptr);
 }
