@@ -1,34 +1,17 @@
 #include "printmodel/model/QapHelpers.h"
 
-#include "common/base/GbkCodec.h"
-#include "common/base/Md5.h"
+#include "common/base/Md5Digester.h"
 
 #include <QBuffer>
 #include <QFont>
 #include <QUuid>
-
-namespace {
-
-QString md5OfAnsiChars(const QString &text)
-{
-    const QByteArray gbk = GbkEncode(text);
-    const qsizetype n = std::min<qsizetype>(text.size(), gbk.size());
-    return Md5DigestToHex(Md5Buffer(gbk.constData(), n));
-}
-
-} // namespace
 
 QString NewUniqueId()
 {
     const QUuid id = QUuid::createUuid();
     if (id.isNull())
         return QString();
-    return md5OfAnsiChars(id.toString(QUuid::WithBraces).toUpper()).toUpper();
-}
-
-QString Md5TextAnsi(const QString &text)
-{
-    return md5OfAnsiChars(text);
+    return Md5TextAnsiUpper(id.toString(QUuid::WithBraces).toUpper());
 }
 
 void SetFontBoldFlag(QFont &font, bool on)

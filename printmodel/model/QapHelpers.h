@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include "common/base/Md5Digester.h"
+
 #include <memory>
 
 class QFont;
@@ -13,8 +15,7 @@ class QObject;
 // A new GUID text hashed by MD5 of its ANSI bytes, 32 upper-case hex digits; empty on an error.
 QString NewUniqueId();
 
-// MD5 of the first n bytes of the text's GBK form (n = its character count), lower-case hex.
-QString Md5TextAnsi(const QString &text);
+// Md5TextAnsi (lower-case hex of the same convention) is in common/base/Md5Digester.h.
 
 // Add or remove one style; the font is touched only when the style changes.
 void SetFontBoldFlag(QFont &font, bool on);
