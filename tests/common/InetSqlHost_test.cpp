@@ -29,18 +29,18 @@ QByteArray Utf16(const QString &text)
     return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
 }
 
-struct FieldSpec
+struct FieldDesc
 {
     uint8_t code;
     int32_t size;
     QString name;
 };
 
-QByteArray FieldBlock(const std::vector<FieldSpec> &fields)
+QByteArray FieldBlock(const std::vector<FieldDesc> &fields)
 {
     QByteArray block;
     Put<uint32_t>(block, uint32_t(fields.size()));
-    for (const FieldSpec &f : fields) {
+    for (const FieldDesc &f : fields) {
         const QByteArray name = Utf16(f.name) + QByteArray(2, '\0') + "junk";  // read to the zero
         block.append(char(f.code));
         block.append(5, '\x55');
