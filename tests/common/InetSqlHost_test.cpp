@@ -336,6 +336,7 @@ TEST_F(HostLink, QueryResultLoadsEveryWireType)
 TEST_F(HostLink, BadBlocksNeverCrashAndLeaveTheRightState)
 {
     TempAppDir dir;
+    StopLogThread();  // the writer takes its folder when it starts: start it again in ours
     SetLogClock([] { return QDateTime(QDate(2026, 12, 6), QTime(9, 0)); });
     const QByteArray twoFields = FieldBlock({{9, 0, "A"}, {9, 0, "B"}});
     QByteArray one;
