@@ -1,6 +1,7 @@
 #include "common/ui/InputStrFrm.h"
 
 #include "common/ui/Pictures.h"
+#include "common/ui/XAdditional.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +54,7 @@ TFrmInputStr::TFrmInputStr(QWidget *parent)
     PNGButton2 = MakePngButton(QStringLiteral("取消"), "cancel_small", this);
     PNGButton2->setObjectName("PNGButton2");
 
-    OptBtn = new QToolButton(this);
+    OptBtn = new TXSpeedButton(this);
     OptBtn->setObjectName("OptBtn");
     QFont optFont = OptBtn->font();
     optFont.setPixelSize(21);
@@ -82,7 +83,7 @@ TFrmInputStr::TFrmInputStr(QWidget *parent)
         accept();
     });
     connect(PNGButton2, &QToolButton::clicked, this, &QDialog::reject);
-    connect(OptBtn, &QToolButton::clicked, this, [this] {
+    connect(OptBtn, &TXSpeedButton::clicked, this, [this] {
         reject();
         if (m_optionHandler)
             m_optionHandler(OptBtn);

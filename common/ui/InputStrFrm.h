@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class TXSpeedButton;
 
 // The text and number input dialog: a prompt, one input box, "确定" and "取消", and an
 // optional extra button.
@@ -28,7 +29,7 @@ public:
     QLineEdit *Edit;
     QToolButton *PNGButton1;
     QToolButton *PNGButton2;
-    QToolButton *OptBtn;
+    TXSpeedButton *OptBtn;
 
 private:
     bool m_confirmed = false;
