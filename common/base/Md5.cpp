@@ -1,23 +1,14 @@
 #include "Md5.h"
 
-#include <QCryptographicHash>
-
-namespace {
-Md5Digest toDigest(const QByteArray &raw)
-{
-    Md5Digest d{};
-    for (int i = 0; i < 16 && i < raw.size(); ++i)
-        d[size_t(i)] = uint8_t(raw[i]);
-    return d;
-}
-} // namespace
+#include "Md5Context.h"
 
 Md5Digest Md5Buffer(const void *bytes, qsizetype count)
 {
-    if (!bytes || count <= 0)
-        return toDigest(QCryptographicHash::hash(QByteArray(), QCryptographicHash::Md5));
-    return toDigest(QCryptographicHash::hash(
-        QByteArrayView(static_cast<const char *>(bytes), count), QCryptographicHash::Md5));
+    Md5Context ctx;
+    Md5Init(ctx);
+    if (bytes && count > 0)
+        Md5Update(ctx, bytes, size_t(count));
+    return Md5Final(ctx);
 }
 
 Md5Digest Md5Text(const QString &text)
@@ -27,18 +18,26 @@ Md5Digest Md5Text(const QString &text)
 
 Md5Digest Md5TextByChars(const QString &text)
 {
+    // n bytes for n characters: message byte j is UTF-16LE byte j + 64 * (j div 64), that is
+    // the first 64 bytes of every 128. The last piece ends at byte 64 * (n div 64) + n <= 2n.
     const qsizetype n = text.size();
-    const char *b = reinterpret_cast<const char *>(text.utf16());
-    QByteArray message;
-    message.reserve(n);
-    for (qsizetype j = 0; j < n; ++j)
-        message.append(b[j + 64 * (j / 64)]);
-    return Md5Buffer(message.constData(), message.size());
+    const auto *b = reinterpret_cast<const char *>(text.utf16());
+    Md5Context ctx;
+    Md5Init(ctx);
+    for (qsizetype j = 0; j < n; j += 64)
+        Md5Update(ctx, b + 2 * j, size_t(qMin<qsizetype>(64, n - j)));
+    return Md5Final(ctx);
 }
 
 QByteArray Md5DigestToHexAnsi(const Md5Digest &digest)
 {
-    return QByteArray(reinterpret_cast<const char *>(digest.data()), 16).toHex();
+    static const char digits[] = "0123456789abcdef";
+    QByteArray hex(32, Qt::Uninitialized);
+    for (int i = 0; i < 16; ++i) {
+        hex[2 * i] = digits[digest[size_t(i)] >> 4];
+        hex[2 * i + 1] = digits[digest[size_t(i)] & 15];
+    }
+    return hex;
 }
 
 QString Md5DigestToHex(const Md5Digest &digest)
