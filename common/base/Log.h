@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 // The log writer's entry points; any thread may call them. The first line starts the writer.
 
@@ -17,3 +19,21 @@ void DebugLog(const QString &text);
 // Starts the writer (done by the first log line too) / stops it after a last pass and joins it.
 void StartLogThread();
 void StopLogThread();
+
+// Trace points of the outside data host and the data grid; they do nothing.
+void LogTraceHook();
+void LogTraceHook(const QString &text);
+
+// The clock of the log lines and file names, and the date part of a line (the system's short
+// date format unless set). An empty clock or format goes back to the default.
+using LogClock = std::function<QDateTime()>;
+void SetLogClock(LogClock clock);
+void SetLogDateFormat(const QString &format);
+QDateTime LogNow();
+
+// The two line forms: "[date hh:mm:ss:zzz] [ThreadId:n]text" and "[date h:m:s:z]   text".
+QString FormatInfoLine(const QDateTime &at, qint64 threadId, const QString &text);
+QString FormatErrorLine(const QDateTime &at, const QString &text);
+
+// The calling thread's system-wide id, as the info lines show it.
+qint64 CurrentThreadId();

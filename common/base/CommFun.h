@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "common/ui/FrmWait.h"
+
+// The program's folders: the program folder followed by a fixed tail.
+class TAppPath
+{
+public:
+    QString Path() const;     // "<program>/"
+    QString DBPath() const;   // "<program>/DB/"
+    QString Add_ins() const;  // "<program>/Add-ins/"
+    QString Config() const;   // "<program>/Config/"
+    QString Core() const;     // "<program>/Core/"
+    QString Report() const;   // "<program>/Report/"
+    QString Res() const;      // "<program>/Res/"
+};
+
+// The common-functions object: new identifiers, the wait window, the program's folders.
+class TCommFun
+{
+public:
+    TCommFun();
+    ~TCommFun();
+    TCommFun(const TCommFun &) = delete;
+    TCommFun &operator=(const TCommFun &) = delete;
+
+    const TAppPath &AppPath() const { return FAppPath; }
+
+    // 32 upper-case hexadecimal characters: MD5 (character-count convention) of a new GUID's
+    // braced text. GetID gives a null array and GetStrID an empty text on an error.
+    QByteArray GetID() const;
+    QString GetStrID() const;
+
+    // The wait window: made on demand, one at a time, shown without blocking.
+    void ShowWait(const QString &message);
+    void UpdateWait(const QString &message);
+    void HideWait();
+    TFrmWait *WaitWindow() const { return FWait; }
+
+    // " 框架版本:" followed by the program's file version.
+    QString FrameVer() const;
+
+private:
+    TAppPath FAppPath;
+    QPointer<TFrmWait> FWait;
+};
+
+// The one common-functions object, made on first use.
+TCommFun &CommFunInstance();
+
+// Marks a trace point; does nothing.
+void TraceHook(const QString &text);
+
+// Text helpers.
+qint64 TextByteLength(const QString &text);          // characters x 2
+qint64 AnsiTextLength(const QByteArray &text);        // bytes
+// UTF-16 text of count bytes, up to the first zero character; empty for no bytes.
+QString BufferToText(const void *bytes, qint64 count);
+QString PassThroughText(const QString &text);
+QString PassThroughTextEx(const QString &text, int a, int b);
+
+// Windows version tests: this system does not run on Windows, so all three answer false.
+bool IsWindows7();
+bool IsWindows8();
+bool IsWindowsServer();
+// COM class registration: there is no COM here, so nothing is registered.
+bool IsProgIdRegistered(const QString &progId);
+bool IsExcelInstalled();
+// The Windows system folder: there is none, so the text is empty.
+QString GetSystemDir();
+
+// Adds folder + name for every entry (files and folders, hidden ones too) of the folder whose
+// name matches the mask (Windows wildcards, without regard to case); a "/" is added to the
+// folder first when it does not end with one. The list is cleared first when asked.
+void ListFilesByMask(const QString &folder, const QString &mask, QStringList &list, bool clear);
+QStringList ListFilesByMask(const QString &folder, const QString &mask);
+// Clears the list, then adds folder + name (no delimiter added) for every entry matching
+// folder + mask.
+void GetFileList(const QString &folder, const QString &mask, QStringList &list);
+
+// Opens a file for reading and writing, creating it when missing; null on failure.
+std::unique_ptr<QFile> OpenFileReadWrite(const QString &fileName);
+
+// Waits the given time, at most 60000 ms, in steps of 100 ms, handling pending events after each.
+void DelayWithMessages(int ms);
+
+// A random number from `from` up to but not including `to`; `from` when the range is empty.
+int RandomInRange(int from, int to);
+
+inline int BoolToInt(bool flag) { return flag ? 1 : 0; }
+inline bool IntToBool(int n) { return n != 0; }
