@@ -1,0 +1,290 @@
+#include "printmodel/job/PrinterUnits.h"
+
+#include "common/base/AppFolder.h"
+#include "common/base/GbkCodec.h"
+#include "common/base/IniFile.h"
+#include "common/base/Log.h"
+#include "printmodel/job/JobBase64.h"
+#include "printmodel/job/PrintRenderer.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+#include <zlib.h>
+
+bool CustomPaperCapable = true;
+bool AutoCustomPaperOption = false;
+
+namespace {
+
+int DpiOf(const QPaintDevice *device, int axis)
+{
+    return device ? (axis == 0 ? device->logicalDpiY() : device->logicalDpiX()) : 0;
+}
+
+int RoundHalfEven(double value)
+{
+    const double r = std::nearbyint(value);   // the default rounding mode: halves to even
+    if (!std::isfinite(r) || r < std::numeric_limits<int>::min() || r > std::numeric_limits<int>::max())
+        return 0;
+    return int(r);
+}
+
+bool Fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+}   // namespace
+
+int CmToDevicePixelsAt(int dpi, double cm)
+{
+    return RoundHalfEven(double(dpi) * cm / 2.54);
+}
+
+int CmToDevicePixels(const QPaintDevice *device, int axis, double cm)
+{
+    return CmToDevicePixelsAt(DpiOf(device, axis), cm);
+}
+
+double DevicePixelsToCm(const QPaintDevice *device, int axis, int pixels)
+{
+    int dpi = DpiOf(device, axis);
+    if (dpi < 2)
+        dpi = 1;
+    return double(pixels) / dpi * 2.54;
+}
+
+int CmToPixelsX(const QPaintDevice *device, double cm)
+{
+    return CmToDevicePixels(device, 1, cm);
+}
+
+int CmToPixelsY(const QPaintDevice *device, double cm)
+{
+    return CmToDevicePixels(device, 0, cm);
+}
+
+double DpiRatio(int dpi1, int dpi2)
+{
+    if (dpi1 == 0)
+        dpi1 = dpi2 != 0 ? dpi2 : 1;
+    return double(dpi2) / dpi1;
+}
+
+double DpiRatioX(const QPaintDevice *device1, const QPaintDevice *device2)
+{
+    if (!device1 || !device2)
+        return 1;
+    return DpiRatio(device1->logicalDpiX(), device2->logicalDpiX());
+}
+
+double DpiRatioY(const QPaintDevice *device1, const QPaintDevice *device2)
+{
+    if (!device1 || !device2)
+        return 1;
+    return DpiRatio(device1->logicalDpiY(), device2->logicalDpiY());
+}
+
+bool AutoCustomPaperInForce()
+{
+    return CustomPaperCapable && AutoCustomPaperOption;
+}
+
+bool SetPrinterCustomPaper(QPrinter *printer, int width, int length)
+{
+    // Tenths of a millimetre; nothing beyond ten metres is a paper.
+    if (!printer || width <= 0 || length <= 0 || width > 100000 || length > 100000)
+        return false;
+    const QPageSize size(QSizeF(width / 10.0, length / 10.0), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    QPageLayout layout = printer->pageLayout();
+    layout.setPageSize(size, printer->pageLayout().margins());
+    return printer->setPageLayout(layout);
+}
+
+void EmptyPrintStep(const TPrintJobRec *)
+{
+}
+
+QString LastPrintInfoPath()
+{
+    return AppFilePath(QStringLiteral("LastPrintInfo.dat"));
+}
+
+bool SaveLastPrintInfo(const TPrintJobRec *job, int left, int top, double paperWidth, double paperHeight,
+                       QString *error)
+{
+    if (!job)
+        return true;
+    const QString path = LastPrintInfoPath();
+    bool written = false;
+    QString why;
+    {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(job->Bytes()) == job->Bytes().size() && file.commit())
+            written = true;
+        else
+            why = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    }
+    if (!written) {
+        QFile::remove(path);
+        LogError(why);
+    }
+    TIniFile &ini = ConfigIni();
+    const QString section = QStringLiteral("LastPrintInfo");
+    ini.WriteInteger(section, QStringLiteral("nLeft"), left);
+    ini.WriteInteger(section, QStringLiteral("nTop"), top);
+    ini.WriteFloat(section, QStringLiteral("LastPaperWidth"), paperWidth);
+    ini.WriteFloat(section, QStringLiteral("LastPaperHeigth"), paperHeight);
+    return written || Fail(error, why);
+}
+
+std::optional<TPrintJobRec> LoadLastPrintJob(QString *error)
+{
+    QFile file(LastPrintInfoPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(error, QStringLiteral("no last print: %1").arg(file.errorString()));
+        return std::nullopt;
+    }
+    if (file.size() > PrintJobMaxBytes) {
+        Fail(error, QStringLiteral("last print file too large"));
+        return std::nullopt;
+    }
+    return TPrintJobRec::FromBytes(file.readAll(), error);
+}
+
+std::optional<QByteArray> InflateCapped(const QByteArray &data, qsizetype maxBytes)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    QByteArray out;
+    char chunk[64 * 1024];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof(chunk);
+        rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        const qsizetype produced = qsizetype(sizeof(chunk) - stream.avail_out);
+        if (out.size() + produced > maxBytes) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
+        out.append(chunk, produced);
+        if (rc == Z_OK && produced == 0 && stream.avail_in == 0) {
+            rc = Z_DATA_ERROR;   // input ended before the stream did
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    if (rc != Z_STREAM_END)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<TStoredPrintRecord> DecodeStoredPrintRecord(bool compressed, const QString &recordText, QString *error)
+{
+    QByteArray bytes;
+    if (compressed) {
+        const auto inflated = InflateCapped(DecodeBase64Safe(recordText), StoredRecordMaxBytes);
+        if (!inflated) {
+            Fail(error, QStringLiteral("stored print record cannot be inflated"));
+            return std::nullopt;
+        }
+        bytes = *inflated;
+    } else {
+        bytes = DecodeBase64Bytes(GbkEncode(recordText));
+    }
+    if (bytes.size() < 8) {
+        Fail(error, QStringLiteral("stored print record too short (%1 bytes)").arg(bytes.size()));
+        return std::nullopt;
+    }
+    const char *data = bytes.constData();
+    const bool longHeader = ReadLe<int16_t>(data, 4) != 0 || ReadLe<int16_t>(data, 6) != 0;
+    struct
+    {
+        int HeaderSize;
+        float ScaleX = 1, ScaleY = 1;
+        double OffsetXmm = 0, OffsetYmm = 0, PaperWidthMm = 0, PaperHeightMm = 0;
+    } record{longHeader ? PrintRecordHeaderLong : PrintRecordHeaderShort};
+    if (bytes.size() < record.HeaderSize + PrintJobHeaderBytes) {
+        Fail(error, QStringLiteral("stored print record of %1 bytes holds no job").arg(bytes.size()));
+        return std::nullopt;
+    }
+    if (longHeader) {
+        record.ScaleX = ReadLe<float>(data, 142);
+        record.ScaleY = ReadLe<float>(data, 146);
+        record.OffsetXmm = ReadLe<double>(data, 154);
+        record.OffsetYmm = ReadLe<double>(data, 162);
+        record.PaperWidthMm = ReadLe<double>(data, 170);
+        record.PaperHeightMm = ReadLe<double>(data, 178);
+        const double limit = 1e6;
+        for (double v : {double(record.ScaleX), double(record.ScaleY), record.OffsetXmm, record.OffsetYmm,
+                         record.PaperWidthMm, record.PaperHeightMm}) {
+            if (!std::isfinite(v) || std::abs(v) > limit) {
+                Fail(error, QStringLiteral("stored print record header damaged"));
+                return std::nullopt;
+            }
+        }
+    }
+    const qsizetype rest = bytes.size() - record.HeaderSize;
+    const int32_t total = ReadLe<int32_t>(data, record.HeaderSize);
+    if (total < PrintJobHeaderBytes || total > rest) {
+        Fail(error, QStringLiteral("stored print job size %1 does not fit the record").arg(total));
+        return std::nullopt;
+    }
+    QString why;
+    auto job = TPrintJobRec::FromBytes(data + record.HeaderSize, total, &why);
+    if (!job) {
+        Fail(error, QStringLiteral("stored print job damaged: %1").arg(why));
+        return std::nullopt;
+    }
+    return TStoredPrintRecord{record.HeaderSize,   record.ScaleX,       record.ScaleY,        record.OffsetXmm,
+                              record.OffsetYmm,    record.PaperWidthMm, record.PaperHeightMm, *job};
+}
+
+bool ReprintStoredJob(bool compressed, const QString &recordText, const QString &title, QPrinter *printer,
+                      std::optional<TPrintJobRec> &job, QString *error)
+{
+    job.reset();
+    if (!printer)
+        return Fail(error, QStringLiteral("no printer"));
+    auto record = DecodeStoredPrintRecord(compressed, recordText, error);
+    if (!record)
+        return false;
+    printer->setDocName(title);
+    const bool longHeader = record->HeaderSize == PrintRecordHeaderLong;
+    if (longHeader && AutoCustomPaperInForce())
+        SetPrinterCustomPaper(printer, int(std::trunc(record->PaperWidthMm * 10)),
+                              int(std::trunc(record->PaperHeightMm * 10)));
+    QPainter painter;
+    if (!painter.begin(printer))
+        return Fail(error, QStringLiteral("the printer cannot start a document"));
+    const double rx = DpiRatio(ScreenReferenceDpi, printer->logicalDpiX());
+    const double ry = DpiRatio(ScreenReferenceDpi, printer->logicalDpiY());
+    int x = 0, y = 0;
+    if (longHeader) {
+        x = CmToDevicePixels(printer, 1, record->OffsetXmm / 10);
+        y = CmToDevicePixels(printer, 0, record->OffsetYmm / 10);
+    }
+    ScalePrintJob(&record->Job, rx * record->ScaleX, ry * record->ScaleY);
+    for (int pass : {rpText, rpPicture, rpPainterSlots, rpLines, rpShapes})
+        RenderPrintJob(&record->Job, &painter, x, y, pass);
+    painter.end();
+    job = record->Job;
+    return true;
+}

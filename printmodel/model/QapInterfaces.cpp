@@ -1,0 +1,1 @@
+#include "printmodel/model/QapInterfaces.h"
