@@ -7,6 +7,7 @@
 #include "common/ui/XStandard.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -221,6 +222,25 @@ TEST(RealDialogs, DialogUiShowsCaptionTextAndLink)
     EXPECT_EQ(form.XLabel10->text(), QStringLiteral("提示：版本错误"));
     EXPECT_EQ(form.XLabel11->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("版本错误"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RealDialogs, WaitWindowShowsItsTextWithoutBlocking)
+{
+    TQtMessageService real;
+    real.ShowWait(QStringLiteral("正在导出..."));
+    QLabel *label = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "FrmWait" && w->isVisible())
+            label = w->findChild<QLabel *>("XLabel1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("正在导出..."));
+    real.HideWait();
+    EXPECT_FALSE(label->window()->isVisible());
+    delete label->window();
 }
 
 } // namespace
