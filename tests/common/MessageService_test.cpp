@@ -180,9 +180,9 @@ TEST(RealDialogs, InputFormConfirmCancelAndOption)
     WhenModal([](QWidget *w) { w->close(); });
     EXPECT_FALSE(real.Input(request).Confirmed);
 
-    QObject *sender = nullptr;
+    QString sender;
     request.OptionCaption = "opt";
-    request.OptionHandler = [&](QObject *s) { sender = s; };
+    request.OptionHandler = [&](QObject *s) { sender = s ? s->objectName() : "none"; };
     WhenModal([](QWidget *w) {
         auto *option = w->findChild<QToolButton *>("OptBtn");
         EXPECT_EQ(option->text(), "opt...");
@@ -190,8 +190,7 @@ TEST(RealDialogs, InputFormConfirmCancelAndOption)
         option->click();
     });
     EXPECT_FALSE(real.Input(request).Confirmed);
-    ASSERT_NE(sender, nullptr);
-    EXPECT_EQ(sender->objectName(), "OptBtn");
+    EXPECT_EQ(sender, "OptBtn"); // the form, and the button, still live while it runs
 }
 
 TEST(RealDialogs, InputIntegerBoxTakesWholeNumbersOnly)
