@@ -93,6 +93,11 @@ void TPCostomBarCode::paintEvent(QPaintEvent *)
 void TPCostomBarCode::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    KeepMinimumHeight();
+}
+
+void TPCostomBarCode::KeepMinimumHeight()
+{
     const int minimum = (std::max(width(), 5) / 5) * 2;
     if (height() < minimum)
         resize(width(), minimum);
@@ -125,9 +130,17 @@ void TPBarCodeDesigned::SetTop(int v) { Bar()->move(Bar()->x(), v); }
 int TPBarCodeDesigned::Left() const { return Bar()->x(); }
 void TPBarCodeDesigned::SetLeft(int v) { Bar()->move(v, Bar()->y()); }
 int TPBarCodeDesigned::Height() const { return Bar()->height(); }
-void TPBarCodeDesigned::SetHeight(int v) { Bar()->resize(Bar()->width(), v); }
+void TPBarCodeDesigned::SetHeight(int v)
+{
+    Bar()->resize(Bar()->width(), v);
+    Bar()->KeepMinimumHeight();
+}
 int TPBarCodeDesigned::Width() const { return Bar()->width(); }
-void TPBarCodeDesigned::SetWidth(int v) { Bar()->resize(v, Bar()->height()); }
+void TPBarCodeDesigned::SetWidth(int v)
+{
+    Bar()->resize(v, Bar()->height());
+    Bar()->KeepMinimumHeight();
+}
 
 QString TPBarCodeDesigned::ControlName() const { return Bar()->objectName(); }
 void TPBarCodeDesigned::SetControlName(const QString &name) { Bar()->SetControlName(name); }

@@ -48,6 +48,8 @@ public:
     bool BoBaseRotate = true;
 
     void UpdateHint();
+    // The height is at least two fifths of the width (in whole fifths).
+    void KeepMinimumHeight();
 
 protected:
     void TextChanged() override;

@@ -1,5 +1,9 @@
 #include "printmodel/barcode/BarcodeDraw.h"
 #include "printmodel/barcode/QapBarcode.h"
+#include "printmodel/controls/BarcodeControl.h"
+#include "printmodel/controls/RegisterControls.h"
+#include "printmodel/job/PrintJob.h"
+#include "printmodel/job/PrintRenderer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -155,4 +159,43 @@ TEST(BarcodeDecode, DrawingSetsHeightAndKeepsACopy)
     EXPECT_EQ(copy.boundingRect().size(), QSize(dw, 50));
     DrawBarcode(bc, &painter, QRect(0, 0, 2 * dw, 100), true, true);
     EXPECT_EQ(bc.DataHeight, 50 - (14 + 2));   // Arial 9 pt is 12 px: band of 14 plus 2
+}
+
+// A barcode control's item goes through the renderer's slot onto a 300 dpi page and reads back;
+// an item whose text its symbology cannot carry draws nothing and stops nothing.
+TEST(BarcodeDecode, PrintedItemReadsBackThroughTheRenderer)
+{
+    RegisterPrintControls();
+    QWidget page;
+    auto *good = new TQap1dCode(&page);
+    auto *bad = new TQap1dCode(&page);
+    auto *design = static_cast<TPBarCodeDesigned *>(good->DesignObject());
+    design->SetBarCode1DType(bcCode128B);
+    design->SetBarCodeText(QStringLiteral("SF1234567890"));
+    design->SetBarCodeTextType(0);
+    auto *badDesign = static_cast<TPBarCodeDesigned *>(bad->DesignObject());
+    badDesign->SetBarCode1DType(bcCodeEAN13);
+    badDesign->SetBarCodeText(QStringLiteral("12A"));
+
+    TPrintItemList items;
+    for (auto [control, rect] : {std::pair{good, TPrintRect{80, 80, 830, 380}}, std::pair{bad, TPrintRect{80, 500, 830, 700}}}) {
+        auto item = control->GetPrintData()->GetItem(0);
+        ASSERT_TRUE(item);
+        item->SetPrintRect(rect);
+        items.append(*item);
+    }
+    const auto job = BuildPrintJob(items);
+    ASSERT_TRUE(job);
+    QImage image(1000, 800, QImage::Format_RGB32);
+    image.setDotsPerMeterX(DotsPerMeter300);
+    image.setDotsPerMeterY(DotsPerMeter300);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    RenderPrintJob(&*job, &painter, 0, 0, rpAll);
+    painter.end();
+
+    const auto found = DecodeImage(image);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].data, "SF1234567890");
+    EXPECT_EQ(DarkShare(image, QRect(80, 500, 750, 200)), 0.0);
 }
