@@ -24,7 +24,7 @@ QString CounterGenerator(int counter)
 
 qint64 GetSerialCounter(int counter, int step)
 {
-    const QString sql = QStringLiteral("select Gen_Id(%1, :Step)  as \"newid\" from rdb$database")
+    const QString sql = QStringLiteral("select Gen_Id(%1, cast(:Step as bigint))  as \"newid\" from rdb$database")
                             .arg(CounterGenerator(counter));
     TFireBirdQuery *query = NewFireBirdQuery();
     struct Release
