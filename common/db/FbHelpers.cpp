@@ -1,0 +1,496 @@
+#include "FbHelpers.h"
+
+#include "FbInternal.h"
+#include "SettingsStore.h"
+#include "common/base/AppFolder.h"
+#include "common/base/GbkCodec.h"
+#include "common/base/IniFile.h"
+#include "common/base/Log.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+
+#include <algorithm>
+
+QString FbLastError;
+TFireBirdTransaction FbTransaction;
+
+TFireBirdQuery *FbQuery1 = nullptr, *FbQuery2 = nullptr, *FbQuery3 = nullptr, *FbQuery4 = nullptr,
+               *FbQuery5 = nullptr, *FbQuery6 = nullptr, *FbQuery7 = nullptr, *FbQuery8 = nullptr,
+               *FbQuery9 = nullptr, *FbQuery10 = nullptr, *FbQuery11 = nullptr, *FbQuery12 = nullptr,
+               *FbQuery13 = nullptr, *FbQuery14 = nullptr, *FbQuery15 = nullptr;
+TFireBirdSqlScript *FbScript = nullptr;
+TFireBirdDatabaseInfo *FbDatabaseInfo = nullptr;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+TFireBirdQuery **sharedQueries[] = {&FbQuery1, &FbQuery2,  &FbQuery3,  &FbQuery4,  &FbQuery5,
+                                    &FbQuery6, &FbQuery7,  &FbQuery8,  &FbQuery9,  &FbQuery10,
+                                    &FbQuery11, &FbQuery12, &FbQuery13, &FbQuery14, &FbQuery15};
+
+void setQuery(TFireBirdQuery *query, const QString &sql, const TSqlParams *params)
+{
+    query->RunClose();
+    // Parameters belong to their text: kept on a reopen, dropped for another text.
+    const TSqlParams bound = params ? *params : (sql == query->SqlText() ? query->Params() : TSqlParams());
+    query->SetSqlText(sql);
+    query->SetParams(bound);
+}
+
+bool openQuery(TFireBirdQuery *query, const QString &sql, const TSqlParams *params)
+{
+    if (!query)
+        return false;
+    setQuery(query, sql, params);
+    try {
+        query->RunOpen();
+    } catch (const EFireBirdError &e) {
+        FbLastError = kCrLf + QStringLiteral("Ctrl+C 拷贝此信息") + kCrLf + e.Message();
+        return false;
+    }
+    return true;
+}
+
+bool execQuery(TFireBirdQuery *query, const QString &sql, bool commit, const TSqlParams *params)
+{
+    if (!query)
+        return false;
+    setQuery(query, sql, params);
+    // The statement joins the program's transaction; with commit it ends it here.
+    if (!FbTransaction.StartTransaction())
+        return false;
+    try {
+        query->RunExec();
+    } catch (const EFireBirdError &e) {
+        FbLastError = kCrLf + e.Message();
+        if (commit)
+            FbTransaction.Rollback();
+        return false;
+    }
+    return !commit || FbTransaction.Commit();
+}
+
+// Cuts a text to at most count characters (code points, as the engine counts them).
+QString leftCharacters(const QString &text, qsizetype count, bool *cut)
+{
+    qsizetype units = 0;
+    qsizetype chars = 0;
+    while (units < text.size() && chars < count) {
+        units += (text[units].isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
+        ++chars;
+    }
+    *cut = units < text.size();
+    return text.left(units);
+}
+
+} // namespace
+
+QString FbErrorText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+QString FbStatementText(const QString &sql)
+{
+    qsizetype end = sql.size();
+    while (end > 0 && (sql[end - 1].isSpace() || sql[end - 1] == QLatin1Char(';')))
+        --end;
+    return sql.left(end);
+}
+
+QSqlDatabase FbConnect()
+{
+    if (!QSqlDatabase::contains(QLatin1String(FbConnectionName)))
+        return QSqlDatabase();
+    return QSqlDatabase::database(QLatin1String(FbConnectionName), false);
+}
+
+bool TFireBirdTransaction::StartTransaction()
+{
+    if (m_active)
+        return true;
+    QSqlDatabase db = FbConnect();
+    if (!db.isOpen()) {
+        FbLastError = kCrLf + QStringLiteral("Database is not open");
+        return false;
+    }
+    if (!db.transaction()) {
+        FbLastError = kCrLf + FbErrorText(db.lastError());
+        return false;
+    }
+    m_active = true;
+    return true;
+}
+
+bool TFireBirdTransaction::Commit()
+{
+    if (!m_active)
+        return true;
+    m_active = false;
+    QSqlDatabase db = FbConnect();
+    if (!db.commit()) {
+        FbLastError = kCrLf + FbErrorText(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+void TFireBirdTransaction::Rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    FbConnect().rollback();
+}
+
+void TFireBirdSqlScript::ExecuteScript()
+{
+    TFireBirdQuery query;
+    query.SetSqlText(m_sql);
+    query.RunExec();
+}
+
+namespace {
+// One value from the monitoring tables, or an invalid QVariant.
+QVariant monitorValue(const QString &sql)
+{
+    TFireBirdQuery query;
+    query.SetSqlText(sql);
+    try {
+        query.RunOpen();
+        if (query.RecordCount() > 0)
+            return query.FieldValue(0);
+    } catch (const EFireBirdError &) {
+    }
+    return QVariant();
+}
+} // namespace
+
+QString TFireBirdDatabaseInfo::Version() const
+{
+    const QVariant v = monitorValue(
+        QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database"));
+    return v.isValid() ? QStringLiteral("Firebird ") + v.toString().trimmed() : QString();
+}
+
+double TFireBirdDatabaseInfo::OdsVersion() const
+{
+    TFireBirdQuery query;
+    query.SetSqlText(QStringLiteral("select MON$ODS_MAJOR, MON$ODS_MINOR from MON$DATABASE"));
+    try {
+        query.RunOpen();
+        if (query.RecordCount() > 0) {
+            const int minor = query.FieldAsInteger(QStringLiteral("MON$ODS_MINOR"));
+            return query.FieldAsInteger(QStringLiteral("MON$ODS_MAJOR")) + minor / (minor < 10 ? 10.0 : 100.0);
+        }
+    } catch (const EFireBirdError &) {
+    }
+    return 0.0;
+}
+
+QString TFireBirdDatabaseInfo::DBFileName() const
+{
+    return monitorValue(QStringLiteral("select MON$DATABASE_NAME from MON$DATABASE")).toString().trimmed();
+}
+
+qint64 TFireBirdDatabaseInfo::CurrentMemory() const
+{
+    return monitorValue(QStringLiteral("select m.MON$MEMORY_USED from MON$MEMORY_USAGE m "
+                                       "join MON$DATABASE d on m.MON$STAT_ID = d.MON$STAT_ID"))
+        .toLongLong();
+}
+
+bool TFireBirdDatabaseInfo::ForcedWrites() const
+{
+    return monitorValue(QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE")).toInt() == 1;
+}
+
+void OpenFireBirdDb(const QString &relativeName)
+{
+    CloseFireBirdDb();
+
+    TIniFile &ini = ConfigIni();
+    const bool singleClient = ini.ReadBool(QStringLiteral("Client"), QStringLiteral("SingleClient"), true);
+    const QString password
+        = ini.ReadString(QStringLiteral("Server"), QStringLiteral("DBPassword"), QLatin1String(FbDefaultPassword));
+    const QString path = AppFilePath(relativeName);
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QLatin1String(FbConnectionName));
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
+            throw EFireBirdError(QStringLiteral("The Firebird driver (QIBASE) is not installed"));
+        }
+        if (!singleClient) {
+            // A server: the driver joins them as host/port:path.
+            db.setHostName(ini.ReadString(QStringLiteral("Server"), QStringLiteral("DbServerName"),
+                                          QStringLiteral("127.0.0.1")));
+            db.setPort(ini.ReadInteger(QStringLiteral("Server"), QStringLiteral("AppDBServerPort"), 3050));
+        }
+        db.setDatabaseName(path);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (!db.open()) {
+            const QString message = FbErrorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
+            LogError(QStringLiteral("Database %1 not opened: %2").arg(path, message));
+            throw EFireBirdError(message.isEmpty() ? QStringLiteral("Cannot open %1").arg(path) : message);
+        }
+    }
+    LogInfo(QStringLiteral("Database %1 opened").arg(singleClient ? path : FbConnect().hostName() + QLatin1Char(':') + path));
+
+    for (TFireBirdQuery **query : sharedQueries)
+        *query = new TFireBirdQuery;
+    FbScript = new TFireBirdSqlScript;
+    FbDatabaseInfo = new TFireBirdDatabaseInfo;
+}
+
+void CloseFireBirdDb()
+{
+    ReleaseConfigCache();
+    for (TFireBirdQuery **query : sharedQueries)
+        ReleaseAndClear(*query);
+    ReleaseAndClear(FbScript);
+    ReleaseAndClear(FbDatabaseInfo);
+    if (QSqlDatabase::contains(QLatin1String(FbConnectionName))) {
+        {
+            QSqlDatabase db = FbConnect();
+            if (FbTransaction.InTransaction())
+                db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
+    }
+    FbTransaction.m_active = false;
+}
+
+TFireBirdQuery *NewFireBirdQuery()
+{
+    return new TFireBirdQuery;
+}
+
+void ReleaseFireBirdQuery(TFireBirdQuery *&query)
+{
+    if (!query)
+        return;
+    query->RunClose();
+    ReleaseAndClear(query);
+}
+
+QString SqlQuotedStr(const QString &text)
+{
+    QString s = text;
+    for (const char *bad : {"'", "\"", "{", "}", "/*", ";"})
+        s.remove(QLatin1String(bad));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString SqlStringLiteral(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+bool OpenQuerySql(TFireBirdQuery *query, const QString &sql)
+{
+    return openQuery(query, sql, nullptr);
+}
+
+bool OpenQuerySql(TFireBirdQuery *query, const QString &sql, const TSqlParams &params)
+{
+    return openQuery(query, sql, &params);
+}
+
+bool ExecQuerySql(TFireBirdQuery *query, const QString &sql, bool commit)
+{
+    return execQuery(query, sql, commit, nullptr);
+}
+
+bool ExecQuerySql(TFireBirdQuery *query, const QString &sql, bool commit, const TSqlParams &params)
+{
+    return execQuery(query, sql, commit, &params);
+}
+
+bool ExecSql(const QString &sql, const TSqlParams &params)
+{
+    TFireBirdQuery *query = NewFireBirdQuery();
+    const bool ok = ExecQuerySql(query, sql, true, params);
+    ReleaseFireBirdQuery(query);
+    return ok;
+}
+
+bool ExecAndReopenQuery(TFireBirdQuery *query, const QString &changeSql, const QString &reopenSql)
+{
+    if (!query)
+        return false;
+    const bool remembered = query->Active() && query->RecordCount() > 0;
+    const int bookmark = query->Bookmark();
+    if (!ExecQuerySql(query, changeSql, true))
+        return false;
+    if (!OpenQuerySql(query, reopenSql))
+        return false;
+    // Back to the same place; when rows went away, to the last one.
+    if (remembered && query->RecordCount() > 0)
+        query->GotoBookmark(std::min(bookmark, query->RecordCount() - 1));
+    return true;
+}
+
+bool ReopenAndLocateId(TFireBirdQuery *query, const QString &keyField, qint64 key)
+{
+    if (!query)
+        return false;
+    const bool ok = OpenQuerySql(query, query->SqlText());
+    if (!ok || !DataSetHasRows(query, true) || !DataSetHasField(keyField, query, true))
+        return ok;
+    int field = -1;
+    const QString wanted = keyField.trimmed().toUpper();
+    for (int i = 0; i < query->FieldCount() && field < 0; ++i) {
+        if (query->FieldName(i).trimmed().remove(QLatin1Char(' ')).toUpper() == wanted)
+            field = i;
+    }
+    for (query->First(); !query->Eof(); query->Next()) {
+        if (query->FieldValue(field).toLongLong() == key)
+            break;
+    }
+    return ok;
+}
+
+void ExecSqlWithBlob(TFireBirdQuery *query, const QString &sql, const QString &text, bool commit,
+                     const QString &paramName)
+{
+    if (!query)
+        return;
+    query->RunClose();
+    query->ClearSql();
+    query->SetSqlText(sql);
+    query->ParamByName(paramName, GbkEncode(text));
+    if (!FbTransaction.StartTransaction())
+        throw EFireBirdError(FbLastError.trimmed());
+    try {
+        query->RunExec();
+    } catch (const EFireBirdError &) {
+        if (commit)
+            FbTransaction.Rollback();
+        throw;
+    }
+    if (commit) {
+        const QString kept = FbLastError;
+        FbTransaction.Commit();   // its failure is ignored
+        FbLastError = kept;
+    }
+}
+
+qint64 NextGenId(const QString &generatorName)
+{
+    static const QRegularExpression plainIdentifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!plainIdentifier.match(generatorName).hasMatch()) {
+        FbLastError = kCrLf + QStringLiteral("无效的生成器名称: ") + generatorName;
+        return -1;
+    }
+    qint64 id = -1;
+    TFireBirdQuery *query = NewFireBirdQuery();
+    if (OpenQuerySql(query, QStringLiteral("SELECT GEN_ID(%1, 1) from RDB$DATABASE;").arg(generatorName))
+        && query->RecordCount() > 0) {
+        try {
+            id = query->FieldAsInt64(QStringLiteral("GEN_ID"));
+        } catch (const EFireBirdError &e) {
+            FbLastError = kCrLf + e.Message();
+        }
+    }
+    ReleaseFireBirdQuery(query);
+    return id;
+}
+
+void FillNameIdList(const QString &sql, const QString &nameField, const QString &idField, TNameIdList *list)
+{
+    if (!list)
+        return;
+    list->clear();
+    TFireBirdQuery *query = NewFireBirdQuery();
+    if (OpenQuerySql(query, sql)) {
+        try {
+            for (query->First(); !query->Eof(); query->Next())
+                list->append({query->FieldAsString(nameField).trimmed(), query->FieldAsInteger(idField)});
+        } catch (const EFireBirdError &) {
+        }
+    }
+    ReleaseFireBirdQuery(query);
+}
+
+bool DataSetHasField(const QString &fieldName, const TFireBirdQuery *dataSet, bool ignoreBlanks)
+{
+    if (!dataSet || !dataSet->Active())
+        return false;
+    const QString wanted = (ignoreBlanks ? fieldName.trimmed() : fieldName).toUpper();
+    for (const QString &name : dataSet->FieldNames()) {
+        QString candidate = name;
+        if (ignoreBlanks)
+            candidate = candidate.trimmed().remove(QLatin1Char(' '));
+        if (candidate.toUpper() == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool DataSetHasRows(const TFireBirdQuery *dataSet, bool rowsWanted)
+{
+    return dataSet && dataSet->Active() && (!rowsWanted || dataSet->RecordCount() > 0);
+}
+
+void RecordToText(const TFireBirdQuery *dataSet, QString &text)
+{
+    if (!dataSet)
+        return;
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
+        try {
+            const QVariant v = dataSet->FieldValue(i);
+            text += QLatin1Char(' ') + (v.isNull() ? QString() : v.toString());
+        } catch (const EFireBirdError &) {
+        }
+    }
+}
+
+QString DateToMonthNameText(bool on, const QDate &date)
+{
+    static const char *const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    if (!on || !date.isValid())
+        return QStringLiteral("1900-January-01");
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year())
+        .arg(QLatin1String(months[date.month() - 1]))
+        .arg(date.day());
+}
+
+void LogOperation(int appId, int group, const QString &opName, const QString &message)
+{
+    bool cut = false;
+    QString text = leftCharacters(message, 512, &cut);
+    if (cut)
+        text += QStringLiteral("...");
+    const QString kept = FbLastError;   // the caller learns nothing
+    ExecSql(QStringLiteral("insert into PP_LOG (ID, APPID, OPNAME, DT, IGROUP, MSG) values "
+                           "(Gen_Id(GEN_PP_LOG, 1), :APPID, :OPNAME, current_timestamp, :IGROUP, :MSG)"),
+            {{QStringLiteral("APPID"), appId},
+             {QStringLiteral("OPNAME"), opName.trimmed()},
+             {QStringLiteral("IGROUP"), group},
+             {QStringLiteral("MSG"), text.trimmed()}});
+    FbLastError = kept;
+}
+
+void LogOperation(int group, const QString &message)
+{
+    LogOperation(2, group, QStringLiteral("admin"), message);
+}

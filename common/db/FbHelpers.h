@@ -1,0 +1,143 @@
+#pragma once
+
+#include "common/db/FireBirdQuery.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+
+// The program's Firebird connection and the helpers through which every window opens, changes
+// and logs data. Everything runs on the user-interface thread. The helpers raise nothing: they
+// return false (or -1) and leave the message in FbLastError.
+
+// The message of the last failed helper call; success does not clear it.
+extern QString FbLastError;
+
+// Name under which the connection is registered with QSqlDatabase.
+inline constexpr const char *FbConnectionName = "QapFireBird";
+
+// Built-in administrator password; Config.ini [Server] DBPassword overrides it.
+inline constexpr const char *FbDefaultPassword = "kqTWnard";
+
+// The connection (invalid before OpenFireBirdDb).
+QSqlDatabase FbConnect();
+
+// The program's one explicit transaction. Outside it every helper's change commits alone;
+// a unit of several statements starts it, runs them and commits or rolls back the whole unit.
+class TFireBirdTransaction
+{
+public:
+    bool InTransaction() const { return m_active; }
+    // Starts the transaction unless it runs already; false (FbLastError set) on failure.
+    bool StartTransaction();
+    bool Commit();
+    void Rollback();
+
+private:
+    friend void CloseFireBirdDb();
+    bool m_active = false;
+};
+extern TFireBirdTransaction FbTransaction;
+
+// One statement at a time, each committed alone (used for schema upgrades).
+class TFireBirdSqlScript
+{
+public:
+    void SetScript(const QString &statement) { m_sql = statement; }
+    const QString &Script() const { return m_sql; }
+    // Raises EFireBirdError when the statement fails; it then changed nothing.
+    void ExecuteScript();
+    // Kept for callers that commit after each statement: the statement committed already.
+    void CommitRetaining() {}
+
+private:
+    QString m_sql;
+};
+
+// Facts about the open database, read from the monitoring tables on each call.
+class TFireBirdDatabaseInfo
+{
+public:
+    QString Version() const;          // "Firebird 3.0.11"
+    double OdsVersion() const;        // on-disk structure, e.g. 12.0
+    QString DBFileName() const;
+    qint64 CurrentMemory() const;     // bytes used by this attachment's database
+    bool ForcedWrites() const;
+};
+
+extern TFireBirdQuery *FbQuery1, *FbQuery2, *FbQuery3, *FbQuery4, *FbQuery5, *FbQuery6, *FbQuery7,
+    *FbQuery8, *FbQuery9, *FbQuery10, *FbQuery11, *FbQuery12, *FbQuery13, *FbQuery14, *FbQuery15;
+extern TFireBirdSqlScript *FbScript;
+extern TFireBirdDatabaseInfo *FbDatabaseInfo;
+
+// Opens the existing database file at the program folder + relativeName ("db\QAP_DATA3.FDB"),
+// or on the Firebird server that Config.ini names ([Client] SingleClient=0, [Server]
+// DbServerName and AppDBServerPort), and makes the shared objects above. Never creates a
+// database. Raises EFireBirdError with the cause when the file cannot be opened.
+void OpenFireBirdDb(const QString &relativeName);
+// Frees the shared objects and closes the connection (the program itself never closes).
+void CloseFireBirdDb();
+
+TFireBirdQuery *NewFireBirdQuery();
+void ReleaseFireBirdQuery(TFireBirdQuery *&query);
+template <typename T> void ReleaseAndClear(T *&object)
+{
+    T *doomed = object;
+    object = nullptr;
+    delete doomed;
+}
+
+// SQL literal of a text with every ', ", {, }, "/*" and ; removed, between single quotes.
+// Prefer bound parameters; this stays for texts the callers build into SQL.
+QString SqlQuotedStr(const QString &text);
+// Standard SQL string literal: single quotes, inner quotes doubled.
+QString SqlStringLiteral(const QString &text);
+
+// Closes the query, sets the SQL text, opens it. On an error: false and FbLastError =
+// CR LF "Ctrl+C 拷贝此信息" CR LF message. Without params the query keeps its parameters
+// when the text is its own (a reopen) and drops them otherwise.
+bool OpenQuerySql(TFireBirdQuery *query, const QString &sql);
+bool OpenQuerySql(TFireBirdQuery *query, const QString &sql, const TSqlParams &params);
+// Closes the query, sets the SQL text (parameters as for OpenQuerySql), executes it. With commit
+// the change commits when it succeeded and is rolled back when it failed (with any pending
+// work of FbTransaction); without, it joins FbTransaction for the caller to end. On an error:
+// false and FbLastError = CR LF message.
+bool ExecQuerySql(TFireBirdQuery *query, const QString &sql, bool commit);
+bool ExecQuerySql(TFireBirdQuery *query, const QString &sql, bool commit, const TSqlParams &params);
+// ExecQuerySql with commit on a temporary query.
+bool ExecSql(const QString &sql, const TSqlParams &params = {});
+// Executes the change, reopens with the second text and goes back to the row that was current.
+bool ExecAndReopenQuery(TFireBirdQuery *query, const QString &changeSql, const QString &reopenSql);
+// Reopens the query with its own SQL and walks to the row whose key field equals key;
+// without a match it stands past its last row. Returns the reopen result.
+bool ReopenAndLocateId(TFireBirdQuery *query, const QString &keyField, qint64 key);
+// Executes one statement with the GBK bytes of text bound to the named parameter as a blob.
+// Raises EFireBirdError when the statement fails; a failing commit is ignored.
+void ExecSqlWithBlob(TFireBirdQuery *query, const QString &sql, const QString &text, bool commit,
+                     const QString &paramName);
+
+// The next value of a generator; -1 (FbLastError set) when the name is not a plain identifier,
+// the generator does not exist or anything else fails.
+qint64 NextGenId(const QString &generatorName);
+
+// A list of names, each with the integer id it stands for.
+using TNameIdList = QList<QPair<QString, int>>;
+// Clears the list and adds the trimmed name and the id of every row; errors end it silently.
+void FillNameIdList(const QString &sql, const QString &nameField, const QString &idField,
+                    TNameIdList *list);
+
+bool DataSetHasField(const QString &fieldName, const TFireBirdQuery *dataSet, bool ignoreBlanks);
+bool DataSetHasRows(const TFireBirdQuery *dataSet, bool rowsWanted);
+// Appends a blank and the text of every field of the current row.
+void RecordToText(const TFireBirdQuery *dataSet, QString &text);
+
+// "2014-March-5"; "1900-January-01" when the flag is off or the date is not valid.
+QString DateToMonthNameText(bool on, const QDate &date);
+
+// Writes one row of the operation log; the message is cut to 512 characters ("..." added
+// when longer). Failures are swallowed.
+void LogOperation(int appId, int group, const QString &opName, const QString &message);
+// The same for this program (application id 2) and its operator ("admin").
+void LogOperation(int group, const QString &message);

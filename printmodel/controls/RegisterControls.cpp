@@ -1,0 +1,41 @@
+#include "RegisterControls.h"
+
+#include "printmodel/model/ControlClasses.h"
+
+// Each control's header is included here as the control lands.
+
+void RegisterPrintControls()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+
+    // One line per class, in the order of QapControlClassNames().
+    // RegisterControlClass<TQAPLabel>();
+    // RegisterControlClass<TQAPEdit>();
+    // RegisterControlClass<TQAPMemo>();
+    // RegisterControlClass<TQAPCheckBox>();
+    // RegisterControlClass<TQAPRadioButton>();
+    // RegisterControlClass<TQAPComboBox>();
+    // RegisterControlClass<TQAPCurrencyEdit>();
+    // RegisterControlClass<TQAPCurrencyLabel>();
+    // RegisterControlClass<TQAPImage>();
+    // RegisterControlClass<TQAPGrid>();
+    // RegisterControlClass<TQAPDateEdit>();
+    // RegisterControlClass<TQAPZipCodeEdit>();
+    // RegisterControlClass<TPersonCardCodeEdit>();
+    // RegisterControlClass<TProductSerial>();
+    // RegisterControlClass<TOpSerial>();
+    // RegisterControlClass<TQap1dCode>();
+    // RegisterControlClass<TQapLine>();
+    // RegisterControlClass<TQapShape>();
+    // RegisterControlClass<TQapLetterSN>();
+    // RegisterControlClass<TQapGoodsSN>();
+    // RegisterControlClass<TQapPaperSN>();
+    // RegisterControlClass<TQapAreaEdit>();
+    // RegisterControlClass<TQapCnMoneyEdit>();
+    // RegisterControlClass<TPassWordEdit>();
+
+    // Painter slots of the renderer are filled here too as their painters land.
+}

@@ -1,0 +1,223 @@
+#include "printmodel/model/ControlClasses.h"
+
+#include "printmodel/model/PublishedProps.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char *const OwnerProperty = "_q_qapOwner";
+
+struct TRegisteredClass
+{
+    QString Name;
+    TControlCreator Creator;
+};
+
+std::vector<TRegisteredClass> &classRegistry()
+{
+    static std::vector<TRegisteredClass> registry;
+    return registry;
+}
+
+const TRegisteredClass *findRegistered(const QString &className)
+{
+    for (const TRegisteredClass &c : classRegistry())
+        if (c.Name.compare(className, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+// Sets the published Text, else Caption.
+void setControlText(QWidget *control, const QString &text)
+{
+    if (!SetPublishedProp(control, QStringLiteral("Text"), text))
+        SetPublishedProp(control, QStringLiteral("Caption"), text);
+}
+
+} // namespace
+
+QString PendingAddClass;
+
+void SetComponentOwner(QObject *component, QObject *owner)
+{
+    if (component)
+        component->setProperty(OwnerProperty, QVariant::fromValue(QPointer<QObject>(owner)));
+}
+
+QObject *ComponentOwner(const QObject *component)
+{
+    if (!component)
+        return nullptr;
+    const QVariant v = component->property(OwnerProperty);
+    if (v.isValid())
+        return v.value<QPointer<QObject>>().data();
+    return component->parent();
+}
+
+QList<QObject *> OwnedComponents(const QObject *owner)
+{
+    QList<QObject *> owned;
+    if (!owner)
+        return owned;
+    for (QObject *c : owner->findChildren<QObject *>())
+        if (ComponentOwner(c) == owner)
+            owned.append(c);
+    return owned;
+}
+
+QObject *FindOwnedComponent(const QObject *owner, const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (QObject *c : OwnedComponents(owner))
+        if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+bool IsValidComponentName(const QString &name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar ch = name[i];
+        const bool letter = (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) || ch == QLatin1Char('_');
+        const bool digit = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+bool RenameComponent(QObject *component, const QString &name)
+{
+    if (!component || !IsValidComponentName(name))
+        return false;
+    QObject *same = FindOwnedComponent(ComponentOwner(component), name);
+    if (same && same != component)
+        return false;
+    component->setObjectName(name);
+    return true;
+}
+
+void RegisterControlClass(const QString &className, TControlCreator creator)
+{
+    auto &registry = classRegistry();
+    for (TRegisteredClass &c : registry)
+        if (c.Name.compare(className, Qt::CaseInsensitive) == 0) {
+            c = {className, std::move(creator)};
+            return;
+        }
+    registry.push_back({className, std::move(creator)});
+}
+
+void UnregisterControlClass(const QString &className)
+{
+    auto &registry = classRegistry();
+    std::erase_if(registry, [&](const TRegisteredClass &c) {
+        return c.Name.compare(className, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString FindControlClass(const QString &className)
+{
+    const TRegisteredClass *c = findRegistered(className);
+    return c ? c->Name : QString();
+}
+
+QWidget *CreateControlOfClass(const QString &className, QWidget *owner)
+{
+    const TRegisteredClass *c = findRegistered(className);
+    if (!c || !c->Creator)
+        return nullptr;
+    QWidget *control = c->Creator(owner);
+    if (control)
+        SetComponentOwner(control, owner);
+    return control;
+}
+
+const QStringList &QapControlClassNames()
+{
+    static const QStringList names = {
+        QStringLiteral("TQAPLabel"),        QStringLiteral("TQAPEdit"),
+        QStringLiteral("TQAPMemo"),         QStringLiteral("TQAPCheckBox"),
+        QStringLiteral("TQAPRadioButton"),  QStringLiteral("TQAPComboBox"),
+        QStringLiteral("TQAPCurrencyEdit"), QStringLiteral("TQAPCurrencyLabel"),
+        QStringLiteral("TQAPImage"),        QStringLiteral("TQAPGrid"),
+        QStringLiteral("TQAPDateEdit"),     QStringLiteral("TQAPZipCodeEdit"),
+        QStringLiteral("TPersonCardCodeEdit"), QStringLiteral("TProductSerial"),
+        QStringLiteral("TOpSerial"),        QStringLiteral("TQap1dCode"),
+        QStringLiteral("TQapLine"),         QStringLiteral("TQapShape"),
+        QStringLiteral("TQapLetterSN"),     QStringLiteral("TQapGoodsSN"),
+        QStringLiteral("TQapPaperSN"),      QStringLiteral("TQapAreaEdit"),
+        QStringLiteral("TQapCnMoneyEdit"),  QStringLiteral("TPassWordEdit"),
+    };
+    return names;
+}
+
+QWidget *PrintControlFactory(const QString &className, QWidget *panel)
+{
+    const QString name = className.trimmed();
+    QString known;
+    for (const QString &n : QapControlClassNames())
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            known = n;
+    if (known.isEmpty())
+        return nullptr;
+    QWidget *control = CreateControlOfClass(known, panel);
+    if (!control)
+        return nullptr;
+    static const QStringList emptyText = {
+        QStringLiteral("TQAPLabel"),    QStringLiteral("TQAPMemo"),
+        QStringLiteral("TQAPCheckBox"), QStringLiteral("TQapLetterSN"),
+        QStringLiteral("TQapGoodsSN"),  QStringLiteral("TQapPaperSN"),
+        QStringLiteral("TQAPEdit"),     QStringLiteral("TQapAreaEdit"),
+    };
+    if (emptyText.contains(known))
+        setControlText(control, QString());
+    if (known == QLatin1String("TQAPCheckBox"))
+        control->resize(20, 20);
+    return control;
+}
+
+QString EditToolClassName() { return QStringLiteral("TQAPEdit"); }
+QString CheckBoxToolClassName() { return QStringLiteral("TQAPCheckBox"); }
+QString ComboBoxToolClassName() { return QStringLiteral("TQAPComboBox"); }
+QString LabelToolClassName() { return QStringLiteral("TQAPLabel"); }
+QString ImageToolClassName() { return QStringLiteral("TQAPImage"); }
+QString MoneyEditToolClassName() { return QStringLiteral("TQAPCurrencyEdit"); }
+QString MoneyLabelToolClassName() { return QStringLiteral("TQAPCurrencyLabel"); }
+QString GridToolClassName() { return QStringLiteral("TQAPGrid"); }
+QString DateToolClassName() { return QStringLiteral("TQAPDateEdit"); }
+QString ZipCodeToolClassName() { return QStringLiteral("TQAPZipCodeEdit"); }
+QString CardCodeToolClassName() { return QStringLiteral("TPersonCardCodeEdit"); }
+QString CnMoneyToolClassName() { return QStringLiteral("TQapCnMoneyEdit"); }
+QString ProductSerialToolClassName() { return QStringLiteral("TProductSerial"); }
+QString OpSerialToolClassName() { return QStringLiteral("TOpSerial"); }
+QString Barcode1dToolClassName() { return QStringLiteral("TQap1dCode"); }
+QString Barcode2dToolClassName() { return QString(); }
+QString LineToolClassName() { return QStringLiteral("TQapLine"); }
+QString ShapeToolClassName() { return QStringLiteral("TQapShape"); }
+QString LetterSNToolClassName() { return QStringLiteral("TQapLetterSN"); }
+QString Pdf417ToolClassName() { return QString(); }
+QString MicroPdf417ToolClassName() { return QString(); }
+QString QrCodeToolClassName() { return QString(); }
+QString MicroQrToolClassName() { return QString(); }
+QString Code16KToolClassName() { return QString(); }
+QString GS1DataBar14StackedToolClassName() { return QString(); }
+QString GS1DataBar14OmnidirectionalToolClassName() { return QString(); }
+QString GS1DataBarExpandedStackedToolClassName() { return QString(); }
+QString Code49ToolClassName() { return QString(); }
+QString DataMatrixToolClassName() { return QString(); }
+QString MaxicodeToolClassName() { return QString(); }
+QString AztecCodeToolClassName() { return QString(); }
+QString GridMatrixToolClassName() { return QString(); }
+QString GoodsSNToolClassName() { return QStringLiteral("TQapGoodsSN"); }
+QString PaperSNToolClassName() { return QStringLiteral("TQapPaperSN"); }
+QString AreaToolClassName() { return QStringLiteral("TQapAreaEdit"); }
+QString PassWordToolClassName() { return QStringLiteral("TPassWordEdit"); }
