@@ -392,6 +392,7 @@ void TSingleTable_Edit_Frm::BuildEditors()
             } else {
                 auto *e = new TIntEdit(DbScrollContent);
                 e->AllowMinus = true;
+                e->setMaxLength(20);  // a 64-bit value with its sign
                 e->setEnabled(!info.ReadOnly);
                 setBlue(e);
                 e->SetHintString(info.HintText);
@@ -506,7 +507,7 @@ void TSingleTable_Edit_Frm::LoadEditors()
         if (auto *e = qobject_cast<TFloatEdit *>(editor)) {
             e->SetValue(field->AsFloat());
         } else if (auto *e = qobject_cast<TIntEdit *>(editor)) {
-            e->SetValue(field->AsLargeInt());
+            e->setText(QString::number(field->AsLargeInt()));
         } else if (auto *e = qobject_cast<TInetSqlDbCombobox *>(editor)) {
             e->SetCodeValue(field->AsString());
         } else if (auto *e = qobject_cast<QLineEdit *>(editor)) {
