@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLinearGradient>
@@ -44,16 +45,10 @@ void Chevron(QPainter &p, int x, int y, int size, bool up)
     p.drawLine(x + size, tipY, x + 2 * size, baseY);
 }
 
-Qt::Alignment FieldAlignment(const QAbstractItemModel *model, int column)
+Qt::Alignment FieldAlignment(const TCustomINetDbGrid *grid, int column)
 {
-    const QVariant a = model ? model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
-                             : QVariant();
-    if (a.isValid())
-        return Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask;
-    const QVariant d = model && model->rowCount() > 0
-                           ? model->index(0, column).data(Qt::TextAlignmentRole)
-                           : QVariant();
-    return d.isValid() ? Qt::Alignment(d.toInt()) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+    const TField *field = grid->Model()->fieldAt(column);
+    return field ? field->Alignment() & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
 }
 
 int TextX(const QRect &r, int textWidth, Qt::Alignment alignment, int pad)
@@ -86,7 +81,7 @@ protected:
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
         const QString title = model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
-        const Qt::Alignment alignment = FieldAlignment(model(), section);
+        const Qt::Alignment alignment = FieldAlignment(m_grid, section);
         p->setPen(palette().color(QPalette::WindowText));
         p->setFont(font());
         const int w = fontMetrics().horizontalAdvance(title);
@@ -136,16 +131,13 @@ protected:
         if (m_grid->currentIndex().isValid() && m_grid->currentIndex().row() == section) {
             const int x = rect.right() - 15;
             const int y = rect.top() + (rect.height() - 10) / 2;
-            const std::pair<int, QColor> strokes[] = {
-                {7, Qt::white}, {6, kArrowLight}, {4, Qt::white}, {3, kArrowDark}};
-            for (const auto &[dx, color] : strokes) {
-                p->setPen(QPen(color, 1.5));
-                Chevron(*p, x + dx - 5, y, 5, false); // drawn sideways below
-            }
             p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(Qt::NoPen);
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            const QPolygon arrow = rtl ? QPolygon({{x + 8, y}, {x + 3, y + 5}, {x + 8, y + 10}})
+                                       : QPolygon({{x + 3, y}, {x + 8, y + 5}, {x + 3, y + 10}});
+            p->setPen(QPen(kArrowLight, 1));
             p->setBrush(kArrowDark);
-            p->drawPolygon(QPolygon({{x + 3, y}, {x + 8, y + 5}, {x + 3, y + 10}}));
+            p->drawPolygon(arrow);
         }
         p->restore();
     }
@@ -184,9 +176,7 @@ public:
         p->drawLine(r.topRight(), r.bottomRight());
         p->drawLine(r.bottomLeft(), r.bottomRight());
         const QString text = index.data(Qt::DisplayRole).toString();
-        const QVariant a = index.data(Qt::TextAlignmentRole);
-        const Qt::Alignment alignment = a.isValid() ? Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask
-                                                    : Qt::AlignLeft;
+        const Qt::Alignment alignment = FieldAlignment(m_grid, index.column());
         p->setPen(selected ? option.palette.color(QPalette::HighlightedText)
                            : option.palette.color(QPalette::Text));
         p->setFont(option.font);
@@ -258,7 +248,7 @@ protected:
             p.setPen(Qt::white);
             p.drawLine(frame.bottomLeft(), frame.bottomRight());
             p.drawLine(frame.topRight(), frame.bottomRight());
-            const Qt::Alignment alignment = FieldAlignment(model, column);
+            const Qt::Alignment alignment = FieldAlignment(m_grid, column);
             const int w = metrics.horizontalAdvance(text);
             int tx = frame.left() + 1;
             if (alignment & Qt::AlignRight)
@@ -402,7 +392,7 @@ void TCustomINetDbGrid::SyncCurrentRow(int row)
 QString TCustomINetDbGrid::RecordCountText() const
 {
     TCustomInetMemoryData *data = MemoryData();
-    if (m_showSearch || !data || !verticalHeader()->isVisible())
+    if (m_showSearch || !data || verticalHeader()->isHidden())
         return {};
     return ::RecordCountText(*data);
 }
