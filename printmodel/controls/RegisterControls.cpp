@@ -3,6 +3,11 @@
 #include "printmodel/model/ControlClasses.h"
 
 // Each control's header is included here as the control lands.
+#include "printmodel/controls/BarcodeControl.h"
+#include "printmodel/controls/GoodsSN.h"
+#include "printmodel/controls/LetterSN.h"
+#include "printmodel/controls/PaperSN.h"
+#include "printmodel/job/PrintRenderer.h"
 
 void RegisterPrintControls()
 {
@@ -27,15 +32,16 @@ void RegisterPrintControls()
     // RegisterControlClass<TPersonCardCodeEdit>();
     // RegisterControlClass<TProductSerial>();
     // RegisterControlClass<TOpSerial>();
-    // RegisterControlClass<TQap1dCode>();
+    RegisterControlClass<TQap1dCode>();
     // RegisterControlClass<TQapLine>();
     // RegisterControlClass<TQapShape>();
-    // RegisterControlClass<TQapLetterSN>();
-    // RegisterControlClass<TQapGoodsSN>();
-    // RegisterControlClass<TQapPaperSN>();
+    RegisterControlClass<TQapLetterSN>();
+    RegisterControlClass<TQapGoodsSN>();
+    RegisterControlClass<TQapPaperSN>();
     // RegisterControlClass<TQapAreaEdit>();
     // RegisterControlClass<TQapCnMoneyEdit>();
     // RegisterControlClass<TPassWordEdit>();
 
     // Painter slots of the renderer are filled here too as their painters land.
+    RenderHookBarcode1D = BarcodeRecordPainter;
 }
