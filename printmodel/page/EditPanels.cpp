@@ -215,6 +215,11 @@ TEditPanels::TEditPanels(int tag, QScrollArea *scrollBox) : Tag(tag), FScrollBox
                              .arg(random->bounded(2147483647))
                              .arg(NewUniqueId()));
     if (scrollBox) {
+        // Another page's panel stays with its page: the scroll box would delete it.
+        if (QWidget *previous = scrollBox->takeWidget()) {
+            previous->setParent(scrollBox->viewport());
+            previous->hide();
+        }
         scrollBox->setWidget(panel);
         scrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         scrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,7 +1,6 @@
 #include "printmodel/page/TemplatePicture.h"
 
 #include "common/base/Base64.h"
-#include "common/base/CommFun.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -77,19 +76,13 @@ QString JpegToBase64(const TQapPicture *picture)
 
 bool SetBase64ToImg(TQapPicture *picture, const QString &text)
 {
-    TraceHook(QStringLiteral("SetBase64ToImg begin"));
     bool loaded = false;
     if (picture) {
-        TraceHook(QStringLiteral("Base64ToStream begin Size:%1").arg(text.size()));
         const QByteArray bytes = Base64ToBuffer(text);
-        TraceHook(QStringLiteral("Base64ToStream end"));
         if (bytes.size() > 7) {
-            TraceHook(QStringLiteral("LoadFromStream begin"));
             loaded = picture->LoadFromBytes(bytes);
-            TraceHook(QStringLiteral("LoadFromStream end"));
         }
     }
-    TraceHook(QStringLiteral("SetBase64ToImg end"));
     return loaded;
 }
 
