@@ -1,6 +1,7 @@
 #include "printmodel/page/TemplatePicture.h"
 
 #include "common/base/Base64.h"
+#include "printmodel/model/QapHelpers.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -84,6 +85,20 @@ bool SetBase64ToImg(TQapPicture *picture, const QString &text)
         }
     }
     return loaded;
+}
+
+QString JpegToBase64(const TJPEGImage *picture)
+{
+    if (!picture || picture->Empty())
+        return {};
+    const QByteArray bytes = picture->SaveToBytes();
+    return BufferToBase64(bytes.constData(), bytes.size());
+}
+
+bool SetBase64ToImg(TJPEGImage *picture, const QString &text)
+{
+    const QByteArray bytes = Base64ToBuffer(text);
+    return picture && bytes.size() > 7 && picture->LoadFromBytes(bytes);
 }
 
 QString BufferToBase64(const void *bytes, qsizetype length)

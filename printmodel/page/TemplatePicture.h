@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class TJPEGImage;
+
 // A picture as templates store it: the image and, when it came from JPEG data, those bytes, so
 // that saving an unchanged picture gives the same data again instead of re-compressing it.
 class TQapPicture
@@ -34,6 +36,9 @@ QString JpegToBase64(const TQapPicture *picture);
 // Decodes the text (same form) into the picture when the data has more than 7 bytes. False when
 // nothing was loaded; the picture keeps what it had then.
 bool SetBase64ToImg(TQapPicture *picture, const QString &text);
+// The same for the plain JPEG picture of the control model.
+QString JpegToBase64(const TJPEGImage *picture);
+bool SetBase64ToImg(TJPEGImage *picture, const QString &text);
 // Base64 ('_' for '/') of a byte block; empty for none or length 0.
 QString BufferToBase64(const void *bytes, qsizetype length);
 // The decoded bytes; empty when the text is empty.
