@@ -167,7 +167,6 @@ bool WriteXlsxFile(TDataSet &dataSet, const TExportColumns &columns, const QStri
 
 void ExportGrid(TCustomINetDbGrid *grid, const QString &defaultFileName)
 {
-    Q_UNUSED(defaultFileName);  // the save dialog of the message service proposes no name
     if (!grid || !grid->DataSet() || !grid->DataSet()->Active())
         return;
     // A copy of the rows behind a hidden grid that shows the source grid's columns.
@@ -204,7 +203,8 @@ void ExportGrid(TCustomINetDbGrid *grid, const QString &defaultFileName)
     QString fileName = MessageService().GetSaveFileName(
         QStringLiteral("导出"),
         csv ? QStringLiteral("CSV文件 (*.csv)") : QStringLiteral("Excel文件 (*.xls *.xlsx)"),
-        csv ? QStringLiteral("csv") : way == 1 ? QStringLiteral("xlsx") : QStringLiteral("xls"));
+        csv ? QStringLiteral("csv") : way == 1 ? QStringLiteral("xlsx") : QStringLiteral("xls"),
+        defaultFileName);
     if (fileName.trimmed().isEmpty())
         return;
     const QString suffix = QFileInfo(fileName).suffix().toLower();

@@ -7,7 +7,7 @@
 #include "common/ui/MessageService.h"
 #include "common/ui/MyLinkEx.h"
 #include "common/ui/Pictures.h"
-#include "common/ui/SearchEdit.h"
+#include "common/ui/InetSqlDbSearch.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -326,10 +326,11 @@ void TInetSqlDbCombobox::BuildPopupContent()
 
     TopPanel = new QWidget(PopupForm);
     TopPanel->setFixedHeight(38);
-    DbSearch = new TSearchEdit(TopPanel);
+    DbSearch = new TInetSqlDbSearch(TopPanel);
     DbSearch->setGeometry(0, 1, width(), 33);
+    DbSearch->BoExcel = false;
     SetWidgetTag(DbSearch, 1);
-    connect(DbSearch, &QLineEdit::textChanged, this, [this](const QString &text) { ApplySearch(text); });
+    TopPanel->installEventFilter(this);
     layout->addWidget(TopPanel);
 
     DbGrid = new TInetDbGrid(PopupForm);
@@ -342,6 +343,7 @@ void TInetSqlDbCombobox::BuildPopupContent()
     DbGrid->setStyleSheet(QStringLiteral("QTableView { background: rgb(255,255,225); }"));
     DbGrid->hide();
     SetWidgetTag(DbGrid, 2);
+    DbSearch->SetDbGrid(DbGrid);
     connect(DbGrid, &QAbstractItemView::doubleClicked, this, [this] {
         if (m_inDoubleClick)
             return;
@@ -399,7 +401,14 @@ void TInetSqlDbCombobox::BuildPopupContent()
 
     SetPopupHeight(260);
     HideFieldCount = 0;
-    m_showDbSearch = true;
+    SetShowDbSearch(true);
+}
+
+bool TInetSqlDbCombobox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TopPanel && DbSearch && event->type() == QEvent::Resize)
+        DbSearch->setGeometry(0, 1, TopPanel->width(), DbSearch->height());
+    return TInetSqlCustomCombobox::eventFilter(watched, event);
 }
 
 void TInetSqlDbCombobox::PopupSizeChanged()
@@ -428,7 +437,7 @@ void TInetSqlDbCombobox::PlacePopupForm()
     if (!m_showNewBtn && OkBtn->x() + OkBtn->width() > CancelBtn->x())
         OkBtn->move(CancelBtn->x() - OkBtn->width() - 7, OkBtn->y());
     OkBtn->update();
-    DbSearch->clear();
+    DbSearch->ClearSearchText();
 }
 
 void TInetSqlDbCombobox::ShowLoadingPanel()
@@ -509,18 +518,6 @@ void TInetSqlDbCombobox::LoadFromDataSet(TDataSet &source, const QStringList &ex
         DataAfterOpen();
     } catch (...) {
     }
-}
-
-void TInetSqlDbCombobox::ApplySearch(const QString &text)
-{
-    if (!m_data || !m_data->Active())
-        return;
-    ClearConditions(*m_data);
-    const QString wanted = text.trimmed();
-    if (!wanted.isEmpty() && m_data->FindField(m_nameField))
-        AddTextCondition(*m_data, m_data->FindField(m_nameField)->FieldName(), wanted,
-                         QStringLiteral("="), false);
-    m_data->SetFiltered(!wanted.isEmpty());
 }
 
 void TInetSqlDbCombobox::TextChanged()

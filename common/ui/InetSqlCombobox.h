@@ -18,8 +18,8 @@ class TField;
 class TInetDBTreeView;
 class TInetDbGrid;
 class TInetMemoryDataSet;
+class TInetSqlDbSearch;
 class TLinkLabel;
-class TSearchEdit;
 
 // A control's "Tag" is kept as the dynamic property of that name.
 int WidgetTag(const QObject *object);
@@ -106,7 +106,7 @@ private:
     bool m_showButton = false;
 };
 
-// The lookup edit of the program: a popup with a search edit, a grid or a tree over an
+// The lookup edit of the program: a popup with a search bar, a grid or a tree over an
 // in-memory data set, an OK button and the links "新建" and "关闭". It keeps a code (CodeField)
 // apart from the text it shows (NameField). Owned by a panel whose Tag is 1 (the template
 // page's design panel), it has no popup content and no data.
@@ -122,7 +122,7 @@ public:
     TInetMemoryDataSet *MemoryData() const { return m_data.get(); }
     TInetDbGrid *DbGrid = nullptr;
     TInetDBTreeView *DbTree = nullptr;
-    TSearchEdit *DbSearch = nullptr;
+    TInetSqlDbSearch *DbSearch = nullptr;
     QWidget *TopPanel = nullptr;
     QWidget *BottomPanel = nullptr;
     QWidget *LoadingPanel = nullptr;
@@ -187,8 +187,6 @@ public:
     void CancelClick();
     void TreeClick();
     void TreeDoubleClick();
-    // Applies the search edit's text as a filter on the shown text: substring or pinyin initials.
-    void ApplySearch(const QString &text);
 
     void PlacePopupForm() override;
     void PopupSizeChanged() override;
@@ -197,6 +195,8 @@ public:
 protected:
     TInetSqlPopupForm *CreatePopupForm() override;
     void paintEvent(QPaintEvent *event) override;
+    // Keeps the search bar across the top of its panel.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildPopupContent();

@@ -8,8 +8,10 @@
 #include "common/ui/HintEdit.h"
 #include "common/ui/InetDbGrid.h"
 #include "common/ui/InetSqlCombobox.h"
+#include "common/ui/InetSqlDbSearch.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/NumEdit.h"
+#include "common/ui/RukButtons.h"
 #include "common/ui/XStandard.h"
 #include "common/ui/XWin32.h"
 
@@ -94,8 +96,15 @@ TSingleTable_Edit_Frm::TSingleTable_Edit_Frm(QWidget *parent)
     top->addWidget(XLabel1, 1);
     ExcelExportBtn = Button(QStringLiteral("导出到Excel"), ClientPanel, top);
     ExcelExportBtn->hide();
+    InetSqlDbSearch1 = new TInetSqlDbSearch(ClientPanel);
+    InetSqlDbSearch1->BoExcel = false;
+    // The bar does not lay out its children; it is made wide enough to show its button.
+    InetSqlDbSearch1->setFixedSize(InetSqlDbSearch1->SearchButton()->geometry().right() + 3,
+                                   InetSqlDbSearch1->height());
+    top->addWidget(InetSqlDbSearch1);
     client->addLayout(top);
     MainDbGrid = new TInetDbGrid(ClientPanel);
+    InetSqlDbSearch1->SetDbGrid(MainDbGrid);
     MainDbGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MainDbGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     MainDbGrid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -18,6 +18,7 @@ class QWidget;
 class TInetDataSet;
 class TInetDbGrid;
 class TInetSqlDbCombobox;
+class TInetSqlDbSearch;
 class TXLabel;
 
 // Layout of the edit panel: where the next field starts after one that ended at x, and the
@@ -111,6 +112,7 @@ public:
     TInetDbGrid *RootDbGrid, *MainDbGrid;
     TXLabel *XLabel1;
     QPushButton *ExcelExportBtn;
+    TInetSqlDbSearch *InetSqlDbSearch1;
     QPushButton *BtnNew, *BtnEdit, *BtnDel, *BtnCancle, *BtnSave, *BtnClose, *BtnExt;
     QScrollArea *DbScrollBox;
     QWidget *DbScrollContent;

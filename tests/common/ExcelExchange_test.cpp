@@ -308,6 +308,8 @@ TEST_F(ExportGridTest, CsvWayWritesWhatTheGridShows)
     messages.SelectAnswers << 2;
     messages.SaveFileNames << dir.filePath("list.txt");
     ExportGrid(&grid, "list");
+    ASSERT_EQ(messages.CallsOf("save").size(), 1);
+    EXPECT_EQ(messages.CallsOf("save")[0].Items, (QStringList{"csv", "list"}));  // the proposed name
     EXPECT_EQ(messages.BoxTexts(), QStringList{QStringLiteral("文件后缀会被替换成 .csv")});
     Rows rows;
     QString error;

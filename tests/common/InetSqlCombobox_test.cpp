@@ -2,14 +2,16 @@
 #include "common/data/InetMemoryData.h"
 #include "common/ui/InetDbGrid.h"
 #include "common/ui/InetSqlCombobox.h"
+#include "common/ui/InetSqlDbSearch.h"
 #include "common/ui/QuickSelectFrm.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "common/ui/SearchEdit.h"
 #include "common/ui/XStandard.h"
 #include "support/ScratchDb.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,12 @@ protected:
         combo.OnChange = [this](TInetSqlDbCombobox *) { ++changes; };
         combo.LoadFromDataSet(source);
     }
+    // Types into the popup's search bar and presses Enter.
+    void Search(const QString &text)
+    {
+        combo.DbSearch->SearchEdit()->setText(text);
+        QTest::keyClick(combo.DbSearch->SearchEdit(), Qt::Key_Return);
+    }
     QStringList ShownNames()
     {
         QStringList names;
@@ -47,28 +55,75 @@ protected:
 
 } // namespace
 
-TEST_F(LookupTest, TypingFiltersByInitialsAndSubstring)
+TEST_F(LookupTest, SearchBarFiltersByInitialsAndSubstring)
 {
     EXPECT_EQ(combo.NameField(), "NAME");
+    ASSERT_NE(combo.DbSearch, nullptr);
+    EXPECT_EQ(combo.DbSearch->DbGrid(), combo.DbGrid);
+    EXPECT_EQ(combo.DbSearch->parentWidget(), combo.TopPanel);
+    EXPECT_FALSE(combo.DbSearch->BoExcel);
+    EXPECT_EQ(WidgetTag(combo.DbSearch), 1);
     EXPECT_EQ(ShownNames().size(), 3);
+    // Every text field is searched, the note too.
     const QList<QPair<QString, QStringList>> cases = {
         {"bj", {QStringLiteral("北京")}},
         {"J", {QStringLiteral("北京"), QStringLiteral("南京")}},
         {QStringLiteral("京"), {QStringLiteral("北京"), QStringLiteral("南京")}},
         {"SH", {QStringLiteral("上海")}},
+        {"n3", {QStringLiteral("上海")}},
         {"x", {}},
         {"", {QStringLiteral("北京"), QStringLiteral("南京"), QStringLiteral("上海")}}};
     for (const auto &[typed, expected] : cases) {
-        combo.DbSearch->setText(typed);
+        Search(typed);
         EXPECT_EQ(ShownNames(), expected) << typed.toStdString();
     }
+    // Rows loaded afresh are searched through the same bar.
+    combo.LoadFromDataSet(source);
+    Search("nj");
+    EXPECT_EQ(ShownNames(), QStringList{QStringLiteral("南京")});
+}
+
+TEST_F(LookupTest, SearchBarFollowsTheLoadingPanelAndTheEditWidth)
+{
+    combo.resize(123, 24);
+    combo.SetPopupWidth(300);
+    EXPECT_EQ(combo.DbSearch->width(), 123);
+    EXPECT_EQ(combo.DbSearch->height(), 33);
+
+    // Opening the popup clears the text left from the last search.
+    combo.DbSearch->SearchEdit()->setText("bj");
+    combo.DropDown();
+    EXPECT_EQ(combo.DbSearch->SearchEdit()->text(), "");
+    EXPECT_TRUE(combo.DbSearch->isVisible());
+    combo.CloseUp();
+
+    // Data not yet there: the placeholder stands in for the bar and the grid.
+    TInetSqlDbCombobox waiting;
+    waiting.DropDown();
+    EXPECT_TRUE(waiting.LoadingPanel->isVisible());
+    EXPECT_TRUE(waiting.DbSearch->isHidden());
+    EXPECT_TRUE(waiting.DbGrid->isHidden());
+    waiting.LoadFromDataSet(source);
+    EXPECT_FALSE(waiting.DbSearch->isHidden());
+    EXPECT_FALSE(waiting.DbGrid->isHidden());
+    EXPECT_FALSE(waiting.LoadingPanel->isVisible());
+    waiting.CloseUp();
+
+    combo.SetShowDbSearch(false);
+    EXPECT_TRUE(combo.DbSearch->isHidden());
+    EXPECT_TRUE(combo.TopPanel->isHidden());
+    combo.LoadFromDataSet(source);
+    EXPECT_TRUE(combo.DbSearch->isHidden());
+    combo.SetShowDbSearch(true);
+    EXPECT_FALSE(combo.DbSearch->isHidden());
+    EXPECT_FALSE(combo.TopPanel->isHidden());
 }
 
 TEST_F(LookupTest, ChoosingARowSetsCodeAndText)
 {
     int selected = 0;
     combo.OnSelectData = [&](TInetSqlDbCombobox *) { ++selected; };
-    combo.DbSearch->setText("nj");
+    Search("nj");
     combo.DbGrid->Model()->setCurrentRow(0);
     combo.AcceptCurrentRow();
     EXPECT_EQ(combo.GetCodeValue(), "12");
@@ -159,6 +214,7 @@ TEST(Lookup, OnTheDesignPanelItHasNoData)
     auto *combo = new TInetSqlDbCombobox(&panel);
     EXPECT_TRUE(combo->IsDesignPage());
     EXPECT_EQ(combo->MemoryData(), nullptr);
+    EXPECT_EQ(combo->DbSearch, nullptr);
     EXPECT_NE(combo->PopupForm, nullptr);
     EXPECT_FALSE(combo->GetUseDefaultDb());
     combo->SetShowDbSearch(false);

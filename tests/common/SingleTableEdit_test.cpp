@@ -3,13 +3,17 @@
 #include "common/db/FbHelpers.h"
 #include "common/ui/InetDbGrid.h"
 #include "common/ui/InetSqlCombobox.h"
+#include "common/ui/InetSqlDbSearch.h"
 #include "common/ui/NumEdit.h"
+#include "common/ui/SearchEdit.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "common/ui/SingleTableEditFrm.h"
 #include "common/ui/XStandard.h"
 #include "support/ScratchDb.h"
 
 #include <QLocale>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +217,54 @@ TEST_F(TableEditorTest, StatementsKeepTheirShape)
     EXPECT_EQ(insert.Sql, "Insert Into T_ITEM (appid, ID, NAME, BIG, PRICE, CITY_ID, UIDTEXT, ACTIVE, GRP_ID) "
                           "values (:APPID, Gen_Id(GEN_T_ITEM, 1), :V1, :V2, :V3, :V4, "
                           "UUID_TO_CHAR(GEN_UUID()), :V6, :ROOTKEY);");
+}
+
+TEST_F(TableEditorTest, SearchBarFiltersTheGridAndExportProposesTheTitle)
+{
+    for (const char *sql : {"insert into T_ITEM (ID, GRP_ID, APPID, NAME) values (101, 1, 2, '张三')",
+                            "insert into T_ITEM (ID, GRP_ID, APPID, NAME) values (102, 1, 2, '李四')",
+                            "insert into T_ITEM (ID, GRP_ID, APPID, NAME, CITY_ID) values (103, 1, 2, '张伟', 1)"})
+        ASSERT_TRUE(ExecSql(QString::fromUtf8(sql))) << FbLastError.toStdString();
+    auto e = MakeEditor();
+    TInetSqlDbSearch *bar = e->InetSqlDbSearch1;
+    EXPECT_EQ(bar->DbGrid(), e->MainDbGrid);
+    EXPECT_FALSE(bar->BoExcel);
+    auto names = [&] {
+        QStringList shown;
+        TInetDataSet *data = e->MainData();
+        for (data->First(); !data->Eof(); data->Next())
+            shown << data->FieldByName("NAME").AsString();
+        return shown;
+    };
+    auto search = [&](const QString &text) {
+        bar->SearchEdit()->setText(text);
+        QTest::keyClick(bar->SearchEdit(), Qt::Key_Return);
+    };
+    search("zs");
+    EXPECT_EQ(names(), QStringList{QStringLiteral("张三")});
+    search(QStringLiteral("张"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("张三"), QStringLiteral("张伟")}));
+    search("bj");  // the looked-up city name is searched too
+    EXPECT_EQ(names(), QStringList{QStringLiteral("张伟")});
+    search("");
+    EXPECT_EQ(names().size(), 3);
+    // Rows opened afresh after a save are searched through the same bar.
+    e->BtnNewClick();
+    Ed<QLineEdit>(*e, name)->setText(QStringLiteral("赵四"));
+    e->BtnSaveClick();
+    EXPECT_TRUE(messages.BoxTexts().isEmpty()) << messages.BoxTexts().join("|").toStdString();
+    EXPECT_EQ(names().size(), 4);
+    search("zs");
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("赵四"), QStringLiteral("张三")}));  // by key
+
+    EXPECT_EQ(e->ExcelExportBtn->text(), QStringLiteral("导出到Excel"));
+    EXPECT_TRUE(e->ExcelExportBtn->isHidden());
+    e->SetExcelExport(true);
+    EXPECT_FALSE(e->ExcelExportBtn->isHidden());
+    e->SetTitle(QStringLiteral("收件人地址簿"), Qt::black, 12, false);
+    messages.SelectAnswers << 0;
+    messages.SaveFileNames << "";
+    e->ExcelExportBtn->click();
+    ASSERT_EQ(messages.CallsOf("save").size(), 1);
+    EXPECT_EQ(messages.CallsOf("save")[0].Items, (QStringList{"xls", QStringLiteral("收件人地址簿")}));
 }
