@@ -3,6 +3,7 @@
 #include "printmodel/model/ControlClasses.h"
 
 // Each control's header is included here as the control lands.
+#include "printmodel/controls/QapLabel.h"
 
 void RegisterPrintControls()
 {
@@ -12,7 +13,7 @@ void RegisterPrintControls()
     done = true;
 
     // One line per class, in the order of QapControlClassNames().
-    // RegisterControlClass<TQAPLabel>();
+    RegisterControlClass<TQAPLabel>();
     // RegisterControlClass<TQAPEdit>();
     // RegisterControlClass<TQAPMemo>();
     // RegisterControlClass<TQAPCheckBox>();
