@@ -3,6 +3,8 @@
 #include "printmodel/model/ControlClasses.h"
 
 // Each control's header is included here as the control lands.
+#include "printmodel/controls/QapCheckBox.h"
+#include "printmodel/controls/QapComboBox.h"
 #include "printmodel/controls/QapLabel.h"
 
 void RegisterPrintControls()
@@ -16,9 +18,9 @@ void RegisterPrintControls()
     RegisterControlClass<TQAPLabel>();
     // RegisterControlClass<TQAPEdit>();
     // RegisterControlClass<TQAPMemo>();
-    // RegisterControlClass<TQAPCheckBox>();
+    RegisterControlClass<TQAPCheckBox>();
     // RegisterControlClass<TQAPRadioButton>();
-    // RegisterControlClass<TQAPComboBox>();
+    RegisterControlClass<TQAPComboBox>();
     // RegisterControlClass<TQAPCurrencyEdit>();
     // RegisterControlClass<TQAPCurrencyLabel>();
     // RegisterControlClass<TQAPImage>();
