@@ -3,9 +3,13 @@
 #include "printmodel/model/ControlClasses.h"
 
 // Each control's header is included here as the control lands.
+#include "printmodel/controls/GridControl.h"
+#include "printmodel/controls/ImageControl.h"
+#include "printmodel/controls/LineControl.h"
 #include "printmodel/controls/QapCheckBox.h"
 #include "printmodel/controls/QapComboBox.h"
 #include "printmodel/controls/QapLabel.h"
+#include "printmodel/controls/ShapeControl.h"
 
 void RegisterPrintControls()
 {
@@ -23,16 +27,16 @@ void RegisterPrintControls()
     RegisterControlClass<TQAPComboBox>();
     // RegisterControlClass<TQAPCurrencyEdit>();
     // RegisterControlClass<TQAPCurrencyLabel>();
-    // RegisterControlClass<TQAPImage>();
-    // RegisterControlClass<TQAPGrid>();
+    RegisterControlClass<TQAPImage>();
+    RegisterControlClass<TQAPGrid>();
     // RegisterControlClass<TQAPDateEdit>();
     // RegisterControlClass<TQAPZipCodeEdit>();
     // RegisterControlClass<TPersonCardCodeEdit>();
     // RegisterControlClass<TProductSerial>();
     // RegisterControlClass<TOpSerial>();
     // RegisterControlClass<TQap1dCode>();
-    // RegisterControlClass<TQapLine>();
-    // RegisterControlClass<TQapShape>();
+    RegisterControlClass<TQapLine>();
+    RegisterControlClass<TQapShape>();
     // RegisterControlClass<TQapLetterSN>();
     // RegisterControlClass<TQapGoodsSN>();
     // RegisterControlClass<TQapPaperSN>();
