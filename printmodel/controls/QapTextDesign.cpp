@@ -38,7 +38,8 @@ void SetWidgetBackColor(QWidget *widget, TColor color)
     if (!widget)
         return;
     QPalette pal = widget->palette();
-    const QColor c = ColorFromTColor(color);
+    // A system colour: the style's own.
+    const QColor c = (uint32_t(color) & 0x80000000u) ? QPalette().color(QPalette::Base) : ColorFromTColor(color);
     pal.setColor(QPalette::Base, c);
     pal.setColor(QPalette::Window, c);
     widget->setPalette(pal);

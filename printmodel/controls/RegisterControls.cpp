@@ -6,9 +6,12 @@
 #include "printmodel/controls/GridControl.h"
 #include "printmodel/controls/ImageControl.h"
 #include "printmodel/controls/LineControl.h"
+#include "printmodel/controls/QapAreaEdit.h"
 #include "printmodel/controls/QapCheckBox.h"
 #include "printmodel/controls/QapComboBox.h"
+#include "printmodel/controls/QapEdit.h"
 #include "printmodel/controls/QapLabel.h"
+#include "printmodel/controls/QapPlainControls.h"
 #include "printmodel/controls/ShapeControl.h"
 
 void RegisterPrintControls()
@@ -20,10 +23,10 @@ void RegisterPrintControls()
 
     // One line per class, in the order of QapControlClassNames().
     RegisterControlClass<TQAPLabel>();
-    // RegisterControlClass<TQAPEdit>();
-    // RegisterControlClass<TQAPMemo>();
+    RegisterControlClass<TQAPEdit>();
+    RegisterControlClass<TQAPMemo>();
     RegisterControlClass<TQAPCheckBox>();
-    // RegisterControlClass<TQAPRadioButton>();
+    RegisterControlClass<TQAPRadioButton>();
     RegisterControlClass<TQAPComboBox>();
     // RegisterControlClass<TQAPCurrencyEdit>();
     // RegisterControlClass<TQAPCurrencyLabel>();
@@ -40,7 +43,7 @@ void RegisterPrintControls()
     // RegisterControlClass<TQapLetterSN>();
     // RegisterControlClass<TQapGoodsSN>();
     // RegisterControlClass<TQapPaperSN>();
-    // RegisterControlClass<TQapAreaEdit>();
+    RegisterControlClass<TQapAreaEdit>();
     // RegisterControlClass<TQapCnMoneyEdit>();
     // RegisterControlClass<TPassWordEdit>();
 
