@@ -10,6 +10,12 @@
 #include "printmodel/controls/LetterSN.h"
 #include "printmodel/controls/LineControl.h"
 #include "printmodel/controls/PaperSN.h"
+#include "printmodel/controls/QapAreaEdit.h"
+#include "printmodel/controls/QapCheckBox.h"
+#include "printmodel/controls/QapComboBox.h"
+#include "printmodel/controls/QapEdit.h"
+#include "printmodel/controls/QapLabel.h"
+#include "printmodel/controls/QapPlainControls.h"
 #include "printmodel/controls/ShapeControl.h"
 #include "printmodel/job/PrintRenderer.h"
 
@@ -21,12 +27,12 @@ void RegisterPrintControls()
     done = true;
 
     // One line per class, in the order of QapControlClassNames().
-    // RegisterControlClass<TQAPLabel>();
-    // RegisterControlClass<TQAPEdit>();
-    // RegisterControlClass<TQAPMemo>();
-    // RegisterControlClass<TQAPCheckBox>();
-    // RegisterControlClass<TQAPRadioButton>();
-    // RegisterControlClass<TQAPComboBox>();
+    RegisterControlClass<TQAPLabel>();
+    RegisterControlClass<TQAPEdit>();
+    RegisterControlClass<TQAPMemo>();
+    RegisterControlClass<TQAPCheckBox>();
+    RegisterControlClass<TQAPRadioButton>();
+    RegisterControlClass<TQAPComboBox>();
     // RegisterControlClass<TQAPCurrencyEdit>();
     // RegisterControlClass<TQAPCurrencyLabel>();
     RegisterControlClass<TQAPImage>();
@@ -42,7 +48,7 @@ void RegisterPrintControls()
     RegisterControlClass<TQapLetterSN>();
     RegisterControlClass<TQapGoodsSN>();
     RegisterControlClass<TQapPaperSN>();
-    // RegisterControlClass<TQapAreaEdit>();
+    RegisterControlClass<TQapAreaEdit>();
     // RegisterControlClass<TQapCnMoneyEdit>();
     // RegisterControlClass<TPassWordEdit>();
 

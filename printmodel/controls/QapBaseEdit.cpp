@@ -1,0 +1,139 @@
+#include "printmodel/controls/QapBaseEdit.h"
+
+#include <QLocale>
+
+#include <climits>
+#include <cmath>
+
+QString FilterFormatText(TEditDisplayFormat format, const QString &text)
+{
+    if (format == dfNone)
+        return text;
+    QString out;
+    bool point = false;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128)
+            out.append(c);
+        else if (c == QLatin1Char('-') && out.isEmpty())
+            out.append(c);
+        else if (c == QLatin1Char('.') && format != dfInteger && !point) {
+            out.append(c);
+            point = true;
+        }
+    }
+    return out;
+}
+
+double FormatTextValue(const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+TQapBaseEdit::TQapBaseEdit(QWidget *owner) : TInetSqlDbCombobox(owner)
+{
+    setReadOnly(false);
+    FDisplayFormat = dfNone;
+    setAttribute(Qt::WA_Hover);
+    SetShowButton(false);
+    OnChange = [](TInetSqlDbCombobox *) {};
+    connect(this, &QLineEdit::textEdited, this, [this] { TextEdited(); });
+}
+
+void TQapBaseEdit::SetDisplayFormat(TEditDisplayFormat format)
+{
+    FDisplayFormat = format;
+    SetValidText(text());
+}
+
+bool TQapBaseEdit::IsNumberFormat() const
+{
+    return FDisplayFormat == dfInteger || FDisplayFormat == dfCurrency || FDisplayFormat == dfDecimal;
+}
+
+void TQapBaseEdit::SetCharCase(TEditCharCase charCase)
+{
+    FCharCase = charCase;
+    SetValidText(text());
+}
+
+QString TQapBaseEdit::ValidText(const QString &value) const
+{
+    QString t = FilterFormatText(FDisplayFormat, value);
+    if (FCharCase == ecUpperCase)
+        t = t.toUpper();
+    else if (FCharCase == ecLowerCase)
+        t = t.toLower();
+    return t;
+}
+
+void TQapBaseEdit::SetValidText(const QString &value)
+{
+    const QString t = ValidText(value);
+    if (t != text())
+        setText(t);
+}
+
+void TQapBaseEdit::TextEdited()
+{
+    const QString t = ValidText(text());
+    if (t == text())
+        return;
+    const int cursor = qMin(cursorPosition(), int(t.size()));
+    setText(t);
+    setCursorPosition(cursor);
+}
+
+double TQapBaseEdit::Clamped(double value) const
+{
+    if (HasMinValue && value < MinValue)
+        value = MinValue;
+    if (HasMaxValue && value > MaxValue)
+        value = MaxValue;
+    return value;
+}
+
+void TQapBaseEdit::SetValue(double value)
+{
+    value = Clamped(value);
+    switch (FDisplayFormat) {
+    case dfInteger:
+        SetValidText(QString::number(std::llround(value)));
+        break;
+    case dfCurrency:
+        SetValidText(QString::number(value, 'f', 2));
+        break;
+    default:
+        SetValidText(QString::number(value, 'g', 15));
+        break;
+    }
+}
+
+int TQapBaseEdit::AsInteger() const
+{
+    const double v = std::round(Value());
+    if (v >= double(INT_MAX))
+        return INT_MAX;
+    if (v <= double(INT_MIN))
+        return INT_MIN;
+    return int(v);
+}
+
+qint64 TQapBaseEdit::AsCurrency() const
+{
+    const double v = Value() * 10000.0;
+    if (v >= 9.2e18 || v <= -9.2e18)
+        return v > 0 ? LLONG_MAX : LLONG_MIN;
+    return std::llround(v);
+}
+
+void TQapBaseEdit::focusOutEvent(QFocusEvent *event)
+{
+    TInetSqlDbCombobox::focusOutEvent(event);
+    if (FDisplayFormat == dfNone || text().isEmpty())
+        return;
+    const double v = Value();
+    if (Clamped(v) != v)
+        SetValue(v);
+}
