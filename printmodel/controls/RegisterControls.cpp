@@ -3,6 +3,12 @@
 #include "printmodel/model/ControlClasses.h"
 
 // Each control's header is included here as the control lands.
+#include "printmodel/controls/CardCodeEdit.h"
+#include "printmodel/controls/CnMoneyEdit.h"
+#include "printmodel/controls/CurrencyEdit.h"
+#include "printmodel/controls/DateEdit.h"
+#include "printmodel/controls/PassWordEdit.h"
+#include "printmodel/controls/ZipCodeEdit.h"
 
 void RegisterPrintControls()
 {
@@ -18,13 +24,13 @@ void RegisterPrintControls()
     // RegisterControlClass<TQAPCheckBox>();
     // RegisterControlClass<TQAPRadioButton>();
     // RegisterControlClass<TQAPComboBox>();
-    // RegisterControlClass<TQAPCurrencyEdit>();
+    RegisterControlClass<TQAPCurrencyEdit>();
     // RegisterControlClass<TQAPCurrencyLabel>();
     // RegisterControlClass<TQAPImage>();
     // RegisterControlClass<TQAPGrid>();
-    // RegisterControlClass<TQAPDateEdit>();
-    // RegisterControlClass<TQAPZipCodeEdit>();
-    // RegisterControlClass<TPersonCardCodeEdit>();
+    RegisterControlClass<TQAPDateEdit>();
+    RegisterControlClass<TQAPZipCodeEdit>();
+    RegisterControlClass<TPersonCardCodeEdit>();
     // RegisterControlClass<TProductSerial>();
     // RegisterControlClass<TOpSerial>();
     // RegisterControlClass<TQap1dCode>();
@@ -34,8 +40,8 @@ void RegisterPrintControls()
     // RegisterControlClass<TQapGoodsSN>();
     // RegisterControlClass<TQapPaperSN>();
     // RegisterControlClass<TQapAreaEdit>();
-    // RegisterControlClass<TQapCnMoneyEdit>();
-    // RegisterControlClass<TPassWordEdit>();
+    RegisterControlClass<TQapCnMoneyEdit>();
+    RegisterControlClass<TPassWordEdit>();
 
     // Painter slots of the renderer are filled here too as their painters land.
 }
