@@ -7,7 +7,14 @@
 #include "printmodel/controls/CnMoneyEdit.h"
 #include "printmodel/controls/CurrencyEdit.h"
 #include "printmodel/controls/DateEdit.h"
+#include "printmodel/controls/GridControl.h"
+#include "printmodel/controls/ImageControl.h"
+#include "printmodel/controls/LineControl.h"
 #include "printmodel/controls/PassWordEdit.h"
+#include "printmodel/controls/QapCheckBox.h"
+#include "printmodel/controls/QapComboBox.h"
+#include "printmodel/controls/QapLabel.h"
+#include "printmodel/controls/ShapeControl.h"
 #include "printmodel/controls/ZipCodeEdit.h"
 
 void RegisterPrintControls()
@@ -18,24 +25,24 @@ void RegisterPrintControls()
     done = true;
 
     // One line per class, in the order of QapControlClassNames().
-    // RegisterControlClass<TQAPLabel>();
+    RegisterControlClass<TQAPLabel>();
     // RegisterControlClass<TQAPEdit>();
     // RegisterControlClass<TQAPMemo>();
-    // RegisterControlClass<TQAPCheckBox>();
+    RegisterControlClass<TQAPCheckBox>();
     // RegisterControlClass<TQAPRadioButton>();
-    // RegisterControlClass<TQAPComboBox>();
+    RegisterControlClass<TQAPComboBox>();
     RegisterControlClass<TQAPCurrencyEdit>();
     // RegisterControlClass<TQAPCurrencyLabel>();
-    // RegisterControlClass<TQAPImage>();
-    // RegisterControlClass<TQAPGrid>();
+    RegisterControlClass<TQAPImage>();
+    RegisterControlClass<TQAPGrid>();
     RegisterControlClass<TQAPDateEdit>();
     RegisterControlClass<TQAPZipCodeEdit>();
     RegisterControlClass<TPersonCardCodeEdit>();
     // RegisterControlClass<TProductSerial>();
     // RegisterControlClass<TOpSerial>();
     // RegisterControlClass<TQap1dCode>();
-    // RegisterControlClass<TQapLine>();
-    // RegisterControlClass<TQapShape>();
+    RegisterControlClass<TQapLine>();
+    RegisterControlClass<TQapShape>();
     // RegisterControlClass<TQapLetterSN>();
     // RegisterControlClass<TQapGoodsSN>();
     // RegisterControlClass<TQapPaperSN>();

@@ -1,0 +1,95 @@
+#include "printmodel/controls/TextWrap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every character is 10 pixels wide.
+int TenPerChar(const QString &text)
+{
+    return int(text.size()) * 10;
+}
+
+TEST(TextWrap, CharacterMode)
+{
+    struct Row {
+        QString text;
+        int width;
+        int xOffset;
+        QStringList lines;
+    } rows[] = {
+        // Twelve characters a quarter of the width each: 5, 5, 2; a closed line is wider than
+        // the limit by its last character.
+        {"abcdefghijkl", 40, 0, {"abcde", "fghij", "kl"}},
+        // Lines after the first may be wider by the offset, whichever its sign.
+        {"abcdefghijkl", 40, 10, {"abcde", "fghijk", "l"}},
+        {"abcdefghijkl", 40, -10, {"abcde", "fghijk", "l"}},
+        {"abc", 100, 0, {"abc"}},
+        // A blank rest is dropped, a blank inside stays.
+        {"abc  ", 10, 0, {"ab", "c "}},
+        {"", 40, 0, {}},
+        {"   ", 5, 0, {" ", " "}},
+        // A control narrower than nothing never gives an empty first line.
+        {"ab", -5, 0, {"a", "b"}},
+        {"运单号码", 15, 0, {"运单", "号码"}},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(WrapTextByChars(r.text, r.width, r.xOffset, TenPerChar), r.lines)
+            << r.text.toStdString() << " width " << r.width << " offset " << r.xOffset;
+}
+
+TEST(TextWrap, WordMode)
+{
+    struct Row {
+        QString text;
+        int width;
+        QStringList lines;
+    } rows[] = {
+        // Pieces keep their closing blank and get one more.
+        {"hello world foo", 100, {"hello  ", "world  foo "}},
+        {"hello world", 200, {"hello  world "}},
+        // A first word wider than the control starts the first line itself.
+        {"abcdefghijkl xy", 50, {"abcdefghijkl  ", "xy "}},
+        {"abcdefghijkl", 50, {"abcdefghijkl "}},
+        // Full-width commas and line breaks end pieces too.
+        {QStringLiteral("北京，上海"), 30, {QStringLiteral("北京， "), QStringLiteral("上海 ")}},
+        {"a\r\nb", 40, {"a\r b "}},
+        {"a\r\nb", 30, {"a\r ", "b "}},
+        {"   ", 50, {}},
+        {"", 50, {}},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(WrapTextByWords(r.text, r.width, TenPerChar), r.lines) << r.text.toStdString() << " width "
+                                                                         << r.width;
+}
+
+TEST(TextWrap, Pieces)
+{
+    EXPECT_EQ(SplitWrapPieces("a b  c"), QStringList({"a ", "b ", "c"}));
+    EXPECT_EQ(SplitWrapPieces("a\r\nb"), QStringList({"a\r", "b"}));
+    EXPECT_EQ(SplitWrapPieces(QStringLiteral("甲，乙，")), QStringList({QStringLiteral("甲，"), QStringLiteral("乙，")}));
+    EXPECT_EQ(SplitWrapPieces("x   "), QStringList({"x "}));
+}
+
+TEST(TextWrap, PhoneSymbolMasking)
+{
+    struct Row {
+        QString text;
+        QString masked;
+    } rows[] = {
+        {"138'0000,1234", "138 0000 1234"},
+        {QStringLiteral("\"010\u2018123\u201D"), " 010 123 "},
+        // Only the two curly marks named; the others stay.
+        {QStringLiteral("\u201C5\u2019"), QStringLiteral("\u201C5\u2019")},
+        {QStringLiteral("张三，13800001234"), QStringLiteral("张三，13800001234")},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(MaskPhoneSymbols(r.text), r.masked) << r.text.toStdString();
+
+    for (int flag : {6, 7, 14})
+        EXPECT_TRUE(IsPhoneStoreFlag(flag)) << flag;
+    for (int flag : {-1, 0, 5, 8, 13, 15, 106})
+        EXPECT_FALSE(IsPhoneStoreFlag(flag)) << flag;
+}
+
+} // namespace
