@@ -6,6 +6,7 @@
 #include "printmodel/controls/CardCodeEdit.h"
 #include "printmodel/controls/CnMoneyEdit.h"
 #include "printmodel/controls/CurrencyEdit.h"
+#include "printmodel/controls/CurrencyLabel.h"
 #include "printmodel/controls/DateEdit.h"
 #include "printmodel/controls/GridControl.h"
 #include "printmodel/controls/ImageControl.h"
@@ -32,7 +33,7 @@ void RegisterPrintControls()
     // RegisterControlClass<TQAPRadioButton>();
     RegisterControlClass<TQAPComboBox>();
     RegisterControlClass<TQAPCurrencyEdit>();
-    // RegisterControlClass<TQAPCurrencyLabel>();
+    RegisterControlClass<TQAPCurrencyLabel>();
     RegisterControlClass<TQAPImage>();
     RegisterControlClass<TQAPGrid>();
     RegisterControlClass<TQAPDateEdit>();
