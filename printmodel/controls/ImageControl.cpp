@@ -160,6 +160,24 @@ void TPCostomImage::ChoosePicture()
 
 // ---- TPImageDesigned
 
+void TPImageDesigned::SetControlId(const QString &id)
+{
+    const QString before = Image()->GetID();
+    if (!Image()->SetID(id) || before == Image()->GetID() || FCachePath.isEmpty())
+        return;
+    const QString oldCache = FCachePath;
+    const bool printFileWasCache = Image()->PrintFile == oldCache;
+    const QString printFile = Image()->PrintFile;
+    PrepareCachePath();
+    if (QFile::exists(oldCache)) {
+        QFile::remove(FCachePath);
+        if (!QFile::rename(oldCache, FCachePath))
+            SaveToCache();
+    }
+    if (!printFileWasCache)
+        Image()->PrintFile = printFile;
+}
+
 void TPImageDesigned::SetPAutoSize(bool on)
 {
     Image()->Stretch = on;

@@ -105,7 +105,8 @@ public:
     QString GetControlName() const { return Control()->objectName(); }
     void SetControlName(const QString &name) { Image()->SetControlName(name); }
     QString GetControlId() const { return Image()->GetID(); }
-    void SetControlId(const QString &id) { Image()->SetID(id); }
+    // A new ID moves the cache file along, so that no file of the old ID is left behind.
+    void SetControlId(const QString &id);
     bool GetPAutoSize() const { return Image()->Stretch; }
     void SetPAutoSize(bool on);
     bool GetBoPrintImage() const { return Image()->PrintImage; }

@@ -3,20 +3,25 @@
 #include "printmodel/model/ControlClasses.h"
 
 // Each control's header is included here as the control lands.
+#include "printmodel/controls/BarcodeControl.h"
 #include "printmodel/controls/CardCodeEdit.h"
 #include "printmodel/controls/CnMoneyEdit.h"
 #include "printmodel/controls/CurrencyEdit.h"
 #include "printmodel/controls/CurrencyLabel.h"
 #include "printmodel/controls/DateEdit.h"
+#include "printmodel/controls/GoodsSN.h"
 #include "printmodel/controls/GridControl.h"
 #include "printmodel/controls/ImageControl.h"
+#include "printmodel/controls/LetterSN.h"
 #include "printmodel/controls/LineControl.h"
+#include "printmodel/controls/PaperSN.h"
 #include "printmodel/controls/PassWordEdit.h"
 #include "printmodel/controls/QapCheckBox.h"
 #include "printmodel/controls/QapComboBox.h"
 #include "printmodel/controls/QapLabel.h"
 #include "printmodel/controls/ShapeControl.h"
 #include "printmodel/controls/ZipCodeEdit.h"
+#include "printmodel/job/PrintRenderer.h"
 
 void RegisterPrintControls()
 {
@@ -41,15 +46,16 @@ void RegisterPrintControls()
     RegisterControlClass<TPersonCardCodeEdit>();
     // RegisterControlClass<TProductSerial>();
     // RegisterControlClass<TOpSerial>();
-    // RegisterControlClass<TQap1dCode>();
+    RegisterControlClass<TQap1dCode>();
     RegisterControlClass<TQapLine>();
     RegisterControlClass<TQapShape>();
-    // RegisterControlClass<TQapLetterSN>();
-    // RegisterControlClass<TQapGoodsSN>();
-    // RegisterControlClass<TQapPaperSN>();
+    RegisterControlClass<TQapLetterSN>();
+    RegisterControlClass<TQapGoodsSN>();
+    RegisterControlClass<TQapPaperSN>();
     // RegisterControlClass<TQapAreaEdit>();
     RegisterControlClass<TQapCnMoneyEdit>();
     RegisterControlClass<TPassWordEdit>();
 
     // Painter slots of the renderer are filled here too as their painters land.
+    RenderHookBarcode1D = BarcodeRecordPainter;
 }

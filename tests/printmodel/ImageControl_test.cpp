@@ -84,6 +84,13 @@ TEST_F(ImageControlTest, ImageDataFillsTheCacheNamedAfterTheId)
 
     image->ImageDesign()->SetBoPrintLoadFromFile(false);
     EXPECT_TRUE(QFile::exists(cache));
+
+    // A template sets the stored ID after the picture: the cache file follows it.
+    image->ImageDesign()->SetControlId(QStringLiteral("STOREDID"));
+    const QString moved = f.Dir.filePath(QStringLiteral("Cache/Image/Image_JPG_STOREDID.jpg"));
+    EXPECT_FALSE(QFile::exists(cache));
+    EXPECT_TRUE(QFile::exists(moved));
+    EXPECT_EQ(QFileInfo(image->PrintFile).absoluteFilePath(), QFileInfo(moved).absoluteFilePath());
 }
 
 TEST_F(ImageControlTest, CacheFileNamesStayInsideTheCacheFolder)
