@@ -134,8 +134,9 @@ TEST_F(ZipCodeEdit, LayoutKeepsCellsInsideAndSurvivesOneCell)
         EXPECT_GE(g.left(), 0);
         EXPECT_LE(g.right(), zip->width());
         EXPECT_EQ(g.size(), QSize(12, 18));
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(g.left(), zip->GetCellEdit(i - 1)->geometry().right());
+        }
     }
     auto *pw = Add<TPassWordEdit>();
     pw->SetEditLen(1);   // a single cell: no division by zero
