@@ -1,0 +1,170 @@
+#include "common/ui/GridFooter.h"
+
+#include "common/base/Log.h"
+#include "common/data/InetMemoryData.h"
+#include "common/ui/XlsWriter.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+bool IsFooterFieldType(int fieldType)
+{
+    switch (fieldType) {
+    case ftSmallint: case ftInteger: case ftWord: case ftLongWord: case ftShortint: case ftByte:
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: case ftExtended:
+    case ftLargeint:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+QString GeneralFloat(double value)
+{
+    return QLocale::c().toString(value, 'g', 15);
+}
+
+// The total text of one field, or nothing when a value is no number.
+std::optional<QString> FieldTotal(TDataSet &dataSet, const TField &field, const TField *factor)
+{
+    const int rows = dataSet.VisibleCount();
+    const TFieldType type = field.DataType();
+    try {
+        if (factor) {
+            double sum = 0;
+            for (int i = 0; i < rows; ++i) {
+                const int row = dataSet.PhysicalRow(i);
+                const double value = IsMoneyFieldType(type)
+                                         ? ValueAsCurrency(type, dataSet.CellValue(field.Index(), row)) / 10000.0
+                                         : ValueAsFloat(type, dataSet.CellValue(field.Index(), row));
+                const TFieldType ftype = factor->DataType();
+                const double weight = IsMoneyFieldType(ftype)
+                                          ? ValueAsCurrency(ftype, dataSet.CellValue(factor->Index(), row)) / 10000.0
+                                          : ValueAsFloat(ftype, dataSet.CellValue(factor->Index(), row));
+                sum += value * weight;
+            }
+            return GeneralFloat(sum);
+        }
+        if (IsMoneyFieldType(type)) {
+            qint64 sum = 0;
+            for (int i = 0; i < rows; ++i)
+                sum += ValueAsCurrency(type, dataSet.CellValue(field.Index(), dataSet.PhysicalRow(i)));
+            return CurrencyToText(sum);
+        }
+        if (type == ftFloat || type == ftFMTBcd || type == ftExtended) {
+            double sum = 0;
+            for (int i = 0; i < rows; ++i)
+                sum += ValueAsFloat(type, dataSet.CellValue(field.Index(), dataSet.PhysicalRow(i)));
+            return GeneralFloat(sum);
+        }
+        qint64 sum = 0;
+        for (int i = 0; i < rows; ++i)
+            sum += ValueAsInt64(type, dataSet.CellValue(field.Index(), dataSet.PhysicalRow(i)));
+        return QString::number(sum);
+    } catch (const EDatabaseError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QList<TFooterItem> ComputeFooterItems(TDataSet &dataSet, const TFooterHooks &hooks)
+{
+    QList<TFooterItem> items;
+    if (!dataSet.Active())
+        return items;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        const TField &field = *dataSet.Fields(i);
+        const QString name = field.FieldName();
+        if (hooks.BoShowFooter && !hooks.BoShowFooter(name))
+            continue;
+        if (!IsFooterFieldType(field.DataType()))
+            continue;
+        const TField *factor = nullptr;
+        if (hooks.OnGetCalcHelpField) {
+            const QString factorName = hooks.OnGetCalcHelpField(name).trimmed();
+            if (!factorName.isEmpty())
+                factor = dataSet.FindField(factorName);
+        }
+        QString text = FieldTotal(dataSet, field, factor).value_or(QString());
+        if (hooks.OnGetFooterHelpString && !text.isEmpty()) {
+            const QString prefix = hooks.OnGetFooterHelpString(name);
+            if (!prefix.trimmed().isEmpty())
+                text = prefix + text;
+        }
+        items.append({name, text});
+    }
+    return items;
+}
+
+QString RecordCountText(TCustomInetMemoryData &dataSet)
+{
+    if (!dataSet.Active())
+        return {};
+    int count = dataSet.RecordCount();
+    if (dataSet.Filtered()) {
+        dataSet.VisibleCount(); // the filter has judged every row
+        count = dataSet.AcceptedCount;
+    }
+    return QStringLiteral("%1 条记录").arg(count);
+}
+
+void SortClick(TCustomInetMemoryData &dataSet, const QString &fieldName)
+{
+    if (!dataSet.Active() || fieldName.isEmpty())
+        return;
+    try {
+        TFieldInfoExt info = GetSortInfo(dataSet, fieldName);
+        if (info.Active)
+            info.Descending = !info.Descending;
+        info.Active = true;
+        SetSortInfo(dataSet, fieldName, info);
+        const TBookmark bookmark = dataSet.GetBookmark();
+        dataSet.DisableControls();
+        try {
+            ApplySort(dataSet);
+        } catch (...) {
+            dataSet.EnableControls();
+            dataSet.GotoBookmark(bookmark);
+            throw;
+        }
+        dataSet.EnableControls();
+        dataSet.GotoBookmark(bookmark);
+    } catch (const std::exception &error) {
+        LogException(&error, "DbGrid-->SortClick");
+    }
+}
+
+void WriteDataSetSheet(QIODevice &file, TDataSet *dataSet,
+                       const QList<QPair<QString, QString>> &columns)
+{
+    XlsWriteBof(file);
+    if (dataSet && dataSet->Active()) {
+        for (int c = 0; c < columns.size(); ++c)
+            XlsWriteLabel(file, 0, c, columns[c].first);
+        QList<const TField *> fields;
+        for (const auto &column : columns)
+            fields << dataSet->FindField(column.second);
+        // Rows are numbered in 16 bits: a sheet holds 65535 records after the titles.
+        const int rows = qMin(dataSet->VisibleCount(), 65535);
+        for (int r = 0; r < rows; ++r) {
+            const int row = dataSet->PhysicalRow(r);
+            for (int c = 0; c < fields.size(); ++c) {
+                QString text;
+                if (fields[c]) {
+                    try {
+                        text = ValueAsString(fields[c]->DataType(),
+                                             dataSet->CellValue(fields[c]->Index(), row));
+                    } catch (const EDatabaseError &) {
+                        text.clear();
+                    }
+                }
+                XlsWriteLabel(file, r + 1, c, text);
+            }
+        }
+    }
+    XlsWriteEof(file);
+}

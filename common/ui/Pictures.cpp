@@ -1,0 +1,22 @@
+#include "common/ui/Pictures.h"
+
+#include <QFile>
+
+static void InitUiResources()
+{
+    Q_INIT_RESOURCE(ui);
+}
+
+QPixmap QtPicture(const QString &name)
+{
+    static const bool loaded = (InitUiResources(), true);
+    (void)loaded;
+    return QPixmap(":/qapui/" + name + ".png");
+}
+
+QPixmap GlyphPicture(int id)
+{
+    if (id < 101 || id > 115)
+        return {};
+    return QtPicture(QString("glyph%1").arg(id));
+}

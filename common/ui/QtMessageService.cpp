@@ -1,0 +1,158 @@
+#include "common/ui/QtMessageService.h"
+
+#include "common/ui/DialogUi.h"
+#include "common/ui/InputStrFrm.h"
+#include "common/ui/SelFrmUtils.h"
+#include "common/ui/XStandard.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+QWidget *Owner()
+{
+    return QApplication::activeWindow();
+}
+
+void CentreOnDesktop(QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+QMessageBox::Icon IconOf(unsigned flags)
+{
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+TQtMessageService::~TQtMessageService() = default;
+
+int TQtMessageService::MessageBox(const QString &text, const QString &caption, unsigned flags)
+{
+    QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, Owner());
+    QList<QPair<QPushButton *, int>> buttons;
+    auto add = [&](const QString &label, QMessageBox::ButtonRole role, int code) {
+        buttons.append({box.addButton(label, role), code});
+    };
+    switch (flags & MB_BUTTONMASK) {
+    case MB_YESNO:
+        add(QStringLiteral("是(&Y)"), QMessageBox::YesRole, IDYES);
+        add(QStringLiteral("否(&N)"), QMessageBox::NoRole, IDNO);
+        break;
+    case MB_YESNOCANCEL:
+        add(QStringLiteral("是(&Y)"), QMessageBox::YesRole, IDYES);
+        add(QStringLiteral("否(&N)"), QMessageBox::NoRole, IDNO);
+        add(QStringLiteral("取消"), QMessageBox::RejectRole, IDCANCEL);
+        break;
+    case MB_OKCANCEL:
+        add(QStringLiteral("确定"), QMessageBox::AcceptRole, IDOK);
+        add(QStringLiteral("取消"), QMessageBox::RejectRole, IDCANCEL);
+        break;
+    default:
+        add(QStringLiteral("确定"), QMessageBox::AcceptRole, IDOK);
+        break;
+    }
+    const int defaultIndex = (flags & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
+    box.setDefaultButton(buttons[defaultIndex].first);
+    box.exec();
+    for (const auto &[button, code] : buttons)
+        if (box.clickedButton() == button)
+            return code;
+    // Closed by Escape or the close box.
+    return buttons.size() > 1 ? IDCANCEL : IDOK;
+}
+
+TInputAnswer TQtMessageService::Input(const TInputRequest &request)
+{
+    TFrmInputStr form(Owner());
+    form.setWindowTitle(request.Caption);
+    form.JvHTLabel1->setText(request.Prompt);
+    if (request.IntegerOnly)
+        form.SetIntegerOnly();
+    form.Edit->setText(request.DefaultText);
+    form.SetOption(request.OptionCaption, request.OptionHandler);
+    CentreOnDesktop(&form);
+    form.exec();
+    TInputAnswer answer;
+    answer.Confirmed = form.Confirmed();
+    if (answer.Confirmed)
+        answer.Text = form.Edit->text();
+    return answer;
+}
+
+int TQtMessageService::SelectFromList(const QString &caption, const QString &labelText,
+                                      int defaultIndex, const QStringList &items)
+{
+    TSelFrm form(Owner());
+    form.Setup(caption, labelText, defaultIndex, items);
+    CentreOnDesktop(&form);
+    form.exec();
+    return form.XRadioGroup1->ItemIndex();
+}
+
+void TQtMessageService::ShowDialogUi(const QString &caption, const QString &text,
+                                     const QString &linkCaption, const QColor &textColor,
+                                     const QString &linkAddress)
+{
+    TDialogUiFrm form(Owner());
+    form.Setup(caption, text, linkCaption, textColor, linkAddress);
+    CentreOnDesktop(&form);
+    form.exec();
+}
+
+QString TQtMessageService::GetSaveFileName(const QString &title, const QString &filter,
+                                           const QString &defaultExt)
+{
+    QFileDialog dialog(Owner(), title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultExt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void TQtMessageService::ShowWait(const QString &text)
+{
+    if (!m_wait) {
+        auto *window = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setFixedSize(399, 112);
+        auto *label = new QLabel(window);
+        label->setObjectName("XLabel1");
+        label->setWordWrap(true);
+        label->setGeometry(140, 35, 241, 41);
+        m_wait = window;
+    }
+    if (auto *label = m_wait->findChild<QLabel *>("XLabel1"))
+        label->setText(text);
+    CentreOnDesktop(m_wait);
+    m_wait->show();
+    m_wait->raise();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TQtMessageService::HideWait()
+{
+    if (m_wait)
+        m_wait->hide();
+}
+
+void TQtMessageService::Beep()
+{
+    QApplication::beep();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/ui/MessageService.h"
+
+#include <QPointer>
+
+class QWidget;
+
+// The message service of the running program: real, modal Qt dialogs.
+class TQtMessageService : public IMessageService
+{
+public:
+    ~TQtMessageService() override;
+
+    int MessageBox(const QString &text, const QString &caption, unsigned flags) override;
+    TInputAnswer Input(const TInputRequest &request) override;
+    int SelectFromList(const QString &caption, const QString &labelText, int defaultIndex,
+                       const QStringList &items) override;
+    void ShowDialogUi(const QString &caption, const QString &text, const QString &linkCaption,
+                      const QColor &textColor, const QString &linkAddress) override;
+    QString GetSaveFileName(const QString &title, const QString &filter,
+                            const QString &defaultExt) override;
+    void ShowWait(const QString &text) override;
+    void HideWait() override;
+    void Beep() override;
+
+private:
+    QPointer<QWidget> m_wait;
+};

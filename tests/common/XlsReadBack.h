@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Reads a sheet file back through libfreexl. The reader takes only workbooks inside a compound
+// document, with a globals part and a BIFF5 version in the BOF; so the sheet's records are
+// carried unchanged into such a workbook (only the BOF's version field is set) before reading.
+// Returns the cells by row and column (empty texts for empty cells), or an error text.
+struct TXlsSheet
+{
+    QString Error;
+    QList<QStringList> Cells;
+};
+
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <freexl.h>
+
+namespace xlsreadback {
+
+inline void Put16(QByteArray &b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
+inline void Put32(QByteArray &b, quint32 v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+
+inline QByteArray Record(int type, const QByteArray &data)
+{
+    QByteArray r;
+    Put16(r, type);
+    Put16(r, data.size());
+    return r + data;
+}
+
+// A workbook stream: globals (BOF, code page 936, one sheet entry, EOF), then the sheet.
+inline QByteArray Workbook(QByteArray sheet)
+{
+    if (sheet.size() >= 6)
+        qToLittleEndian<quint16>(0x0500, sheet.data() + 4); // BOF version
+    QByteArray bof, codePage, entry;
+    for (int v : {0x0500, 0x0005, 0, 0})
+        Put16(bof, v);
+    Put16(codePage, 936);
+    const QByteArray name = "Sheet1";
+    const QByteArray head = Record(0x0809, bof) + Record(0x0042, codePage);
+    const int entrySize = 4 + 4 + 2 + 1 + name.size();
+    Put32(entry, head.size() + entrySize + 4);
+    Put16(entry, 0);
+    entry.append(char(name.size())).append(name);
+    return head + Record(0x0085, entry) + Record(0x000A, {}) + sheet;
+}
+
+// A compound document of 512-byte sectors: header, one FAT sector, one directory sector, then
+// the "Book" stream, kept above the 4096-byte mini-stream cutoff.
+inline QByteArray Compound(QByteArray stream)
+{
+    if (stream.size() < 4608)
+        stream.append(QByteArray(4608 - stream.size(), '\0'));
+    stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
+    const quint32 sectors = stream.size() / 512;
+    QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0');
+    for (int v : {0x3E, 3, 0xFFFE, 9, 6, 0, 0, 0})
+        Put16(header, v);
+    for (quint32 v : {0u, 1u, 1u, 0u, 4096u, 0xFFFFFFFEu, 0u, 0xFFFFFFFEu, 0u, 0u})
+        Put32(header, v);
+    while (header.size() < 512)
+        Put32(header, 0xFFFFFFFF);
+    QByteArray fat;
+    Put32(fat, 0xFFFFFFFD);
+    Put32(fat, 0xFFFFFFFE);
+    for (quint32 s = 2; s < 2 + sectors; ++s)
+        Put32(fat, s + 1 < 2 + sectors ? s + 1 : 0xFFFFFFFE);
+    if (fat.size() > 512)
+        return {}; // larger than this helper makes
+    while (fat.size() < 512)
+        Put32(fat, 0xFFFFFFFF);
+    auto entry = [](const QString &name, int type, quint32 start, quint32 size, quint32 child) {
+        QByteArray e(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
+        e.append(2, '\0');
+        const int nameSize = e.size();
+        e.append(QByteArray(64 - e.size(), '\0'));
+        Put16(e, nameSize);
+        e.append(char(type)).append(char(1));
+        Put32(e, 0xFFFFFFFF);
+        Put32(e, 0xFFFFFFFF);
+        Put32(e, child);
+        e.append(QByteArray(36, '\0'));
+        Put32(e, start);
+        Put32(e, size);
+        Put32(e, 0);
+        return e;
+    };
+    QByteArray directory = entry("Root Entry", 5, 0xFFFFFFFE, 0, 1)
+                           + entry("Book", 2, 2, stream.size(), 0xFFFFFFFF);
+    directory.append(QByteArray(512 - directory.size(), '\0'));
+    return header + fat + directory + stream;
+}
+
+} // namespace xlsreadback
+
+inline TXlsSheet ReadXlsSheet(const QByteArray &sheetRecords)
+{
+    using namespace xlsreadback;
+    TXlsSheet result;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sheet.xls");
+    QFile file(path);
+    const QByteArray bytes = Compound(Workbook(sheetRecords));
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        result.Error = "cannot write the workbook";
+        return result;
+    }
+    file.close();
+    const void *handle = nullptr;
+    int rc = freexl_open(path.toLocal8Bit().constData(), &handle);
+    if (rc != FREEXL_OK) {
+        result.Error = QString("freexl_open %1").arg(rc);
+        return result;
+    }
+    unsigned rows = 0;
+    unsigned short columns = 0;
+    rc = freexl_select_active_worksheet(handle, 0);
+    if (rc == FREEXL_OK)
+        rc = freexl_worksheet_dimensions(handle, &rows, &columns);
+    for (unsigned r = 0; rc == FREEXL_OK && r < rows; ++r) {
+        QStringList line;
+        for (unsigned short c = 0; rc == FREEXL_OK && c < columns; ++c) {
+            FreeXL_CellValue value;
+            rc = freexl_get_cell_value(handle, r, c, &value);
+            const bool text = value.type == FREEXL_CELL_TEXT || value.type == FREEXL_CELL_SST_TEXT;
+            line << (rc == FREEXL_OK && text ? QString::fromUtf8(value.value.text_value) : QString());
+        }
+        result.Cells << line;
+    }
+    if (rc != FREEXL_OK)
+        result.Error = QString("freexl read %1").arg(rc);
+    freexl_close(handle);
+    return result;
+}
