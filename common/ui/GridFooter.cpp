@@ -22,6 +22,24 @@ bool IsFooterFieldType(int fieldType)
 
 namespace {
 
+// A stored value that is text where a number belongs (a raw load does not check them).
+void CheckNumber(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        QLocale::c().toDouble(value.toString().trimmed(), &ok);
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("not a number: ") + value.toString());
+    }
+}
+
+const QVariant &Cell(TDataSet &dataSet, const TField &field, int row)
+{
+    const QVariant &value = dataSet.CellValue(field.Index(), row);
+    CheckNumber(value);
+    return value;
+}
+
 QString GeneralFloat(double value)
 {
     return QLocale::c().toString(value, 'g', 15);
@@ -38,12 +56,12 @@ std::optional<QString> FieldTotal(TDataSet &dataSet, const TField &field, const 
             for (int i = 0; i < rows; ++i) {
                 const int row = dataSet.PhysicalRow(i);
                 const double value = IsMoneyFieldType(type)
-                                         ? ValueAsCurrency(type, dataSet.CellValue(field.Index(), row)) / 10000.0
-                                         : ValueAsFloat(type, dataSet.CellValue(field.Index(), row));
+                                         ? ValueAsCurrency(type, Cell(dataSet, field, row)) / 10000.0
+                                         : ValueAsFloat(type, Cell(dataSet, field, row));
                 const TFieldType ftype = factor->DataType();
                 const double weight = IsMoneyFieldType(ftype)
-                                          ? ValueAsCurrency(ftype, dataSet.CellValue(factor->Index(), row)) / 10000.0
-                                          : ValueAsFloat(ftype, dataSet.CellValue(factor->Index(), row));
+                                          ? ValueAsCurrency(ftype, Cell(dataSet, *factor, row)) / 10000.0
+                                          : ValueAsFloat(ftype, Cell(dataSet, *factor, row));
                 sum += value * weight;
             }
             return GeneralFloat(sum);
@@ -51,18 +69,18 @@ std::optional<QString> FieldTotal(TDataSet &dataSet, const TField &field, const 
         if (IsMoneyFieldType(type)) {
             qint64 sum = 0;
             for (int i = 0; i < rows; ++i)
-                sum += ValueAsCurrency(type, dataSet.CellValue(field.Index(), dataSet.PhysicalRow(i)));
+                sum += ValueAsCurrency(type, Cell(dataSet, field, dataSet.PhysicalRow(i)));
             return CurrencyToText(sum);
         }
         if (type == ftFloat || type == ftFMTBcd || type == ftExtended) {
             double sum = 0;
             for (int i = 0; i < rows; ++i)
-                sum += ValueAsFloat(type, dataSet.CellValue(field.Index(), dataSet.PhysicalRow(i)));
+                sum += ValueAsFloat(type, Cell(dataSet, field, dataSet.PhysicalRow(i)));
             return GeneralFloat(sum);
         }
         qint64 sum = 0;
         for (int i = 0; i < rows; ++i)
-            sum += ValueAsInt64(type, dataSet.CellValue(field.Index(), dataSet.PhysicalRow(i)));
+            sum += ValueAsInt64(type, Cell(dataSet, field, dataSet.PhysicalRow(i)));
         return QString::number(sum);
     } catch (const EDatabaseError &) {
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "common/ui/MessageService.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLinearGradient>
@@ -43,16 +44,10 @@ void Chevron(QPainter &p, int x, int y, int size, bool up)
     p.drawLine(x + size, tipY, x + 2 * size, baseY);
 }
 
-Qt::Alignment FieldAlignment(const QAbstractItemModel *model, int column)
+Qt::Alignment FieldAlignment(const TCustomINetDbGrid *grid, int column)
 {
-    const QVariant a = model ? model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
-                             : QVariant();
-    if (a.isValid())
-        return Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask;
-    const QVariant d = model && model->rowCount() > 0
-                           ? model->index(0, column).data(Qt::TextAlignmentRole)
-                           : QVariant();
-    return d.isValid() ? Qt::Alignment(d.toInt()) & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+    const TField *field = grid->Model()->fieldAt(column);
+    return field ? field->Alignment() & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
 }
 
 int TextX(const QRect &r, int textWidth, Qt::Alignment alignment, int pad)
@@ -85,7 +80,7 @@ protected:
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
         const QString title = model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
-        const Qt::Alignment alignment = FieldAlignment(model(), section);
+        const Qt::Alignment alignment = FieldAlignment(m_grid, section);
         p->setPen(palette().color(QPalette::WindowText));
         p->setFont(font());
         const int w = fontMetrics().horizontalAdvance(title);
@@ -183,9 +178,7 @@ public:
         p->drawLine(r.topRight(), r.bottomRight());
         p->drawLine(r.bottomLeft(), r.bottomRight());
         const QString text = index.data(Qt::DisplayRole).toString();
-        const QVariant a = index.data(Qt::TextAlignmentRole);
-        const Qt::Alignment alignment = a.isValid() ? Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask
-                                                    : Qt::AlignLeft;
+        const Qt::Alignment alignment = FieldAlignment(m_grid, index.column());
         p->setPen(selected ? option.palette.color(QPalette::HighlightedText)
                            : option.palette.color(QPalette::Text));
         p->setFont(option.font);
@@ -257,7 +250,7 @@ protected:
             p.setPen(Qt::white);
             p.drawLine(frame.bottomLeft(), frame.bottomRight());
             p.drawLine(frame.topRight(), frame.bottomRight());
-            const Qt::Alignment alignment = FieldAlignment(model, column);
+            const Qt::Alignment alignment = FieldAlignment(m_grid, column);
             const int w = metrics.horizontalAdvance(text);
             int tx = frame.left() + 1;
             if (alignment & Qt::AlignRight)
@@ -401,7 +394,7 @@ void TCustomINetDbGrid::SyncCurrentRow(int row)
 QString TCustomINetDbGrid::RecordCountText() const
 {
     TCustomInetMemoryData *data = MemoryData();
-    if (m_showSearch || !data || !verticalHeader()->isVisible())
+    if (m_showSearch || !data || verticalHeader()->isHidden())
         return {};
     return ::RecordCountText(*data);
 }
