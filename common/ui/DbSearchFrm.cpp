@@ -93,7 +93,7 @@ TDbSearchFrm::TDbSearchFrm(QWidget *parent)
     auto makePicker = [this](const char *name) {
         auto *picker = new TXDateTimePicker(this);
         picker->setObjectName(name);
-        picker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+        picker->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
         picker->setDateTime(QDateTime::currentDateTime());
         picker->setFixedWidth(129);
         picker->hide();

@@ -1,5 +1,8 @@
 #include "FrmWait.h"
 
+#include "common/ui/Pictures.h"
+
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,12 +13,23 @@ TFrmWait::TFrmWait(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmWait"));
     setFixedSize(399, 112);
-    auto *layout = new QHBoxLayout(this);
-    XLabel1 = new QLabel(this);
+    auto *panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setGeometry(rect());
+    auto *picture = new QLabel(panel);
+    picture->setFixedSize(105, 105);
+    picture->setPixmap(QtPicture("wait"));
+    XLabel1 = new QLabel(panel);
     XLabel1->setObjectName(QStringLiteral("XLabel1"));
     XLabel1->setWordWrap(true);
-    XLabel1->setAlignment(Qt::AlignCenter);
+    XLabel1->setFixedSize(241, 41);
+    XLabel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(8, 3, 8, 3);
+    layout->addWidget(picture);
+    layout->addSpacing(20);
     layout->addWidget(XLabel1);
+    layout->addStretch();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

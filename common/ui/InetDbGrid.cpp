@@ -130,16 +130,13 @@ protected:
         if (m_grid->currentIndex().isValid() && m_grid->currentIndex().row() == section) {
             const int x = rect.right() - 15;
             const int y = rect.top() + (rect.height() - 10) / 2;
-            const std::pair<int, QColor> strokes[] = {
-                {7, Qt::white}, {6, kArrowLight}, {4, Qt::white}, {3, kArrowDark}};
-            for (const auto &[dx, color] : strokes) {
-                p->setPen(QPen(color, 1.5));
-                Chevron(*p, x + dx - 5, y, 5, false); // drawn sideways below
-            }
             p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(Qt::NoPen);
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            const QPolygon arrow = rtl ? QPolygon({{x + 8, y}, {x + 3, y + 5}, {x + 8, y + 10}})
+                                       : QPolygon({{x + 3, y}, {x + 8, y + 5}, {x + 3, y + 10}});
+            p->setPen(QPen(kArrowLight, 1));
             p->setBrush(kArrowDark);
-            p->drawPolygon(QPolygon({{x + 3, y}, {x + 8, y + 5}, {x + 3, y + 10}}));
+            p->drawPolygon(arrow);
         }
         p->restore();
     }

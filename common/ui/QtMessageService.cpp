@@ -1,6 +1,7 @@
 #include "common/ui/QtMessageService.h"
 
 #include "common/ui/DialogUi.h"
+#include "common/ui/FrmWait.h"
 #include "common/ui/InputStrFrm.h"
 #include "common/ui/SelFrmUtils.h"
 #include "common/ui/XStandard.h"
@@ -128,22 +129,13 @@ QString TQtMessageService::GetSaveFileName(const QString &title, const QString &
 
 void TQtMessageService::ShowWait(const QString &text)
 {
-    if (!m_wait) {
-        auto *window = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setFixedSize(399, 112);
-        auto *label = new QLabel(window);
-        label->setObjectName("XLabel1");
-        label->setWordWrap(true);
-        label->setGeometry(140, 35, 241, 41);
-        m_wait = window;
-    }
-    if (auto *label = m_wait->findChild<QLabel *>("XLabel1"))
-        label->setText(text);
+    if (!m_wait)
+        m_wait = new TFrmWait();
+    m_wait->XLabel1->setText(text);
     CentreOnDesktop(m_wait);
     m_wait->show();
     m_wait->raise();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_wait->repaint();
 }
 
 void TQtMessageService::HideWait()

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class QWidget;
+class TFrmWait;
 
 // The message service of the running program: real, modal Qt dialogs.
 class TQtMessageService : public IMessageService
@@ -25,5 +25,5 @@ public:
     void Beep() override;
 
 private:
-    QPointer<QWidget> m_wait;
+    QPointer<TFrmWait> m_wait;
 };

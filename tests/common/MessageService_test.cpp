@@ -7,6 +7,7 @@
 #include "common/ui/XStandard.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -179,9 +180,9 @@ TEST(RealDialogs, InputFormConfirmCancelAndOption)
     WhenModal([](QWidget *w) { w->close(); });
     EXPECT_FALSE(real.Input(request).Confirmed);
 
-    QObject *sender = nullptr;
+    QString sender;
     request.OptionCaption = "opt";
-    request.OptionHandler = [&](QObject *s) { sender = s; };
+    request.OptionHandler = [&](QObject *s) { sender = s ? s->objectName() : "none"; };
     WhenModal([](QWidget *w) {
         auto *option = w->findChild<QToolButton *>("OptBtn");
         EXPECT_EQ(option->text(), "opt...");
@@ -189,8 +190,7 @@ TEST(RealDialogs, InputFormConfirmCancelAndOption)
         option->click();
     });
     EXPECT_FALSE(real.Input(request).Confirmed);
-    ASSERT_NE(sender, nullptr);
-    EXPECT_EQ(sender->objectName(), "OptBtn");
+    EXPECT_EQ(sender, "OptBtn"); // the form, and the button, still live while it runs
 }
 
 TEST(RealDialogs, InputIntegerBoxTakesWholeNumbersOnly)
@@ -221,6 +221,25 @@ TEST(RealDialogs, DialogUiShowsCaptionTextAndLink)
     EXPECT_EQ(form.XLabel10->text(), QStringLiteral("提示：版本错误"));
     EXPECT_EQ(form.XLabel11->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("版本错误"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RealDialogs, WaitWindowShowsItsTextWithoutBlocking)
+{
+    TQtMessageService real;
+    real.ShowWait(QStringLiteral("正在导出..."));
+    QLabel *label = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "FrmWait" && w->isVisible())
+            label = w->findChild<QLabel *>("XLabel1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("正在导出..."));
+    real.HideWait();
+    EXPECT_FALSE(label->window()->isVisible());
+    delete label->window();
 }
 
 } // namespace

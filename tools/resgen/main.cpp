@@ -125,6 +125,14 @@ int main(int argc, char **argv)
         p.drawEllipse(QRectF(s * 0.44, s * 0.2, s * 0.12, s * 0.12));
         p.drawRoundedRect(QRectF(s * 0.44, s * 0.38, s * 0.12, s * 0.42), 2, 2);
     });
+    ok &= Save(dir, "wait", 105, [](QPainter &p, qreal s) { // a clock face
+        p.setPen(QPen(QColor("#1976D2"), s / 14));
+        p.setBrush(QColor("#E3F2FD"));
+        p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+        p.setPen(QPen(QColor("#0D47A1"), s / 16, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s / 2, s / 2), QPointF(s / 2, s * 0.24));
+        p.drawLine(QPointF(s / 2, s / 2), QPointF(s * 0.7, s * 0.6));
+    });
     for (int id = 101; id <= 115; ++id)
         ok &= Save(dir, QString("glyph%1").arg(id), 16, [id](QPainter &p, qreal s) { Glyph(p, id, s); });
     return ok ? 0 : 1;
