@@ -170,11 +170,6 @@ qint64 PrintTextByteLength(const QString &text)
     return qint64(text.size()) * 2;
 }
 
-qsizetype AnsiTextLength(const QByteArray &text)
-{
-    return text.size();
-}
-
 void SetPrintItemBackgroundKey(TPrintItemRec &item, const QString &key)
 {
     item.ResizePayload(PageBackgroundKeyBytes);

@@ -254,7 +254,7 @@ void SetPrintItemAnsiText(TPrintItemRec &item, const QByteArray &text);
 template <typename D>
 QString GetPrintItemText(const TPrintItemFields<D> &item);
 qint64 PrintTextByteLength(const QString &text);
-qsizetype AnsiTextLength(const QByteArray &text);
+// AnsiTextLength (bytes of an ANSI text) is the common library's (common/base/CommFun.h).
 
 // The page-background key (kind 2): a short string of at most 50 characters.
 void SetPrintItemBackgroundKey(TPrintItemRec &item, const QString &key);
