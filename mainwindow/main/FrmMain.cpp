@@ -232,6 +232,9 @@ void TFrmMain::BuildWindow()
         button->setEnabled(false);
         offsets->addWidget(button);
     }
+    CbAddrparser = new QCheckBox(QStringLiteral("自动识别Excel中的地址"), XPanel11);
+    CbAddrparser->hide();
+    offsets->addWidget(CbAddrparser);
     offsets->addStretch();
     for (QWidget *w : XPanel11->findChildren<QLineEdit *>())
         w->setEnabled(false);
@@ -265,8 +268,6 @@ void TFrmMain::BuildWindow()
     AutoPrint = new QCheckBox(QStringLiteral("自动连续快速打印"), DbPanel);
     dbLayout->addWidget(AutoPrint);
     runLayout->addWidget(DbPanel);
-    CbAddrparser = new QCheckBox(QStringLiteral("自动识别Excel中的地址"), RunPanel);
-    CbAddrparser->hide();
 
     splitter->addWidget(LeftPanel);
     splitter->addWidget(RunPanel);
