@@ -539,7 +539,8 @@ bool TDataSet::Locate(const QString &keyFields, const QVariant &keyValues, int o
         const bool text = ValueKindOf(field.DataType()) == TValueKind::Text;
         QVariant value;
         try {
-            value = text ? QVariant(values[i].toString()) : ToFieldValue(field.DataType(), values[i]);
+            if (values[i].isValid() && !values[i].isNull())
+                value = text ? QVariant(values[i].toString()) : ToFieldValue(field.DataType(), values[i]);
         } catch (const EDatabaseError &) {
             return false;  // a key that does not fit its field matches no row
         }

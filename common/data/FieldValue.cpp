@@ -101,11 +101,16 @@ bool TextToCurrency(const QString &text, qint64 &value)
         return false;
     for (int d = fractionDigits; d < 4; ++d)
         fraction *= 10;
-    const quint64 limit = quint64(std::numeric_limits<qint64>::max());
-    if (whole > (limit - fraction - 1) / 10000)
+    // The smallest value has one unit more than the largest.
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    if (whole > limit / 10000)
         return false;
-    const quint64 magnitude = whole * 10000 + fraction + (roundUp ? 1 : 0);
-    value = negative ? -qint64(magnitude) : qint64(magnitude);
+    const quint64 scaled = whole * 10000;
+    const quint64 rest = fraction + (roundUp ? 1 : 0);
+    if (rest > limit - scaled)
+        return false;
+    const quint64 magnitude = scaled + rest;
+    value = negative ? qint64(quint64(0) - magnitude) : qint64(magnitude);
     return true;
 }
 

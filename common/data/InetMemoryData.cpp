@@ -1,6 +1,7 @@
 #include "InetMemoryData.h"
 
 #include "InetSqlHost.h"
+#include "common/base/Identifiers.h"
 #include "common/base/Pinyin.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ int FindOperator(const QString &text)
 // ---- TCustomInetMemoryData ----
 
 TCustomInetMemoryData::TCustomInetMemoryData()
-    : DataSetGuid(QUuid::createUuid())
+    : DataSetGuid(NewGuid())
     , m_hostWindow(new THostWindow(this))
 {
     OnFilterRecord = [this](TDataSet &dataSet, bool &accept) { FilterRecord(dataSet, accept); };

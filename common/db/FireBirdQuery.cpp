@@ -92,9 +92,11 @@ void TFireBirdQuery::run(bool open)
                 ok = query.exec();
             }
         }
-        if (ok && query.isSelect()) {
+        // EXECUTE BLOCK without RETURNS counts as a select to the driver but has no columns, and
+        // fetching from it crashes inside the driver.
+        const int count = ok && query.isSelect() ? query.record().count() : 0;
+        if (count > 0) {
             const QSqlRecord record = query.record();
-            const int count = record.count();
             for (int i = 0; i < count; ++i)
                 m_fields.append(record.fieldName(i));
             while (query.next()) {

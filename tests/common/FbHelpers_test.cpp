@@ -165,6 +165,15 @@ TEST(FbQuery, ExecCommitsEachChangeAlone)
     EXPECT_EQ(scalar(QStringLiteral("select max(VER) from PP_VER")).toInt(), 4);
 }
 
+TEST(FbQuery, ExecuteBlockWithoutResultRuns)
+{
+    ScratchDb db;
+    ASSERT_TRUE(ExecSql(QStringLiteral(
+        "execute block as begin insert into PP_VER (VER) values (5); end")))
+        << FbLastError.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select max(VER) from PP_VER")).toInt(), 5);
+}
+
 TEST(FbQuery, FailedStatementIsNeverCommitted)
 {
     ScratchDb db;
