@@ -5,6 +5,7 @@
 #include "common/data/InetMemoryData.h"
 #include "common/ui/MessageService.h"
 
+#include <QEvent>
 #include <QAbstractButton>
 #include <QEvent>
 #include <QFile>

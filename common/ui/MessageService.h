@@ -61,9 +61,9 @@ public:
     virtual void ShowDialogUi(const QString &caption, const QString &text,
                               const QString &linkCaption, const QColor &textColor,
                               const QString &linkAddress) = 0;
-    // A save-file dialog; empty when cancelled.
+    // A save-file dialog that proposes defaultName (when given); empty when cancelled.
     virtual QString GetSaveFileName(const QString &title, const QString &filter,
-                                    const QString &defaultExt) = 0;
+                                    const QString &defaultExt, const QString &defaultName = {}) = 0;
     virtual void ShowWait(const QString &text) = 0;
     virtual void HideWait() = 0;
     // The system's warning beep for a refused key.

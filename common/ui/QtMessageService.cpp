@@ -117,11 +117,13 @@ void TQtMessageService::ShowDialogUi(const QString &caption, const QString &text
 }
 
 QString TQtMessageService::GetSaveFileName(const QString &title, const QString &filter,
-                                           const QString &defaultExt)
+                                           const QString &defaultExt, const QString &defaultName)
 {
     QFileDialog dialog(Owner(), title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultExt);
+    if (!defaultName.isEmpty())
+        dialog.selectFile(defaultName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -19,7 +19,7 @@ public:
     void ShowDialogUi(const QString &caption, const QString &text, const QString &linkCaption,
                       const QColor &textColor, const QString &linkAddress) override;
     QString GetSaveFileName(const QString &title, const QString &filter,
-                            const QString &defaultExt) override;
+                            const QString &defaultExt, const QString &defaultName = {}) override;
     void ShowWait(const QString &text) override;
     void HideWait() override;
     void Beep() override;

@@ -54,9 +54,10 @@ void TScriptedMessageService::ShowDialogUi(const QString &caption, const QString
 }
 
 QString TScriptedMessageService::GetSaveFileName(const QString &title, const QString &filter,
-                                                 const QString &defaultExt)
+                                                 const QString &defaultExt,
+                                                 const QString &defaultName)
 {
-    Calls.append({"save", filter, title, 0, {defaultExt}, -1, {}});
+    Calls.append({"save", filter, title, 0, {defaultExt, defaultName}, -1, {}});
     return SaveFileNames.isEmpty() ? QString() : SaveFileNames.takeFirst();
 }
 

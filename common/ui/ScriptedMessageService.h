@@ -16,7 +16,7 @@ public:
         QString Text;
         QString Caption;
         unsigned Flags = 0;
-        QStringList Items;
+        QStringList Items;  // "save": the default extension, then the proposed name
         int DefaultIndex = -1;
         TInputRequest Request;
     };
@@ -36,7 +36,7 @@ public:
     void ShowDialogUi(const QString &caption, const QString &text, const QString &linkCaption,
                       const QColor &textColor, const QString &linkAddress) override;
     QString GetSaveFileName(const QString &title, const QString &filter,
-                            const QString &defaultExt) override;
+                            const QString &defaultExt, const QString &defaultName = {}) override;
     void ShowWait(const QString &text) override;
     void HideWait() override;
     void Beep() override;

@@ -3,6 +3,15 @@
 #include "printmodel/model/ControlClasses.h"
 
 // Each control's header is included here as the control lands.
+#include "printmodel/controls/BarcodeControl.h"
+#include "printmodel/controls/GoodsSN.h"
+#include "printmodel/controls/GridControl.h"
+#include "printmodel/controls/ImageControl.h"
+#include "printmodel/controls/LetterSN.h"
+#include "printmodel/controls/LineControl.h"
+#include "printmodel/controls/PaperSN.h"
+#include "printmodel/controls/ShapeControl.h"
+#include "printmodel/job/PrintRenderer.h"
 
 void RegisterPrintControls()
 {
@@ -20,22 +29,23 @@ void RegisterPrintControls()
     // RegisterControlClass<TQAPComboBox>();
     // RegisterControlClass<TQAPCurrencyEdit>();
     // RegisterControlClass<TQAPCurrencyLabel>();
-    // RegisterControlClass<TQAPImage>();
-    // RegisterControlClass<TQAPGrid>();
+    RegisterControlClass<TQAPImage>();
+    RegisterControlClass<TQAPGrid>();
     // RegisterControlClass<TQAPDateEdit>();
     // RegisterControlClass<TQAPZipCodeEdit>();
     // RegisterControlClass<TPersonCardCodeEdit>();
     // RegisterControlClass<TProductSerial>();
     // RegisterControlClass<TOpSerial>();
-    // RegisterControlClass<TQap1dCode>();
-    // RegisterControlClass<TQapLine>();
-    // RegisterControlClass<TQapShape>();
-    // RegisterControlClass<TQapLetterSN>();
-    // RegisterControlClass<TQapGoodsSN>();
-    // RegisterControlClass<TQapPaperSN>();
+    RegisterControlClass<TQap1dCode>();
+    RegisterControlClass<TQapLine>();
+    RegisterControlClass<TQapShape>();
+    RegisterControlClass<TQapLetterSN>();
+    RegisterControlClass<TQapGoodsSN>();
+    RegisterControlClass<TQapPaperSN>();
     // RegisterControlClass<TQapAreaEdit>();
     // RegisterControlClass<TQapCnMoneyEdit>();
     // RegisterControlClass<TPassWordEdit>();
 
     // Painter slots of the renderer are filled here too as their painters land.
+    RenderHookBarcode1D = BarcodeRecordPainter;
 }

@@ -27,6 +27,9 @@ constexpr int MainVersion = 505;
 constexpr int SubVersion = 506;
 }   // namespace DataPacketOffset
 
+// One packet block: header and both texts.
+using TDataPacketRec = QByteArray;
+
 constexpr int DataPacketHeaderBytes = 761;
 constexpr int TemplatePacketType = 2;
 // The signature of this system's exchange files.

@@ -3,8 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Base64 as the stored records use it: characters outside the alphabet are skipped and each
-// group of four is decoded by itself; the '_' variant stands for '/'.
+// Base64 of the stored records, on the common codec. Base64 text is ASCII, so the '_' variant
+// is read by turning '_' back into '/'; standard text passes unchanged.
 QByteArray DecodeBase64Bytes(const QByteArray &text);
-// '_' read as '/', then decoded; accepts the standard form too.
 QByteArray DecodeBase64Safe(const QString &text);

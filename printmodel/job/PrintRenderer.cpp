@@ -16,6 +16,18 @@ namespace {
 
 // Font sizes beyond any paper are drawn at this size.
 constexpr int MaxFontPoints = 1000;
+// Coordinates beyond this (some 350 metres at 1200 dpi) are no place on a page: such items are
+// skipped, which keeps every sum of a coordinate, an offset and a size inside int.
+constexpr int MaxCoordinate = 1 << 24;
+constexpr int MaxPenWidth = 1 << 12;
+
+bool OnPage(const TPrintRect &r, int xOffset, int yOffset)
+{
+    for (int v : {r.Left, r.Top, r.Right, r.Bottom, xOffset, yOffset})
+        if (v < -MaxCoordinate || v > MaxCoordinate)
+            return false;
+    return true;
+}
 
 // The last decoded picture of each kind: a template prints the same background again and again.
 struct TPictureCache
@@ -73,12 +85,14 @@ void OutputLine(QPainter &p, const TPrintItemView &item, const QString &line, in
         return;
     }
     const TPrintRect r = item.PrintRect();
-    const int lineWidth = fm.horizontalAdvance(line);
-    const int room = (rotatedSpread ? (r.Bottom - r.Top) : (r.Right - r.Left)) - lineWidth;
-    const int extra = int(std::trunc(double(qMax(room, 0)) / double(line.size())));
-    int at = x;
+    const qint64 lineWidth = fm.horizontalAdvance(line);
+    const qint64 room = qint64(rotatedSpread ? (r.Bottom - r.Top) : (r.Right - r.Left)) - lineWidth;
+    const qint64 extra = qMax<qint64>(room, 0) / line.size();
+    qint64 at = x;
     for (QChar ch : line) {
-        p.drawText(at, baseline, QString(ch));
+        if (at > MaxCoordinate)
+            break;
+        p.drawText(int(at), baseline, QString(ch));
         at += fm.horizontalAdvance(ch) + extra;
     }
 }
@@ -96,9 +110,9 @@ void DrawText(QPainter &p, const TPrintItemView &item, int xOffset, int yOffset)
     const QFontMetrics fm = p.fontMetrics();
     const TPrintRect r = item.PrintRect();
     const int textHeight = fm.height();
-    const int textWidth = fm.horizontalAdvance(text);
+    const qint64 textWidth = fm.horizontalAdvance(text);
 
-    int y = r.Top;
+    qint64 y = r.Top;
     if (item.VAlignOn()) {
         switch (item.VAlign()) {
         case 1: y = r.Top; break;
@@ -106,14 +120,16 @@ void DrawText(QPainter &p, const TPrintItemView &item, int xOffset, int yOffset)
         default: y = r.Bottom - textHeight; break;
         }
     }
-    int x = r.Left;
+    qint64 x = r.Left;
     if (item.HAlignOn()) {
         switch (item.HAlign()) {
-        case 2: x = (r.Right - r.Left - textWidth) / 2 + r.Left; break;
+        case 2: x = (qint64(r.Right) - r.Left - textWidth) / 2 + r.Left; break;
         case 3: x = r.Right - textWidth; break;
         default: x = r.Left; break;
         }
     }
+    if (x < -MaxCoordinate || x > MaxCoordinate)
+        return;   // a text far wider than any page
 
     const int wrap = item.WrapColumns();
     const int lineHeight = fm.height();
@@ -125,27 +141,27 @@ void DrawText(QPainter &p, const TPrintItemView &item, int xOffset, int yOffset)
             y = r.Bottom;
         const bool rotatedSpread = item.HAlignOn() && (rotation == 900 || rotation == 2700);
         // Text turned counter-clockwise about the top-left of its first cell.
-        auto outputRotated = [&](const QString &line, int atX, int atY) {
+        auto outputRotated = [&](const QString &line, qint64 atX, qint64 atY) {
             p.save();
-            p.translate(atX, atY);
+            p.translate(int(atX), int(atY));
             p.rotate(-rotation / 10.0);
             OutputLine(p, item, line, 0, 0, rotatedSpread);
             p.restore();
         };
         if (wrap > 0 && t == 1) {
             const QStringList broken = lines();
-            for (int i = 0; i < broken.size(); ++i)
+            for (int i = 0; i < broken.size() && qint64(lineHeight) * i < MaxCoordinate; ++i)
                 outputRotated(broken.at(i), x + xOffset + lineHeight * i + item.ExtraLineGap() + 2, y + yOffset);
         } else {
             outputRotated(text, x + xOffset, y + yOffset);
         }
     } else if (wrap > 0) {
         const QStringList broken = lines();
-        for (int i = 0; i < broken.size(); ++i)
-            OutputLine(p, item, broken.at(i), x + xOffset, y + yOffset + lineHeight * i + item.ExtraLineGap() + 2,
+        for (int i = 0; i < broken.size() && qint64(lineHeight) * i < MaxCoordinate; ++i)
+            OutputLine(p, item, broken.at(i), int(x + xOffset), int(y + yOffset + lineHeight * i + item.ExtraLineGap() + 2),
                        false);
     } else {
-        OutputLine(p, item, text, x + xOffset, y + yOffset, false);
+        OutputLine(p, item, text, int(x + xOffset), int(y + yOffset), false);
     }
 }
 
@@ -166,7 +182,7 @@ QPen ItemPen(int32_t styleCode, int32_t width, TColor color)
     pen.setStyle(CodeToPenStyle(styleCode & 0xff));
     if (pen.style() == Qt::CustomDashLine)
         pen.setDashPattern({4, 2, 1, 2});
-    pen.setWidth(qMax(width, 0));
+    pen.setWidth(qBound(0, width, MaxPenWidth));
     pen.setCapStyle(Qt::SquareCap);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
@@ -253,13 +269,17 @@ QColor ColorFromTColor(TColor color)
 
 QStringList BreakPrintText(const QString &text, const QFontMetrics &metrics, int lineWidth)
 {
+    // The line's width grows by each character's advance, so a long text costs one pass.
     QStringList lines;
     QString current;
+    qint64 width = 0;
     for (QChar ch : text) {
         current.append(ch);
-        if (metrics.horizontalAdvance(current) >= lineWidth) {
+        width += metrics.horizontalAdvance(ch);
+        if (width >= lineWidth) {
             lines.append(current);
             current.clear();
+            width = 0;
         }
     }
     if (!current.trimmed().isEmpty())
@@ -311,6 +331,8 @@ void RenderPrintJob(const TPrintJobRec *job, QPainter *canvas, int xOffset, int 
     p.save();
     for (int i = 0; i < job->ItemCount(); ++i) {
         const TPrintItemView item = job->Item(i);
+        if (!OnPage(item.PrintRect(), xOffset, yOffset))
+            continue;
         switch (item.Kind()) {
         case pikText:
             if (wants(rpText))

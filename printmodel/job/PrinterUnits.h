@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printmodel/job/PrintJob.h"
+#include "printmodel/job/StoredPrintRecord.h"
 
 #include <QString>
 
@@ -47,31 +48,6 @@ bool SaveLastPrintInfo(const TPrintJobRec *job, int left, int top, double paperW
                        QString *error = nullptr);
 // The last job, checked; none with the reason when it is missing or damaged.
 std::optional<TPrintJobRec> LoadLastPrintJob(QString *error = nullptr);
-
-// The record header that the print command writes in front of a stored job.
-constexpr int PrintRecordHeaderLong = 314;
-constexpr int PrintRecordHeaderShort = 158;
-// Decompressed records above this size are refused.
-constexpr qsizetype StoredRecordMaxBytes = 64 * 1024 * 1024;
-
-struct TStoredPrintRecord
-{
-    int HeaderSize;
-    float ScaleX;
-    float ScaleY;
-    double OffsetXmm;
-    double OffsetYmm;
-    double PaperWidthMm;
-    double PaperHeightMm;
-    TPrintJobRec Job;
-};
-
-// Decodes a stored print record (plain Base64, or '_' Base64 of zlib data) and checks its header
-// and job; none with the reason when it is damaged.
-std::optional<TStoredPrintRecord> DecodeStoredPrintRecord(bool compressed, const QString &recordText,
-                                                          QString *error = nullptr);
-// Inflates zlib data, refusing output above maxBytes.
-std::optional<QByteArray> InflateCapped(const QByteArray &data, qsizetype maxBytes);
 
 // Prints a stored record again on the printer (passes 1, 2, 4, 5, 6: no page background). The
 // job as printed goes to job. False with the reason when the record is damaged or the printer

@@ -351,3 +351,21 @@ TEST(RenderBitmap, PixelRowsComeFromThePayloadOnly)
     WriteLe<uint32_t>(p, Bitmap2DRowsField, 0xfffffff0u);
     EXPECT_FALSE(BitmapFromPixelBuffer(item.Payload(), item.PayloadSize(), bitmap));
 }
+
+TEST(RenderPasses, ItemsFarOffAnyPageAreSkipped)
+{
+    // Stored coordinates near the ends of int: no arithmetic may overflow, nothing is drawn.
+    TPrintItemRec shape;
+    shape.SetKind(pikShape);
+    shape.SetPrintRect({-222730916, 0, 2037671275, 40});
+    SetPrintItemShape(shape, {0, 5, false, 2000000000, 0, false});
+    TPrintItemRec wide = MakeTextItem(QStringLiteral("far"), {2147483000, 0, 2147483647, 20});
+    wide.SetHAlignOn(true);
+    wide.SetHAlign(2);
+    TPrintItemRec near = MakeTextItem(QStringLiteral("near"), {0, 0, 50, 20});
+    RecordingDevice device;
+    const auto &rec = Record(device, {shape, wide, near}, rpAll, 2147483000, 0);
+    EXPECT_EQ(rec.drawn(), 0);
+    RecordingDevice device2;
+    EXPECT_EQ(Record(device2, {shape, wide, near}).texts.size(), 1);
+}

@@ -1,0 +1,136 @@
+#include "common/data/SheetReader.h"
+
+#include "common/data/CsvReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <freexl.h>
+
+#include <cmath>
+
+QString TSheetCells::Cell(int row, int column) const
+{
+    if (row < 0 || row >= Rows.size())
+        return {};
+    return Rows.at(row).value(column);
+}
+
+QString SheetNumberText(double value)
+{
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+namespace {
+
+class TXlsHandle
+{
+public:
+    ~TXlsHandle()
+    {
+        if (handle)
+            freexl_close(handle);
+    }
+    const void *handle = nullptr;
+};
+
+} // namespace
+
+bool ReadXlsSheet(const QString &fileName, const QString &sheetName, TSheetCells &cells,
+                  QString &error)
+{
+    cells.Rows.clear();
+    const QString damaged = QStringLiteral("无法打开工作簿: 文件已损坏或有密码保护");
+    TXlsHandle xls;
+    if (freexl_open(QFile::encodeName(fileName).constData(), &xls.handle) != FREEXL_OK) {
+        error = damaged;
+        return false;
+    }
+    unsigned int info = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
+        && info == FREEXL_BIFF_OBFUSCATED) {
+        error = QStringLiteral("无法打开工作簿: 文件有密码保护");
+        return false;
+    }
+    unsigned int count = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
+        error = damaged;
+        return false;
+    }
+    int found = -1;
+    for (unsigned int i = 0; i < count && i < 65535 && found < 0; ++i) {
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(xls.handle, (unsigned short)i, &name) == FREEXL_OK && name
+            && QString::fromUtf8(name).compare(sheetName, Qt::CaseInsensitive) == 0)
+            found = int(i);
+    }
+    if (found < 0) {
+        error = QStringLiteral("工作表[%1]不存在").arg(sheetName);
+        return false;
+    }
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(xls.handle, (unsigned short)found) != FREEXL_OK
+        || freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK) {
+        error = damaged;
+        return false;
+    }
+    rows = std::min<unsigned int>(rows, kSheetMaxRows);
+    for (unsigned int r = 0; r < rows; ++r) {
+        QStringList line;
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue value;
+            if (freexl_get_cell_value(xls.handle, r, c, &value) != FREEXL_OK) {
+                cells.Rows.clear();
+                error = damaged;
+                return false;
+            }
+            switch (value.type) {
+            case FREEXL_CELL_INT:
+                line << QString::number(value.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                line << SheetNumberText(value.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                line << QString::fromUtf8(value.value.text_value);
+                break;
+            default:
+                line << QString();
+            }
+        }
+        cells.Rows << line;
+    }
+    return true;
+}
+
+bool ReadSheetCells(const QString &fileName, const QString &sheetName, TSheetCells &cells,
+                    QString &error)
+{
+    cells.Rows.clear();
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"csv") {
+        if (!ReadCsvFile(fileName, cells.Rows, error))
+            return false;
+        if (cells.Rows.size() > kSheetMaxRows)
+            cells.Rows.resize(kSheetMaxRows);
+        return true;
+    }
+    // By content: a zip archive is an .xlsx workbook whatever its name says.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray head = file.read(4);
+    file.close();
+    if (head.startsWith("PK"))
+        return ReadXlsxSheet(fileName, sheetName, cells, error);
+    return ReadXlsSheet(fileName, sheetName, cells, error);
+}

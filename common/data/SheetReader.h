@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One worksheet read as texts: Rows[r][c] is the cell of row r + 1, column c + 1 (rows may be
+// shorter than others; a missing cell is empty).
+struct TSheetCells
+{
+    QList<QStringList> Rows;
+    QString Cell(int row, int column) const;  // 0-based; empty outside the sheet
+};
+
+// The most rows a sheet has.
+constexpr int kSheetMaxRows = 1048576;
+
+// Reads the named worksheet of a workbook (.xls, .xlsx) or the one sheet of a .csv file, chosen
+// by the file's extension. The whole sheet is read before anything is returned. False with a
+// message in error for a damaged or password-protected workbook, a missing sheet, a CSV with an
+// unclosed quote or a file that cannot be read.
+bool ReadSheetCells(const QString &fileName, const QString &sheetName, TSheetCells &cells,
+                    QString &error);
+
+// The parts, by format.
+bool ReadXlsSheet(const QString &fileName, const QString &sheetName, TSheetCells &cells,
+                  QString &error);
+bool ReadXlsxSheet(const QString &fileName, const QString &sheetName, TSheetCells &cells,
+                   QString &error);
+
+// The text a cell holding a number shows: whole numbers without decimals, others with up to
+// 15 significant digits, "." as the decimal point.
+QString SheetNumberText(double value);

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "common/data/FieldValue.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPushButton;
+class TDataSet;
+class TField;
+class TInetDBTreeView;
+class TInetDbGrid;
+class TInetMemoryDataSet;
+class TInetSqlDbSearch;
+class TLinkLabel;
+
+// A control's "Tag" is kept as the dynamic property of that name.
+int WidgetTag(const QObject *object);
+void SetWidgetTag(QObject *object, int tag);
+
+// The borderless popup window of a lookup edit.
+class TInetSqlPopupForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TInetSqlPopupForm(QWidget *parent = nullptr);
+    bool Dropped = false;
+    virtual void ShowPopup();
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+};
+
+class TInetSqlDbPopupForm : public TInetSqlPopupForm
+{
+    Q_OBJECT
+public:
+    using TInetSqlPopupForm::TInetSqlPopupForm;
+};
+
+// Where a popup of the given size goes below (or above) an edit: clientOrigin is the edit's
+// top left on the screen, screen the screen's size.
+QRect PlacePopupRect(const QPoint &clientOrigin, const QSize &editSize, const QSize &popupSize,
+                     const QSize &screen, bool popupLeft, bool edit3D);
+
+// An edit with a drop button that opens a popup window.
+class TInetSqlCustomCombobox : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TInetSqlCustomCombobox(QWidget *parent = nullptr);
+    ~TInetSqlCustomCombobox() override;
+
+    TInetSqlPopupForm *PopupForm = nullptr;
+    unsigned PopupWidth() const { return m_popupWidth; }
+    unsigned PopupHeight() const { return m_popupHeight; }
+    void SetPopupWidth(unsigned value);
+    void SetPopupHeight(unsigned value);
+    bool PopupTop = true;
+    bool PopupLeft = true;
+    bool ShowButton() const { return m_showButton; }
+    void SetShowButton(bool value);
+    bool DrawLine = false;
+    QColor LineColor;
+    std::function<void(TInetSqlCustomCombobox *)> OnBeforeDropDown;
+
+    bool ButtonPressed = false;
+    bool ButtonHot = false;
+    bool ButtonTracking = false;
+    QRect ButtonRect() const;
+
+    void DropDown();
+    void CloseUp();
+    bool Dropped() const { return PopupForm && PopupForm->Dropped; }
+
+    virtual void PlacePopupForm();
+    virtual void PopupSizeChanged() {}
+    virtual bool CanDropDown() { return true; }
+
+protected:
+    // Called once from the constructor of each class that makes its own popup.
+    virtual TInetSqlPopupForm *CreatePopupForm();
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    bool m_destroying = false;
+
+private:
+    unsigned m_popupWidth = 0;
+    unsigned m_popupHeight = 0;
+    bool m_showButton = false;
+};
+
+// The lookup edit of the program: a popup with a search bar, a grid or a tree over an
+// in-memory data set, an OK button and the links "新建" and "关闭". It keeps a code (CodeField)
+// apart from the text it shows (NameField). Owned by a panel whose Tag is 1 (the template
+// page's design panel), it has no popup content and no data.
+class TInetSqlDbCombobox : public TInetSqlCustomCombobox
+{
+    Q_OBJECT
+public:
+    explicit TInetSqlDbCombobox(QWidget *parent = nullptr);
+    ~TInetSqlDbCombobox() override;
+
+    bool IsDesignPage() const { return m_designPage; }
+
+    TInetMemoryDataSet *MemoryData() const { return m_data.get(); }
+    TInetDbGrid *DbGrid = nullptr;
+    TInetDBTreeView *DbTree = nullptr;
+    TInetSqlDbSearch *DbSearch = nullptr;
+    QWidget *TopPanel = nullptr;
+    QWidget *BottomPanel = nullptr;
+    QWidget *LoadingPanel = nullptr;
+    QPushButton *OkBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+    TLinkLabel *NewLbl = nullptr;
+    TLinkLabel *CloseLbl = nullptr;
+
+    QStringList GetSql() const { return m_sql; }
+    void SetSql(const QStringList &value) { m_sql = value; }
+    unsigned HideFieldCount = 0;
+    QString CodeField() const { return m_codeField; }
+    void SetCodeField(const QString &value) { m_codeField = value.trimmed(); }
+    QString NameField() const { return m_nameField; }
+    void SetNameField(const QString &value) { m_nameField = value.trimmed(); }
+    QString GetCodeValue() const { return m_codeValue; }
+    void SetCodeValue(const QString &value);
+    QString Table;
+    bool LoadingShown = false;
+    bool DisablePopup = false;
+    bool NewLblHighlight() const { return m_newLblHighlight; }
+    void SetNewLblHighlight(bool value);
+
+    bool ShowNewBtn() const { return m_showNewBtn; }
+    void SetShowNewBtn(bool value);
+    void SetNewLblCaption(const QString &value);
+    QString NewLblCaption() const;
+    void SetNewLblLeft(int value);
+    void SetNewLblWidth(int value);
+    bool ShowDbSearch() const { return m_showDbSearch; }
+    void SetShowDbSearch(bool value);
+    bool ShowOkBtn() const { return m_showOkBtn; }
+    void SetShowOkBtn(bool value);
+    bool ShowTreeView() const { return m_showTreeView; }
+    void SetShowTreeView(bool value);
+    QString DBTreeMasterField, DBTreeDetailField, DBTreeItemField, DBTreeIconField;
+    void SetDBTreeMasterField(const QString &value);
+    void SetDBTreeDetailField(const QString &value);
+    void SetDBTreeItemField(const QString &value);
+    void SetDBTreeIconField(const QString &value) { DBTreeIconField = value; }
+    bool GetUseDefaultDb() const;
+    void SetUseDefaultDb(bool value);
+
+    // Events.
+    std::function<void(TInetSqlDbCombobox *, TField *column, int &width, QString &caption)>
+        OnDbGridShowColumns;
+    std::function<void(TInetSqlDbCombobox *, TDataSet &)> OnAddRecord;
+    std::function<void(TInetSqlDbCombobox *)> OnSelectData;
+    std::function<void(TInetSqlDbCombobox *, QPainter &, const QRect &)> OnPaintSqlComBoBox;
+    std::function<void(TInetSqlDbCombobox *)> OnChange;  // the shown text changed
+    std::function<TInetSqlPopupForm *(QObject *owner)> OnCreatePopupForm;
+
+    // Copies the source's rows into a fresh memory data set, extra empty fields first.
+    void LoadFromDataSet(TDataSet &source, const QStringList &extraFieldNames = {},
+                         const std::vector<TFieldType> &extraFieldTypes = {});
+    void ShowLoadingPanel();
+    virtual void AfterLoadTree() {}
+    QString GetFieldAsString(const QString &fieldName) const;  // throws EDatabaseError
+    qint64 GetFieldAsInt64(const QString &fieldName) const;    // throws EDatabaseError
+    void AcceptCurrentRow();
+    void NewLblClick();
+    void CancelClick();
+    void TreeClick();
+    void TreeDoubleClick();
+
+    void PlacePopupForm() override;
+    void PopupSizeChanged() override;
+    bool CanDropDown() override { return !DisablePopup; }
+
+protected:
+    TInetSqlPopupForm *CreatePopupForm() override;
+    void paintEvent(QPaintEvent *event) override;
+    // Keeps the search bar across the top of its panel.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildPopupContent();
+    void DataAfterOpen();
+    void WireDataSet();
+    void TextChanged();
+
+    bool m_designPage = false;
+    std::unique_ptr<TInetMemoryDataSet> m_data;
+    QStringList m_sql;
+    QString m_codeField = QStringLiteral("SID");
+    QString m_nameField;
+    QString m_codeValue;
+    bool m_showNewBtn = false;
+    bool m_showDbSearch = true;
+    bool m_showOkBtn = true;
+    bool m_showTreeView = false;
+    bool m_newLblHighlight = false;
+    bool m_inDoubleClick = false;
+    bool m_settingText = false;
+};

@@ -1,0 +1,326 @@
+#include "LetterSN.h"
+
+#include "printmodel/job/PrintItem.h"
+#include "printmodel/job/PrintRenderer.h"
+#include "printmodel/model/ControlClasses.h"
+#include "printmodel/model/QapHelpers.h"
+
+#include "common/base/IniFile.h"
+
+#include <QMoveEvent>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+const QString LetterSNSection = QStringLiteral("LetterSN");
+const QString LetterSNCaption = QStringLiteral("快递单号存档");
+
+QValidator *DigitsValidator(QObject *parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), parent);
+}
+
+}   // namespace
+
+Qt::Alignment TextStyleAlignment(int style)
+{
+    switch (style) {
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case 3: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+std::unique_ptr<TPrintItemRec> BuildSNTextItem(QWidget *control, const QString &text, int textStyle)
+{
+    auto item = std::make_unique<TPrintItemRec>(BuildControlPrintItem(control, pikText, 0));
+    item->SetHAlignOn(true);
+    item->SetHAlign(textStyle);
+    SetPrintItemText(*item, text);
+    return item;
+}
+
+QString NextLetterSN(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype start = n;
+    while (start > 0 && text[start - 1].isDigit() && text[start - 1].unicode() < 128)
+        --start;
+    if (start == n) {
+        // No trailing digits: the number part is all of a short text, else its last six
+        // characters, and counts as 0.
+        const qsizetype width = n < 7 ? n : 6;
+        const QString prefix = text.left(n - width);
+        return prefix + QStringLiteral("1").rightJustified(std::max<qsizetype>(width, 1), QLatin1Char('0'));
+    }
+    QString digits = text.mid(start);
+    qsizetype i = digits.size() - 1;
+    while (i >= 0 && digits[i] == QLatin1Char('9')) {
+        digits[i] = QLatin1Char('0');
+        --i;
+    }
+    if (i < 0)
+        digits.prepend(QLatin1Char('1'));
+    else
+        digits[i] = QChar(digits[i].unicode() + 1);
+    return text.left(start) + digits;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPSNTextDesigned
+
+TPSNTextDesigned::TPSNTextDesigned(QWidget *control, const QString &helpCaption)
+    : TQapBaseDesigned(control), FHelpCaption(helpCaption)
+{
+}
+
+int TPSNTextDesigned::Top() const { return Control()->y(); }
+void TPSNTextDesigned::SetTop(int v) { Control()->move(Control()->x(), v); }
+int TPSNTextDesigned::Left() const { return Control()->x(); }
+void TPSNTextDesigned::SetLeft(int v) { Control()->move(v, Control()->y()); }
+int TPSNTextDesigned::Height() const { return Control()->height(); }
+void TPSNTextDesigned::SetHeight(int v) { Control()->resize(Control()->width(), v); }
+int TPSNTextDesigned::Width() const { return Control()->width(); }
+void TPSNTextDesigned::SetWidth(int v) { Control()->resize(v, Control()->height()); }
+
+QString TPSNTextDesigned::ControlName() const { return Control()->objectName(); }
+
+void TPSNTextDesigned::SetControlName(const QString &name)
+{
+    if (auto *base = dynamic_cast<TQapElementBase *>(Control()))
+        base->SetControlName(name);
+}
+
+QString TPSNTextDesigned::ControlId() const
+{
+    auto *element = dynamic_cast<IQAPElment *>(Control());
+    return element ? element->GetID() : QString();
+}
+
+void TPSNTextDesigned::SetControlId(const QString &id)
+{
+    if (auto *base = dynamic_cast<TQapElementBase *>(Control()))
+        base->SetID(id);
+}
+
+QColor TPSNTextDesigned::FontColor() const
+{
+    return Control()->palette().color(QPalette::Text);
+}
+
+void TPSNTextDesigned::SetFontColor(const QColor &color)
+{
+    QPalette palette = Control()->palette();
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::WindowText, color);
+    Control()->setPalette(palette);
+}
+
+int TPSNTextDesigned::GetTextStyle() const
+{
+    return Control()->property("TextStyle").toInt();
+}
+
+void TPSNTextDesigned::SetTextStyle(int style)
+{
+    Control()->setProperty("TextStyle", style);
+}
+
+QString TPSNTextDesigned::GetHelpText() const
+{
+    const int from = int(qstrlen(Control()->metaObject()->className()));
+    return FHelpCaption + Control()->objectName().mid(from - 1);
+}
+
+QString TPSNTextDesigned::GetFontName() const { return Control()->font().family(); }
+
+void TPSNTextDesigned::SetFontName(const QString &name)
+{
+    QFont font = Control()->font();
+    font.setFamily(name);
+    Control()->setFont(font);
+}
+
+void TPSNTextDesigned::SetFontSize(int size)
+{
+    FFontSize = std::max(size, 1);
+    QFont font = Control()->font();
+    font.setPointSize(std::max(size, 8));
+    Control()->setFont(font);
+}
+
+bool TPSNTextDesigned::GetFontBold() const { return Control()->font().bold(); }
+bool TPSNTextDesigned::GetFontItalic() const { return Control()->font().italic(); }
+bool TPSNTextDesigned::GetFontUnderLine() const { return Control()->font().underline(); }
+bool TPSNTextDesigned::GetFontStrikeOut() const { return Control()->font().strikeOut(); }
+
+#define QAP_FONT_FLAG_SETTER(Name)                      \
+    void TPSNTextDesigned::Set##Name(bool on)           \
+    {                                                   \
+        QFont font = Control()->font();                 \
+        Set##Name##Flag(font, on);                      \
+        Control()->setFont(font);                       \
+    }
+QAP_FONT_FLAG_SETTER(FontBold)
+QAP_FONT_FLAG_SETTER(FontItalic)
+QAP_FONT_FLAG_SETTER(FontUnderLine)
+QAP_FONT_FLAG_SETTER(FontStrikeOut)
+#undef QAP_FONT_FLAG_SETTER
+
+TColor TPSNTextDesigned::GetFontColor() const
+{
+    const QColor c = FontColor();
+    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+void TPSNTextDesigned::SetFontColor(TColor color)
+{
+    SetFontColor(ColorFromTColor(color));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPCostomLetterSN
+
+TPCostomLetterSN::TPCostomLetterSN(QWidget *owner) : QLineEdit(owner), TQapElementBase(this)
+{
+    FLabel = new QLabel(owner);
+    FLabel->setStyleSheet(QStringLiteral("color: blue"));
+    if (owner)
+        SetComponentOwner(FLabel, this);
+    setToolTip(QStringLiteral("每次打印，单号自动+1"));
+    setValidator(DigitsValidator(this));
+    resize(120, 30);
+    SetTextStyle(1);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSize(9);
+    setFont(f);
+    SetLetterSNType(LSTStd);
+    clear();
+    PlaceLabel();
+}
+
+TPCostomLetterSN::~TPCostomLetterSN()
+{
+    delete FLabel.data();
+}
+
+void TPCostomLetterSN::SetTextStyle(int style)
+{
+    FTextStyle = style;
+    setAlignment(TextStyleAlignment(style));
+}
+
+void TPCostomLetterSN::SetLetterSNType(int type)
+{
+    FLetterSNType = type;
+    if (type == LSTStd) {
+        FLabel->setText(LetterSNCaption + QStringLiteral("存档: 算法-->") + QStringLiteral("标准: 顺序+1"));
+        setToolTip(QStringLiteral("每次打印，单号自动生成 算法-->") + QStringLiteral("标准: 顺序+1"));
+    }
+    FLabel->show();
+    FLabel->update();
+}
+
+void TPCostomLetterSN::SetBoAbc(bool on)
+{
+    FBoAbc = on;
+    QValidator *old = const_cast<QValidator *>(validator());
+    setValidator(on ? nullptr : DigitsValidator(this));
+    delete old;
+}
+
+void TPCostomLetterSN::Reshow()
+{
+    hide();
+    show();
+}
+
+QString TPCostomLetterSN::ConfigKey() const
+{
+    return GetID().trimmed().toUpper();
+}
+
+void TPCostomLetterSN::LoadFromConfig()
+{
+    setText(ConfigIni().ReadString(LetterSNSection, ConfigKey(), QString()));
+}
+
+void TPCostomLetterSN::Advance()
+{
+    if (AutoEmpty) {
+        clear();
+        return;
+    }
+    if (FBoAbc)
+        return;
+    if (FLetterSNType == LSTStd)
+        setText(NextLetterSN(text()));
+    ConfigIni().WriteString(LetterSNSection, ConfigKey(), text());
+}
+
+void TPCostomLetterSN::moveEvent(QMoveEvent *event)
+{
+    QLineEdit::moveEvent(event);
+    PlaceLabel();
+}
+
+void TPCostomLetterSN::PlaceLabel()
+{
+    if (FLabel && FLabel->parentWidget() == parentWidget()) {
+        FLabel->adjustSize();
+        FLabel->move(x(), y() - FLabel->height() - 2);
+    }
+}
+
+std::unique_ptr<TQapBaseDesigned> TPCostomLetterSN::CreateDesign()
+{
+    return std::make_unique<TPLetterSNDesigned>(this);
+}
+
+std::unique_ptr<TQapBasePrint> TPCostomLetterSN::CreatePrintData()
+{
+    return std::make_unique<TPLetterSNPrintData>(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPLetterSNDesigned
+
+TPLetterSNDesigned::TPLetterSNDesigned(TPCostomLetterSN *control)
+    : TPSNTextDesigned(control, QStringLiteral("文字标签控件"))
+{
+}
+
+TPCostomLetterSN *TPLetterSNDesigned::SN() const
+{
+    return static_cast<TPCostomLetterSN *>(Control());
+}
+
+bool TPLetterSNDesigned::AutoEmpty() const { return SN()->AutoEmpty; }
+void TPLetterSNDesigned::SetAutoEmpty(bool on) { SN()->AutoEmpty = on; }
+bool TPLetterSNDesigned::BoAbc() const { return SN()->BoAbc(); }
+void TPLetterSNDesigned::SetBoAbc(bool on) { SN()->SetBoAbc(on); }
+int TPLetterSNDesigned::LetterSNType() const { return SN()->LetterSNType(); }
+void TPLetterSNDesigned::SetLetterSNType(int type) { SN()->SetLetterSNType(type); }
+
+void TPLetterSNDesigned::AdvanceValue()
+{
+    SN()->Advance();
+}
+
+void TPLetterSNDesigned::GetStoreValue(TDataStoreValue &value)
+{
+    value.Clear();
+    value.TypeCode = 6;
+    value.TextValue = SN()->text();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPLetterSNPrintData
+
+std::unique_ptr<TPrintItemRec> TPLetterSNPrintData::GetItem(int)
+{
+    auto *sn = static_cast<TPCostomLetterSN *>(Control());
+    if (!sn->Printable)
+        return nullptr;
+    return BuildSNTextItem(sn, sn->text(), sn->TextStyle());
+}

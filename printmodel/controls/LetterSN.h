@@ -1,0 +1,205 @@
+#pragma once
+
+#include "printmodel/model/QapBaseObjects.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+// The waybill-number control: the running number of the pre-printed waybill in the printer,
+// moved on after every print and kept per control in Config.ini section LetterSN. It prints
+// nothing itself; the number reaches the print records through IQAPDBStore.
+
+// The design object of the numbering texts (waybill, goods and page numbers): alignment, font,
+// bounds, rotation, name, ID and colour, in the order templates store them.
+class TPSNTextDesigned : public TQapBaseDesigned, public IQAPTextDesign, public IQAPFontDesign
+{
+    Q_OBJECT
+    Q_PROPERTY(int TextStyle READ GetTextStyle WRITE SetTextStyle)
+    Q_PROPERTY(QString FontName READ GetFontName WRITE SetFontName)
+    Q_PROPERTY(int FontSize READ GetFontSize WRITE SetFontSize)
+    Q_PROPERTY(bool FontBold READ GetFontBold WRITE SetFontBold)
+    Q_PROPERTY(bool FontItalic READ GetFontItalic WRITE SetFontItalic)
+    Q_PROPERTY(bool FontUnderLine READ GetFontUnderLine WRITE SetFontUnderLine)
+    Q_PROPERTY(bool FontStrikeOut READ GetFontStrikeOut WRITE SetFontStrikeOut)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int FontExtStyle READ GetFontExtStyle WRITE SetFontExtStyle)
+    Q_PROPERTY(QString ControlName READ ControlName WRITE SetControlName)
+    Q_PROPERTY(QString ControlId READ ControlId WRITE SetControlId)
+    Q_PROPERTY(QColor FontColor READ FontColor WRITE SetFontColor)
+public:
+    TPSNTextDesigned(QWidget *control, const QString &helpCaption);
+
+    int Top() const;
+    void SetTop(int v);
+    int Left() const;
+    void SetLeft(int v);
+    int Height() const;
+    void SetHeight(int v);
+    int Width() const;
+    void SetWidth(int v);
+    QString ControlName() const;
+    void SetControlName(const QString &name);
+    QString ControlId() const;
+    void SetControlId(const QString &id);
+    QColor FontColor() const;
+    void SetFontColor(const QColor &color);
+
+    // IQAPDesign / IQAPTextDesign
+    QObject *GetDesignObject() override { return this; }
+    int GetTextStyle() const override;
+    QString GetName() const override { return QString(); }
+    QString GetHelpText() const override;
+    void SetName(const QString &) override {}
+    QObject *GetDesignObject2() override { return nullptr; }
+    bool HasTextStyle() const override { return true; }
+    void SetTextStyle(int style) override;
+    QString GetFontName() const override;
+    void SetFontName(const QString &name) override;
+    int GetFontSize() const override { return FFontSize; }
+    void SetFontSize(int size) override;
+    bool GetFontBold() const override;
+    void SetFontBold(bool on) override;
+    bool GetFontItalic() const override;
+    void SetFontItalic(bool on) override;
+    bool GetFontUnderLine() const override;
+    void SetFontUnderLine(bool on) override;
+    bool GetFontStrikeOut() const override;
+    void SetFontStrikeOut(bool on) override;
+    TColor GetFontColor() const override;
+    void SetFontColor(TColor color) override;
+
+    // IQAPFontDesign
+    int CanRotate() const override { return 1; }
+    int GetFontExtStyle() const override { return FFontExtStyle; }
+    void SetFontExtStyle(int rotation) override { FFontExtStyle = rotation; }
+
+private:
+    QString FHelpCaption;
+    int FFontSize = 9;
+    int FFontExtStyle = 0;
+};
+
+// 1 left, 2 centre, 3 right, anything else left.
+Qt::Alignment TextStyleAlignment(int style);
+
+// The text item of a numbering control: its font, rectangles, rotation and alignment.
+std::unique_ptr<TPrintItemRec> BuildSNTextItem(QWidget *control, const QString &text, int textStyle);
+
+// The next waybill number: the trailing run of digits counts up by one and keeps its length
+// (it grows only when all of it is nines); a text without trailing digits ends in 1, padded
+// with zeros to its length (the last six characters of a text of seven or more).
+QString NextLetterSN(const QString &text);
+
+// The numbering rule of a waybill-number control.
+enum TLetterSNType : int { LSTStd = 0 };
+
+class TPCostomLetterSN : public QLineEdit, public TQapElementBase
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ID READ GetID WRITE SetID)
+    Q_PROPERTY(int TextStyle READ TextStyle WRITE SetTextStyle)
+    Q_PROPERTY(int LetterSNType READ LetterSNType WRITE SetLetterSNType)
+    Q_PROPERTY(bool AutoEmpty MEMBER AutoEmpty)
+    Q_PROPERTY(bool BoAbc READ BoAbc WRITE SetBoAbc)
+    Q_PROPERTY(bool BoAppendDate MEMBER BoAppendDate)
+    Q_PROPERTY(bool BoAppendTime MEMBER BoAppendTime)
+    Q_PROPERTY(int AppendTimeSec MEMBER AppendTimeSec)
+    Q_PROPERTY(int RandAppendTimeSec MEMBER RandAppendTimeSec)
+    Q_PROPERTY(int SNLength MEMBER SNLength)
+public:
+    explicit TPCostomLetterSN(QWidget *owner = nullptr);
+    ~TPCostomLetterSN() override;
+
+    void SetID(const QString &id) { TQapElementBase::SetID(id); }
+    int TextStyle() const { return FTextStyle; }
+    void SetTextStyle(int style);
+    int LetterSNType() const { return FLetterSNType; }
+    void SetLetterSNType(int type);
+    bool BoAbc() const { return FBoAbc; }
+    void SetBoAbc(bool on);
+    void Reshow() override;
+
+    // The key of this control in Config.ini section LetterSN: its ID, trimmed, upper case.
+    QString ConfigKey() const;
+    // Sets the text from Config.ini (empty when the key is absent), as the main window does
+    // when it opens a template.
+    void LoadFromConfig();
+    // After a print (see TPLetterSNDesigned::AdvanceValue).
+    void Advance();
+
+    QLabel *EditLabel() const { return FLabel; }
+
+    bool AutoEmpty = false;
+    bool BoAppendDate = false;
+    bool BoAppendTime = false;
+    int AppendTimeSec = 0;
+    int RandAppendTimeSec = 0;
+    int SNLength = 0;
+    bool Printable = true;
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    std::unique_ptr<TQapBaseDesigned> CreateDesign() override;
+    std::unique_ptr<TQapBasePrint> CreatePrintData() override;
+
+private:
+    void PlaceLabel();
+
+    QPointer<QLabel> FLabel;
+    int FTextStyle = 1;
+    int FLetterSNType = LSTStd;
+    bool FBoAbc = false;
+};
+
+class TQapLetterSN : public TPCostomLetterSN
+{
+    Q_OBJECT
+public:
+    explicit TQapLetterSN(QWidget *owner = nullptr) : TPCostomLetterSN(owner) {}
+};
+
+class TPLetterSNDesigned : public TPSNTextDesigned, public IQapAutoValue, public IQAPDBStore
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AutoEmpty READ AutoEmpty WRITE SetAutoEmpty)
+    Q_PROPERTY(bool BoAbc READ BoAbc WRITE SetBoAbc)
+    Q_PROPERTY(int LetterSNType READ LetterSNType WRITE SetLetterSNType)
+    Q_PROPERTY(int DbStoreFlag READ GetDbStoreFlag WRITE SetDbStoreFlag)
+public:
+    explicit TPLetterSNDesigned(TPCostomLetterSN *control);
+
+    bool AutoEmpty() const;
+    void SetAutoEmpty(bool on);
+    bool BoAbc() const;
+    void SetBoAbc(bool on);
+    int LetterSNType() const;
+    void SetLetterSNType(int type);
+
+    // IQapAutoValue
+    void AdvanceValue() override;
+
+    // IQAPDBStore
+    int GetStoreType() const override { return 6; }
+    void GetStoreValue(TDataStoreValue &value) override;
+    int GetDbStoreFlag() const override { return FDbStoreFlag; }
+    void SetDbStoreFlag(int flag) override { FDbStoreFlag = flag; }
+    bool CanStore() const override { return true; }
+
+private:
+    TPCostomLetterSN *SN() const;
+    int FDbStoreFlag = 31;
+};
+
+class TPLetterSNPrintData : public TQapBasePrint, public IQAPPrintData
+{
+    Q_OBJECT
+public:
+    using TQapBasePrint::TQapBasePrint;
+    std::unique_ptr<TPrintItemRec> GetItem(int index) override;
+    int GetCount(int) override { return 0; }   // the number goes into the records only
+};

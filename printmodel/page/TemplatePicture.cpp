@@ -1,0 +1,120 @@
+#include "printmodel/page/TemplatePicture.h"
+
+#include "common/base/Base64.h"
+#include "printmodel/model/QapHelpers.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace {
+
+bool isJpeg(const QByteArray &bytes)
+{
+    return bytes.size() > 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8;
+}
+
+} // namespace
+
+void TQapPicture::Clear()
+{
+    Image = QImage();
+    FJpeg.clear();
+}
+
+bool TQapPicture::LoadFromBytes(const QByteArray &bytes)
+{
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes))
+        return false;
+    Image = image;
+    FJpeg = isJpeg(bytes) ? bytes : QByteArray();
+    return true;
+}
+
+bool TQapPicture::LoadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return LoadFromBytes(file.readAll());
+}
+
+void TQapPicture::SetImage(const QImage &image)
+{
+    Image = image;
+    FJpeg.clear();
+}
+
+QByteArray TQapPicture::JpegBytes() const
+{
+    if (Image.isNull())
+        return {};
+    if (!FJpeg.isEmpty())
+        return FJpeg;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Image.save(&buffer, "JPEG", 100);
+    return bytes;
+}
+
+bool TQapPicture::SaveToFile(const QString &fileName) const
+{
+    const QByteArray bytes = JpegBytes();
+    if (bytes.isEmpty())
+        return false;
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString JpegToBase64(const TQapPicture *picture)
+{
+    if (!picture || picture->Empty())
+        return {};
+    const QByteArray bytes = picture->JpegBytes();
+    return BufferToBase64(bytes.constData(), bytes.size());
+}
+
+bool SetBase64ToImg(TQapPicture *picture, const QString &text)
+{
+    bool loaded = false;
+    if (picture) {
+        const QByteArray bytes = Base64ToBuffer(text);
+        if (bytes.size() > 7) {
+            loaded = picture->LoadFromBytes(bytes);
+        }
+    }
+    return loaded;
+}
+
+QString JpegToBase64(const TJPEGImage *picture)
+{
+    if (!picture || picture->Empty())
+        return {};
+    const QByteArray bytes = picture->SaveToBytes();
+    return BufferToBase64(bytes.constData(), bytes.size());
+}
+
+bool SetBase64ToImg(TJPEGImage *picture, const QString &text)
+{
+    const QByteArray bytes = Base64ToBuffer(text);
+    return picture && bytes.size() > 7 && picture->LoadFromBytes(bytes);
+}
+
+QString BufferToBase64(const void *bytes, qsizetype length)
+{
+    if (!bytes || length <= 0)
+        return {};
+    QByteArray text = Base64EncodeBuffer(bytes, length);
+    text.replace('/', '_');
+    return QString::fromLatin1(text);
+}
+
+QByteArray Base64ToBuffer(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QByteArray ascii = text.toLatin1();
+    ascii.replace('_', '/');
+    return Base64DecodeToBytes(ascii);
+}

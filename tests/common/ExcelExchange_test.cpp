@@ -1,0 +1,369 @@
+#include "XlsReadBack.h"
+
+#include "common/base/GbkCodec.h"
+#include "common/data/CsvReader.h"
+#include "common/data/InetMemoryData.h"
+#include "common/data/SheetReader.h"
+#include "common/ui/ExcelExchange.h"
+#include "common/ui/InetDbGrid.h"
+#include "common/ui/ScriptedMessageService.h"
+#include "common/ui/XlsWriter.h"
+#include "support/TempAppDir.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <minizip/unzip.h>
+#include <xlsxwriter.h>
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+// Row 1: a repeated name and an empty cell that ends the header (备注 is left out). Then a
+// row, an empty row, a row empty in the header columns only, a row with a real "?", nine
+// more empty rows (the tenth empty row in all) and a row that is never read.
+const Rows kSheet = {
+    {QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("姓名"), "", QStringLiteral("备注")},
+    {QStringLiteral(" 张三 "), "13800000000", "dup", "", "x"},
+    {},
+    {"", "", "", "", QStringLiteral("只有备注")},
+    {QStringLiteral("李四?"), "2.5"},
+    {}, {}, {}, {}, {}, {}, {}, {},
+    {QStringLiteral("王五"), "1"},
+};
+const QStringList kFields = {QStringLiteral("姓名"), QStringLiteral("电话")};
+const Rows kRows = {{QStringLiteral(" 张三 "), "13800000000"}, {QStringLiteral("李四?"), "2.5"}};
+
+QStringList FieldNames(const TDataSet &ds)
+{
+    QStringList names;
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        names << ds.Fields(i)->FieldName();
+    return names;
+}
+
+Rows DataRows(TDataSet &ds)
+{
+    Rows rows;
+    if (!ds.Active())
+        return rows;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        QStringList row;
+        for (int i = 0; i < ds.FieldCount(); ++i)
+            row << ds.Fields(i)->AsString();
+        rows << row;
+    }
+    return rows;
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A workbook made by libxlsxwriter: numbers in number cells, a second sheet before ours.
+void MakeXlsx(const QString &path, const Rows &rows)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    workbook_add_worksheet(book, "Other");
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Orders 2");
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QString &text = rows[r][c];
+            bool number = false;
+            const double v = text.toDouble(&number);
+            if (text.isEmpty())
+                continue;
+            if (number && r > 0)
+                worksheet_write_number(sheet, r, c, v, nullptr);
+            else
+                worksheet_write_string(sheet, r, c, text.toUtf8().constData(), nullptr);
+        }
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+void MakeXls(const QString &path, const Rows &rows)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    XlsWriteBof(buffer);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].isEmpty())
+                XlsWriteLabel(buffer, r, c, rows[r][c]);
+    XlsWriteEof(buffer);
+    using namespace xlsreadback;
+    ASSERT_TRUE(WriteBytes(path, Compound(Workbook(buffer.data()))));
+}
+
+QString CsvText(const Rows &rows)
+{
+    QString text;
+    for (const QStringList &row : rows)
+        text += CsvLine(row) + "\r\n";
+    return text;
+}
+
+QByteArray ZipPart(const QString &zipPath, const char *part)
+{
+    unzFile zip = unzOpen64(QFile::encodeName(zipPath).constData());
+    QByteArray data;
+    if (zip && unzLocateFile(zip, part, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        char buf[4096];
+        int n;
+        while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0)
+            data.append(buf, n);
+        unzCloseCurrentFile(zip);
+    }
+    if (zip)
+        unzClose(zip);
+    return data;
+}
+
+} // namespace
+
+TEST(ImportExcelSheet, EveryFormatGivesTheSameFieldsAndRows)
+{
+    QTemporaryDir dir;
+    TScriptedMessageService messages;
+    struct Case
+    {
+        QString file;
+        QString sheet;
+    };
+    MakeXlsx(dir.filePath("book.xlsx"), kSheet);
+    MakeXls(dir.filePath("book.xls"), kSheet);
+    ASSERT_TRUE(WriteBytes(dir.filePath("gbk.csv"), GbkEncode(CsvText(kSheet))));
+    ASSERT_TRUE(WriteBytes(dir.filePath("bom.csv"), "\xEF\xBB\xBF" + CsvText(kSheet).toUtf8()));
+    ASSERT_TRUE(WriteBytes(dir.filePath("plain.csv"), CsvText(kSheet).toUtf8()));
+    const QList<Case> cases = {{dir.filePath("book.xlsx"), "'Orders 2$'"},
+                               {dir.filePath("book.xls"), "Sheet1$"},
+                               {dir.filePath("gbk.csv"), "ignored"},
+                               {dir.filePath("bom.csv"), ""},
+                               {dir.filePath("plain.csv"), ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        TInetMemoryDataSet ds;
+        EXPECT_TRUE(ImportExcelSheet(c.file, c.sheet, &ds, {ftInteger, ftString}, {"NO", "MEMO"}));
+        EXPECT_EQ(FieldNames(ds), kFields + QStringList({"NO", "MEMO"}));
+        EXPECT_EQ(ds.FindField(QStringLiteral("姓名"))->Size(), 512);
+        EXPECT_EQ(ds.FindField("MEMO")->Size(), 256);
+        Rows expected;
+        for (const QStringList &row : kRows)
+            expected << row + QStringList({"", ""});
+        EXPECT_EQ(DataRows(ds), expected);
+    }
+    EXPECT_TRUE(messages.BoxTexts().isEmpty());
+}
+
+TEST(ImportExcelSheet, CharactersOutsideGbkAreDroppedAndRealQuestionMarksKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.csv");
+    ASSERT_TRUE(WriteBytes(path, QStringLiteral("名\r\na?😀b\r\n").toUtf8()));
+    TInetMemoryDataSet ds;
+    ASSERT_TRUE(ImportExcelSheet(path, "", &ds));
+    EXPECT_EQ(DataRows(ds), Rows{{"a?b"}});
+}
+
+TEST(ImportExcelSheet, UnreadableInputShowsFileAndSheetAndAddsNoRows)
+{
+    QTemporaryDir dir;
+    MakeXlsx(dir.filePath("ok.xlsx"), kSheet);
+    QFile ok(dir.filePath("ok.xlsx"));
+    ASSERT_TRUE(ok.open(QIODevice::ReadOnly));
+    const QByteArray xlsx = ok.readAll();
+    ASSERT_TRUE(WriteBytes(dir.filePath("cut.xlsx"), xlsx.left(xlsx.size() / 2)));
+    // An encrypted workbook is a compound document with no workbook stream.
+    QByteArray locked = xlsreadback::Compound(QByteArray(5000, 'x'));
+    ASSERT_TRUE(WriteBytes(dir.filePath("locked.xlsx"), locked));
+    ASSERT_TRUE(WriteBytes(dir.filePath("junk.xls"), QByteArray(3000, '\x07')));
+    ASSERT_TRUE(WriteBytes(dir.filePath("open.csv"), "a,b\r\n1,\"2\r\n3,4\r\n"));
+    const QList<QPair<QString, QString>> cases = {{"cut.xlsx", "Orders 2"},
+                                                  {"locked.xlsx", "Sheet1"},
+                                                  {"junk.xls", "Sheet1"},
+                                                  {"ok.xlsx", "Nope"},
+                                                  {"open.csv", ""}};
+    for (const auto &[name, sheet] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        TScriptedMessageService messages;
+        TInetMemoryDataSet ds;
+        const QString file = dir.filePath(name);
+        EXPECT_FALSE(ImportExcelSheet(file, sheet, &ds));
+        EXPECT_EQ(DataRows(ds).size(), 0);
+        ASSERT_EQ(messages.CallsOf("box").size(), 1);
+        const auto box = messages.CallsOf("box").first();
+        const QString shownSheet = name.endsWith(".csv") ? "open" : sheet;
+        EXPECT_TRUE(box.Text.contains(QStringLiteral("\r\n文件:") + file + QStringLiteral("\r\n工作区:") + shownSheet))
+            << box.Text.toStdString();
+        EXPECT_EQ(box.Flags & MB_ICONMASK, MB_ICONERROR);
+    }
+    // A file that does not exist does nothing at all.
+    TScriptedMessageService messages;
+    TInetMemoryDataSet ds;
+    EXPECT_FALSE(ImportExcelSheet(dir.filePath("none.xlsx"), "Sheet1", &ds));
+    EXPECT_TRUE(messages.Calls.isEmpty());
+}
+
+TEST(ImportExcelSheet, SheetNameRules)
+{
+    const QList<std::array<QString, 3>> cases = {
+        {"x.xlsx", "'Orders 2$'", "Orders 2"}, {"x.xlsx", "Sheet1$", "Sheet1"},
+        {"x.xls", "'", "'"},                   {"x.xls", "''", ""},
+        {"x.xls", "'a'$", "'a'"},              {"dir/a.CSV", "Sheet1", "a"},
+        {"dir/a.b.csv", "", "a.b"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ImportSheetName(c[0], c[1]), c[2]) << c[0].toStdString() << " " << c[1].toStdString();
+}
+
+TEST(CsvReader, QuotingAndEncodings)
+{
+    Rows rows;
+    QString error;
+    ASSERT_TRUE(ParseCsvText("a,\"b,c\",\"say \"\"hi\"\"\"\r\n\"two\nlines\",,x\"y\nlast", rows, error));
+    EXPECT_EQ(rows, (Rows{{"a", "b,c", "say \"hi\""}, {"two\nlines", "", "x\"y"}, {"last"}}));
+    EXPECT_FALSE(ParseCsvText("a\n\"b\nc", rows, error));
+    EXPECT_TRUE(error.contains("2")) << error.toStdString();
+
+    const QString text = QStringLiteral("收件人,地址");
+    EXPECT_EQ(DecodeCsvBytes(GbkEncode(text)), text);
+    EXPECT_EQ(DecodeCsvBytes(text.toUtf8()), text);
+    EXPECT_EQ(DecodeCsvBytes("\xEF\xBB\xBF" + text.toUtf8()), text);
+    const QStringList fields = {"plain", "a,b", " pad", "q\"", "line\r\nbreak", ""};
+    ASSERT_TRUE(ParseCsvText(CsvLine(fields), rows, error));
+    EXPECT_EQ(rows, Rows{fields});
+}
+
+TEST(ExcelConnectionString, TextsAsGiven)
+{
+    TempAppDir app;
+    QDir().mkpath(app.filePath("in"));
+    const QString book = app.filePath("in/book.xls");
+    QString s;
+    const QString jet = "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=%1; Extended Properties=\"Excel "
+                        "%2;HDR=YES;IMEX=0\";Persist Security Info=False";
+    ExcelConnectionString(1, book, false, s);
+    EXPECT_EQ(s, jet.arg(book, "5.0"));
+    ExcelConnectionString(7, book, false, s);
+    EXPECT_EQ(s, jet.arg(book, "5.0"));
+    ExcelConnectionString(2, book, false, s);
+    EXPECT_EQ(s, jet.arg(book, "8.0"));
+    ExcelConnectionString(3, book, false, s);
+    EXPECT_EQ(s, "Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"DSN=Excel Files;DBQ="
+                     + book + ";DefaultDir=" + app.filePath("in")
+                     + ";DriverId=790;MaxBufferSize=2048;PageTimeout=5;\"");
+    ExcelConnectionString(2, book, true, s);
+    const QString dsn = app.filePath("dsn/book.xls.dsn");
+    EXPECT_EQ(s, "Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"DBQ=" + book + ";"
+                     + app.filePath("in")
+                     + ";Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DriverId=1046;FIL=excel "
+                       "12.0;FILEDSN="
+                     + dsn
+                     + ";MaxBufferSize=2048;MaxScanRows=8;PageTimeout=5;ReadOnly=1;SafeTransactions=0;Threads=3;"
+                       "UID=admin;UserCommitSync=Yes;\"");
+    QFile f(dsn);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()),
+              "[ODBC]\r\nDRIVER=Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)\r\nUID=admin\r\n"
+              "UserCommitSync=Yes\r\nThreads=3\r\nSafeTransactions=0\r\nReadOnly=0\r\nPageTimeout=5\r\n"
+              "MaxScanRows=8\r\nMaxBufferSize=2048\r\nFIL=excel 12.0\r\nDriverId=1046\r\nDefaultDir="
+                  + app.filePath("in") + "/\r\nDBQ=" + book + "\r\n");
+    // The folder is made when missing.
+    QString dsnFile;
+    EXPECT_TRUE(WriteExcelDsnFile(book, app.filePath("new/sub"), dsnFile));
+    EXPECT_EQ(dsnFile, app.filePath("new/sub/book.xls.dsn"));
+    EXPECT_TRUE(QFile::exists(dsnFile));
+}
+
+class ExportGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ds.AddFieldDef("NAME", ftString, 40);
+        ds.AddFieldDef("AMOUNT", ftFloat);
+        ds.AddFieldDef("BIG", ftLargeint);
+        ds.AddFieldDef("HIDDEN", ftString, 10);
+        ds.Open();
+        ds.AppendRecord({QStringLiteral("张三, \"甲\""), 2.5, QVariant(qint64(9007199254740993LL)), "h"});
+        ds.AppendRecord({"line\nbreak", -1.0, QVariant(qint64(7)), "h"});
+        ds.FindField("HIDDEN")->SetVisible(false);
+        ds.FindField("NAME")->SetDisplayLabel(QStringLiteral("姓名"));
+        grid.SetDataSet(&ds);
+    }
+    TInetMemoryDataSet ds;
+    TInetDbGrid grid;
+    QTemporaryDir dir;
+    TScriptedMessageService messages;
+};
+
+TEST_F(ExportGridTest, CsvWayWritesWhatTheGridShows)
+{
+    messages.SelectAnswers << 2;
+    messages.SaveFileNames << dir.filePath("list.txt");
+    ExportGrid(&grid, "list");
+    ASSERT_EQ(messages.CallsOf("save").size(), 1);
+    EXPECT_EQ(messages.CallsOf("save")[0].Items, (QStringList{"csv", "list"}));  // the proposed name
+    EXPECT_EQ(messages.BoxTexts(), QStringList{QStringLiteral("文件后缀会被替换成 .csv")});
+    Rows rows;
+    QString error;
+    ASSERT_TRUE(ReadCsvFile(dir.filePath("list.csv"), rows, error)) << error.toStdString();
+    EXPECT_EQ(rows, (Rows{{QStringLiteral("姓名"), "AMOUNT", "BIG"},
+                          {QStringLiteral("张三, \"甲\""), "2.5", "9007199254740993"},
+                          {"line\nbreak", "-1", "7"}}));
+}
+
+TEST_F(ExportGridTest, SheetFileWayRenamesAndReports)
+{
+    messages.SelectAnswers << 0;
+    messages.SaveFileNames << dir.filePath("list.txt");
+    ExportGrid(&grid, "list");
+    EXPECT_EQ(messages.BoxTexts(),
+              (QStringList{QStringLiteral("文件后缀会被替换成 .xls 或.xlsx"), QStringLiteral("执行完成!")}));
+    EXPECT_TRUE(QFile::exists(dir.filePath("list.xls")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("list.txt")));
+}
+
+TEST_F(ExportGridTest, WorkbookWayKeepsNumbersAsNumbers)
+{
+    messages.SelectAnswers << 1;
+    messages.SaveFileNames << dir.filePath("list.xlsx");
+    ExportGrid(&grid, "list");
+    EXPECT_EQ(messages.BoxTexts(), QStringList{QStringLiteral("执行完成!")});
+    const QString path = dir.filePath("list.xlsx");
+    TSheetCells cells;
+    QString error;
+    ASSERT_TRUE(ReadXlsxSheet(path, "Sheet1", cells, error)) << error.toStdString();
+    EXPECT_EQ(cells.Rows, (Rows{{QStringLiteral("姓名"), "AMOUNT", "BIG"},
+                               {QStringLiteral("张三, \"甲\""), "2.5", "9007199254740993"},
+                               {"line\nbreak", "-1", "7"}}));
+    const QByteArray sheetXml = ZipPart(path, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheetXml.contains("<c r=\"B2\"><v>2.5</v></c>")) << sheetXml.constData();
+    EXPECT_TRUE(sheetXml.contains("<c r=\"C3\"><v>7</v></c>")) << sheetXml.constData();
+}
+
+TEST_F(ExportGridTest, CancelledOrClosedDoesNothing)
+{
+    messages.SelectAnswers << 0;
+    messages.SaveFileNames << "";
+    ExportGrid(&grid, "list");
+    EXPECT_TRUE(messages.BoxTexts().isEmpty());
+    ds.Close();
+    ExportGrid(&grid, "list");
+    EXPECT_EQ(messages.CallsOf("select").size(), 1);
+}
+
+TEST_F(ExportGridTest, UnwritableFileIsReportedAsFailure)
+{
+    messages.SelectAnswers << 1;
+    messages.SaveFileNames << dir.filePath("no/such/folder/list.xlsx");
+    ExportGrid(&grid, "list");
+    ASSERT_FALSE(messages.BoxTexts().isEmpty());
+    EXPECT_TRUE(messages.BoxTexts().last().startsWith(QStringLiteral("导出Excel失败!\r\n")));
+}

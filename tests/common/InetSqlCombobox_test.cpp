@@ -1,0 +1,279 @@
+#include "common/data/DataSetModel.h"
+#include "common/data/InetMemoryData.h"
+#include "common/ui/InetDbGrid.h"
+#include "common/ui/InetSqlCombobox.h"
+#include "common/ui/InetSqlDbSearch.h"
+#include "common/ui/QuickSelectFrm.h"
+#include "common/ui/ScriptedMessageService.h"
+#include "common/ui/SearchEdit.h"
+#include "common/ui/XStandard.h"
+#include "support/ScratchDb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LookupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        source.AddFieldDef("SID", ftLargeint);
+        source.AddFieldDef("NAME", ftString, 20);
+        source.AddFieldDef("NOTE", ftString, 20);
+        source.Open();
+        source.AppendRecord({QVariant(qint64(11)), QStringLiteral("北京"), "n1"});
+        source.AppendRecord({QVariant(qint64(12)), QStringLiteral("南京"), "n2"});
+        source.AppendRecord({QVariant(qint64(13)), QStringLiteral("上海"), "n3"});
+        combo.SetNameField(" NAME ");
+        combo.OnChange = [this](TInetSqlDbCombobox *) { ++changes; };
+        combo.LoadFromDataSet(source);
+    }
+    // Types into the popup's search bar and presses Enter.
+    void Search(const QString &text)
+    {
+        combo.DbSearch->SearchEdit()->setText(text);
+        QTest::keyClick(combo.DbSearch->SearchEdit(), Qt::Key_Return);
+    }
+    QStringList ShownNames()
+    {
+        QStringList names;
+        DataSetModel *model = combo.DbGrid->Model();
+        const int column = model->columnOfField("NAME");
+        for (int r = 0; r < model->rowCount(); ++r)
+            names << model->data(model->index(r, column)).toString();
+        return names;
+    }
+    TInetMemoryDataSet source;
+    TInetSqlDbCombobox combo;
+    int changes = 0;
+};
+
+} // namespace
+
+TEST_F(LookupTest, SearchBarFiltersByInitialsAndSubstring)
+{
+    EXPECT_EQ(combo.NameField(), "NAME");
+    ASSERT_NE(combo.DbSearch, nullptr);
+    EXPECT_EQ(combo.DbSearch->DbGrid(), combo.DbGrid);
+    EXPECT_EQ(combo.DbSearch->parentWidget(), combo.TopPanel);
+    EXPECT_FALSE(combo.DbSearch->BoExcel);
+    EXPECT_EQ(WidgetTag(combo.DbSearch), 1);
+    EXPECT_EQ(ShownNames().size(), 3);
+    // Every text field is searched, the note too.
+    const QList<QPair<QString, QStringList>> cases = {
+        {"bj", {QStringLiteral("北京")}},
+        {"J", {QStringLiteral("北京"), QStringLiteral("南京")}},
+        {QStringLiteral("京"), {QStringLiteral("北京"), QStringLiteral("南京")}},
+        {"SH", {QStringLiteral("上海")}},
+        {"n3", {QStringLiteral("上海")}},
+        {"x", {}},
+        {"", {QStringLiteral("北京"), QStringLiteral("南京"), QStringLiteral("上海")}}};
+    for (const auto &[typed, expected] : cases) {
+        Search(typed);
+        EXPECT_EQ(ShownNames(), expected) << typed.toStdString();
+    }
+    // Rows loaded afresh are searched through the same bar.
+    combo.LoadFromDataSet(source);
+    Search("nj");
+    EXPECT_EQ(ShownNames(), QStringList{QStringLiteral("南京")});
+}
+
+TEST_F(LookupTest, SearchBarFollowsTheLoadingPanelAndTheEditWidth)
+{
+    combo.resize(123, 24);
+    combo.SetPopupWidth(300);
+    EXPECT_EQ(combo.DbSearch->width(), 123);
+    EXPECT_EQ(combo.DbSearch->height(), 33);
+
+    // Opening the popup clears the text left from the last search.
+    combo.DbSearch->SearchEdit()->setText("bj");
+    combo.DropDown();
+    EXPECT_EQ(combo.DbSearch->SearchEdit()->text(), "");
+    EXPECT_TRUE(combo.DbSearch->isVisible());
+    combo.CloseUp();
+
+    // Data not yet there: the placeholder stands in for the bar and the grid.
+    TInetSqlDbCombobox waiting;
+    waiting.DropDown();
+    EXPECT_TRUE(waiting.LoadingPanel->isVisible());
+    EXPECT_TRUE(waiting.DbSearch->isHidden());
+    EXPECT_TRUE(waiting.DbGrid->isHidden());
+    waiting.LoadFromDataSet(source);
+    EXPECT_FALSE(waiting.DbSearch->isHidden());
+    EXPECT_FALSE(waiting.DbGrid->isHidden());
+    EXPECT_FALSE(waiting.LoadingPanel->isVisible());
+    waiting.CloseUp();
+
+    combo.SetShowDbSearch(false);
+    EXPECT_TRUE(combo.DbSearch->isHidden());
+    EXPECT_TRUE(combo.TopPanel->isHidden());
+    combo.LoadFromDataSet(source);
+    EXPECT_TRUE(combo.DbSearch->isHidden());
+    combo.SetShowDbSearch(true);
+    EXPECT_FALSE(combo.DbSearch->isHidden());
+    EXPECT_FALSE(combo.TopPanel->isHidden());
+}
+
+TEST_F(LookupTest, ChoosingARowSetsCodeAndText)
+{
+    int selected = 0;
+    combo.OnSelectData = [&](TInetSqlDbCombobox *) { ++selected; };
+    Search("nj");
+    combo.DbGrid->Model()->setCurrentRow(0);
+    combo.AcceptCurrentRow();
+    EXPECT_EQ(combo.GetCodeValue(), "12");
+    EXPECT_EQ(combo.text(), QStringLiteral("南京"));
+    EXPECT_EQ(combo.GetFieldAsInt64("sid"), 12);
+    EXPECT_EQ(combo.GetFieldAsString("NOTE"), "n2");
+    EXPECT_EQ(selected, 1);
+    EXPECT_FALSE(combo.Dropped());
+    EXPECT_THROW(combo.GetFieldAsString("NOPE"), EDatabaseError);
+}
+
+TEST_F(LookupTest, MissingFieldAtAcceptClearsAndReports)
+{
+    TScriptedMessageService messages;
+    combo.SetCodeValue("11");
+    combo.SetNameField("TITLE");
+    combo.AcceptCurrentRow();
+    EXPECT_EQ(combo.GetCodeValue(), "");
+    EXPECT_EQ(combo.text(), "");
+    ASSERT_EQ(messages.CallsOf("box").size(), 1);
+    EXPECT_TRUE(messages.CallsOf("box")[0].Text.startsWith(QStringLiteral("字段[SID]或字段[TITLE]未找到")));
+    EXPECT_EQ(messages.CallsOf("box")[0].Caption, QStringLiteral("选则无效"));
+}
+
+TEST_F(LookupTest, SetCodeValueMatchesExactlyAndReportsEveryMatch)
+{
+    TInetMemoryDataSet *data = combo.MemoryData();
+    combo.SetCodeValue("13");
+    EXPECT_EQ(combo.text(), QStringLiteral("上海"));
+    EXPECT_EQ(data->RecNo(), 3);
+    EXPECT_EQ(changes, 1);
+    // The same name again still reports a change, once.
+    combo.SetCodeValue("13");
+    EXPECT_EQ(changes, 2);
+    // No row carries the value: the text goes, the position stays.
+    data->SetRecNo(2);
+    combo.SetCodeValue("1");
+    EXPECT_EQ(combo.text(), "");
+    EXPECT_EQ(combo.GetCodeValue(), "1");
+    EXPECT_EQ(data->RecNo(), 2);
+    combo.SetCodeValue(" 12");
+    EXPECT_EQ(combo.text(), "");
+}
+
+TEST_F(LookupTest, NewLinkAddsARow)
+{
+    combo.SetShowNewBtn(true);
+    combo.OnAddRecord = [](TInetSqlDbCombobox *, TDataSet &data) {
+        data.AppendRecord({QVariant(qint64(14)), QStringLiteral("广州"), ""});
+    };
+    combo.DropDown();
+    EXPECT_TRUE(combo.Dropped());
+    combo.NewLblClick();
+    EXPECT_FALSE(combo.Dropped());
+    EXPECT_EQ(ShownNames().size(), 4);
+    combo.SetCodeValue("14");
+    EXPECT_EQ(combo.text(), QStringLiteral("广州"));
+    combo.CancelClick();
+    EXPECT_EQ(combo.GetCodeValue(), "");
+    EXPECT_EQ(combo.text(), "");
+}
+
+TEST_F(LookupTest, ColumnsFollowTheEventAndHiddenCount)
+{
+    TInetSqlDbCombobox other;
+    other.HideFieldCount = 1;
+    other.OnDbGridShowColumns = [](TInetSqlDbCombobox *, TField *field, int &width, QString &caption) {
+        if (field->FieldName() == "NAME") {
+            caption = "   ";
+            width = 77;
+        } else {
+            width = 0;
+        }
+    };
+    other.LoadFromDataSet(source);
+    DataSetModel *model = other.DbGrid->Model();
+    ASSERT_EQ(model->columnCount(), 2);
+    EXPECT_EQ(model->columnOfField("SID"), -1);
+    EXPECT_EQ(model->headerData(model->columnOfField("NAME"), Qt::Horizontal).toString(), " ");
+    EXPECT_EQ(other.DbGrid->columnWidth(model->columnOfField("NAME")), 77);
+    EXPECT_GT(other.DbGrid->columnWidth(model->columnOfField("NOTE")), 0);
+}
+
+TEST(Lookup, OnTheDesignPanelItHasNoData)
+{
+    TXPanel panel;
+    SetWidgetTag(&panel, 1);
+    auto *combo = new TInetSqlDbCombobox(&panel);
+    EXPECT_TRUE(combo->IsDesignPage());
+    EXPECT_EQ(combo->MemoryData(), nullptr);
+    EXPECT_EQ(combo->DbSearch, nullptr);
+    EXPECT_NE(combo->PopupForm, nullptr);
+    EXPECT_FALSE(combo->GetUseDefaultDb());
+    combo->SetShowDbSearch(false);
+    combo->SetNewLblCaption("x");
+    EXPECT_EQ(combo->NewLblCaption(), "");
+    TInetMemoryDataSet source;
+    combo->LoadFromDataSet(source);
+    combo->SetCodeValue("1");
+    EXPECT_EQ(combo->text(), "");
+    EXPECT_THROW(combo->GetFieldAsInt64("SID"), EDatabaseError);
+
+    TXPanel plain;
+    TInetSqlDbCombobox normal(&plain);
+    EXPECT_FALSE(normal.IsDesignPage());
+    EXPECT_NE(normal.MemoryData(), nullptr);
+}
+
+TEST(Lookup, PopupPlacement)
+{
+    const QSize screen(1000, 800);
+    const QSize edit(100, 20);
+    const QSize popup(300, 260);
+    struct Case
+    {
+        QPoint origin;
+        bool popupLeft;
+        bool edit3D;
+        QRect expected;
+    };
+    const QList<Case> cases = {
+        {{100, 100}, true, true, QRect(98, 118, 300, 260)},    // below, 2 up and left
+        {{100, 100}, true, false, QRect(98, 120, 300, 260)},   // flat edit: no lift
+        {{100, 100}, false, true, QRect(-100, 118, 300, 260)}, // right edges aligned
+        {{100, 600}, true, true, QRect(98, 338, 300, 260)},    // no room below: above
+        {{900, 100}, true, true, QRect(698, 118, 300, 260)},   // pushed back onto the screen
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PlacePopupRect(c.origin, edit, popup, screen, c.popupLeft, c.edit3D), c.expected);
+}
+
+TEST(QuickSelect, ComparesIdsAsSixtyFourBitNumbers)
+{
+    ScratchDb db;
+    const QString sql =
+        "select cast(5000000000 as bigint) as id, ' 甲 ' as PriceName from rdb$database union all "
+        "select cast(705032704 as bigint), '乙' from rdb$database union all "
+        "select cast(-1 as bigint), '丙' from rdb$database";
+    TDbQuickSelectFrm form;
+    form.Fill(sql, "PriceName", "id", 705032704);
+    ASSERT_EQ(form.DbUiList->count(), 3);
+    EXPECT_EQ(form.DbUiList->itemText(0), QStringLiteral("甲"));
+    EXPECT_EQ(form.DbUiList->currentIndex(), 1);
+    EXPECT_EQ(form.Result().Id, 705032704);
+    form.DbUiList->setCurrentIndex(0);
+    form.XCheckBox1->setChecked(true);
+    EXPECT_EQ(form.Result().Id, 5000000000LL);
+    EXPECT_TRUE(form.Result().Checked);
+
+    form.Fill(sql, "PriceName", "id", 42);
+    EXPECT_EQ(form.DbUiList->currentIndex(), -1);
+    EXPECT_EQ(form.Result().Id, -1);
+}

@@ -1,0 +1,149 @@
+#include "printmodel/controls/GoodsSN.h"
+#include "printmodel/controls/LetterSN.h"
+#include "printmodel/controls/PaperSN.h"
+#include "printmodel/job/PrintItem.h"
+
+#include "common/base/IniFile.h"
+#include "common/db/FbHelpers.h"
+
+#include "support/ScratchDb.h"
+#include "support/TempAppDir.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+TEST(LetterSN, NextNumberCarriesThroughTheTrailingDigits)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"A12345678", "A12345679"},
+        {"1234567999999", "1234568000000"},   // the length stays
+        {"AB0099", "AB0100"},
+        {"999999", "1000000"},                // only all nines grow
+        {"ABC", "001"},
+        {"", "1"},
+        {"ABCDEFGHIJ", "ABCD000001"},
+    };
+    for (auto [from, to] : cases)
+        EXPECT_EQ(NextLetterSN(QString::fromLatin1(from)), QString::fromLatin1(to)) << from;
+}
+
+TEST(LetterSN, NumberMovesOnAndSurvivesARestartThroughConfigIni)
+{
+    TempAppDir dir;
+    QWidget page;
+    auto *sn = new TQapLetterSN(&page);
+    sn->SetID(QStringLiteral(" waybill1 "));
+    sn->setText(QStringLiteral("A0099"));
+    auto *design = QapQuery<IQapAutoValue>(sn->GetDesign());
+    ASSERT_TRUE(design);
+    design->AdvanceValue();
+    EXPECT_EQ(sn->text(), QStringLiteral("A0100"));
+    EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), QStringLiteral("WAYBILL1"), QString()),
+              QStringLiteral("A0100"));
+
+    // The next run: a control with the same ID takes the number kept.
+    QWidget next;
+    auto *again = new TQapLetterSN(&next);
+    again->SetID(QStringLiteral("WAYBILL1"));
+    again->LoadFromConfig();
+    EXPECT_EQ(again->text(), QStringLiteral("A0100"));
+
+    auto *store = QapQuery<IQAPDBStore>(sn->GetDesign());
+    TDataStoreValue value;
+    store->GetStoreValue(value);
+    EXPECT_EQ(value.TypeCode, 6);
+    EXPECT_EQ(value.TextValue, QStringLiteral("A0100"));
+    EXPECT_EQ(store->GetDbStoreFlag(), 31);
+    EXPECT_EQ(sn->GetPrintData()->GetCount(0), 0);   // into the records only
+
+    // Free text stays; an emptied number is not kept.
+    sn->SetBoAbc(true);
+    design->AdvanceValue();
+    EXPECT_EQ(sn->text(), QStringLiteral("A0100"));
+    sn->SetBoAbc(false);
+    sn->AutoEmpty = true;
+    design->AdvanceValue();
+    EXPECT_TRUE(sn->text().isEmpty());
+    EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), QStringLiteral("WAYBILL1"), QString()),
+              QStringLiteral("A0100"));
+}
+
+TEST(GoodsSN, NumberFromTheDatabaseCounter)
+{
+    ScratchDb db;
+    QWidget page;
+    auto *sn = new TQapGoodsSN(&page);
+    auto *design = static_cast<TPGoodsSNDesigned *>(sn->DesignObject());
+    design->SetStarStr(QStringLiteral("GS"));
+    sn->setText(QStringLiteral("before"));
+
+    RestartSerialCounter(0, 41);
+    sn->Advance(QDate(2026, 12, 16));
+    EXPECT_EQ(sn->text(), QStringLiteral("GS20261216000042"));
+    EXPECT_EQ(sn->PrevText, QStringLiteral("before"));
+    EXPECT_EQ(GetSerialCounter(0, 0), 42);
+
+    design->SetStarStr(QString());
+    design->SetBoPrintDate(false);
+    design->SetSNLength(3);
+    RestartSerialCounter(0, 1233);
+    sn->Advance(QDate(2026, 12, 16));
+    EXPECT_EQ(sn->text(), QStringLiteral("1234"));
+
+    // Counters are 64-bit and other counters stay apart.
+    RestartSerialCounter(4, 5000000000LL);
+    EXPECT_EQ(GetSerialCounter(4, 1), 5000000001LL);
+    EXPECT_EQ(GetSerialCounter(0, 0), 1234);
+
+    design->SetSNLength(500);
+    EXPECT_EQ(design->SNLength(), 100);
+    design->SetDbStoreFlag(7);
+    EXPECT_EQ(design->GetDbStoreFlag(), 1001);
+    EXPECT_EQ(sn->GetPrintData()->GetCount(0), 1);
+}
+
+TEST(GoodsSN, CounterNumbersOutsideTheTenAreRefused)
+{
+    ScratchDb db;
+    EXPECT_THROW(GetSerialCounter(10, 0), EFireBirdError);
+    EXPECT_THROW(GetSerialCounter(-1, 1), EFireBirdError);
+    EXPECT_THROW(RestartSerialCounter(10, 1), EFireBirdError);
+}
+
+TEST(GoodsSN, AFailingCounterLeavesTheText)
+{
+    ScratchDb db(ScratchDb::FileOnly);   // no connection
+    QWidget page;
+    auto *sn = new TQapGoodsSN(&page);
+    sn->setText(QStringLiteral("GS1"));
+    sn->Advance(QDate(2026, 1, 1));
+    EXPECT_EQ(sn->text(), QStringLiteral("GS1"));
+}
+
+TEST(PaperSN, ShowsThePositionInTheRun)
+{
+    QWidget page;
+    auto *sn = new TQapPaperSN(&page);
+    auto *design = static_cast<TPPaperSNDesigned *>(sn->DesignObject());
+    sn->SetPaperCount(3);
+    EXPECT_EQ(sn->text(), QStringLiteral("(1/3)页"));
+    sn->SetPaperIndex(2);
+    EXPECT_EQ(sn->text(), QStringLiteral("(1/3)页"));
+    design->SetLableCaption(QStringLiteral("第一页"));
+    EXPECT_EQ(sn->text(), QStringLiteral("第一页"));
+    sn->SetPaperCount(0);
+    EXPECT_TRUE(sn->text().isEmpty());
+
+    sn->SetPaperCount(2);
+    IQAPPrintData *print = sn->GetPrintData();
+    ASSERT_EQ(print->GetCount(0), 1);
+    auto item = print->GetItem(0);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(GetPrintItemText(*item), QStringLiteral("(1/2)页"));
+    design->SetBoPrintLabel(false);
+    EXPECT_EQ(print->GetCount(0), 0);
+    EXPECT_FALSE(print->GetItem(0));
+    EXPECT_FALSE(QapQuery<IQAPDBStore>(sn->GetDesign()));
+    EXPECT_FALSE(QapQuery<IQapAutoValue>(sn->GetDesign()));
+}
