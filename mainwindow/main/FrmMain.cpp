@@ -79,7 +79,7 @@ const TCommandDef kCommands[] = {
     {3, "PNGButton37", "价格级别", "", &TFrmMain::PNGButton37Click, false, 0xffe08a1e},
     {3, "PNGButton38", "价格明细", "", &TFrmMain::PNGButton38Click, false, 0xffe08a1e},
     {4, "PNGButton40", "历史记录查询统计", "月结对帐单", &TFrmMain::PNGButton40Click, false, 0xffe08a1e},
-    {5, "PNGButton43", "操作日志", "", &TFrmMain::PNGButton43Click, false, 0xff6c757d},
+    {5, "PNGButton43", "操作日志", "", &TFrmMain::PNGButton43Click, true, 0xff6c757d},
     {5, "PNGButton28", "备份数据库", "", &TFrmMain::N26Click, true, 0xff3aa757},
     {5, "PNGButton29", "还原数据库", "", &TFrmMain::N27Click, true, 0xffd9534f},
     {5, "PNGButton11", "设置中心", "", &TFrmMain::PNGButton11Click, true, 0xff2f7ed8},

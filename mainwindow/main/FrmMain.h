@@ -172,5 +172,9 @@ private:
     bool m_destroyed = false;
 };
 
+class TSingleTable_Edit_Frm;
+// Makes the table editor the operation-log viewer: this program's PP_LOG rows, picking only.
+void SetUpOperationLogViewer(TSingleTable_Edit_Frm &editor);
+
 // The published main-window reference (nullptr while there is none).
 extern TFrmMain *MainForm;

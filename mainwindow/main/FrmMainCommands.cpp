@@ -10,6 +10,9 @@
 #include "common/base/IniFile.h"
 #include "common/ui/MessageService.h"
 
+#include "common/ui/DbEditInfo.h"
+#include "common/ui/SingleTableEditFrm.h"
+
 #include <QApplication>
 
 void TFrmMain::NotAvailable(const QString &caption)
@@ -84,7 +87,38 @@ void TFrmMain::PNGButton40Click()
     if (RequireAdmin())
         NotAvailable(QStringLiteral("历史记录查询统计"));
 }
-void TFrmMain::PNGButton43Click() { NotAvailable(QStringLiteral("操作日志")); }
+void SetUpOperationLogViewer(TSingleTable_Edit_Frm &editor)
+{
+    editor.SetPickMode(true);
+    editor.SetShowRootList(false);
+    editor.SetTableName(QStringLiteral("PP_LOG"));
+    editor.KeyField = QStringLiteral("ID");
+    editor.GeneratorName = QStringLiteral("GEN_PP_LOG");
+    editor.PickKeyField = QStringLiteral("ID");
+    editor.FilterByAppId = true;
+    editor.AppIdValue = AppId;
+    editor.SetTitle(QStringLiteral("日志操作记录"), Qt::red, 16, false);
+    editor.SetFormWidth(1024);
+    editor.AddField(QStringLiteral("id"), QStringLiteral("编号"), QString(), 25, 0, true, false);
+    const int widths[] = {50, 150, 500};
+    const int fields[] = {editor.AddField(QStringLiteral("OPNAME"), QStringLiteral("操作员"), QString(), 1, 32, false, false),
+                          editor.AddField(QStringLiteral("DT"), QStringLiteral("日期"), QString(), 11, 0, false, false),
+                          editor.AddField(QStringLiteral("MSG"), QStringLiteral("内容"), QString(), 1, 300, false, false)};
+    for (int i = 0; i < 3; ++i) {
+        TDbEditInfo info;
+        editor.GetFieldInfo(fields[i], info);
+        info.MinWidth = widths[i];
+        editor.SetFieldInfo(fields[i], info);
+    }
+    editor.BuildEditors();
+}
+
+void TFrmMain::PNGButton43Click()
+{
+    TSingleTable_Edit_Frm editor(this);
+    SetUpOperationLogViewer(editor);
+    editor.exec();
+}
 
 void TFrmMain::N26Click()
 {

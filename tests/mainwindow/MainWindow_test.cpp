@@ -5,6 +5,7 @@
 #include "mainwindow/main/Ribbon.h"
 
 #include "common/ui/ScriptedMessageService.h"
+#include "common/ui/SingleTableEditFrm.h"
 #include "support/ScratchDb.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
 
 TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
 {
-    for (const char *name : {"PNGButton1", "PNGButton6", "PNGButton3", "PNGButton16", "PNGButton40", "PNGButton43"}) {
+    for (const char *name : {"PNGButton1", "PNGButton6", "PNGButton3", "PNGButton16", "PNGButton40"}) {
         TCommandButton *button = window->Button(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->isEnabled()) << name;
@@ -92,7 +93,7 @@ TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
         ASSERT_EQ(boxes.BoxTexts().size(), 1) << name;
         EXPECT_TRUE(boxes.BoxTexts().first().contains(button->Caption())) << name;
     }
-    for (const char *name : {"PNGButton11", "PNGButton28", "PNGButton29"})
+    for (const char *name : {"PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43"})
         EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
@@ -108,6 +109,22 @@ TEST_F(MainWindow, BackupAsksAndStartsTheToolOnlyOnYes)
     ASSERT_EQ(shell.Programs.size(), 1);
     EXPECT_TRUE(shell.Programs.first().endsWith(QStringLiteral("/Morlanth.exe")));
     EXPECT_TRUE(AppClosing);
+}
+
+TEST_F(MainWindow, OperationLogViewerShowsThisProgramsRows)
+{
+    LogOperation(4, QStringLiteral("删除了一条打印记录"));
+    LogOperation(1, 5, QStringLiteral("other"), QStringLiteral("别的程序"));
+    TSingleTable_Edit_Frm editor;
+    SetUpOperationLogViewer(editor);
+    ASSERT_TRUE(editor.OpenData()) << FbLastError.toStdString();
+    const QString sql = editor.BuildSelectSql();
+    EXPECT_TRUE(sql.contains(QStringLiteral("PP_LOG"), Qt::CaseInsensitive)) << sql.toStdString();
+    TFireBirdQuery *query = NewFireBirdQuery();
+    ASSERT_TRUE(OpenQuerySql(query, sql)) << sql.toStdString();
+    ASSERT_EQ(query->RecordCount(), 1);
+    EXPECT_EQ(query->FieldAsString(QStringLiteral("MSG")), QStringLiteral("删除了一条打印记录"));
+    ReleaseFireBirdQuery(query);
 }
 
 TEST(MainWindowPromotion, DayOfMonthChoosesTheLink)
