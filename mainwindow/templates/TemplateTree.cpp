@@ -229,11 +229,13 @@ void TTemplateManager::BuildRecentList()
             *empty = incoming;
             continue;
         }
+        // The least used of the ten gives way, but only to a template used more often.
         int smallest = 0;
         for (int i = 1; i < 10; ++i)
             if (recent[i].Count <= recent[smallest].Count)
                 smallest = i;
-        recent[smallest] = incoming;
+        if (incoming.Count > recent[smallest].Count)
+            recent[smallest] = incoming;
     }
     for (int pass = 0; pass < 10; ++pass)
         for (int i = 0; i < 9; ++i) {
