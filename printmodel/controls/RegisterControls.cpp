@@ -4,6 +4,11 @@
 
 // Each control's header is included here as the control lands.
 #include "printmodel/controls/BarcodeControl.h"
+#include "printmodel/controls/CardCodeEdit.h"
+#include "printmodel/controls/CnMoneyEdit.h"
+#include "printmodel/controls/CurrencyEdit.h"
+#include "printmodel/controls/CurrencyLabel.h"
+#include "printmodel/controls/DateEdit.h"
 #include "printmodel/controls/GoodsSN.h"
 #include "printmodel/controls/GridControl.h"
 #include "printmodel/controls/ImageControl.h"
@@ -11,6 +16,7 @@
 #include "printmodel/controls/LineControl.h"
 #include "printmodel/controls/OpSerial.h"
 #include "printmodel/controls/PaperSN.h"
+#include "printmodel/controls/PassWordEdit.h"
 #include "printmodel/controls/ProductSerial.h"
 #include "printmodel/controls/QapAreaEdit.h"
 #include "printmodel/controls/QapCheckBox.h"
@@ -19,6 +25,7 @@
 #include "printmodel/controls/QapLabel.h"
 #include "printmodel/controls/QapPlainControls.h"
 #include "printmodel/controls/ShapeControl.h"
+#include "printmodel/controls/ZipCodeEdit.h"
 #include "printmodel/job/PrintRenderer.h"
 
 void RegisterPrintControls()
@@ -35,13 +42,13 @@ void RegisterPrintControls()
     RegisterControlClass<TQAPCheckBox>();
     RegisterControlClass<TQAPRadioButton>();
     RegisterControlClass<TQAPComboBox>();
-    // RegisterControlClass<TQAPCurrencyEdit>();
-    // RegisterControlClass<TQAPCurrencyLabel>();
+    RegisterControlClass<TQAPCurrencyEdit>();
+    RegisterControlClass<TQAPCurrencyLabel>();
     RegisterControlClass<TQAPImage>();
     RegisterControlClass<TQAPGrid>();
-    // RegisterControlClass<TQAPDateEdit>();
-    // RegisterControlClass<TQAPZipCodeEdit>();
-    // RegisterControlClass<TPersonCardCodeEdit>();
+    RegisterControlClass<TQAPDateEdit>();
+    RegisterControlClass<TQAPZipCodeEdit>();
+    RegisterControlClass<TPersonCardCodeEdit>();
     RegisterControlClass<TProductSerial>();
     RegisterControlClass<TOpSerial>();
     RegisterControlClass<TQap1dCode>();
@@ -51,8 +58,8 @@ void RegisterPrintControls()
     RegisterControlClass<TQapGoodsSN>();
     RegisterControlClass<TQapPaperSN>();
     RegisterControlClass<TQapAreaEdit>();
-    // RegisterControlClass<TQapCnMoneyEdit>();
-    // RegisterControlClass<TPassWordEdit>();
+    RegisterControlClass<TQapCnMoneyEdit>();
+    RegisterControlClass<TPassWordEdit>();
 
     // Painter slots of the renderer are filled here too as their painters land.
     RenderHookBarcode1D = BarcodeRecordPainter;

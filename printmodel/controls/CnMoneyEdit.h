@@ -1,0 +1,104 @@
+#pragma once
+
+#include "printmodel/controls/ZipCodeEdit.h"
+
+class TIntEdit;
+class TXLabel;
+
+// The amount in Chinese capitals: a whole amount of yuan (0 to 99999) typed into a small input
+// and shown digit by digit as capitals in five read-only cells, "￥" before the highest digit.
+class TCustomCnMoneyEdit : public TPCustomZipCodeEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(bool BoShowMoneyEditRight MEMBER BoShowMoneyEditRight)
+    Q_PROPERTY(bool BoPrintSmallMoney MEMBER BoPrintSmallMoney)
+    Q_PROPERTY(int PrintSmallMoneyOffSetX MEMBER PrintSmallMoneyOffSetX)
+    Q_PROPERTY(int PrintSmallMoneyOffSetY MEMBER PrintSmallMoneyOffSetY)
+    Q_PROPERTY(int UiMoneyOffSetX MEMBER UiMoneyOffSetX)
+public:
+    static constexpr int64_t MaxAmount = 99999;
+
+    explicit TCustomCnMoneyEdit(QWidget *owner = nullptr);
+    ~TCustomCnMoneyEdit() override;
+
+    int GetCellCount() const override { return 5; }
+    QString GetButtonHint() const override;
+    void InitCell(TXEdit *cell) override;
+    // A decimal number of yuan, rounded to whole yuan (halves to even); not a number gives 0.
+    // Amounts outside 0..99999 are refused: input and cells cleared, nothing printed, a warning.
+    void SetValueText(const QString &text) override;
+    int GetDefaultStoreFlag() const override { return StoreFlag; }
+    void SetStoreFlag(int flag) override { StoreFlag = flag; }
+    QString GetValueText() const override;
+
+    void LayoutInput();
+    int64_t Amount() const;
+    bool Refused() const { return FRefused; }
+    TIntEdit *AmountInput() const { return FAmountInput; }
+    TXLabel *Prompt() const { return FPrompt; }
+
+    bool BoShowMoneyEditRight = false;
+    bool BoPrintSmallMoney = false;
+    int PrintSmallMoneyOffSetX = 0;
+    int PrintSmallMoneyOffSetY = 0;
+    int StoreFlag = 1101;
+    TNotifyEvent OnMoneyChange;
+    int UiMoneyOffSetX = 0;
+
+protected:
+    std::unique_ptr<TQapBaseDesigned> CreateDesign() override;
+    std::unique_ptr<TQapBasePrint> CreatePrintData() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void AmountChanged();
+
+    TXLabel *FPrompt = nullptr;
+    TIntEdit *FAmountInput = nullptr;
+    bool FRefused = false;
+};
+
+class TQapCnMoneyEdit : public TCustomCnMoneyEdit
+{
+    Q_OBJECT
+public:
+    using TCustomCnMoneyEdit::TCustomCnMoneyEdit;
+};
+
+class TPCnMoneyEditDesigned : public TPZipCodeEditDesigned
+{
+    Q_OBJECT
+    Q_PROPERTY(bool BoShowMoneyEditRight READ GetBoShowMoneyEditRight WRITE SetBoShowMoneyEditRight)
+    Q_PROPERTY(bool BoShowMoneylabel READ GetBoShowMoneylabel WRITE SetBoShowMoneylabel)
+    Q_PROPERTY(bool BoPrintSmallMoney READ GetBoPrintSmallMoney WRITE SetBoPrintSmallMoney)
+    Q_PROPERTY(int PrintSmallMoneyOffSetX READ GetPrintSmallMoneyOffSetX WRITE SetPrintSmallMoneyOffSetX)
+    Q_PROPERTY(int PrintSmallMoneyOffSetY READ GetPrintSmallMoneyOffSetY WRITE SetPrintSmallMoneyOffSetY)
+    Q_PROPERTY(int UiMoneyOffSetX READ GetUiMoneyOffSetX WRITE SetUiMoneyOffSetX)
+public:
+    explicit TPCnMoneyEditDesigned(TCustomCnMoneyEdit *edit) : TPZipCodeEditDesigned(edit) {}
+    TCustomCnMoneyEdit *Edit() const { return static_cast<TCustomCnMoneyEdit *>(Control()); }
+
+    bool GetBoShowMoneyEditRight() const { return Edit()->BoShowMoneyEditRight; }
+    void SetBoShowMoneyEditRight(bool on);
+    bool GetBoShowMoneylabel() const;
+    void SetBoShowMoneylabel(bool on);
+    bool GetBoPrintSmallMoney() const { return Edit()->BoPrintSmallMoney; }
+    void SetBoPrintSmallMoney(bool on) { Edit()->BoPrintSmallMoney = on; }
+    int GetPrintSmallMoneyOffSetX() const { return Edit()->PrintSmallMoneyOffSetX; }
+    void SetPrintSmallMoneyOffSetX(int v) { Edit()->PrintSmallMoneyOffSetX = v; }
+    int GetPrintSmallMoneyOffSetY() const { return Edit()->PrintSmallMoneyOffSetY; }
+    void SetPrintSmallMoneyOffSetY(int v) { Edit()->PrintSmallMoneyOffSetY = v; }
+    int GetUiMoneyOffSetX() const { return Edit()->UiMoneyOffSetX; }
+    void SetUiMoneyOffSetX(int v);
+};
+
+class TPCnMoneyEditPrintData : public TPZipCodeEditPrintData
+{
+    Q_OBJECT
+public:
+    explicit TPCnMoneyEditPrintData(TCustomCnMoneyEdit *edit) : TPZipCodeEditPrintData(edit) {}
+    TCustomCnMoneyEdit *Edit() const { return static_cast<TCustomCnMoneyEdit *>(Control()); }
+
+    std::unique_ptr<TPrintItemRec> GetItem(int index) override;
+    int GetCount(int flag) override;
+};
