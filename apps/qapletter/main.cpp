@@ -1,9 +1,10 @@
 #include "common/base/AppConstants.h"
 #include "common/base/CommonServices.h"
 #include "common/base/Log.h"
+#include "mainwindow/main/QapLetterProgram.h"
+#include "printmodel/controls/RegisterControls.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
@@ -11,17 +12,17 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("QapLetter"));
     app.setApplicationVersion(AppFileVersion);
     StartCommonServices();
+    RegisterPrintControls();
     LogInfo(QStringLiteral("QapLetter 启动, 版本 ") + AppFileVersion + AppVersionSuffix);
 
     int rc = 0;
     {
-        QMainWindow window;
-        window.setWindowTitle(QStringLiteral("QapLetter"));
-        window.resize(1024, 700);
-        window.show();
-        rc = app.exec();
+        TQapLetterProgram program;
+        rc = program.Start(app.arguments().mid(1));
+        if (rc == 0)
+            rc = program.Exec();
     }
-    LogInfo(QStringLiteral("QapLetter 退出"));
+    LogInfo(QStringLiteral("QapLetter 退出, 代码 %1").arg(rc));
     StopCommonServices();
     return rc;
 }

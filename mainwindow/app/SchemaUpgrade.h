@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The database version check and the schema upgrade of an older database file.
+
+// The largest PP_VER.VER; 0 when the table is empty or the query fails.
+int ReadDatabaseVersion();
+
+// Returns when the database is of this program's version or newer. Otherwise tells the user
+// (offering the older program when it lies beside this one, and starting it on Yes) and raises
+// EProgramExit(987).
+void CheckDatabaseVersion();
+
+// The upgrade steps, each named after its done flag (a PP_CONFIG row). A step looks in the
+// system tables for what exists, creates only what is missing, raises a sequence only while it
+// is below its floor, and sets its flag to 1 only when all its objects exist afterwards (else 0,
+// so it runs again at the next start). Failures are logged, never shown.
+class TSchemaUpgrade
+{
+public:
+    static const QList<int> &StepFlags(); // 18, 21, 28, 30 in their order
+
+    // True when the flag's row exists with value 1.
+    static bool StepDone(int flag);
+    // Runs one step and writes its flag; true when the step completed.
+    static bool RunStep(int flag);
+    // Runs every step whose flag is not done, in order.
+    static void RunPendingSteps();
+
+    // The statements of step 21, one per line.
+    static QStringList LetterUpdateStatements();
+
+    // Facts from the system tables (names compared upper-cased).
+    static bool DomainExists(const QString &name);
+    static bool TableExists(const QString &name);
+    static bool ColumnExists(const QString &table, const QString &column);
+    static bool IndexExists(const QString &name);
+    static bool SequenceExists(const QString &name);
+    // The sequence's current value; -1 when it cannot be read.
+    static qint64 SequenceValue(const QString &name);
+
+private:
+    static bool Execute(const QString &statement);
+    static bool Step18();
+    static bool Step21();
+    static bool Step28();
+    static bool Step30();
+    static bool EnsureSequenceAtLeast(const QString &name, qint64 floor);
+};

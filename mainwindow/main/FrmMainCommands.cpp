@@ -1,0 +1,195 @@
+// Command handlers of the main window.
+#include "mainwindow/main/FrmMain.h"
+
+#include "mainwindow/app/AppGlobals.h"
+#include "mainwindow/config/FrmConfig.h"
+#include "mainwindow/main/Ribbon.h"
+
+#include "common/base/AppConstants.h"
+#include "common/base/AppFolder.h"
+#include "common/base/IniFile.h"
+#include "common/ui/MessageService.h"
+
+#include "common/ui/DbEditInfo.h"
+#include "common/ui/SingleTableEditFrm.h"
+
+#include <QApplication>
+
+void TFrmMain::NotAvailable(const QString &caption)
+{
+    InfoBox(QStringLiteral("\"") + caption.trimmed() + QStringLiteral("\" 功能在此版本中尚未提供。"));
+}
+
+bool TFrmMain::RequireAdmin()
+{
+    if (CurrentUserIsAdmin)
+        return true;
+    AppMessageBox(nullptr, QStringLiteral("需要管理员权限,请使用管理员用户登陆"), QStringLiteral("无法操作"),
+                  MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void TFrmMain::OpenMakerPage(const QString &key, bool withAppId)
+{
+    const QString address = MakerSetting(key);
+    if (address.isEmpty())
+        return;
+    QString url = address;
+    if (withAppId)
+        url += QStringLiteral("?qap?%1").arg(AppId);
+    url += QStringLiteral("?mainver=%1?subver=%2").arg(AppMainVersion).arg(AppSubVersion);
+    OpenUrl(url);
+}
+
+// Print commands.
+void TFrmMain::PNGButton1Click() { NotAvailable(QStringLiteral("打印")); }
+void TFrmMain::PNGButton2Click() { NotAvailable(QStringLiteral("快速连续打印")); }
+void TFrmMain::PNGButton39Click() { NotAvailable(QStringLiteral("录单")); }
+void TFrmMain::PNGButton20Click() { NotAvailable(QStringLiteral("重复打印")); }
+void TFrmMain::PNGButton27Click() { NotAvailable(QStringLiteral("批量重复打印")); }
+void TFrmMain::PNGButton23Click() { NotAvailable(QStringLiteral("预览")); }
+void TFrmMain::PNGButton6Click() { NotAvailable(QStringLiteral("历史纪录")); }
+void TFrmMain::PNGButton30Click() { NotAvailable(QStringLiteral("地址识别")); }
+void TFrmMain::PNGButton8Click() { NotAvailable(QStringLiteral("加入QQ群")); }
+
+// Template management.
+void TFrmMain::AToolBarButton6Click() { NotAvailable(QStringLiteral("修改设计模板")); }
+void TFrmMain::PNGButton5Click() { NotAvailable(QStringLiteral("导入模板")); }
+void TFrmMain::PNGButton4Click() { NotAvailable(QStringLiteral("导出模板")); }
+void TFrmMain::PNGButton26Click() { StartTemplateUpdater(true); }
+void TFrmMain::NewCategoryClick() { NotAvailable(QStringLiteral("新建类别")); }
+void TFrmMain::NewTemplateClick() { NotAvailable(QStringLiteral("新建模版")); }
+void TFrmMain::RenameClick() { NotAvailable(QStringLiteral("重命名")); }
+void TFrmMain::DeleteTemplateClick() { NotAvailable(QStringLiteral("删除模板")); }
+void TFrmMain::BtnDocSearchClick() { NotAvailable(QStringLiteral("模板查找")); }
+
+// Data import, customers and prices.
+void TFrmMain::PNGButton16Click()
+{
+    if (RequireAdmin())
+        NotAvailable(QStringLiteral("Excel设置"));
+}
+void TFrmMain::PNGButton17Click()
+{
+    if (RequireAdmin())
+        NotAvailable(QStringLiteral("寄件人信息"));
+}
+void TFrmMain::PNGButton33Click() { NotAvailable(QStringLiteral("省")); }
+void TFrmMain::PNGButton34Click() { NotAvailable(QStringLiteral("市")); }
+void TFrmMain::PNGButton35Click() { NotAvailable(QStringLiteral("县区")); }
+void TFrmMain::PNGButton36Click() { NotAvailable(QStringLiteral("快递名称")); }
+void TFrmMain::PNGButton37Click() { NotAvailable(QStringLiteral("价格级别")); }
+void TFrmMain::PNGButton38Click() { NotAvailable(QStringLiteral("价格明细")); }
+
+// Queries and settings.
+void TFrmMain::PNGButton40Click()
+{
+    if (RequireAdmin())
+        NotAvailable(QStringLiteral("历史记录查询统计"));
+}
+void SetUpOperationLogViewer(TSingleTable_Edit_Frm &editor)
+{
+    editor.SetPickMode(true);
+    editor.SetShowRootList(false);
+    editor.SetTableName(QStringLiteral("PP_LOG"));
+    editor.KeyField = QStringLiteral("ID");
+    editor.GeneratorName = QStringLiteral("GEN_PP_LOG");
+    editor.PickKeyField = QStringLiteral("ID");
+    editor.FilterByAppId = true;
+    editor.AppIdValue = AppId;
+    editor.SetTitle(QStringLiteral("日志操作记录"), Qt::red, 16, false);
+    editor.SetFormWidth(1024);
+    editor.AddField(QStringLiteral("id"), QStringLiteral("编号"), QString(), 25, 0, true, false);
+    const int widths[] = {50, 150, 500};
+    const int fields[] = {editor.AddField(QStringLiteral("OPNAME"), QStringLiteral("操作员"), QString(), 1, 32, false, false),
+                          editor.AddField(QStringLiteral("DT"), QStringLiteral("日期"), QString(), 11, 0, false, false),
+                          editor.AddField(QStringLiteral("MSG"), QStringLiteral("内容"), QString(), 1, 300, false, false)};
+    for (int i = 0; i < 3; ++i) {
+        TDbEditInfo info;
+        editor.GetFieldInfo(fields[i], info);
+        info.MinWidth = widths[i];
+        editor.SetFieldInfo(fields[i], info);
+    }
+    editor.BuildEditors();
+}
+
+void TFrmMain::PNGButton43Click()
+{
+    TSingleTable_Edit_Frm editor(this);
+    SetUpOperationLogViewer(editor);
+    editor.exec();
+}
+
+void TFrmMain::N26Click()
+{
+    if (AppMessageBox(nullptr, QStringLiteral("备份前要关闭程序。\r\n选择[是]关闭程序并执行备份"), QStringLiteral("提示"),
+                      MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    StartProgram(AppFilePath(BackupToolFileName));
+    AppClosing = true;
+    QApplication::exit(0);
+}
+
+void TFrmMain::N27Click()
+{
+    if (AppMessageBox(nullptr, QStringLiteral("还原前要关闭程序。\r\n选择[是]关闭程序并执行还原"), QStringLiteral("提示"),
+                      MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    StartProgram(AppFilePath(RestoreToolFileName));
+    AppClosing = true;
+    QApplication::exit(0);
+}
+
+void TFrmMain::PNGButton11Click()
+{
+    TFrmConfig config(this);
+    config.exec();
+}
+
+void TFrmMain::PNGButton10Click() { NotAvailable(QStringLiteral("关于")); }
+
+// The hidden toolbar.
+void TFrmMain::PNGButton12Click() { NotAvailable(QStringLiteral("用户管理")); }
+void TFrmMain::PNGButton13Click() { NotAvailable(QStringLiteral("打印出货单")); }
+void TFrmMain::PNGButton15Click() { NotAvailable(QStringLiteral("商品资料")); }
+void TFrmMain::PNGButton19Click() { NotAvailable(QStringLiteral("客户资料")); }
+void TFrmMain::PNGButton9Click() { NotAvailable(QStringLiteral("供应商资料")); }
+void TFrmMain::PNGButton21Click() { RequireAdmin(); }
+void TFrmMain::PNGButton45Click() { RequireAdmin(); }
+void TFrmMain::DoNothingClick() {}
+
+// Web pages: addresses are settings; an empty one opens nothing.
+void TFrmMain::MylinkEx2Click() { OpenMakerPage(QStringLiteral("TemplatePageUrl"), true); }
+void TFrmMain::MylinkEx3Click() { OpenMakerPage(QStringLiteral("VideoPageUrl"), true); }
+void TFrmMain::WebLink_BarCodeClick()
+{
+    const QString address = MakerSetting(QStringLiteral("PromotionUrl%1").arg(PromotionChoice + 1));
+    if (!address.isEmpty())
+        OpenUrl(QString(address).replace(QStringLiteral("%d"), QString::number(AppId)));
+}
+
+// The printers are managed by the system's printer settings (CUPS).
+void TFrmMain::PNGButton41Click()
+{
+    if (!StartProgram(QStringLiteral("system-config-printer")))
+        InfoBox(QStringLiteral("请在系统的打印机设置中管理打印机(CUPS: http://localhost:631/printers/)。"));
+}
+
+// Work of other units: filled as those units are built.
+void TFrmMain::LoadTemplateTree() {}
+void TFrmMain::StartTemplateUpdater(bool explicitRequest)
+{
+    if (explicitRequest)
+        NotAvailable(QStringLiteral("自动下载模板"));
+}
+void TFrmMain::ImportUpdatedTemplates() {}
+void TFrmMain::LoadRegionLists() {}
+void TFrmMain::LoadSurnameList() {}
+// The address-parser component does not exist on this system: nothing to register.
+void TFrmMain::EnsureAddressParserRegistered() {}
+QString TFrmMain::ReadPrintDataCache(const QString &) { return QString(); }
+
+void TFrmMain::SetHelpLastId()
+{
+    ConfigIni().WriteInteger(QStringLiteral("help"), QStringLiteral("lastid"), 1);
+}

@@ -1,0 +1,46 @@
+#include "mainwindow/main/QapLetterProgram.h"
+
+#include "mainwindow/app/AppGlobals.h"
+#include "mainwindow/app/RunCounter.h"
+#include "mainwindow/main/FrmMain.h"
+
+#include "common/base/Log.h"
+#include "common/db/FbHelpers.h"
+
+#include <QApplication>
+#include <QDate>
+
+TQapLetterProgram::TQapLetterProgram() = default;
+
+TQapLetterProgram::~TQapLetterProgram()
+{
+    m_window.reset();
+}
+
+int TQapLetterProgram::Start(const QStringList &arguments, bool show)
+{
+    AppClosing = false;
+    BeginRunCount(QDate::currentDate());
+    m_window = std::make_unique<TFrmMain>();
+    try {
+        m_window->FormCreate(arguments);
+    } catch (const EProgramExit &exit) {
+        m_window.reset();
+        return exit.Code();
+    }
+    MergeRunCounter();
+    CountPrintHistory();
+    m_window->LoadTemplateTree();
+    if (show)
+        m_window->show();
+    return 0;
+}
+
+int TQapLetterProgram::Exec()
+{
+    if (!m_window)
+        return 0;
+    const int code = QApplication::exec();
+    m_window.reset();
+    return code;
+}

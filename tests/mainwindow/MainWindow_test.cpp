@@ -1,0 +1,151 @@
+#include "StartupSupport.h"
+
+#include "mainwindow/main/FrmMain.h"
+#include "mainwindow/main/QapLetterProgram.h"
+#include "mainwindow/main/Ribbon.h"
+
+#include "common/ui/ScriptedMessageService.h"
+#include "common/ui/SingleTableEditFrm.h"
+#include "support/ScratchDb.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTabBar>
+
+namespace {
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(program.Start({}, true), 0);
+        window = program.MainWindow();
+        ASSERT_NE(window, nullptr);
+    }
+    ScratchDb db;
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    TQapLetterProgram program;
+    TFrmMain *window = nullptr;
+};
+
+QStringList Captions(const TFrmMain *window, int page)
+{
+    QStringList captions;
+    for (TCommandButton *b : window->PlacedButtons)
+        if (window->ButtonPage(b->objectName()) == page)
+            captions << b->Caption();
+    return captions;
+}
+
+TEST_F(MainWindow, RibbonHasThePagesAndButtonsInOrder)
+{
+    const QStringList pages{QStringLiteral("打印"), QStringLiteral("模板管理"), QStringLiteral("数据导入"),
+                            QStringLiteral("客户及价格管理"), QStringLiteral("查询统计"), QStringLiteral("设置中心"),
+                            QStringLiteral("购买咨询及版本信息")};
+    ASSERT_EQ(window->Ribbon->PageCount(), pages.size());
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(window->Ribbon->TabCaption(i), pages[i]);
+    EXPECT_EQ(window->Ribbon->ActivePage(), 0);
+    EXPECT_EQ(Captions(window, 0),
+              (QStringList{QStringLiteral("打印"), QStringLiteral("快速连续打印"), QStringLiteral("录单"),
+                           QStringLiteral("重复打印"), QStringLiteral("批量重复打印"), QStringLiteral("预览"),
+                           QStringLiteral("历史纪录"), QStringLiteral("地址识别"), QStringLiteral("加入QQ群")}));
+    EXPECT_EQ(Captions(window, 5), (QStringList{QStringLiteral("操作日志"), QStringLiteral("备份数据库"),
+                                                QStringLiteral("还原数据库"), QStringLiteral("设置中心")}));
+    EXPECT_EQ(window->windowTitle(), ProductTitle() + QStringLiteral("  Ver: 5.0 "));
+    EXPECT_EQ(window->Ribbon->Caption(), window->windowTitle());
+    EXPECT_TRUE(CurrentUserIsAdmin);
+    // The hidden toolbar's commands are not placed.
+    EXPECT_FALSE(window->PlacedButtons.contains(window->Button(QStringLiteral("PNGButton12"))));
+}
+
+TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
+{
+    for (int page = 0; page < window->Ribbon->PageCount(); ++page) {
+        QList<TCommandButton *> buttons;
+        for (TCommandButton *b : window->PlacedButtons)
+            if (window->ButtonPage(b->objectName()) == page)
+                buttons << b;
+        ASSERT_FALSE(buttons.isEmpty()) << page;
+        EXPECT_EQ(buttons.first()->x(), 5);
+        for (int i = 1; i < buttons.size(); ++i)
+            EXPECT_EQ(buttons[i]->x(), buttons[i - 1]->x() + buttons[i - 1]->width() + 6);
+        EXPECT_EQ(buttons.first()->y(), 5);
+    }
+    TCommandButton *print = window->Button(QStringLiteral("PNGButton1"));
+    const QPoint where = print->pos();
+    const int placed = window->PlacedButtons.size();
+    window->PlaceCommandButton(print);
+    EXPECT_EQ(print->pos(), where);
+    EXPECT_EQ(window->PlacedButtons.size(), placed);
+}
+
+TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
+{
+    for (const char *name : {"PNGButton1", "PNGButton6", "PNGButton3", "PNGButton16", "PNGButton40"}) {
+        TCommandButton *button = window->Button(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+        boxes.Calls.clear();
+        emit button->clicked();
+        ASSERT_EQ(boxes.BoxTexts().size(), 1) << name;
+        EXPECT_TRUE(boxes.BoxTexts().first().contains(button->Caption())) << name;
+    }
+    for (const char *name : {"PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43"})
+        EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(MainWindow, BackupAsksAndStartsTheToolOnlyOnYes)
+{
+    boxes.BoxAnswers = {IDNO};
+    emit window->Button(QStringLiteral("PNGButton28"))->clicked();
+    EXPECT_TRUE(shell.Programs.isEmpty());
+    ASSERT_EQ(boxes.BoxTexts().size(), 1);
+    EXPECT_EQ(boxes.BoxTexts().first(), QStringLiteral("备份前要关闭程序。\r\n选择[是]关闭程序并执行备份"));
+    boxes.BoxAnswers = {IDYES};
+    emit window->Button(QStringLiteral("PNGButton29"))->clicked();
+    ASSERT_EQ(shell.Programs.size(), 1);
+    EXPECT_TRUE(shell.Programs.first().endsWith(QStringLiteral("/Morlanth.exe")));
+    EXPECT_TRUE(AppClosing);
+}
+
+TEST_F(MainWindow, OperationLogViewerShowsThisProgramsRows)
+{
+    LogOperation(4, QStringLiteral("删除了一条打印记录"));
+    LogOperation(1, 5, QStringLiteral("other"), QStringLiteral("别的程序"));
+    TSingleTable_Edit_Frm editor;
+    SetUpOperationLogViewer(editor);
+    ASSERT_TRUE(editor.OpenData()) << FbLastError.toStdString();
+    const QString sql = editor.BuildSelectSql();
+    EXPECT_TRUE(sql.contains(QStringLiteral("PP_LOG"), Qt::CaseInsensitive)) << sql.toStdString();
+    TFireBirdQuery *query = NewFireBirdQuery();
+    ASSERT_TRUE(OpenQuerySql(query, sql)) << sql.toStdString();
+    ASSERT_EQ(query->RecordCount(), 1);
+    EXPECT_EQ(query->FieldAsString(QStringLiteral("MSG")), QStringLiteral("删除了一条打印记录"));
+    ReleaseFireBirdQuery(query);
+}
+
+TEST(MainWindowPromotion, DayOfMonthChoosesTheLink)
+{
+    for (int day : {1, 7, 13, 19, 25, 31})
+        EXPECT_EQ(TFrmMain::PromotionIndex(day), 0) << day;
+    for (int day : {6, 12, 18, 24, 30, 4, 10})
+        EXPECT_EQ(TFrmMain::PromotionIndex(day), 3) << day;
+}
+
+// Renders the window for a person to look at: build/screenshots/mainwindow.png.
+TEST_F(MainWindow, RendersWithItsChineseCaptions)
+{
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1280, 760);
+    const QImage image = window->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1280, 760));
+    const QString folder = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + QStringLiteral("/mainwindow.png")));
+}
+
+} // namespace

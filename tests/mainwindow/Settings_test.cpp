@@ -1,0 +1,134 @@
+#include "StartupSupport.h"
+
+#include "mainwindow/config/FrmConfig.h"
+#include "mainwindow/config/ProgramSettings.h"
+
+#include "common/db/SettingsStore.h"
+#include "common/ui/ScriptedMessageService.h"
+#include "support/ScratchDb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+void SetRow(int id, int value)
+{
+    ASSERT_TRUE(WriteConfigInt(id, value)) << FbLastError.toStdString();
+}
+
+void DropRow(int id)
+{
+    Exec({QStringLiteral("delete from PP_CONFIG where CONFIGID = %1").arg(id)});
+}
+
+class Settings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppSettings = TProgramSettings();
+        StoredTextMax = 100;
+    }
+    ScratchDb db;
+    TScriptedMessageService boxes;
+};
+
+TEST_F(Settings, StartupReadsTheRowsWithTheirRules)
+{
+    SetRow(CfgGlobalOffsetOn, 5);
+    SetRow(CfgGlobalOffsetX, -12);
+    SetRow(CfgStoredTextMax, 60);
+    SetRow(CfgStatementDecimals, 2);
+    DropRow(CfgPaperWidthComp);
+    SetRow(CfgLandscape, 1);
+    SetRow(CfgNoPrintRecords, 1);
+    SetRow(CfgRoutingMark, 2);
+    ASSERT_TRUE(WriteConfigText(CfgCsvOldField, QStringLiteral("  旧地址 ")));
+    LoadStartupSettings();
+    EXPECT_TRUE(AppSettings.GlobalOffsetOn);
+    EXPECT_EQ(AppSettings.GlobalOffsetX, -12);
+    EXPECT_EQ(StoredTextMax, 100); // raised, never lowered
+    EXPECT_EQ(AppSettings.StatementDecimals, 3);
+    EXPECT_TRUE(AppSettings.PaperWidthCompensation);
+    EXPECT_FALSE(AppSettings.LandscapePrint);
+    EXPECT_TRUE(AppSettings.KeepNoPrintRecords);
+    EXPECT_FALSE(AppSettings.RoutingMarkOn); // only 1 switches it on
+    EXPECT_TRUE(AppSettings.PrintRecordsQuestionDue);
+    EXPECT_EQ(AppSettings.CsvOldAddressField, QStringLiteral("旧地址"));
+    EXPECT_EQ(AppSettings.CsvNewAddressField, QStringLiteral("修改后的收货地址"));
+
+    SetRow(CfgStoredTextMax, 300);
+    LoadStartupSettings();
+    EXPECT_EQ(StoredTextMax, 300);
+}
+
+TEST_F(Settings, CentreShowsAndStoresTheEdgeValues)
+{
+    SetRow(CfgTimedPrintInterval, 50);
+    SetRow(CfgStatementDecimals, 2);
+    DropRow(CfgPaperWidthComp);
+    LoadStartupSettings();
+    ASSERT_EQ(AppSettings.StatementDecimals, 3);
+
+    TFrmConfig config;
+    EXPECT_EQ(config.EdtInterval->text(), QStringLiteral("200"));
+    EXPECT_EQ(AppSettings.StatementDecimals, 2);
+    EXPECT_TRUE(config.ChkPaperWidthComp->isChecked());
+    EXPECT_EQ(config.EdtOldAddrField->text(), QStringLiteral("收货地址"));
+    config.ChkAutoPaper->setChecked(true);
+    config.ChkStripPhone->setChecked(false);
+    config.ChkLandscape->setChecked(false);
+    config.EdtNewAddrField->setText(QStringLiteral(" 新'地址 "));
+    EXPECT_TRUE(config.SaveSettings());
+    EXPECT_TRUE(boxes.Calls.isEmpty());
+
+    EXPECT_EQ(ConfigRow(CfgTimedPrintInterval), 200);
+    EXPECT_EQ(ConfigRow(CfgStatementDecimals), 2);
+    EXPECT_EQ(ConfigRow(CfgPaperWidthComp), 0); // ticked stores 0
+    EXPECT_EQ(ConfigRow(CfgLandscape), 1);      // not ticked stores 1
+    EXPECT_EQ(ConfigRow(CfgAutoPaper), 1);
+    ReloadConfigCache();
+    EXPECT_EQ(ReadConfigText(CfgCsvNewField, QString()), QStringLiteral("新'地址"));
+    // At once, without a restart.
+    EXPECT_TRUE(AppSettings.AutoPaperLength);
+    EXPECT_FALSE(AppSettings.StripPhoneSymbols);
+    EXPECT_FALSE(AppSettings.LandscapePrint);
+}
+
+TEST_F(Settings, OffsetsChangeOnlyRowsThatExist)
+{
+    DropRow(CfgGlobalOffsetOn);
+    DropRow(CfgGlobalOffsetX);
+    SetRow(CfgGlobalOffsetY, 0);
+    TFrmConfig config;
+    config.ChkGlobalOffset->setChecked(true);
+    config.EdtOffsetX->setText(QStringLiteral("7"));
+    config.EdtOffsetY->setText(QStringLiteral("abc"));
+    ASSERT_TRUE(config.SaveSettings());
+    EXPECT_EQ(ConfigRow(CfgGlobalOffsetOn), -1);
+    EXPECT_EQ(ConfigRow(CfgGlobalOffsetX), -1);
+    EXPECT_EQ(ConfigRow(CfgGlobalOffsetY), 0); // no number stores 0
+    // The values apply until the next start.
+    EXPECT_TRUE(AppSettings.GlobalOffsetOn);
+    EXPECT_EQ(AppSettings.GlobalOffsetX, 7);
+}
+
+TEST_F(Settings, AFailedWriteIsReported)
+{
+    SetRow(CfgTimedPrint, 1);
+    TFrmConfig config;
+    Exec({QStringLiteral("drop sequence GEN_PP_CONFIG_ID")});
+    const int before = ConfigRow(CfgTimedPrint);
+    EXPECT_FALSE(config.SaveSettings());
+    ASSERT_EQ(boxes.BoxTexts().size(), 1);
+    EXPECT_EQ(boxes.Calls.first().Caption, QStringLiteral("错误"));
+    EXPECT_TRUE(boxes.BoxTexts().first().contains(QStringLiteral("以下设置未能保存")));
+    // The row was not lost: the delete rolled back with the failed insert.
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(ConfigRow(CfgTimedPrint), before);
+}
+
+} // namespace

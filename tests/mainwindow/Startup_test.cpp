@@ -1,0 +1,178 @@
+#include "StartupSupport.h"
+
+#include "mainwindow/app/RunCounter.h"
+#include "mainwindow/app/SchemaUpgrade.h"
+#include "mainwindow/main/FrmMain.h"
+#include "mainwindow/main/QapLetterProgram.h"
+
+#include "common/base/AppFolder.h"
+#include "common/base/IniFile.h"
+#include "common/ui/ScriptedMessageService.h"
+#include "support/ScratchDb.h"
+
+#include <QFile>
+
+namespace {
+
+struct VersionCase
+{
+    QList<int> Versions;
+    int ExitCode;
+    bool Message;
+};
+
+class DatabaseVersion : public ::testing::TestWithParam<VersionCase>
+{
+};
+
+TEST_P(DatabaseVersion, DecidesWhetherTheProgramStarts)
+{
+    const VersionCase c = GetParam();
+    ScratchDb db;
+    Exec({QStringLiteral("delete from PP_VER")});
+    for (int v : c.Versions)
+        Exec({QStringLiteral("insert into PP_VER (VER) values (%1)").arg(v)});
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    TQapLetterProgram program;
+    EXPECT_EQ(program.Start({}, false), c.ExitCode);
+    EXPECT_EQ(program.MainWindow() != nullptr, c.ExitCode == 0);
+    ASSERT_EQ(boxes.BoxTexts().size(), c.Message ? 1 : 0);
+    if (c.Message) {
+        EXPECT_TRUE(boxes.BoxTexts().first().contains(QStringLiteral("数据库的版本和程序不匹配!\r\n程序的版本要高于数据库的版本，请继续使用旧版程序！")));
+        EXPECT_EQ(boxes.Calls.first().Caption, QStringLiteral("错误"));
+        EXPECT_FALSE(boxes.BoxTexts().first().contains(QStringLiteral("旧版程序路径")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DatabaseVersion,
+                         ::testing::Values(VersionCase{{}, 987, true}, VersionCase{{2}, 987, true},
+                                           VersionCase{{2, 3}, 0, false}, VersionCase{{4}, 0, false}));
+
+TEST(DatabaseVersionOlderProgram, OffersAndStartsTheOlderProgramOnYes)
+{
+    ScratchDb db;
+    Exec({QStringLiteral("delete from PP_VER"), QStringLiteral("insert into PP_VER (VER) values (2)")});
+    QFile older(AppFilePath(OlderProgramFileName));
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.close();
+    for (int answer : {IDNO, IDYES}) {
+        TScriptedMessageService boxes;
+        boxes.BoxAnswers = {answer};
+        TShellRecorder shell;
+        TQapLetterProgram program;
+        EXPECT_EQ(program.Start({}, false), 987);
+        ASSERT_EQ(boxes.Calls.size(), 1);
+        EXPECT_TRUE(boxes.Calls.first().Text.contains(QStringLiteral("旧版程序路径:") + AppFilePath(OlderProgramFileName)));
+        EXPECT_EQ(boxes.Calls.first().Flags & MB_BUTTONMASK, MB_YESNO);
+        EXPECT_EQ(shell.Programs, answer == IDYES ? QStringList{AppFilePath(OlderProgramFileName)} : QStringList{});
+    }
+}
+
+TEST(DatabaseOpen, MissingFileNamesThePathAndEndsWithNonZeroCode)
+{
+    TempAppDir dir;
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    TQapLetterProgram program;
+    const int code = program.Start({}, false);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(program.MainWindow(), nullptr);
+    ASSERT_EQ(boxes.BoxTexts().size(), 1);
+    const QString text = boxes.BoxTexts().first();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ctrl+C 拷贝以下信息:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n缺少文件:") + AppFilePath(QStringLiteral("db/QAP_DATA3.FDB"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("本机时间:")));
+    EXPECT_FALSE(QFile::exists(AppFilePath(QStringLiteral("db/QAP_DATA3.FDB"))));
+}
+
+// A database from before the upgrade steps: their objects and flags removed.
+void MakeOldDatabase()
+{
+    Exec({QStringLiteral("drop index IX_PP_PRINTHISTORY_LINKID"),
+          QStringLiteral("alter table PP_PRINTHISTORY drop LINKID"),
+          QStringLiteral("alter table PP_EXT_LETTER drop VALUE_32"), QStringLiteral("alter table PP_EXT_LETTER drop VALUE_33"),
+          QStringLiteral("alter table PP_EXT_LETTER drop VALUE_34"), QStringLiteral("alter table PP_EXT_LETTER drop VALUE_35"),
+          QStringLiteral("alter table PP_EXT_LETTER drop VALUE_36"), QStringLiteral("drop domain UUIDXSTRSMALL2"),
+          QStringLiteral("drop table PP_LOG"), QStringLiteral("drop domain UINT64"),
+          QStringLiteral("drop sequence GEN_PP_LOG"), QStringLiteral("drop sequence GEN_PP_COUNTY"),
+          QStringLiteral("drop sequence GEN_PP_CITY"),
+          QStringLiteral("delete from PP_CONFIG where CONFIGID in (18, 21, 28, 30)")});
+}
+
+void ExpectUpgraded()
+{
+    EXPECT_TRUE(TSchemaUpgrade::DomainExists(QStringLiteral("UINT64")));
+    EXPECT_TRUE(TSchemaUpgrade::ColumnExists(QStringLiteral("PP_PRINTHISTORY"), QStringLiteral("LINKID")));
+    EXPECT_TRUE(TSchemaUpgrade::DomainExists(QStringLiteral("UUIDXSTRSMALL2")));
+    for (int n = 32; n <= 36; ++n)
+        EXPECT_TRUE(TSchemaUpgrade::ColumnExists(QStringLiteral("PP_EXT_LETTER"), QStringLiteral("VALUE_%1").arg(n)));
+    EXPECT_TRUE(TSchemaUpgrade::TableExists(QStringLiteral("PP_LOG")));
+    EXPECT_TRUE(TSchemaUpgrade::IndexExists(QStringLiteral("PP_LOG_INDEX_1")));
+    EXPECT_TRUE(TSchemaUpgrade::SequenceExists(QStringLiteral("GEN_PP_LOG")));
+    for (int flag : TSchemaUpgrade::StepFlags())
+        EXPECT_EQ(ConfigRow(flag), 1) << flag;
+}
+
+TEST(SchemaUpgrade, OldDatabaseIsUpgradedOnceAndSequencesInUseStay)
+{
+    ScratchDb db;
+    MakeOldDatabase();
+    ASSERT_FALSE(TSchemaUpgrade::TableExists(QStringLiteral("PP_LOG")));
+    {
+        TScriptedMessageService boxes;
+        TShellRecorder shell;
+        TQapLetterProgram program;
+        ASSERT_EQ(program.Start({}, false), 0);
+        EXPECT_TRUE(boxes.Calls.isEmpty());
+        ExpectUpgraded();
+        EXPECT_EQ(TSchemaUpgrade::SequenceValue(QStringLiteral("GEN_PP_COUNTY")), 3131);
+        EXPECT_EQ(TSchemaUpgrade::SequenceValue(QStringLiteral("GEN_PP_CITY")), 345);
+        // The new objects work: an operation-log row can be written.
+        LogOperation(4, QStringLiteral("升级后"));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_LOG")).toInt(), 1);
+    }
+    // Counties added since: the sequence is in use above its floor. A lost flag must not
+    // restart it, and a second start changes nothing else.
+    Exec({QStringLiteral("alter sequence GEN_PP_COUNTY restart with 5000"),
+          QStringLiteral("delete from PP_CONFIG where CONFIGID = 30")});
+    const int fields = Scalar(QStringLiteral("select count(*) from RDB$RELATION_FIELDS")).toInt();
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    TQapLetterProgram program;
+    ASSERT_EQ(program.Start({}, false), 0);
+    ExpectUpgraded();
+    EXPECT_EQ(TSchemaUpgrade::SequenceValue(QStringLiteral("GEN_PP_COUNTY")), 5000);
+    EXPECT_EQ(TSchemaUpgrade::SequenceValue(QStringLiteral("GEN_PP_CITY")), 345);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from RDB$RELATION_FIELDS")).toInt(), fields);
+}
+
+TEST(SchemaUpgrade, ObjectsThatExistWithoutFlagsOnlyGetTheirFlags)
+{
+    ScratchDb db;
+    Exec({QStringLiteral("delete from PP_CONFIG where CONFIGID in (18, 21, 28, 30)"),
+          QStringLiteral("alter sequence GEN_PP_CITY restart with 10")});
+    const int fields = Scalar(QStringLiteral("select count(*) from RDB$RELATION_FIELDS")).toInt();
+    for (int flag : TSchemaUpgrade::StepFlags())
+        EXPECT_TRUE(TSchemaUpgrade::RunStep(flag)) << flag;
+    ExpectUpgraded();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from RDB$RELATION_FIELDS")).toInt(), fields);
+    // Only a sequence below its floor is raised.
+    EXPECT_EQ(TSchemaUpgrade::SequenceValue(QStringLiteral("GEN_PP_CITY")), 345);
+}
+
+TEST(SchemaUpgrade, StepThatCannotCompleteStaysPending)
+{
+    ScratchDb db;
+    // Step 28 needs the domain of the operator name.
+    Exec({QStringLiteral("drop table PP_LOG"), QStringLiteral("drop sequence GEN_PP_LOG"),
+          QStringLiteral("drop domain UNAMEID"), QStringLiteral("delete from PP_CONFIG where CONFIGID = 28")});
+    EXPECT_FALSE(TSchemaUpgrade::RunStep(28));
+    EXPECT_EQ(ConfigRow(28), 0);
+    EXPECT_FALSE(TSchemaUpgrade::StepDone(28));
+    // The sequence the step could make is there; the next start makes only what is missing.
+    EXPECT_TRUE(TSchemaUpgrade::SequenceExists(QStringLiteral("GEN_PP_LOG")));
+}
+
+} // namespace
