@@ -95,9 +95,14 @@ QRect PlacePopupRect(const QPoint &clientOrigin, const QSize &editSize, const QS
 // ---- edit with a drop button ----
 
 TInetSqlCustomCombobox::TInetSqlCustomCombobox(QWidget *parent)
-    : QLineEdit(parent)
+    : TInetSqlCustomCombobox(parent, NoPopup)
 {
     PopupForm = CreatePopupForm();
+}
+
+TInetSqlCustomCombobox::TInetSqlCustomCombobox(QWidget *parent, TNoPopup)
+    : QLineEdit(parent)
+{
     m_popupWidth = unsigned(width());
     setMouseTracking(true);
 }
@@ -276,10 +281,8 @@ void TInetSqlCustomCombobox::resizeEvent(QResizeEvent *event)
 // ---- lookup edit ----
 
 TInetSqlDbCombobox::TInetSqlDbCombobox(QWidget *parent)
-    : TInetSqlCustomCombobox(parent)
+    : TInetSqlCustomCombobox(parent, NoPopup)
 {
-    // The base made a plain popup; this class's popup takes its place.
-    delete PopupForm;
     PopupForm = CreatePopupForm();
     m_designPage = parent && parent->inherits("QFrame") && WidgetTag(parent) == 1;
     setReadOnly(true);

@@ -118,7 +118,10 @@ public:
     virtual bool CanDropDown() { return true; }
 
 protected:
-    // Called once from the constructor of each class that makes its own popup.
+    // For a class that makes its own popup in its constructor.
+    enum TNoPopup { NoPopup };
+    TInetSqlCustomCombobox(QWidget *parent, TNoPopup);
+    // Called once from the constructor of the class whose popup it makes.
     virtual TInetSqlPopupForm *CreatePopupForm();
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
