@@ -142,16 +142,22 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
                 WarnBox(QStringLiteral("未发现打印机!"));
                 return TPrintResult::Refused;
             }
-            if (!SelectTemplateDefaultPrinter(printer)) {
+            QString chosen;
+            if (SelectTemplateDefaultPrinter(printer)) {
+                chosen = page->DefaultPrint;
+            } else {
+                chosen = printers.DefaultPrinterName();
+                if (!chosen.isEmpty())
+                    printers.SelectPrinter(printer, chosen);
                 if (mode == PrinterModeChoose) {
                     int index = -1;
                     if (!ChoosePrinter || !ChoosePrinter(names, index))
                         return TPrintResult::Refused;
-                    if (index >= 0 && index < names.size())
-                        printers.SelectPrinter(printer, names.at(index));
+                    if (index >= 0 && index < names.size() && printers.SelectPrinter(printer, names.at(index)))
+                        chosen = names.at(index);
                 }
             }
-            if (printer->printerName().isEmpty() || !names.contains(printer->printerName())) {
+            if (chosen.isEmpty() || !names.contains(chosen)) {
                 WarnBox(QStringLiteral("请选择打印机"));
                 return TPrintResult::Refused;
             }
