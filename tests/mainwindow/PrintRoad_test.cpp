@@ -262,17 +262,14 @@ TEST_F(PrintRoadTest, LayoutCellsAt600Dpi)
     EXPECT_EQ(sn->text(), QStringLiteral("1006"));
     QList<QPoint> origins;
     for (int i = 0; i < 6; ++i) {
-        const QByteArray bytes = [&] {
-            const auto r = DecodeStoredPrintRecord(true, HistoryText(i));
-            return r ? QByteArray() : QByteArray();
-        }();
-        QByteArray raw = *InflateCapped(QByteArray::fromBase64(HistoryText(i).replace(QLatin1Char('_'), QLatin1Char('/')).toLatin1()),
-                                        1 << 24);
-        origins << QPoint(ReadLe<int16_t>(raw.constData(), 150), ReadLe<int16_t>(raw.constData(), 152));
+        const auto raw = InflateCapped(QByteArray::fromBase64(HistoryText(i).replace(QLatin1Char('_'), QLatin1Char('/')).toLatin1()),
+                                       1 << 24);
+        ASSERT_TRUE(raw && raw->size() > 314);
+        origins << QPoint(ReadLe<int16_t>(raw->constData(), 150), ReadLe<int16_t>(raw->constData(), 152));
     }
     EXPECT_EQ(origins, (QList<QPoint>{{0, 0}, {2362, 0}, {0, 1417}, {2362, 1417}, {0, 2834}, {2362, 2834}}));
 
-    // A refusal in the middle ends the layout; one cell is not a layout.
+    // One cell is not a layout: a print of its own.
     PrintRoad().Layout = {true, 1, 100, 1, 60};
     PrintRoad().QuickPrintCommand();
     EXPECT_EQ(Rows(1), 7);
