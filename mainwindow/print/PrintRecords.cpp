@@ -10,6 +10,8 @@
 #include "common/ui/MessageService.h"
 
 #include <QBuffer>
+#include <QSet>
+#include <QSqlDatabase>
 
 #include <zlib.h>
 
@@ -20,17 +22,30 @@ struct TCacheMemory
     QString Key;
     QString Text;
 };
+// Keys known to be in the cache of a database file: repeated prints of one template skip the
+// lookup.
+QSet<QString> &KnownCacheKeys()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+QString KnownKey(const QString &key)
+{
+    return FbConnect().databaseName() + QLatin1Char('|') + key;
+}
+
 TCacheMemory &LastCacheRead()
 {
     static TCacheMemory memory;
     return memory;
 }
 
-// Runs one statement with its parameters and commits; false with the message on failure.
+// Runs one statement with its parameters; it commits alone unless the caller's unit of work
+// runs (a failed statement does not undo the others of the unit). False with the message.
 bool Execute(const QString &sql, const TSqlParams &params, QString &message)
 {
     TFireBirdQuery *query = NewFireBirdQuery();
-    const bool ok = ExecQuerySql(query, sql, true, params);
+    const bool ok = ExecQuerySql(query, sql, !FbTransaction.InTransaction(), params);
     if (!ok)
         message = FbLastError.trimmed();
     ReleaseFireBirdQuery(query);
@@ -138,6 +153,8 @@ bool IsNewAddressKey(const QString &keyText, int iType)
 
 bool PrintDataCacheExists(const QString &key)
 {
+    if (KnownCacheKeys().contains(KnownKey(key)))
+        return true;
     bool found = false;
     TFireBirdQuery *query = NewFireBirdQuery();
     try {
@@ -148,6 +165,8 @@ bool PrintDataCacheExists(const QString &key)
         found = false;
     }
     ReleaseFireBirdQuery(query);
+    if (found)
+        KnownCacheKeys().insert(KnownKey(key));
     return found;
 }
 

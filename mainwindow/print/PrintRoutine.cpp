@@ -8,6 +8,7 @@
 
 #include "common/base/Log.h"
 #include "common/base/Md5Digester.h"
+#include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/job/PrintJob.h"
@@ -211,6 +212,7 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
     const TPrintSettingValues settings = CurrentSettingValues();
     AutoCustomPaperOption = AppSettings.AutoPaperLength;
     std::unique_ptr<QPainter> ownPainter;
+    bool unit = false;   // the records' unit of work is ours
     try {
         const int dpiX = printer->logicalDpiX();
         const int dpiY = printer->logicalDpiY();
@@ -310,6 +312,9 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
             }
         }
 
+        // 18 to 20 write in one unit of work: one commit per print.
+        unit = !FbTransaction.InTransaction() && FbTransaction.StartTransaction();
+
         // 18. The page picture, once per distinct picture.
         const QString picture = page->GetImageData();
         const QString key = Md5TextAnsi(picture);
@@ -371,13 +376,19 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
             SetRecordPictureSize(record, pageValues.PictureWidth, pageValues.PictureHeight);
             options.Previews->append(record);
         }
+        if (unit && !FbTransaction.Commit())
+            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
     } catch (const std::exception &e) {
+        if (unit && FbTransaction.InTransaction())
+            FbTransaction.Commit();
         if (ownPainter && ownPainter->isActive())
             ownPainter->end();
         AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + QString::fromUtf8(e.what()),
                       QStringLiteral("错误!"), MB_OK | MB_ICONERROR);
         return TPrintResult::Failed;
     } catch (...) {
+        if (unit && FbTransaction.InTransaction())
+            FbTransaction.Commit();
         if (ownPainter && ownPainter->isActive())
             ownPainter->end();
         AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n"), QStringLiteral("错误!"),
