@@ -1,12 +1,27 @@
 #include "printmodel/controls/CnMoneyEdit.h"
 
 #include "common/ui/MessageService.h"
-#include "common/ui/NumEdit.h"
 #include "common/ui/XStandard.h"
 #include "printmodel/controls/CurrencyEdit.h"
 #include "printmodel/model/CnNumerals.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QValidator>
+
+namespace {
+
+class TNoMinusValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        return input.contains(u'-') ? Invalid : Acceptable;
+    }
+};
+
+} // namespace
 
 TCustomCnMoneyEdit::TCustomCnMoneyEdit(QWidget *owner) : TPCustomZipCodeEdit(owner)
 {
@@ -15,11 +30,23 @@ TCustomCnMoneyEdit::TCustomCnMoneyEdit(QWidget *owner) : TPCustomZipCodeEdit(own
     resize(width(), 50);
     CellsAtTop = true;
 
-    FAmountInput = new TIntEdit(this);
+    FAmountInput = new TQapBaseEdit(this);
+    FAmountInput->SetDisplayFormat(dfInteger);
     FAmountInput->setMaxLength(5);
+    FAmountInput->HasMaxValue = true;
+    FAmountInput->MaxValue = double(MaxAmount);
+    // No amount below 0: a minus sign is refused as it is typed, and a value set is kept at 0.
+    FAmountInput->HasMinValue = true;
+    FAmountInput->MinValue = 0;
+    FAmountInput->setValidator(new TNoMinusValidator(FAmountInput));
+    FAmountInput->SetShowButton(false);
+    // Its own font, the program's default: the control's font (the cells') does not reach it.
+    QFont inputFont = QApplication::font(FAmountInput);
+    inputFont.setResolveMask(QFont::AllPropertiesResolved);
+    FAmountInput->setFont(inputFont);
     FAmountInput->clear();
     FAmountInput->resize(50, 21);
-    connect(FAmountInput, &QLineEdit::textChanged, this, [this] { AmountChanged(); });
+    FAmountInput->OnChange = [this](TInetSqlDbCombobox *) { AmountChanged(); };
 
     FPrompt = new TXLabel(QStringLiteral("输入金额->"), this);
     QPalette p = FPrompt->palette();
@@ -39,7 +66,11 @@ TCustomCnMoneyEdit::TCustomCnMoneyEdit(QWidget *owner) : TPCustomZipCodeEdit(own
 
 TCustomCnMoneyEdit::~TCustomCnMoneyEdit()
 {
-    FAmountInput->disconnect(this);
+    FAmountInput->OnChange = nullptr;
+    delete FAmountInput;
+    FAmountInput = nullptr;
+    delete FPrompt;
+    FPrompt = nullptr;
 }
 
 QString TCustomCnMoneyEdit::GetButtonHint() const
@@ -80,9 +111,7 @@ void TCustomCnMoneyEdit::SetValueText(const QString &text)
 
 int64_t TCustomCnMoneyEdit::Amount() const
 {
-    bool ok = false;
-    const qint64 v = FAmountInput->text().toLongLong(&ok);
-    return ok ? v : 0;
+    return FAmountInput->AsInteger();
 }
 
 QString TCustomCnMoneyEdit::GetValueText() const
@@ -185,7 +214,7 @@ std::unique_ptr<TPrintItemRec> TPCnMoneyEditPrintData::GetItem(int index)
     if (!edit->BoPrintSmallMoney || index <= 4)
         return TPZipCodeEditPrintData::GetItem(index);
 
-    const TIntEdit *input = edit->AmountInput();
+    const TQapBaseEdit *input = edit->AmountInput();
     const QString text = input->text();
     auto item = std::make_unique<TPrintItemRec>();
     IQAPDesign *design = edit->GetDesign();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "printmodel/controls/QapBaseEdit.h"
 #include "printmodel/controls/ZipCodeEdit.h"
 
-class TIntEdit;
 class TXLabel;
 
 // The amount in Chinese capitals: a whole amount of yuan (0 to 99999) typed into a small input
@@ -34,7 +34,7 @@ public:
     void LayoutInput();
     int64_t Amount() const;
     bool Refused() const { return FRefused; }
-    TIntEdit *AmountInput() const { return FAmountInput; }
+    TQapBaseEdit *AmountInput() const { return FAmountInput; }
     TXLabel *Prompt() const { return FPrompt; }
 
     bool BoShowMoneyEditRight = false;
@@ -54,7 +54,7 @@ private:
     void AmountChanged();
 
     TXLabel *FPrompt = nullptr;
-    TIntEdit *FAmountInput = nullptr;
+    TQapBaseEdit *FAmountInput = nullptr;
     bool FRefused = false;
 };
 

@@ -14,8 +14,10 @@
 #include "printmodel/controls/ImageControl.h"
 #include "printmodel/controls/LetterSN.h"
 #include "printmodel/controls/LineControl.h"
+#include "printmodel/controls/OpSerial.h"
 #include "printmodel/controls/PaperSN.h"
 #include "printmodel/controls/PassWordEdit.h"
+#include "printmodel/controls/ProductSerial.h"
 #include "printmodel/controls/QapAreaEdit.h"
 #include "printmodel/controls/QapCheckBox.h"
 #include "printmodel/controls/QapComboBox.h"
@@ -47,8 +49,8 @@ void RegisterPrintControls()
     RegisterControlClass<TQAPDateEdit>();
     RegisterControlClass<TQAPZipCodeEdit>();
     RegisterControlClass<TPersonCardCodeEdit>();
-    // RegisterControlClass<TProductSerial>();
-    // RegisterControlClass<TOpSerial>();
+    RegisterControlClass<TProductSerial>();
+    RegisterControlClass<TOpSerial>();
     RegisterControlClass<TQap1dCode>();
     RegisterControlClass<TQapLine>();
     RegisterControlClass<TQapShape>();

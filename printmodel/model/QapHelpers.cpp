@@ -1,6 +1,7 @@
 #include "printmodel/model/QapHelpers.h"
 
 #include "common/base/Md5Digester.h"
+#include "common/db/FbHelpers.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -49,15 +50,7 @@ void SetPaperIndexOf(QObject *, int)
 
 QString MonthNameDateText(bool on, const QDate &date)
 {
-    static const char *const months[] = {"January", "February", "March",     "April",
-                                         "May",     "June",     "July",      "August",
-                                         "September", "October", "November", "December"};
-    if (!on || !date.isValid())
-        return QStringLiteral("1900-January-01");
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year())
-        .arg(QLatin1String(months[date.month() - 1]))
-        .arg(date.day());
+    return DateToMonthNameText(on, date);
 }
 
 QString PadLeftText(const QString &text, int width, const QString &pad)

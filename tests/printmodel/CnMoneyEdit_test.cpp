@@ -1,6 +1,5 @@
 #include "CellControlsSupport.h"
 
-#include "common/ui/NumEdit.h"
 #include "printmodel/controls/CnMoneyEdit.h"
 #include "printmodel/model/PublishedProps.h"
 
@@ -106,6 +105,43 @@ TEST_F(CnMoneyEdit, TypingRefusesMoreThanFiveDigits)
     EXPECT_EQ(CellTexts(edit), QStringList({"壹", "贰", "叁", "肆", "伍"}));
     QTest::keyClicks(edit->GetCellEdit(0), QStringLiteral("9"));   // the cells are read-only
     EXPECT_EQ(edit->GetCellEdit(0)->text(), QStringLiteral("壹"));
+}
+
+TEST_F(CnMoneyEdit, BaseEditInputDrivesCellsWithinItsLimits)
+{
+    auto *edit = Add<TQapCnMoneyEdit>();
+    TQapBaseEdit *input = edit->AmountInput();
+    EXPECT_EQ(input->DisplayFormat(), dfInteger);
+    EXPECT_FALSE(input->ShowButton());
+    int changes = 0;
+    edit->OnMoneyChange = [&](QObject *sender) {
+        EXPECT_EQ(sender, edit);
+        ++changes;
+    };
+    Page->show();
+    QApplication::setActiveWindow(Page.get());
+    input->setFocus();
+    // The integer format drops the point and letters; no amount goes below 0, so "-" is refused.
+    QTest::keyClicks(input, QStringLiteral("-3.0x5"));
+    EXPECT_EQ(input->text(), QStringLiteral("305"));
+    EXPECT_EQ(CellTexts(edit), QStringList({"", "￥", "叁", "零", "伍"}));
+    EXPECT_GE(changes, 3);
+    QTest::keyClick(input, Qt::Key_Backspace);
+    EXPECT_EQ(CellTexts(edit), QStringList({"", "", "￥", "叁", "零"}));
+
+    // The input's limits hold for values set on it.
+    input->SetValue(123456);
+    EXPECT_EQ(edit->GetValueText(), QStringLiteral("99999"));
+    EXPECT_EQ(CellTexts(edit), QStringList(5, QStringLiteral("玖")));
+    input->SetValue(-5);
+    EXPECT_EQ(edit->GetValueText(), QStringLiteral("0"));
+    EXPECT_EQ(CellTexts(edit), QStringList({"", "", "", "￥", "零"}));
+
+    // The input keeps its own font when the cells' font grows.
+    const QFont before = input->font();
+    SetPublishedProp(DesignOf(edit)->GetDesignObject(), "FontSize", before.pointSize() + 10);
+    EXPECT_NE(edit->GetCellEdit(0)->font().pointSize(), before.pointSize());
+    EXPECT_EQ(input->font().pointSizeF(), before.pointSizeF());
 }
 
 } // namespace
