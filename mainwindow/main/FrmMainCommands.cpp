@@ -6,6 +6,7 @@
 #include "mainwindow/main/Ribbon.h"
 #include "mainwindow/print/PrintRecords.h"
 #include "mainwindow/print/PrintRoutine.h"
+#include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppConstants.h"
 #include "common/base/AppFolder.h"
@@ -45,7 +46,13 @@ void TFrmMain::OpenMakerPage(const QString &key, bool withAppId)
 
 // Print commands.
 void TFrmMain::PNGButton1Click() { PrintRoad().PrintCommand(); }
-void TFrmMain::PNGButton2Click() { PrintRoad().QuickPrintCommand(); }
+void TFrmMain::PNGButton2Click()
+{
+    if (Templates)
+        PrintRoad().Layout = {Templates->BoUserPrintSetting, Templates->PrintXCount, double(Templates->PrintXWidth),
+                              Templates->PrintYCount, double(Templates->PrintYWidth)};
+    PrintRoad().QuickPrintCommand();
+}
 void TFrmMain::PNGButton39Click() { PrintRoad().RecordOnlyCommand(); }
 void TFrmMain::PNGButton20Click() { PrintRoad().RepeatLastPrint(); }
 void TFrmMain::PNGButton27Click() { PrintRoad().BatchRepeatPrint(); }
@@ -60,14 +67,14 @@ void TFrmMain::PNGButton8Click() { NotAvailable(QStringLiteral("加入QQ群")); 
 
 // Template management.
 void TFrmMain::AToolBarButton6Click() { NotAvailable(QStringLiteral("修改设计模板")); }
-void TFrmMain::PNGButton5Click() { NotAvailable(QStringLiteral("导入模板")); }
-void TFrmMain::PNGButton4Click() { NotAvailable(QStringLiteral("导出模板")); }
+void TFrmMain::PNGButton5Click() { Templates->ImportTemplate(); }
+void TFrmMain::PNGButton4Click() { Templates->ExportSelectedTemplate(); }
 void TFrmMain::PNGButton26Click() { StartTemplateUpdater(true); }
-void TFrmMain::NewCategoryClick() { NotAvailable(QStringLiteral("新建类别")); }
-void TFrmMain::NewTemplateClick() { NotAvailable(QStringLiteral("新建模版")); }
-void TFrmMain::RenameClick() { NotAvailable(QStringLiteral("重命名")); }
-void TFrmMain::DeleteTemplateClick() { NotAvailable(QStringLiteral("删除模板")); }
-void TFrmMain::BtnDocSearchClick() { NotAvailable(QStringLiteral("模板查找")); }
+void TFrmMain::NewCategoryClick() { Templates->NewCategory(); }
+void TFrmMain::NewTemplateClick() { Templates->NewTemplate(); }
+void TFrmMain::RenameClick() { Templates->RenameTreeItem(); }
+void TFrmMain::DeleteTemplateClick() { Templates->DeleteTreeItem(); }
+void TFrmMain::BtnDocSearchClick() { Templates->SearchTemplates(true); }
 
 // Data import, customers and prices.
 void TFrmMain::PNGButton16Click()
@@ -182,13 +189,17 @@ void TFrmMain::PNGButton41Click()
 }
 
 // Work of other units: filled as those units are built.
-void TFrmMain::LoadTemplateTree() {}
+void TFrmMain::LoadTemplateTree()
+{
+    Templates->CourierNameList = CourierNameList;
+    Templates->LoadTemplateTree();
+}
 void TFrmMain::StartTemplateUpdater(bool explicitRequest)
 {
     if (explicitRequest)
         NotAvailable(QStringLiteral("自动下载模板"));
 }
-void TFrmMain::ImportUpdatedTemplates() {}
+void TFrmMain::ImportUpdatedTemplates() { Templates->ImportUpdatedTemplates(); }
 void TFrmMain::LoadRegionLists() {}
 void TFrmMain::LoadSurnameList() {}
 // The address-parser component does not exist on this system: nothing to register.

@@ -1,6 +1,6 @@
 #include "mainwindow/print/PrintRules.h"
 
-#include "mainwindow/print/StoreCodeRules.h"
+#include "mainwindow/templates/WaybillFields.h"
 
 #include "common/base/Md5Digester.h"
 #include "common/db/FbHelpers.h"
@@ -13,7 +13,6 @@
 #include <cmath>
 #include <limits>
 
-using namespace StoreCodeRulesLocal;
 
 namespace {
 
