@@ -1,6 +1,7 @@
 #include "BarcodeControl.h"
 
 #include "printmodel/barcode/BarcodeDraw.h"
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapHelpers.h"
@@ -13,12 +14,6 @@
 #include <QResizeEvent>
 
 namespace {
-
-QString HelpTextOf(const QWidget *control, const QString &caption)
-{
-    const int from = int(qstrlen(control->metaObject()->className()));
-    return caption + control->objectName().mid(from - 1);
-}
 
 TColor ToTColor(const QColor &c)
 {
@@ -199,7 +194,7 @@ void TPBarCodeDesigned::SetTextStyle(int style) { Bar()->TextStyle = style; }
 
 QString TPBarCodeDesigned::GetHelpText() const
 {
-    return HelpTextOf(Bar(), QStringLiteral("一维条码组件"));
+    return ControlHelpText(QStringLiteral("一维条码组件"), Bar());
 }
 
 bool TPBarCodeDesigned::ConfirmFontChange(const QString &question) const

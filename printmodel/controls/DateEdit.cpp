@@ -2,6 +2,7 @@
 
 #include "common/ui/MessageService.h"
 #include "common/ui/XStandard.h"
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/controls/ZipCodeEdit.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/model/CnNumerals.h"
@@ -331,7 +332,7 @@ TPDateEditDesigned::~TPDateEditDesigned()
 
 QString TPDateEditDesigned::GetHelpText() const
 {
-    return CellControlHelpText(QStringLiteral("日期输入控件"), Control());
+    return ControlHelpText(QStringLiteral("日期输入控件"), Control());
 }
 
 void TPDateEditDesigned::SetFontName(const QString &name)

@@ -1,6 +1,6 @@
 #include "printmodel/controls/GridControl.h"
 
-#include "printmodel/controls/LineShapeBase.h"
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/QapHelpers.h"
 
@@ -61,5 +61,5 @@ void TPGridDesigned::SetFlag(bool &flag, bool on)
 
 QString TPGridDesigned::GetHelpText() const
 {
-    return PrintControlHelpText(QStringLiteral("表格"), Control());
+    return ControlHelpText(QStringLiteral("表格"), Control());
 }

@@ -4,7 +4,7 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/Log.h"
 #include "common/base/Md5Digester.h"
-#include "printmodel/controls/LineShapeBase.h"
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/QapHelpers.h"
 
@@ -307,7 +307,7 @@ void TPImageDesigned::Notice(const QString &marker) const
 
 QString TPImageDesigned::GetHelpText() const
 {
-    return PrintControlHelpText(QStringLiteral("图片显示控件"), Control());
+    return ControlHelpText(QStringLiteral("图片显示控件"), Control());
 }
 
 // ---- TPImagePrintData

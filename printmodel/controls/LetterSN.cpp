@@ -1,5 +1,6 @@
 #include "LetterSN.h"
 
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/model/ControlClasses.h"
@@ -128,8 +129,7 @@ void TPSNTextDesigned::SetTextStyle(int style)
 
 QString TPSNTextDesigned::GetHelpText() const
 {
-    const int from = int(qstrlen(Control()->metaObject()->className()));
-    return FHelpCaption + Control()->objectName().mid(from - 1);
+    return ControlHelpText(FHelpCaption, Control());
 }
 
 QString TPSNTextDesigned::GetFontName() const { return Control()->font().family(); }

@@ -1,5 +1,6 @@
 #include "printmodel/controls/LineShapeBase.h"
 
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/model/QapHelpers.h"
@@ -117,13 +118,5 @@ void TPPenDesignedBase::SetFontColor(int color)
 
 QString TPPenDesignedBase::GetHelpText() const
 {
-    return PrintControlHelpText(FHelpCaption, Control());
-}
-
-QString PrintControlHelpText(const QString &caption, const QWidget *control)
-{
-    if (!control)
-        return caption;
-    const int from = int(qstrlen(control->metaObject()->className()));
-    return caption + control->objectName().mid(qMax(from - 1, 0));
+    return ControlHelpText(FHelpCaption, Control());
 }

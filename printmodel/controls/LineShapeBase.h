@@ -119,7 +119,3 @@ private:
     int FFontSize = 9;
     int FDbStoreFlag = -1;
 };
-
-// The help text of every print control: its caption, then the component name from the position
-// of the class name's length (the serial number of a control named after its class).
-QString PrintControlHelpText(const QString &caption, const QWidget *control);

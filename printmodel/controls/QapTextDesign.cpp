@@ -53,14 +53,6 @@ void InitTextControlFont(QWidget *widget)
     SetWidgetFontColor(widget, clBlack);
 }
 
-QString ControlHelpText(const QString &caption, const QWidget *control)
-{
-    if (!control)
-        return caption;
-    const int from = int(qstrlen(control->metaObject()->className()));
-    return caption + control->objectName().mid(qMax(from - 1, 0));
-}
-
 QString TQapTextDesignImpl::GetFontName() const
 {
     return FTextControl->font().family();

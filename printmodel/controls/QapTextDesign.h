@@ -3,6 +3,7 @@
 // What the design objects of the text controls share: the design font size, the rotation, the
 // font of the visible control, its bounds, its component name and ID.
 
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/model/QapBaseObjects.h"
 #include "printmodel/model/QapInterfaces.h"
 
@@ -21,10 +22,6 @@ void SetWidgetBackColor(QWidget *widget, TColor color);
 
 // The font of a new text control: black, 9 points, "MS Sans Serif".
 void InitTextControlFont(QWidget *widget);
-
-// The help text of a print control: its caption, then the component name from the position of
-// the class name's length (the serial number of a control named after its class).
-QString ControlHelpText(const QString &caption, const QWidget *control);
 
 // The font, rotation, bounds, name and ID half of a text control's design object. The design
 // object derives from TQapBaseDesigned first and from this second.

@@ -1,6 +1,7 @@
 #include "printmodel/controls/ZipCodeEdit.h"
 
 #include "common/ui/XStandard.h"
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/model/QapHelpers.h"
 
@@ -59,12 +60,6 @@ std::optional<int64_t> ReadCellInteger(const QString &text)
         value = value * 10 + (c.unicode() - u'0');
     }
     return negative ? -value : value;
-}
-
-QString CellControlHelpText(const QString &caption, const QWidget *control)
-{
-    const int from = int(qstrlen(control->metaObject()->className()));
-    return caption + control->objectName().mid(qMax(from - 1, 0));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,7 +453,7 @@ QString TPZipCodeEditDesigned::HelpCaption() const
 
 QString TPZipCodeEditDesigned::GetHelpText() const
 {
-    return CellControlHelpText(HelpCaption(), Control());
+    return ControlHelpText(HelpCaption(), Control());
 }
 
 QString TPZipCodeEditDesigned::GetFontName() const

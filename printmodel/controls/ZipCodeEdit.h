@@ -22,9 +22,6 @@ using TNotifyEvent = std::function<void(QObject *sender)>;
 
 // A cell text read as a decimal integer: optional leading blanks, an optional sign, digits.
 std::optional<int64_t> ReadCellInteger(const QString &text);
-// The help text of a print control: its caption, then the component name from the position of
-// the class name's length (the serial number of a control named after its class).
-QString CellControlHelpText(const QString &caption, const QWidget *control);
 
 class TPCustomZipCodeEdit : public QWidget, public TQapElementBase
 {
