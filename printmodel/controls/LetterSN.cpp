@@ -99,8 +99,7 @@ void TPSNTextDesigned::SetTextStyle(int style)
 
 TColor TPSNTextDesigned::GetFontColor() const
 {
-    const QColor c = FontColor();
-    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
+    return TColorFromColor(FontColor());
 }
 
 void TPSNTextDesigned::SetFontColor(TColor color)
