@@ -4,6 +4,8 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/Log.h"
 
+#include <QDate>
+
 void LogInfo(const QString &) {}
 void LogError(const QString &) {}
 void LogException(const std::exception *, const QString &) {}
@@ -27,4 +29,10 @@ QString Base64EncodeTextSafe(const QString &text)
 QString Base64DecodeTextSafe(const QString &text)
 {
     return GbkDecode(QByteArray::fromBase64(text.toLatin1().replace('_', '/')));
+}
+
+// The month-name date text lives with the database helpers, which this target leaves out.
+QString DateToMonthNameText(bool on, const QDate &date)
+{
+    return on && date.isValid() ? date.toString(QStringLiteral("yyyy-MMMM-d")) : QStringLiteral("1900-January-01");
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/app/SchemaUpgrade.h"
 #include "mainwindow/config/ProgramSettings.h"
 #include "mainwindow/main/Ribbon.h"
+#include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"
@@ -293,6 +294,8 @@ void TFrmMain::BuildWindow()
     connect(BtnDocSearch, &QPushButton::clicked, this, &TFrmMain::BtnDocSearchClick);
     connect(SearchEdit, &QLineEdit::returnPressed, this, &TFrmMain::BtnDocSearchClick);
     connect(PNGButton41, &QPushButton::clicked, this, &TFrmMain::PNGButton41Click);
+
+    Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
 }
 
 void TFrmMain::CreateCommandButtons()

@@ -23,6 +23,7 @@ class TInetMemoryDataSet;
 class TMylinkEx;
 class TQapRibbonGroup;
 class TRibbon;
+class TTemplateManager;
 
 // The program's main window: ribbon with every command, template list on the left, run panel
 // on the right, status bar below.
@@ -89,6 +90,8 @@ public:
     QPushButton *PNGButton41 = nullptr;
 
     int PromotionChoice = 0;
+    // The template list and the open template (made with the window).
+    TTemplateManager *Templates = nullptr;
 
 public slots:
     // Ribbon commands.

@@ -4,6 +4,7 @@
 #include "mainwindow/app/AppGlobals.h"
 #include "mainwindow/config/FrmConfig.h"
 #include "mainwindow/main/Ribbon.h"
+#include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppConstants.h"
 #include "common/base/AppFolder.h"
@@ -54,14 +55,14 @@ void TFrmMain::PNGButton8Click() { NotAvailable(QStringLiteral("加入QQ群")); 
 
 // Template management.
 void TFrmMain::AToolBarButton6Click() { NotAvailable(QStringLiteral("修改设计模板")); }
-void TFrmMain::PNGButton5Click() { NotAvailable(QStringLiteral("导入模板")); }
-void TFrmMain::PNGButton4Click() { NotAvailable(QStringLiteral("导出模板")); }
+void TFrmMain::PNGButton5Click() { Templates->ImportTemplate(); }
+void TFrmMain::PNGButton4Click() { Templates->ExportSelectedTemplate(); }
 void TFrmMain::PNGButton26Click() { StartTemplateUpdater(true); }
-void TFrmMain::NewCategoryClick() { NotAvailable(QStringLiteral("新建类别")); }
-void TFrmMain::NewTemplateClick() { NotAvailable(QStringLiteral("新建模版")); }
-void TFrmMain::RenameClick() { NotAvailable(QStringLiteral("重命名")); }
-void TFrmMain::DeleteTemplateClick() { NotAvailable(QStringLiteral("删除模板")); }
-void TFrmMain::BtnDocSearchClick() { NotAvailable(QStringLiteral("模板查找")); }
+void TFrmMain::NewCategoryClick() { Templates->NewCategory(); }
+void TFrmMain::NewTemplateClick() { Templates->NewTemplate(); }
+void TFrmMain::RenameClick() { Templates->RenameTreeItem(); }
+void TFrmMain::DeleteTemplateClick() { Templates->DeleteTreeItem(); }
+void TFrmMain::BtnDocSearchClick() { Templates->SearchTemplates(true); }
 
 // Data import, customers and prices.
 void TFrmMain::PNGButton16Click()
@@ -176,13 +177,17 @@ void TFrmMain::PNGButton41Click()
 }
 
 // Work of other units: filled as those units are built.
-void TFrmMain::LoadTemplateTree() {}
+void TFrmMain::LoadTemplateTree()
+{
+    Templates->CourierNameList = CourierNameList;
+    Templates->LoadTemplateTree();
+}
 void TFrmMain::StartTemplateUpdater(bool explicitRequest)
 {
     if (explicitRequest)
         NotAvailable(QStringLiteral("自动下载模板"));
 }
-void TFrmMain::ImportUpdatedTemplates() {}
+void TFrmMain::ImportUpdatedTemplates() { Templates->ImportUpdatedTemplates(); }
 void TFrmMain::LoadRegionLists() {}
 void TFrmMain::LoadSurnameList() {}
 // The address-parser component does not exist on this system: nothing to register.

@@ -308,12 +308,12 @@ TEST(FbQuery, BlobStatementsAndScripts)
 {
     ScratchDb db;
     const QString text = QStringLiteral("PGRvYz4=\nAAAA");
-    ExecSqlWithBlob(FbQuery5, QStringLiteral("insert into PP_ITEMS (ID, INNERID, RPDATA) values (1, 'I1', :Blob)"),
+    ExecSqlWithBlob(FbQuery5, QStringLiteral("insert into PP_ITEMS (ID, INNERID, RPDATA) values (9001, 'I1', :Blob)"),
                     text, true, QStringLiteral("Blob"));
     EXPECT_FALSE(FbTransaction.InTransaction());
     reopen();
-    EXPECT_EQ(scalar(QStringLiteral("select RPDATA from PP_ITEMS where ID = 1")).toString(), text);
-    EXPECT_THROW(ExecSqlWithBlob(FbQuery5, QStringLiteral("insert into PP_ITEMS (ID, INNERID, RPDATA) values (1, 'I1', :Blob)"),
+    EXPECT_EQ(scalar(QStringLiteral("select RPDATA from PP_ITEMS where ID = 9001")).toString(), text);
+    EXPECT_THROW(ExecSqlWithBlob(FbQuery5, QStringLiteral("insert into PP_ITEMS (ID, INNERID, RPDATA) values (9001, 'I1', :Blob)"),
                                  text, true, QStringLiteral("Blob")),
                  EFireBirdError);
     EXPECT_FALSE(FbTransaction.InTransaction());

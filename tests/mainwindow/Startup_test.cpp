@@ -125,7 +125,7 @@ TEST(SchemaUpgrade, OldDatabaseIsUpgradedOnceAndSequencesInUseStay)
         TShellRecorder shell;
         TQapLetterProgram program;
         ASSERT_EQ(program.Start({}, false), 0);
-        EXPECT_TRUE(boxes.Calls.isEmpty());
+        EXPECT_TRUE(boxes.BoxTexts().isEmpty());   // the wait box of the first template aside
         ExpectUpgraded();
         EXPECT_EQ(TSchemaUpgrade::SequenceValue(QStringLiteral("GEN_PP_COUNTY")), 3131);
         EXPECT_EQ(TSchemaUpgrade::SequenceValue(QStringLiteral("GEN_PP_CITY")), 345);

@@ -17,7 +17,8 @@ QString scriptsDigest()
     QCryptographicHash hash(QCryptographicHash::Md5);
     const QDir db(QStringLiteral(QAP_SOURCE_DIR "/db"));
     for (const QString &name : {QStringLiteral("make-database"), QStringLiteral("schema.sql"),
-                                QStringLiteral("seed.sql"), QStringLiteral("regions.sql")}) {
+                                QStringLiteral("seed.sql"), QStringLiteral("sample-template.sql"),
+                                QStringLiteral("regions.sql")}) {
         QFile file(db.filePath(name));
         if (file.open(QIODevice::ReadOnly))
             hash.addData(file.readAll());

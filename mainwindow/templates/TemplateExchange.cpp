@@ -1,0 +1,298 @@
+#include "mainwindow/templates/TemplateExchange.h"
+
+#include "mainwindow/app/AppGlobals.h"
+#include "mainwindow/templates/TemplateStore.h"
+
+#include "common/base/AppConstants.h"
+#include "common/base/AppFolder.h"
+#include "common/base/CommFun.h"
+#include "common/base/IniFile.h"
+#include "common/base/Log.h"
+#include "common/db/FbHelpers.h"
+#include "common/ui/MessageService.h"
+#include "printmodel/model/QapHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace {
+
+const QDateTime kEpoch(QDate(1899, 12, 30), QTime(0, 0));
+
+const QString kIncomplete = QStringLiteral("读取模板不完整!");
+
+qint32 int32At(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + offset);
+}
+
+// The whole size the header claims; -1 when a size is negative.
+qint64 claimedSize(const QByteArray &head)
+{
+    const qint64 a = int32At(head, DataPacketOffset::HeaderSize);
+    const qint64 b = int32At(head, DataPacketOffset::Text1Size);
+    const qint64 c = int32At(head, DataPacketOffset::Text2Size);
+    if (a < 0 || b < 0 || c < 0)
+        return -1;
+    return a + b + c;
+}
+
+bool signatureMatches(const QByteArray &head)
+{
+    const int len = sizeof(DataPacketSignature) - 1;
+    return head.size() >= DataPacketHeaderBytes && quint8(head[DataPacketOffset::Signature]) == len
+        && head.mid(DataPacketOffset::Signature + 1, len) == QByteArray(DataPacketSignature, len);
+}
+
+QString downloadLink()
+{
+    return MakerSetting(QStringLiteral("DownloadPageUrl"));
+}
+
+QString templatePageLink()
+{
+    const QString address = MakerSetting(QStringLiteral("TemplatePageUrl"));
+    if (address.isEmpty())
+        return address;
+    return address + QStringLiteral("?qap?%1").arg(AppId)
+        + QStringLiteral("?mainver=%1?subver=%2").arg(AppMainVersion).arg(AppSubVersion);
+}
+
+} // namespace
+
+double DateTimeToPacketTime(const QDateTime &time)
+{
+    return double(kEpoch.msecsTo(time)) / 86400000.0;
+}
+
+QDateTime PacketTimeToDateTime(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
+        return QDateTime();
+    return kEpoch.addMSecs(qint64(std::llround(value * 86400000.0)));
+}
+
+QByteArray BuildTemplatePacket(const QString &storedPage, const QString &storedHeader,
+                               const TTemplateExportFields &fields, const QDateTime &created)
+{
+    QByteArray packet = BuildDataPacket(storedPage, storedHeader);
+    TDataPacketInfo info;
+    info.PacketType = TemplatePacketType;
+    info.Title = fields.Title.left(64);
+    info.Category = fields.Category.left(64);
+    info.Author = fields.Author.left(32);
+    info.Contact = fields.Contact.left(64);
+    info.CreatedAt = DateTimeToPacketTime(created);
+    info.DigestSet = true;
+    info.MainVersion = AppMainVersion;
+    info.SubVersion = AppSubVersion;
+    SetDataPacketInfo(packet, info);
+    return packet;
+}
+
+bool ExportTemplateFile(const QString &path, const QString &storedPage, const QString &storedHeader,
+                        const TTemplateExportFields &fields, QString *error)
+{
+    return WriteDataPacketFile(path, BuildTemplatePacket(storedPage, storedHeader, fields, QDateTime::currentDateTime()),
+                               error);
+}
+
+void TTemplateImporter::LoadImportCategories()
+{
+    CategoryIds.clear();
+    CategoryTitles.clear();
+    ChosenCategory = -1;
+    for (const TCategoryRow &row : ReadCategoryList()) {
+        const QString para = row.ParaID.trimmed().toUpper();
+        if (para == RootParaId)
+            RootCategoryId = row.InnerID;
+        else if (!para.isEmpty()) {
+            CategoryIds << row.InnerID;
+            CategoryTitles << row.Title.trimmed();
+        }
+    }
+    if (!CategoryTitles.isEmpty()) {
+        ChosenCategory = 0;
+        CategoryText = CategoryTitles.first();
+    }
+}
+
+int TTemplateImporter::FindCategory(const QString &text) const
+{
+    for (int i = 0; i < CategoryTitles.size(); ++i)
+        if (CategoryTitles[i].compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool TTemplateImporter::ChooseFile(const QString &path)
+{
+    FPacket.clear();
+    Path = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ErrorBox(kIncomplete);
+        return false;
+    }
+    const QByteArray head = file.read(DataPacketHeaderBytes);
+    if (head.size() < DataPacketHeaderBytes || !signatureMatches(head)) {
+        ErrorBox(kIncomplete);
+        return false;
+    }
+    const qint64 total = claimedSize(head);
+    if (total > TemplateFileMax) {
+        ErrorBox(QStringLiteral("文件过大,无法打开\r\n能够读取最大的模板: 8M =") + QString::number(TemplateFileMax)
+                 + QStringLiteral("字节"));
+        return false;
+    }
+    if (int32At(head, DataPacketOffset::PacketType) != TemplatePacketType) {
+        AppMessageBox(nullptr, QStringLiteral("不是") + ProductTitle() + QStringLiteral("使用的模板"),
+                      QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // The file must be exactly the packet the header describes.
+    if (total < DataPacketHeaderBytes || int32At(head, DataPacketOffset::HeaderSize) != DataPacketHeaderBytes
+        || file.size() != total) {
+        ErrorBox(kIncomplete);
+        return false;
+    }
+    file.seek(0);
+    const QByteArray packet = file.read(total);
+    if (packet.size() != total || !signatureMatches(packet)) {
+        ErrorBox(kIncomplete);
+        return false;
+    }
+    const std::optional<TDataPacketInfo> info = GetDataPacketInfo(packet);
+    if (!info) {
+        ErrorBox(kIncomplete);
+        return false;
+    }
+    FPacket = packet;
+    FInfo = *info;
+    const int match = FindCategory(FInfo.Category);
+    if (match >= 0) {
+        ChosenCategory = match;
+        CategoryText = CategoryTitles[match];
+    } else {
+        ChosenCategory = -1;
+        CategoryText = FInfo.Category.trimmed();
+        if (Silent)
+            CategoryText.remove(QStringLiteral("[目录]"));
+    }
+    Title = FInfo.Title.trimmed();
+    Created = PacketTimeToDateTime(FInfo.CreatedAt);
+    Author = FInfo.Author;
+    Contact = FInfo.Contact;
+    return true;
+}
+
+bool TTemplateImporter::Import()
+{
+    if (FPacket.isEmpty()) {
+        AppMessageBox(nullptr, QStringLiteral("请选择模版文件"), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    const int fileMain = FInfo.MainVersion, fileSub = FInfo.SubVersion;
+    if (!CompareVersion(fileMain, fileSub, AppMainVersion, AppSubVersion)) {
+        ShowDialogUi(QStringLiteral("版本错误"),
+                     QStringLiteral("您正在导入的模板版本为%1.%2， 而程序版本为%3.%4， 请使用和模板版本相同的程序\r需要安装新版本软件")
+                         .arg(fileMain)
+                         .arg(fileSub)
+                         .arg(AppMainVersion)
+                         .arg(AppSubVersion),
+                     QStringLiteral("查看最新版程序下载地址"), Qt::black, downloadLink());
+        return false;
+    }
+    if (fileMain * 1000 + fileSub <= 4999) {
+        ShowDialogUi(QStringLiteral("版本错误"),
+                     QStringLiteral("您正在导入的模板版本为%1.%2， 模板不兼容V3.7(含)之前的版本\r需要安装新版本软件")
+                         .arg(fileMain)
+                         .arg(fileSub),
+                     QStringLiteral("查看最新版程序下载地址"), Qt::black, downloadLink());
+        return false;
+    }
+    // The digest is always compared: a packet without a valid one is damaged or foreign.
+    if (!VerifyDataPacket(FPacket, TemplatePacketType)) {
+        ShowDialogUi(QStringLiteral("文件错误"), QStringLiteral("模板文件不完整，无法导入"),
+                     QStringLiteral("点此下载最新模板"), Qt::black, templatePageLink());
+        return false;
+    }
+    TImportedTemplate t;
+    t.InnerID = NewUniqueId();
+    t.Title = Title;
+    t.StoredPage = GetDataPacketText1(FPacket, false);
+    t.StoredHeader = GetDataPacketText2(FPacket, false);
+    t.CreateDate = DateToMonthNameText(true, Created.date());
+    const int chosen = ChosenCategory >= 0 && ChosenCategory < CategoryIds.size() ? ChosenCategory : -1;
+    if (chosen < 0) {
+        t.NewCategoryId = NewUniqueId();
+        t.NewCategoryParaId = RootCategoryId.isEmpty() ? RootParaId : RootCategoryId;
+        t.NewCategoryTitle = CategoryText;
+        t.ItemType = 1;
+    } else {
+        t.CategoryId = CategoryIds[chosen];
+        t.ItemType = 0;
+    }
+    QString error;
+    if (!InsertImportedTemplate(t, &error)) {
+        LogError(QStringLiteral("Template import failed: ") + error);
+        AppMessageBox(nullptr, QStringLiteral("导入模板失败!\r\n") + error, QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    ImportedId = t.InnerID;
+    return true;
+}
+
+int ImportWaitingTemplates()
+{
+    if (ConfigIni().ReadInteger(QStringLiteral("update"), QStringLiteral("load"), 0) == 0)
+        return 0;
+    ConfigIni().WriteInteger(QStringLiteral("update"), QStringLiteral("load"), 0);
+    ShowWait(QStringLiteral("更新模板..."));
+    int imported = 0;
+    const QStringList installed = InstalledTemplateTitles();
+    const QString folder = AppFilePath(QStringLiteral("update"));
+    QStringList files = QDir(folder).entryList({QStringLiteral("*.qap"), QStringLiteral("*.QAP")}, QDir::Files, QDir::Name);
+    files.removeDuplicates();
+    for (const QString &name : files) {
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray head = file.read(DataPacketHeaderBytes);
+        if (head.size() <= 760 || !signatureMatches(head) || file.size() != claimedSize(head)
+            || int32At(head, DataPacketOffset::PacketType) != TemplatePacketType || file.size() > TemplateFileMax)
+            continue;
+        file.seek(0);
+        const QByteArray packet = file.readAll();
+        if (packet.size() != claimedSize(head) || !VerifyDataPacket(packet, 0))
+            continue;
+        const std::optional<TDataPacketInfo> info = GetDataPacketInfo(packet);
+        if (!info)
+            continue;
+        const QString title = info->Title.trimmed();
+        bool present = false;
+        for (const QString &t : installed)
+            present = present || t.compare(title, Qt::CaseInsensitive) == 0;
+        if (present)
+            continue;
+        try {
+            TTemplateImporter importer;
+            importer.Silent = true;
+            importer.LoadImportCategories();
+            if (!importer.ChooseFile(path))
+                continue;
+            importer.Title = title;
+            importer.ChosenCategory = importer.FindCategory(importer.CategoryText);
+            if (importer.Import())
+                ++imported;
+        } catch (...) {
+        }
+    }
+    HideWait();
+    return imported;
+}

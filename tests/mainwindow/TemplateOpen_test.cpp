@@ -1,0 +1,109 @@
+#include "TemplateSupport.h"
+
+#include "common/base/IniFile.h"
+#include "printmodel/controls/DateEdit.h"
+#include "printmodel/controls/LetterSN.h"
+#include "printmodel/controls/QapEdit.h"
+#include "printmodel/controls/ZipCodeEdit.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/page/EditPanels.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+using TemplateOpen = TemplateFixture;
+
+TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
+{
+    ConfigIni().WriteString(QStringLiteral("LetterSN"), QStringLiteral("SAMPLE_WAYBILL_NO"), QStringLiteral("1234500017"));
+    manager->LoadTemplateTree();
+    ASSERT_EQ(manager->SelectedNode()->Rec.InnerID, SampleTemplateId);
+    ASSERT_NE(CurrentPage, nullptr);
+    EXPECT_EQ(CurrentPage->RealWidth, 231);
+    EXPECT_EQ(CurrentPage->RealType, 1);
+    EXPECT_EQ(CurrentPage->PrintPaperHeight, 127.0);
+    EXPECT_EQ(CurrentPage->GetPageWidth(), MmToDesignPixels(231));
+    EXPECT_EQ(CurrentPage->PaperFeedLink->text(), QStringLiteral("打印走纸宽:[231.000000] 高:[127.000000]"));
+    EXPECT_EQ(box.widget(), CurrentPage->DesignPanel());
+
+    struct TPlace
+    {
+        const char *Id;
+        QRect Rect;
+    } places[] = {
+        {"SAMPLE_SENDER_NAME", {60, 90, 160, 24}},     {"SAMPLE_RECIPIENT_ADDRESS", {486, 162, 370, 24}},
+        {"SAMPLE_RECIPIENT_ZIP", {496, 238, 156, 30}}, {"SAMPLE_FREIGHT", {90, 343, 110, 24}},
+        {"SAMPLE_WAYBILL_NO", {626, 23, 220, 24}},
+    };
+    for (const TPlace &p : places) {
+        QWidget *control = FindControlById(QString::fromLatin1(p.Id));
+        ASSERT_NE(control, nullptr) << p.Id;
+        EXPECT_EQ(control->geometry(), p.Rect) << p.Id;
+        EXPECT_EQ(control->parentWidget(), CurrentPage->DesignPanel()) << p.Id;
+    }
+    EXPECT_EQ(RunControlList().Count(), 17);
+    auto *sn = qobject_cast<TQapLetterSN *>(FindControlById(QStringLiteral("SAMPLE_WAYBILL_NO")));
+    EXPECT_EQ(sn->text(), QStringLiteral("1234500017"));
+    auto *freight = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("SAMPLE_FREIGHT")));
+    EXPECT_EQ(freight->DisplayFormat(), dfCurrency);   // column 100
+    auto *weight = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("SAMPLE_WEIGHT")));
+    EXPECT_EQ(weight->DisplayFormat(), dfInteger);     // column 95
+
+    box.show();
+    auto *name = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_NAME")));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Li Lei"));
+    EXPECT_EQ(name->text(), QStringLiteral("Li Lei"));
+    QTest::keyClicks(freight, QStringLiteral("12a.5"));
+    EXPECT_EQ(freight->text(), QStringLiteral("12.5"));
+    auto *zip = dynamic_cast<TPCustomZipCodeEdit *>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_ZIP")));
+    ASSERT_NE(zip, nullptr);
+    zip->setProperty("ZipCodeStr", QStringLiteral("100080"));
+    EXPECT_EQ(zip->GetCellText(), QStringLiteral("100080"));
+
+    // A screenshot of the filled page for a person to look at.
+    const QString shots = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+    CurrentPage->DesignPanel()->grab().save(shots + QStringLiteral("/sample-template.png"));
+
+    // Opening again releases the old controls first.
+    manager->SelectAndOpen(NodeOf(SampleTemplateId));
+    EXPECT_EQ(RunControlList().Count(), 17);
+}
+
+TEST_F(TemplateOpen, PageWhoseFirstChildIsNoClassOpensNoPage)
+{
+    TEditpanelsList pages;
+    EXPECT_EQ(BuildTemplatePages(pages, QStringLiteral("<Root><TITLE VALUE=\"x\"/></Root>"), true, &box, 0), nullptr);
+    EXPECT_EQ(BuildTemplatePages(pages, QStringLiteral("  "), true, &box, 0), nullptr);
+    EXPECT_EQ(BuildTemplatePages(pages, QStringLiteral("<Root><broken"), true, &box, 0), nullptr);
+    EXPECT_EQ(pages.Count(), 0);
+    EXPECT_TRUE(HookRunControls(QStringLiteral("<Root/>"), QString(), nullptr, {}).isEmpty());
+}
+
+TEST_F(TemplateOpen, LinkedControlFindsItsSourceWhateverTheOrder)
+{
+    // The receiver stands before its source in the XML: the second pass links it.
+    const QString xml = QStringLiteral(
+        "<Root><TEditPanels TYPE=\"CLASS\">"
+        "<TQAPEdit TYPE=\"CLASS\"><ControlId VALUE=\"RECV\" TYPE=\"CHAR\"/><DateLinkId VALUE=\"SRC\" TYPE=\"CHAR\"/></TQAPEdit>"
+        "<TQAPEdit TYPE=\"CLASS\"><ControlId VALUE=\"SRC\" TYPE=\"CHAR\"/></TQAPEdit>"
+        "<Title VALUE=\"T\" TYPE=\"CHAR\"/></TEditPanels></Root>");
+    TEditpanelsList pages;
+    TEditPanels *page = BuildTemplatePages(pages, xml, true, &box, 0);
+    ASSERT_NE(page, nullptr);
+    auto *recv = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("RECV")));
+    auto *src = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("SRC")));
+    ASSERT_TRUE(recv && src);
+    EXPECT_EQ(recv->Link.data(), src);
+    src->setText(QStringLiteral("flows"));
+    EXPECT_EQ(recv->text(), QStringLiteral("flows"));
+    EXPECT_TRUE(recv->objectName().contains(QLatin1Char('_')));
+    pages.Clear();
+    CurrentPage = nullptr;
+}
+
+} // namespace

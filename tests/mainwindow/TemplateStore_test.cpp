@@ -1,0 +1,311 @@
+#include "TemplateSupport.h"
+
+#include "mainwindow/templates/TemplateExchange.h"
+#include "mainwindow/templates/TemplateStore.h"
+
+#include "common/base/AppFolder.h"
+#include "common/base/Base64.h"
+#include "common/base/IniFile.h"
+#include "common/db/FbHelpers.h"
+#include "printmodel/model/QapHelpers.h"
+#include "printmodel/page/TemplateXml.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using TemplateStore = TemplateFixture;
+
+int CountRows(const QString &table)
+{
+    TFireBirdQuery *q = NewFireBirdQuery();
+    OpenQuerySql(q, QStringLiteral("select count(*) as N from ") + table);
+    q->First();
+    const int n = q->FieldAsInteger(QStringLiteral("N"));
+    ReleaseFireBirdQuery(q);
+    return n;
+}
+
+void AddCategory(const QString &id, const QString &para, const QString &title)
+{
+    ASSERT_TRUE(InsertCategory(id, para, title, nullptr));
+}
+
+void AddTemplate(const QString &id, const QString &para, const QString &title)
+{
+    ASSERT_TRUE(InsertNewTemplate(id, para, title, Base64EncodeTextSafe(QStringLiteral("<Root/>")),
+                                  Base64EncodeTextSafe(QStringLiteral("<Root/>")), nullptr));
+}
+
+QStringList ChildTitles(QTreeWidgetItem *node)
+{
+    QStringList out;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        out << node->child(i)->text(0);
+    return out;
+}
+
+TEST_F(TemplateStore, TreeShowsTemplatesByIdThenSubcategoriesByIdDescending)
+{
+    AddCategory(QStringLiteral("C1"), SampleCategoryId, QStringLiteral("Sub A"));   // lower ID
+    AddCategory(QStringLiteral("C2"), SampleCategoryId, QStringLiteral("Sub B"));
+    AddTemplate(QStringLiteral("T1"), SampleCategoryId, QStringLiteral("韵达 first"));
+    AddTemplate(QStringLiteral("T2"), SampleCategoryId, QStringLiteral("顺丰 EMS second"));
+    AddCategory(QStringLiteral("ORPHAN"), QStringLiteral("NO_SUCH"), QStringLiteral("Orphan"));
+    AddTemplate(QStringLiteral("T3"), QStringLiteral("NO_SUCH"), QStringLiteral("Lost"));
+    manager->CourierNameList = {{QStringLiteral("顺丰"), 6}, {QStringLiteral("韵达"), 8}, {QStringLiteral("EMS"), 11}};
+    manager->LoadTemplateTree();
+    manager->LoadTemplateChildren(NodeOf(SampleCategoryId));   // a second walk adds nothing
+
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(ChildTitles(NodeOf(SampleCategoryId)),
+              (QStringList{QStringLiteral("通用快递单(示例)"), QStringLiteral("韵达 first"), QStringLiteral("顺丰 EMS second"),
+                           QStringLiteral("Sub B"), QStringLiteral("Sub A")}));
+    EXPECT_EQ(NodeOf(QStringLiteral("ORPHAN")), nullptr);
+    EXPECT_EQ(NodeOf(QStringLiteral("T3")), nullptr);
+    EXPECT_EQ(NodeOf(QStringLiteral("T1"))->data(0, Qt::UserRole + 1).toInt(), 8);
+    EXPECT_EQ(NodeOf(QStringLiteral("T2"))->data(0, Qt::UserRole + 1).toInt(), 6);
+    EXPECT_EQ(NodeOf(SampleTemplateId)->data(0, Qt::UserRole + 1).toInt(), 2);
+
+    // The updater's title list, and the first template opened.
+    QFile docList(AppFilePath(QStringLiteral("update\\DocList.txt")));
+    ASSERT_TRUE(docList.open(QIODevice::ReadOnly));
+    EXPECT_EQ(docList.readAll().count("\r\n"), 3);
+    EXPECT_EQ(manager->SelectedNode()->Rec.Kind, 2);
+}
+
+TEST_F(TemplateStore, RecentListKeepsTheTenMostUsed)
+{
+    for (int i = 1; i <= 11; ++i)
+        AddTemplate(QStringLiteral("R%1").arg(i), SampleCategoryId, QStringLiteral("T%1").arg(i));
+    manager->LoadTemplateTree();
+    ConfigIni().EraseSection(QStringLiteral("histroy"));
+    for (int i = 1; i <= 11; ++i)
+        ConfigIni().WriteInteger(QStringLiteral("histroy"), QStringLiteral("R%1").arg(i), i);
+    manager->BuildRecentList();
+    ASSERT_EQ(recent.count(), 10);
+    EXPECT_EQ(recent.item(0)->text(), QStringLiteral("T11"));
+    EXPECT_EQ(recent.item(9)->text(), QStringLiteral("T2"));
+}
+
+TEST_F(TemplateStore, PageTextAboveEightMiBIsRefusedWithItsSize)
+{
+    const QString before = *ReadStoredPage(SampleTemplateId);
+    const QString atLimit(TemplateTextMax, QLatin1Char('A'));
+    EXPECT_TRUE(SaveTemplateData(atLimit, SampleTemplateId));
+    EXPECT_EQ(ReadStoredPage(SampleTemplateId)->size(), TemplateTextMax);
+
+    EXPECT_TRUE(SaveTemplateData(before, SampleTemplateId));
+    EXPECT_FALSE(SaveTemplateData(atLimit + QLatin1Char('A'), SampleTemplateId));
+    ASSERT_EQ(boxes.BoxTexts().size(), 1);
+    EXPECT_TRUE(boxes.BoxTexts().first().endsWith(QStringLiteral("大小:8192K")));
+    EXPECT_EQ(*ReadStoredPage(SampleTemplateId), before);
+}
+
+TEST_F(TemplateStore, SavedTemplateOpensWithTheSamePageAndHeader)
+{
+    manager->LoadTemplateTree();
+    manager->SelectAndOpen(NodeOf(SampleTemplateId));
+    ASSERT_NE(CurrentPage, nullptr);
+    const QString page = CurrentPageXml;
+    QString header = CurrentHeaderXml;
+    header = SetXmlValue(header, QStringLiteral("PRINTLEFT"), QStringLiteral("7"), true);
+    EXPECT_EQ(CountRows(QStringLiteral("PP_CUSTOMDATA")), 1);
+    ASSERT_TRUE(SaveTemplateData(Base64EncodeTextSafe(page), SampleTemplateId));
+    ASSERT_TRUE(SaveTemplateSettings(Base64EncodeTextSafe(header), SampleTemplateId));
+    EXPECT_EQ(CountRows(QStringLiteral("PP_CUSTOMDATA")), 1);
+
+    manager->SelectAndOpen(NodeOf(SampleTemplateId));
+    EXPECT_EQ(CurrentPageXml, page);
+    EXPECT_EQ(CurrentHeaderXml, header);
+    EXPECT_EQ(CurrentPage->PrintLeft, 7);
+    // Opened first by the tree, then twice here.
+    EXPECT_EQ(ConfigIni().ReadInteger(QStringLiteral("histroy"), SampleTemplateId, 0), 3);
+}
+
+TEST_F(TemplateStore, ExportedTemplateImportsIntoAnotherDatabaseUnchanged)
+{
+    const QString page = *ReadStoredPage(SampleTemplateId);
+    const QString header = *ReadStoredHeader(SampleTemplateId);
+    const QString file = QDir::temp().filePath(QStringLiteral("qap-export-%1.qap").arg(NewUniqueId()));
+    QString error;
+    ASSERT_TRUE(ExportTemplateFile(file, page, header,
+                                   {QStringLiteral("Exported"), QStringLiteral("示例模板"), QStringLiteral("me"), QString()},
+                                   &error))
+        << error.toStdString();
+
+    ScratchDb other;   // another installation
+    TTemplateImporter importer;
+    importer.LoadImportCategories();
+    ASSERT_TRUE(importer.ChooseFile(file));
+    EXPECT_EQ(importer.Title, QStringLiteral("Exported"));
+    EXPECT_EQ(importer.ChosenCategory, importer.FindCategory(QStringLiteral("示例模板")));
+    ASSERT_TRUE(importer.Import()) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(*ReadStoredPage(importer.ImportedId), page);
+    EXPECT_EQ(*ReadStoredHeader(importer.ImportedId), header);
+
+    // A category typed that matches none: a new category below the top-level one.
+    importer.CategoryText = QStringLiteral("新分类");
+    importer.ChosenCategory = importer.FindCategory(importer.CategoryText);
+    ASSERT_TRUE(importer.Import());
+    TFireBirdQuery *q = NewFireBirdQuery();
+    OpenQuerySql(q, QStringLiteral("select i.ItemType, l.ParaID from PP_Items i join PP_List l on l.InnerID = i.ParaID "
+                                   "where i.InnerID = :id"),
+                 {{QStringLiteral("id"), importer.ImportedId}});
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldAsInteger(QStringLiteral("ItemType")), 1);
+    EXPECT_EQ(q->FieldAsString(QStringLiteral("ParaID")), importer.RootCategoryId);
+    ReleaseFireBirdQuery(q);
+    QFile::remove(file);
+}
+
+TEST_F(TemplateStore, DamagedExchangeFilesAreRefusedAndChangeNothing)
+{
+    const QString page = *ReadStoredPage(SampleTemplateId);
+    const QByteArray good = BuildTemplatePacket(page, QStringLiteral("<Root/>"), {QStringLiteral("X"), {}, {}, {}},
+                                                QDateTime::currentDateTime());
+    const int items = CountRows(QStringLiteral("PP_ITEMS"));
+    QByteArray altered = good;
+    altered[DataPacketHeaderBytes + 10] = altered[DataPacketHeaderBytes + 10] ^ 1;
+    QByteArray newer = good;
+    newer[DataPacketOffset::SubVersion] = 1;
+    QByteArray older = good;
+    older[DataPacketOffset::MainVersion] = 4;
+    older[DataPacketOffset::SubVersion] = 9;
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Bytes;
+        bool ChooseOk;
+        QString Message;
+    } cases[] = {
+        {"truncated", good.left(good.size() - 100), false, QStringLiteral("读取模板不完整!")},
+        {"760 bytes", good.left(760), false, QStringLiteral("读取模板不完整!")},
+        {"trailing bytes", good + "xx", false, QStringLiteral("读取模板不完整!")},
+        {"altered text", altered, true, QStringLiteral("模板文件不完整，无法导入")},
+        {"newer version", newer, true, QStringLiteral("您正在导入的模板版本为5.1， 而程序版本为5.0")},
+        {"old version", older, true, QStringLiteral("模板不兼容V3.7")},
+    };
+    const QString file = QDir::temp().filePath(QStringLiteral("qap-bad-%1.qap").arg(NewUniqueId()));
+    for (const TCase &c : cases) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.Bytes);
+        out.close();
+        boxes.Calls.clear();
+        TTemplateImporter importer;
+        importer.LoadImportCategories();
+        const bool chosen = importer.ChooseFile(file);
+        EXPECT_EQ(chosen, c.ChooseOk) << c.Name;
+        if (chosen) {
+            EXPECT_FALSE(importer.Import()) << c.Name;
+        }
+        ASSERT_EQ(boxes.Calls.size(), 1) << c.Name;
+        EXPECT_TRUE(boxes.Calls.first().Text.contains(c.Message)) << c.Name << ": " << boxes.Calls.first().Text.toStdString();
+    }
+    // An oversized claim is refused before the type is looked at.
+    QByteArray huge = good.left(DataPacketHeaderBytes);
+    const qint32 big = 8388609 - DataPacketHeaderBytes;
+    memcpy(huge.data() + DataPacketOffset::Text1Size, &big, 4);
+    memset(huge.data() + DataPacketOffset::Text2Size, 0, 4);
+    memset(huge.data() + DataPacketOffset::PacketType, 0, 4);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(huge);
+    out.close();
+    boxes.Calls.clear();
+    TTemplateImporter importer;
+    EXPECT_FALSE(importer.ChooseFile(file));
+    ASSERT_EQ(boxes.Calls.size(), 1);
+    EXPECT_TRUE(boxes.Calls.first().Text.contains(QStringLiteral("8388608")));
+    EXPECT_EQ(CountRows(QStringLiteral("PP_ITEMS")), items);
+    QFile::remove(file);
+}
+
+TEST_F(TemplateStore, WaitingFileInTheUpdateFolderIsImportedOnce)
+{
+    const QByteArray packet = BuildTemplatePacket(*ReadStoredPage(SampleTemplateId), *ReadStoredHeader(SampleTemplateId),
+                                                  {QStringLiteral("Downloaded"), QStringLiteral("[目录]快递"), {}, {}},
+                                                  QDateTime::currentDateTime());
+    QDir().mkpath(AppFilePath(QStringLiteral("update")));
+    for (const char *name : {"a.qap", "b.qap"}) {   // two files, one title
+        QFile f(AppFilePath(QStringLiteral("update\\") + QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(packet);
+    }
+    const int items = CountRows(QStringLiteral("PP_ITEMS"));
+    EXPECT_EQ(ImportWaitingTemplates(), 0);   // without the updater's flag nothing happens
+    ConfigIni().WriteInteger(QStringLiteral("update"), QStringLiteral("load"), 1);
+    EXPECT_EQ(ImportWaitingTemplates(), 2);   // installed titles are read once
+    EXPECT_EQ(ConfigIni().ReadInteger(QStringLiteral("update"), QStringLiteral("load"), 1), 0);
+    EXPECT_EQ(ImportWaitingTemplates(), 0);
+    ConfigIni().WriteInteger(QStringLiteral("update"), QStringLiteral("load"), 1);
+    EXPECT_EQ(ImportWaitingTemplates(), 0);   // now installed
+    EXPECT_EQ(CountRows(QStringLiteral("PP_ITEMS")), items + 2);
+    EXPECT_TRUE(InstalledTemplateTitles().contains(QStringLiteral("Downloaded")));
+    EXPECT_TRUE(ReadCategoryList().size() > 0);
+    bool found = false;
+    for (const TCategoryRow &row : ReadCategoryList())
+        found = found || row.Title == QStringLiteral("快递");
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(QFile::exists(AppFilePath(QStringLiteral("update\\a.qap"))));
+}
+
+TEST_F(TemplateStore, ManagementCommandsKeepTreeAndStoreTogether)
+{
+    manager->LoadTemplateTree();
+    tree.setCurrentItem(NodeOf(SampleCategoryId));
+    // New category: a name of 21 characters is refused, 20 pass.
+    boxes.InputAnswers = {{true, QString(21, QLatin1Char('x'))}, {true, QString(20, QLatin1Char('y'))}};
+    manager->NewCategory();
+    EXPECT_EQ(boxes.BoxTexts().value(0), QStringLiteral("分类名称过长，最长20"));
+    manager->NewCategory();
+    const QString catId = static_cast<TRPNode *>(NodeOf(SampleCategoryId)->child(0))
+                              ->Rec.InnerID;
+    ASSERT_GT(ReadRowId(true, catId), 0);
+
+    // New template: a zero size is refused; then one is made with a white page of its size.
+    tree.setCurrentItem(NodeOf(catId));
+    QList<TNewTemplateRequest> asks = {{QStringLiteral("A"), QStringLiteral("0"), QStringLiteral("10"), {}, true},
+                                       {QStringLiteral("圆通 新"), QStringLiteral("100"), QStringLiteral("50"), {}, true}};
+    manager->AskNewTemplate = [&]() -> std::optional<TNewTemplateRequest> { return asks.takeFirst(); };
+    manager->NewTemplate();
+    EXPECT_TRUE(boxes.BoxTexts().contains(QStringLiteral("模版长度或宽度不能为0")));
+    manager->NewTemplate();
+    ASSERT_NE(CurrentPage, nullptr);
+    const QString newId = manager->SelectedNode()->Rec.InnerID;
+    EXPECT_EQ(CurrentPage->DBID, newId);
+    EXPECT_EQ(CurrentPage->RealWidth, 100);
+    EXPECT_EQ(CurrentPage->GetPageWidth(), MmToDesignPixels(100));
+    EXPECT_EQ(manager->FindTemplates(QStringLiteral("YT")).size(), 1);
+
+    // A category holding a template is not deleted; the template and its header are.
+    tree.setCurrentItem(NodeOf(catId));
+    boxes.BoxAnswers = {IDYES};
+    manager->DeleteTreeItem();
+    EXPECT_NE(NodeOf(catId), nullptr);
+    tree.setCurrentItem(NodeOf(newId));
+    boxes.BoxAnswers = {IDYES};
+    manager->DeleteTreeItem();
+    EXPECT_EQ(NodeOf(newId), nullptr);
+    EXPECT_FALSE(ReadStoredPage(newId));
+    EXPECT_FALSE(ReadStoredHeader(newId));
+    tree.setCurrentItem(NodeOf(catId));
+    boxes.BoxAnswers = {IDYES};
+    manager->DeleteTreeItem();
+    EXPECT_EQ(NodeOf(catId), nullptr);
+    EXPECT_EQ(ReadRowId(true, catId), 0);
+
+    // Rename, and search hits carry kind and key.
+    tree.setCurrentItem(NodeOf(SampleTemplateId));
+    boxes.InputAnswers = {{true, QStringLiteral("韵达 O'Brien")}};
+    manager->RenameTreeItem();
+    EXPECT_EQ(ReadTemplateInfo(SampleTemplateId)->Title, QStringLiteral("韵达 O'Brien"));
+    const QList<TSearchHit> hits = manager->FindTemplates(QStringLiteral("YD"));
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits.first().Kind, 2);
+    EXPECT_TRUE(manager->FindTemplates(QString()).isEmpty());
+}
+
+} // namespace
