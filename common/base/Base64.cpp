@@ -52,13 +52,8 @@ qint64 readFully(QIODevice *source, char *buffer, qint64 size)
 qsizetype encodeBlock(const uint8_t *in, qsizetype count, char *out, int &lineCount)
 {
     char *o = out;
-    qsizetype i = 0;
-    for (; i + 3 <= count; i += 3) {
-        const uint32_t v = uint32_t(in[i]) << 16 | uint32_t(in[i + 1]) << 8 | in[i + 2];
-        o[0] = Alphabet[v >> 18];
-        o[1] = Alphabet[(v >> 12) & 63];
-        o[2] = Alphabet[(v >> 6) & 63];
-        o[3] = Alphabet[v & 63];
+    // After four characters: a line break once the line is full.
+    const auto endQuad = [&] {
         o += 4;
         lineCount += 4;
         if (lineCount > LineLength - 1) {
@@ -67,6 +62,15 @@ qsizetype encodeBlock(const uint8_t *in, qsizetype count, char *out, int &lineCo
             o += 2;
             lineCount = 0;
         }
+    };
+    qsizetype i = 0;
+    for (; i + 3 <= count; i += 3) {
+        const uint32_t v = uint32_t(in[i]) << 16 | uint32_t(in[i + 1]) << 8 | in[i + 2];
+        o[0] = Alphabet[v >> 18];
+        o[1] = Alphabet[(v >> 12) & 63];
+        o[2] = Alphabet[(v >> 6) & 63];
+        o[3] = Alphabet[v & 63];
+        endQuad();
     }
     if (i < count) {
         const uint8_t b0 = in[i];
@@ -75,14 +79,7 @@ qsizetype encodeBlock(const uint8_t *in, qsizetype count, char *out, int &lineCo
         o[1] = Alphabet[((b0 & 3) << 4) | (b1 >> 4)];
         o[2] = i + 1 < count ? Alphabet[(b1 & 15) << 2] : '=';
         o[3] = '=';
-        o += 4;
-        lineCount += 4;
-        if (lineCount > LineLength - 1) {
-            o[0] = '\r';
-            o[1] = '\n';
-            o += 2;
-            lineCount = 0;
-        }
+        endQuad();
     }
     return o - out;
 }

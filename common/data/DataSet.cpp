@@ -339,20 +339,19 @@ void TDataSet::SetCurrentValue(int fieldIndex, const QVariant &value)
 
 void TDataSet::Append()
 {
-    CheckBrowseMode();
-    m_buffer.assign(m_fields.size(), QVariant());
-    m_insertAtEnd = true;
-    m_state = dsInsert;
-    Notify(deUpdateState);
-    if (AfterInsert)
-        AfterInsert(*this);
+    StartInsert(true);
 }
 
 void TDataSet::Insert()
 {
+    StartInsert(false);
+}
+
+void TDataSet::StartInsert(bool atEnd)
+{
     CheckBrowseMode();
     m_buffer.assign(m_fields.size(), QVariant());
-    m_insertAtEnd = CurrentPhysicalRow() < 0;
+    m_insertAtEnd = atEnd || CurrentPhysicalRow() < 0;
     m_state = dsInsert;
     Notify(deUpdateState);
     if (AfterInsert)

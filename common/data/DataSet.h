@@ -250,6 +250,8 @@ private:
     int ViewIndexOf(int physicalRow) const;
     void CheckActive() const;
     void CheckBrowseMode();
+    // A new empty row, placed at the end or before the current row.
+    void StartInsert(bool atEnd);
     void ResetCursor();
     void Scrolled();
     void RemovePhysicalRow(int row);

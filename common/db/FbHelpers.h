@@ -82,6 +82,17 @@ void CloseFireBirdDb();
 
 TFireBirdQuery *NewFireBirdQuery();
 void ReleaseFireBirdQuery(TFireBirdQuery *&query);
+// A query of its own, released however the block is left.
+class TScopedQuery
+{
+public:
+    TScopedQuery() : Query(NewFireBirdQuery()) {}
+    ~TScopedQuery() { ReleaseFireBirdQuery(Query); }
+    TScopedQuery(const TScopedQuery &) = delete;
+    TScopedQuery &operator=(const TScopedQuery &) = delete;
+    TFireBirdQuery *operator->() const { return Query; }
+    TFireBirdQuery *Query;
+};
 template <typename T> void ReleaseAndClear(T *&object)
 {
     T *doomed = object;

@@ -58,12 +58,12 @@ struct TCommandDef
 
 // Every command button in placing order.
 const TCommandDef kCommands[] = {
-    {0, "PNGButton1", "打印", "打印(允许选择打印机)", &TFrmMain::PNGButton1Click, false, 0xff2f7ed8},
-    {0, "PNGButton2", "快速连续打印", "打印(使用默认打印机打印)", &TFrmMain::PNGButton2Click, false, 0xff2f7ed8},
-    {0, "PNGButton39", "录单", "只录入,不打印", &TFrmMain::PNGButton39Click, false, 0xff3aa757},
-    {0, "PNGButton20", "重复打印", "重复打印前次内容--可用于如：走纸错误重新打印", &TFrmMain::PNGButton20Click, false, 0xff2f7ed8},
-    {0, "PNGButton27", "批量重复打印", "适用于打印发件人相同，寄件人空白的快递单", &TFrmMain::PNGButton27Click, false, 0xff2f7ed8},
-    {0, "PNGButton23", "预览", "预览", &TFrmMain::PNGButton23Click, false, 0xff8e5bd0},
+    {0, "PNGButton1", "打印", "打印(允许选择打印机)", &TFrmMain::PNGButton1Click, true, 0xff2f7ed8},
+    {0, "PNGButton2", "快速连续打印", "打印(使用默认打印机打印)", &TFrmMain::PNGButton2Click, true, 0xff2f7ed8},
+    {0, "PNGButton39", "录单", "只录入,不打印", &TFrmMain::PNGButton39Click, true, 0xff3aa757},
+    {0, "PNGButton20", "重复打印", "重复打印前次内容--可用于如：走纸错误重新打印", &TFrmMain::PNGButton20Click, true, 0xff2f7ed8},
+    {0, "PNGButton27", "批量重复打印", "适用于打印发件人相同，寄件人空白的快递单", &TFrmMain::PNGButton27Click, true, 0xff2f7ed8},
+    {0, "PNGButton23", "预览", "预览", &TFrmMain::PNGButton23Click, true, 0xff8e5bd0},
     {0, "PNGButton6", "历史纪录", "察看打印历史纪录,可将历史数据导出成Excel文件", &TFrmMain::PNGButton6Click, false, 0xffe08a1e},
     {0, "PNGButton30", "地址识别", "将淘宝地址复制到剪贴板，点此按钮", &TFrmMain::PNGButton30Click, false, 0xffd9534f},
     {0, "PNGButton8", "加入QQ群", "加入QQ群和其他用户交换模版", &TFrmMain::PNGButton8Click, false, 0xff17a2b8},

@@ -23,6 +23,7 @@ class TInetMemoryDataSet;
 class TMylinkEx;
 class TQapRibbonGroup;
 class TRibbon;
+struct TPrintRunOptions;
 class TTemplateManager;
 
 // The program's main window: ribbon with every command, template list on the left, run panel
@@ -54,6 +55,10 @@ public:
     TCommandButton *Button(const QString &name) const;
     // Index of the ribbon page a command's button belongs to; -1 for the hidden toolbar.
     int ButtonPage(const QString &name) const;
+
+    // The print routine (mode 0 lets the user choose the printer, 1 takes the default); false
+    // when a check refused the print.
+    bool PrintCurrentTemplate(int mode, const TPrintRunOptions &options);
 
     // Promotion link by day of the month: index 0 to 3 of the makers' other products.
     static int PromotionIndex(int dayOfMonth);

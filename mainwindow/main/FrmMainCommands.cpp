@@ -4,6 +4,8 @@
 #include "mainwindow/app/AppGlobals.h"
 #include "mainwindow/config/FrmConfig.h"
 #include "mainwindow/main/Ribbon.h"
+#include "mainwindow/print/PrintRecords.h"
+#include "mainwindow/print/PrintRoutine.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppConstants.h"
@@ -43,12 +45,22 @@ void TFrmMain::OpenMakerPage(const QString &key, bool withAppId)
 }
 
 // Print commands.
-void TFrmMain::PNGButton1Click() { NotAvailable(QStringLiteral("打印")); }
-void TFrmMain::PNGButton2Click() { NotAvailable(QStringLiteral("快速连续打印")); }
-void TFrmMain::PNGButton39Click() { NotAvailable(QStringLiteral("录单")); }
-void TFrmMain::PNGButton20Click() { NotAvailable(QStringLiteral("重复打印")); }
-void TFrmMain::PNGButton27Click() { NotAvailable(QStringLiteral("批量重复打印")); }
-void TFrmMain::PNGButton23Click() { NotAvailable(QStringLiteral("预览")); }
+void TFrmMain::PNGButton1Click() { PrintRoad().PrintCommand(); }
+void TFrmMain::PNGButton2Click()
+{
+    if (Templates)
+        PrintRoad().Layout = {Templates->BoUserPrintSetting, Templates->PrintXCount, double(Templates->PrintXWidth),
+                              Templates->PrintYCount, double(Templates->PrintYWidth)};
+    PrintRoad().QuickPrintCommand();
+}
+void TFrmMain::PNGButton39Click() { PrintRoad().RecordOnlyCommand(); }
+void TFrmMain::PNGButton20Click() { PrintRoad().RepeatLastPrint(); }
+void TFrmMain::PNGButton27Click() { PrintRoad().BatchRepeatPrint(); }
+void TFrmMain::PNGButton23Click() { PrintRoad().PreviewCommand(); }
+bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
+{
+    return PrintRoad().PrintCurrentTemplate(mode, options) != TPrintResult::Refused;
+}
 void TFrmMain::PNGButton6Click() { NotAvailable(QStringLiteral("历史纪录")); }
 void TFrmMain::PNGButton30Click() { NotAvailable(QStringLiteral("地址识别")); }
 void TFrmMain::PNGButton8Click() { NotAvailable(QStringLiteral("加入QQ群")); }
@@ -192,7 +204,7 @@ void TFrmMain::LoadRegionLists() {}
 void TFrmMain::LoadSurnameList() {}
 // The address-parser component does not exist on this system: nothing to register.
 void TFrmMain::EnsureAddressParserRegistered() {}
-QString TFrmMain::ReadPrintDataCache(const QString &) { return QString(); }
+QString TFrmMain::ReadPrintDataCache(const QString &key) { return ::ReadPrintDataCache(key); }
 
 void TFrmMain::SetHelpLastId()
 {

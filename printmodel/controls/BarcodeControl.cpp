@@ -12,21 +12,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-namespace {
-
-QString HelpTextOf(const QWidget *control, const QString &caption)
-{
-    const int from = int(qstrlen(control->metaObject()->className()));
-    return caption + control->objectName().mid(from - 1);
-}
-
-TColor ToTColor(const QColor &c)
-{
-    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
-
-}   // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TPCostomBarCode
 
@@ -116,7 +101,8 @@ std::unique_ptr<TQapBasePrint> TPCostomBarCode::CreatePrintData()
 // ---------------------------------------------------------------------------------------------
 // TPBarCodeDesigned
 
-TPBarCodeDesigned::TPBarCodeDesigned(TPCostomBarCode *control) : TQapBaseDesigned(control)
+TPBarCodeDesigned::TPBarCodeDesigned(TPCostomBarCode *control)
+    : TQapBaseDesigned(control), TQapTextDesignImpl(control, QStringLiteral("一维条码组件"))
 {
 }
 
@@ -125,27 +111,17 @@ TPCostomBarCode *TPBarCodeDesigned::Bar() const
     return static_cast<TPCostomBarCode *>(Control());
 }
 
-int TPBarCodeDesigned::Top() const { return Bar()->y(); }
-void TPBarCodeDesigned::SetTop(int v) { Bar()->move(Bar()->x(), v); }
-int TPBarCodeDesigned::Left() const { return Bar()->x(); }
-void TPBarCodeDesigned::SetLeft(int v) { Bar()->move(v, Bar()->y()); }
-int TPBarCodeDesigned::Height() const { return Bar()->height(); }
 void TPBarCodeDesigned::SetHeight(int v)
 {
-    Bar()->resize(Bar()->width(), v);
-    Bar()->KeepMinimumHeight();
-}
-int TPBarCodeDesigned::Width() const { return Bar()->width(); }
-void TPBarCodeDesigned::SetWidth(int v)
-{
-    Bar()->resize(v, Bar()->height());
+    TQapTextDesignImpl::SetHeight(v);
     Bar()->KeepMinimumHeight();
 }
 
-QString TPBarCodeDesigned::ControlName() const { return Bar()->objectName(); }
-void TPBarCodeDesigned::SetControlName(const QString &name) { Bar()->SetControlName(name); }
-QString TPBarCodeDesigned::ControlId() const { return Bar()->GetID(); }
-void TPBarCodeDesigned::SetControlId(const QString &id) { Bar()->SetID(id); }
+void TPBarCodeDesigned::SetWidth(int v)
+{
+    TQapTextDesignImpl::SetWidth(v);
+    Bar()->KeepMinimumHeight();
+}
 
 QString TPBarCodeDesigned::BarCodeText() const
 {
@@ -197,72 +173,34 @@ void TPBarCodeDesigned::SetBoPrintEmpty(bool on) { Bar()->BoPrintEmpty = on; }
 int TPBarCodeDesigned::GetTextStyle() const { return Bar()->TextStyle; }
 void TPBarCodeDesigned::SetTextStyle(int style) { Bar()->TextStyle = style; }
 
-QString TPBarCodeDesigned::GetHelpText() const
+QFont TPBarCodeDesigned::DesignFont() const
 {
-    return HelpTextOf(Bar(), QStringLiteral("一维条码组件"));
+    return Bar()->Font;
 }
 
-bool TPBarCodeDesigned::ConfirmFontChange(const QString &question) const
+void TPBarCodeDesigned::ApplyDesignFont(const QFont &font)
 {
+    Bar()->Font = font;
+}
+
+bool TPBarCodeDesigned::AcceptFontChange(bool family, bool on)
+{
+    if (!family && !on)
+        return true;
+    const QString question =
+        family ? QStringLiteral("确定要更改字体么？\r\n\u3000\u3000更改字体可能会造成条码无法识别")
+               : QStringLiteral("确定要更改文字属性么？\r\n\u3000\u3000更改文字属性可能会造成条码无法识别");
     return MessageService().MessageBox(question, QStringLiteral("提示："),
                                        MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONINFORMATION)
            == IDOK;
 }
 
-QString TPBarCodeDesigned::GetFontName() const { return Bar()->Font.family(); }
-
-void TPBarCodeDesigned::SetFontName(const QString &name)
+void TPBarCodeDesigned::DesignChanged()
 {
-    if (!ConfirmFontChange(QStringLiteral("确定要更改字体么？\r\n\u3000\u3000更改字体可能会造成条码无法识别")))
-        return;
-    Bar()->Font.setFamily(name);
     Bar()->update();
 }
 
-void TPBarCodeDesigned::SetFontSize(int size)
-{
-    FFontSize = std::max(size, 1);
-    Bar()->Font.setPointSize(std::max(size, 8));
-    Bar()->update();
-}
-
-namespace {
-const QString StyleQuestion = QStringLiteral("确定要更改文字属性么？\r\n\u3000\u3000更改文字属性可能会造成条码无法识别");
-}
-
-bool TPBarCodeDesigned::GetFontBold() const { return Bar()->Font.bold(); }
-void TPBarCodeDesigned::SetFontBold(bool on)
-{
-    if (on && !ConfirmFontChange(StyleQuestion))
-        return;
-    SetFontBoldFlag(Bar()->Font, on);
-    Bar()->update();
-}
-bool TPBarCodeDesigned::GetFontItalic() const { return Bar()->Font.italic(); }
-void TPBarCodeDesigned::SetFontItalic(bool on)
-{
-    if (on && !ConfirmFontChange(StyleQuestion))
-        return;
-    SetFontItalicFlag(Bar()->Font, on);
-    Bar()->update();
-}
-bool TPBarCodeDesigned::GetFontUnderLine() const { return Bar()->Font.underline(); }
-void TPBarCodeDesigned::SetFontUnderLine(bool on)
-{
-    if (on && !ConfirmFontChange(StyleQuestion))
-        return;
-    SetFontUnderLineFlag(Bar()->Font, on);
-    Bar()->update();
-}
-bool TPBarCodeDesigned::GetFontStrikeOut() const { return Bar()->Font.strikeOut(); }
-void TPBarCodeDesigned::SetFontStrikeOut(bool on)
-{
-    if (on && !ConfirmFontChange(StyleQuestion))
-        return;
-    SetFontStrikeOutFlag(Bar()->Font, on);
-}
-
-TColor TPBarCodeDesigned::GetFontColor() const { return ToTColor(Bar()->palette().color(QPalette::WindowText)); }
+TColor TPBarCodeDesigned::GetFontColor() const { return TColorFromColor(Bar()->palette().color(QPalette::WindowText)); }
 void TPBarCodeDesigned::SetFontColor(TColor color)
 {
     QPalette palette = Bar()->palette();
@@ -273,12 +211,11 @@ void TPBarCodeDesigned::SetFontColor(TColor color)
 
 void TPBarCodeDesigned::SetFontExtStyle(int rotation)
 {
-    FRotation = rotation;
     static const double angles[4] = {0.0, 90.0, 180.0, 270.0};
     const int quarter = rotation / 900;
     if (quarter >= 0 && quarter <= 3)
         Bar()->Angle = angles[quarter];
-    Bar()->update();
+    TQapTextDesignImpl::SetFontExtStyle(rotation);
 }
 
 void TPBarCodeDesigned::SetBarCode1DType(int type)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printmodel/barcode/QapBarcode.h"
+#include "printmodel/controls/QapTextDesign.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/model/QapBaseObjects.h"
 
@@ -71,22 +72,21 @@ public:
 };
 
 class TPBarCodeDesigned : public TQapBaseDesigned,
-                          public IQAPTextDesign,
-                          public IQAPFontDesign,
                           public IQap1dBarCodeDesign,
                           public IQAPDataBind,
                           public IQAPDBStore,
                           public IQAPSerialDataBind,
-                          public IQapQueryPrintInfo
+                          public IQapQueryPrintInfo,
+                          public TQapTextDesignImpl
 {
     Q_OBJECT
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Top READ GetTop WRITE SetTop)
+    Q_PROPERTY(int Left READ GetLeft WRITE SetLeft)
+    Q_PROPERTY(int Height READ GetHeight WRITE SetHeight)
+    Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
     Q_PROPERTY(QString ImageData READ ImageData WRITE SetImageData)
-    Q_PROPERTY(QString ControlName READ ControlName WRITE SetControlName)
-    Q_PROPERTY(QString ControlId READ ControlId WRITE SetControlId)
+    Q_PROPERTY(QString ControlName READ GetControlName WRITE SetControlName)
+    Q_PROPERTY(QString ControlId READ GetControlId WRITE SetControlId)
     Q_PROPERTY(int FontExtStyle READ GetFontExtStyle WRITE SetFontExtStyle)
     Q_PROPERTY(QString BarCodeText READ BarCodeText WRITE SetBarCodeText)
     Q_PROPERTY(QString DateLinkId READ DateLinkId WRITE SetDateLinkId)
@@ -102,20 +102,11 @@ class TPBarCodeDesigned : public TQapBaseDesigned,
 public:
     explicit TPBarCodeDesigned(TPCostomBarCode *control);
 
-    int Top() const;
-    void SetTop(int v);
-    int Left() const;
-    void SetLeft(int v);
-    int Height() const;
+    // The height stays at least two fifths of the width.
     void SetHeight(int v);
-    int Width() const;
     void SetWidth(int v);
     QString ImageData() const { return QString(); }
     void SetImageData(const QString &) {}
-    QString ControlName() const;
-    void SetControlName(const QString &name);
-    QString ControlId() const;
-    void SetControlId(const QString &id);
     QString BarCodeText() const;
     void SetBarCodeText(const QString &text);
     QString DateLinkId() const;
@@ -125,33 +116,17 @@ public:
     bool BoPrintEmpty() const;
     void SetBoPrintEmpty(bool on);
 
-    // IQAPDesign / IQAPTextDesign
+    // IQAPDesign / IQAPTextDesign: the design font is the barcode's own; changing the family,
+    // or switching a style on, asks first, as it may make the barcode unreadable.
     QObject *GetDesignObject() override { return this; }
     int GetTextStyle() const override;
-    QString GetName() const override { return QString(); }
-    QString GetHelpText() const override;
-    void SetName(const QString &) override {}
     QObject *GetDesignObject2() override { return nullptr; }
     bool HasTextStyle() const override { return false; }
     void SetTextStyle(int style) override;
-    QString GetFontName() const override;
-    void SetFontName(const QString &name) override;
-    int GetFontSize() const override { return FFontSize; }
-    void SetFontSize(int size) override;
-    bool GetFontBold() const override;
-    void SetFontBold(bool on) override;
-    bool GetFontItalic() const override;
-    void SetFontItalic(bool on) override;
-    bool GetFontUnderLine() const override;
-    void SetFontUnderLine(bool on) override;
-    bool GetFontStrikeOut() const override;
-    void SetFontStrikeOut(bool on) override;
     TColor GetFontColor() const override;
     void SetFontColor(TColor color) override;
 
-    // IQAPFontDesign
-    int CanRotate() const override { return 1; }
-    int GetFontExtStyle() const override { return FRotation; }
+    // IQAPFontDesign: whole quarter turns turn the barcode.
     void SetFontExtStyle(int rotation) override;
 
     // IQap1dBarCodeDesign
@@ -195,12 +170,15 @@ public:
     // control.
     bool QueryPrintInfo(QString &text) override;
 
+protected:
+    QFont DesignFont() const override;
+    void ApplyDesignFont(const QFont &font) override;
+    bool AcceptFontChange(bool family, bool on) override;
+    void DesignChanged() override;
+
 private:
     TPCostomBarCode *Bar() const;
-    bool ConfirmFontChange(const QString &question) const;
 
-    int FFontSize = 9;
-    int FRotation = 0;
     int FBindKind = 0;
     QString FDataSourceName;
     QString FTableName;

@@ -144,7 +144,7 @@ std::unique_ptr<TQapBasePrint> TPCostomCurrencyLabel::CreatePrintData()
 // ---------------------------------------------------------------------------------------------
 
 TPCurrencyLabelDesigned::TPCurrencyLabelDesigned(TPCostomCurrencyLabel *label)
-    : TQapBaseDesigned(label), TQapTextDesignImpl(label, label, QStringLiteral("货币大写显示控件"))
+    : TQapBaseDesigned(label), TQapTextDesignImpl(label, QStringLiteral("货币大写显示控件"))
 {
     SetFontSize(12);
 }

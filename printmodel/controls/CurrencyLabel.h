@@ -145,7 +145,6 @@ public:
     ~TPCurrencyLabelDesigned() override;
     TPCostomCurrencyLabel *Label() const { return static_cast<TPCostomCurrencyLabel *>(Control()); }
 
-    void SetControlName(const QString &name) { RenameControl(name); }
     bool GetBoNum() const { return Label()->BoNum; }
     void SetBoNum(bool on) { Label()->BoNum = on; }
     bool GetShowMoneyFlag() const { return Label()->ShowMoneyFlag; }

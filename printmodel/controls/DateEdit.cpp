@@ -324,22 +324,14 @@ std::unique_ptr<TQapBasePrint> TPCustomDateEdit::CreatePrintData()
 
 // ---------------------------------------------------------------------------------------------
 
+TPDateEditDesigned::TPDateEditDesigned(TPCustomDateEdit *edit)
+    : TQapBaseDesigned(edit), TQapTextDesignImpl(edit, QStringLiteral("日期输入控件"))
+{
+}
+
 TPDateEditDesigned::~TPDateEditDesigned()
 {
     Unlink();
-}
-
-QString TPDateEditDesigned::GetHelpText() const
-{
-    return CellControlHelpText(QStringLiteral("日期输入控件"), Control());
-}
-
-void TPDateEditDesigned::SetFontName(const QString &name)
-{
-    QFont f = Control()->font();
-    f.setFamily(name);
-    Control()->setFont(f);
-    Edit()->Reshow();
 }
 
 void TPDateEditDesigned::SetFontSize(int size)
@@ -348,29 +340,9 @@ void TPDateEditDesigned::SetFontSize(int size)
     Edit()->Reshow();
 }
 
-#define QAP_DATE_FONT_FLAG(Name, Setter)                                                           \
-    void TPDateEditDesigned::SetFont##Name(bool on)                                                \
-    {                                                                                              \
-        QFont f = Control()->font();                                                               \
-        Setter(f, on);                                                                             \
-        Control()->setFont(f);                                                                     \
-        Edit()->Reshow();                                                                          \
-    }
-QAP_DATE_FONT_FLAG(Bold, SetFontBoldFlag)
-QAP_DATE_FONT_FLAG(Italic, SetFontItalicFlag)
-QAP_DATE_FONT_FLAG(UnderLine, SetFontUnderLineFlag)
-QAP_DATE_FONT_FLAG(StrikeOut, SetFontStrikeOutFlag)
-#undef QAP_DATE_FONT_FLAG
-
 void TPDateEditDesigned::SetFontColor(TColor color)
 {
     Edit()->SetFontColorValue(color);
-    Edit()->Reshow();
-}
-
-void TPDateEditDesigned::SetFontExtStyle(int rotation)
-{
-    FontExtStyle = rotation;
     Edit()->Reshow();
 }
 

@@ -2,6 +2,7 @@
 
 // The date control: year, month and day in three lists, each printed at its own place.
 
+#include "printmodel/controls/QapTextDesign.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapBaseObjects.h"
@@ -152,10 +153,9 @@ public:
 };
 
 class TPDateEditDesigned : public TQapBaseDesigned,
-                           public IQAPTextDesign,
-                           public IQAPFontDesign,
                            public IQAPEvent,
-                           public IQAPDBStore
+                           public IQAPDBStore,
+                           public TQapTextDesignImpl
 {
     Q_OBJECT
     Q_PROPERTY(int TextStyle READ GetTextStyle WRITE SetTextStyle)
@@ -166,10 +166,10 @@ class TPDateEditDesigned : public TQapBaseDesigned,
     Q_PROPERTY(bool FontUnderLine READ GetFontUnderLine WRITE SetFontUnderLine)
     Q_PROPERTY(bool FontStrikeOut READ GetFontStrikeOut WRITE SetFontStrikeOut)
     Q_PROPERTY(int FontColor READ GetFontColor WRITE SetFontColor)
-    Q_PROPERTY(int ATop READ GetATop WRITE SetATop)
-    Q_PROPERTY(int ALeft READ GetALeft WRITE SetALeft)
-    Q_PROPERTY(int AHeight READ GetAHeight WRITE SetAHeight)
-    Q_PROPERTY(int AWidth READ GetAWidth WRITE SetAWidth)
+    Q_PROPERTY(int ATop READ GetTop WRITE SetTop)
+    Q_PROPERTY(int ALeft READ GetLeft WRITE SetLeft)
+    Q_PROPERTY(int AHeight READ GetHeight WRITE SetHeight)
+    Q_PROPERTY(int AWidth READ GetWidth WRITE SetWidth)
     Q_PROPERTY(int FontExtStyle READ GetFontExtStyle WRITE SetFontExtStyle)
     Q_PROPERTY(int OffSetYear READ GetOffSetYear WRITE SetOffSetYear)
     Q_PROPERTY(int OffSetMonth READ GetOffSetMonth WRITE SetOffSetMonth)
@@ -191,18 +191,10 @@ class TPDateEditDesigned : public TQapBaseDesigned,
     Q_PROPERTY(int DbStoreFlag READ GetDbStoreFlag WRITE SetDbStoreFlag)
     Q_PROPERTY(bool DbSaveAsDate MEMBER DbSaveAsDate)
 public:
-    explicit TPDateEditDesigned(TPCustomDateEdit *edit) : TQapBaseDesigned(edit) {}
+    explicit TPDateEditDesigned(TPCustomDateEdit *edit);
     ~TPDateEditDesigned() override;
     TPCustomDateEdit *Edit() const { return static_cast<TPCustomDateEdit *>(Control()); }
 
-    int GetATop() const { return Control()->y(); }
-    void SetATop(int v) { Control()->move(Control()->x(), v); }
-    int GetALeft() const { return Control()->x(); }
-    void SetALeft(int v) { Control()->move(v, Control()->y()); }
-    int GetAHeight() const { return Control()->height(); }
-    void SetAHeight(int v) { Control()->resize(Control()->width(), qMax(v, 0)); }
-    int GetAWidth() const { return Control()->width(); }
-    void SetAWidth(int v) { Control()->resize(qMax(v, 0), Control()->height()); }
     int GetOffSetYear() const { return Edit()->GetOffSetYear(); }
     void SetOffSetYear(int v) { Edit()->SetOffSetYear(v); }
     int GetOffSetMonth() const { return Edit()->GetOffSetMonth(); }
@@ -231,43 +223,21 @@ public:
     void SetQAPDateStyle(TQAPDS style) { Edit()->SetDateStyle(style); }
     TQAPDELink GetQAPDateEditLink() const { return Edit()->GetLink() ? TQAPDateTypes::DEOne : TQAPDateTypes::DENone; }
     void SetQAPDateEditLink(TQAPDELink) {}
-    QString GetControlName() const { return Control()->objectName(); }
-    void SetControlName(const QString &name) { Edit()->SetControlName(name); }
-    QString GetControlId() const { return Edit()->GetID(); }
-    void SetControlId(const QString &id) { Edit()->SetID(id); }
     QString GetDateLinkIdValue() const { return FDateLinkId; }
     void SetDateLinkId(const QString &id);
 
-    // IQAPDesign
+    // IQAPDesign, IQAPTextDesign: the font size and colour are kept by the control, and any
+    // font change shows the control anew.
     QObject *GetDesignObject() override { return this; }
     int GetTextStyle() const override { return Edit()->TextStyle; }
     QString GetName() const override { return Control()->objectName(); }
-    QString GetHelpText() const override;
-    void SetName(const QString &) override {}
     QObject *GetDesignObject2() override { return this; }
-
-    // IQAPTextDesign
     bool HasTextStyle() const override { return false; }
     void SetTextStyle(int style) override { Edit()->TextStyle = style; }
-    QString GetFontName() const override { return Control()->font().family(); }
-    void SetFontName(const QString &name) override;
     int GetFontSize() const override { return qMax(Edit()->DesignFontSize(), 1); }
     void SetFontSize(int size) override;
-    bool GetFontBold() const override { return Control()->font().bold(); }
-    void SetFontBold(bool on) override;
-    bool GetFontItalic() const override { return Control()->font().italic(); }
-    void SetFontItalic(bool on) override;
-    bool GetFontUnderLine() const override { return Control()->font().underline(); }
-    void SetFontUnderLine(bool on) override;
-    bool GetFontStrikeOut() const override { return Control()->font().strikeOut(); }
-    void SetFontStrikeOut(bool on) override;
     TColor GetFontColor() const override { return Edit()->GetFontColorValue(); }
     void SetFontColor(TColor color) override;
-
-    // IQAPFontDesign
-    int CanRotate() const override { return 1; }
-    int GetFontExtStyle() const override { return FontExtStyle; }
-    void SetFontExtStyle(int rotation) override;
 
     // IQAPEvent
     void AddLink(const QString &controlId) override;
@@ -280,8 +250,10 @@ public:
     void SetDbStoreFlag(int flag) override { FDbStoreFlag = flag; }
     bool CanStore() const override { return true; }
 
-    int FontExtStyle = 0;
     bool DbSaveAsDate = false;
+
+protected:
+    void DesignChanged() override { Edit()->Reshow(); }
 
 private:
     void Unlink();

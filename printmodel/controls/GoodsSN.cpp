@@ -26,12 +26,7 @@ qint64 GetSerialCounter(int counter, int step)
 {
     const QString sql = QStringLiteral("select Gen_Id(%1, cast(:Step as bigint))  as \"newid\" from rdb$database")
                             .arg(CounterGenerator(counter));
-    TFireBirdQuery *query = NewFireBirdQuery();
-    struct Release
-    {
-        TFireBirdQuery *&q;
-        ~Release() { ReleaseFireBirdQuery(q); }
-    } release{query};
+    TScopedQuery query;
     query->SetSqlText(sql);
     query->ParamByName(QStringLiteral("Step"), qint64(step));
     query->RunOpen();
@@ -42,12 +37,7 @@ void RestartSerialCounter(int counter, qint64 value)
 {
     // ALTER SEQUENCE takes no parameters: the value is a number of our own, written with ".".
     const QString sql = QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(CounterGenerator(counter)).arg(value);
-    TFireBirdQuery *query = NewFireBirdQuery();
-    struct Release
-    {
-        TFireBirdQuery *&q;
-        ~Release() { ReleaseFireBirdQuery(q); }
-    } release{query};
+    TScopedQuery query;
     query->SetSqlText(sql);
     query->RunExec();
 }

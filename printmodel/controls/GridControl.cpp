@@ -1,6 +1,5 @@
 #include "printmodel/controls/GridControl.h"
 
-#include "printmodel/controls/LineShapeBase.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/QapHelpers.h"
 
@@ -57,9 +56,4 @@ void TPGridDesigned::SetFlag(bool &flag, bool on)
 {
     flag = on;
     Control()->repaint();
-}
-
-QString TPGridDesigned::GetHelpText() const
-{
-    return PrintControlHelpText(QStringLiteral("表格"), Control());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapBaseObjects.h"
@@ -42,7 +43,7 @@ public:
     using TPCostomGrid::TPCostomGrid;
 };
 
-class TPGridDesigned : public TQapBaseDesigned, public IQAPDesign
+class TPGridDesigned : public TQapBaseDesigned, public IQAPDesign, public TQapDesignPlace
 {
     Q_OBJECT
     Q_PROPERTY(int Top READ GetTop WRITE SetTop)
@@ -56,17 +57,12 @@ class TPGridDesigned : public TQapBaseDesigned, public IQAPDesign
     Q_PROPERTY(QString ControlName READ GetControlName WRITE SetControlName)
     Q_PROPERTY(QString ControlId READ GetControlId WRITE SetControlId)
 public:
-    explicit TPGridDesigned(TPCostomGrid *control) : TQapBaseDesigned(control) {}
+    explicit TPGridDesigned(TPCostomGrid *control)
+        : TQapBaseDesigned(control), TQapDesignPlace(control, QStringLiteral("表格"))
+    {
+    }
     TPCostomGrid *Grid() const { return static_cast<TPCostomGrid *>(Control()); }
 
-    int GetTop() const { return Control()->y(); }
-    void SetTop(int v) { Control()->move(Control()->x(), v); }
-    int GetLeft() const { return Control()->x(); }
-    void SetLeft(int v) { Control()->move(v, Control()->y()); }
-    int GetHeight() const { return Control()->height(); }
-    void SetHeight(int v) { Control()->resize(Control()->width(), qMax(v, 0)); }
-    int GetWidth() const { return Control()->width(); }
-    void SetWidth(int v) { Control()->resize(qMax(v, 0), Control()->height()); }
     bool GetBoLeft() const { return FBoLeft; }
     void SetBoLeft(bool on) { SetFlag(FBoLeft, on); }
     bool GetBoTop() const { return FBoTop; }
@@ -75,16 +71,12 @@ public:
     void SetBoRight(bool on) { SetFlag(FBoRight, on); }
     bool GetBoBottom() const { return FBoBottom; }
     void SetBoBottom(bool on) { SetFlag(FBoBottom, on); }
-    QString GetControlName() const { return Control()->objectName(); }
-    void SetControlName(const QString &name) { Grid()->SetControlName(name); }
-    QString GetControlId() const { return Grid()->GetID(); }
-    void SetControlId(const QString &id) { Grid()->SetID(id); }
 
     // IQAPDesign
     QObject *GetDesignObject() override { return this; }
     int GetTextStyle() const override { return Grid()->TextStyle; }
     QString GetName() const override { return QString(); }
-    QString GetHelpText() const override;
+    QString GetHelpText() const override { return HelpText(); }
     void SetName(const QString &) override {}
     QObject *GetDesignObject2() override { return this; }
 

@@ -4,7 +4,6 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/Log.h"
 #include "common/base/Md5Digester.h"
-#include "printmodel/controls/LineShapeBase.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/QapHelpers.h"
 
@@ -303,11 +302,6 @@ void TPImageDesigned::Notice(const QString &marker) const
 {
     if (PrintControlNoticeHook)
         PrintControlNoticeHook(GetHelpText() + QLatin1Char(':') + marker);
-}
-
-QString TPImageDesigned::GetHelpText() const
-{
-    return PrintControlHelpText(QStringLiteral("图片显示控件"), Control());
 }
 
 // ---- TPImagePrintData

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapBaseObjects.h"
@@ -75,7 +76,8 @@ class TPImageDesigned : public TQapBaseDesigned,
                         public IQAPDesign,
                         public IQapImageDesign,
                         public IQAPDataBind,
-                        public IQAPFontDesign
+                        public IQAPFontDesign,
+                        public TQapDesignPlace
 {
     Q_OBJECT
     Q_PROPERTY(int Top READ GetTop WRITE SetTop)
@@ -90,21 +92,13 @@ class TPImageDesigned : public TQapBaseDesigned,
     Q_PROPERTY(bool BoPrintImage READ GetBoPrintImage WRITE SetBoPrintImage)
     Q_PROPERTY(bool BoPrintLoadFromFile READ GetBoPrintLoadFromFile WRITE SetBoPrintLoadFromFile)
 public:
-    explicit TPImageDesigned(TPCostomImage *control) : TQapBaseDesigned(control) {}
+    explicit TPImageDesigned(TPCostomImage *control)
+        : TQapBaseDesigned(control), TQapDesignPlace(control, QStringLiteral("图片显示控件"))
+    {
+    }
     TPCostomImage *Image() const { return static_cast<TPCostomImage *>(Control()); }
 
-    int GetTop() const { return Control()->y(); }
-    void SetTop(int v) { Control()->move(Control()->x(), v); }
-    int GetLeft() const { return Control()->x(); }
-    void SetLeft(int v) { Control()->move(v, Control()->y()); }
-    int GetHeight() const { return Control()->height(); }
-    void SetHeight(int v) { Control()->resize(Control()->width(), qMax(v, 0)); }
-    int GetWidth() const { return Control()->width(); }
-    void SetWidth(int v) { Control()->resize(qMax(v, 0), Control()->height()); }
     QString GetImageData() const { return JpegToBase64(&Image()->Picture); }
-    QString GetControlName() const { return Control()->objectName(); }
-    void SetControlName(const QString &name) { Image()->SetControlName(name); }
-    QString GetControlId() const { return Image()->GetID(); }
     // A new ID moves the cache file along, so that no file of the old ID is left behind.
     void SetControlId(const QString &id);
     bool GetPAutoSize() const { return Image()->Stretch; }
@@ -127,7 +121,7 @@ public:
     QObject *GetDesignObject() override { return this; }
     int GetTextStyle() const override { return Image()->TextStyle; }
     QString GetName() const override { return QString(); }
-    QString GetHelpText() const override;
+    QString GetHelpText() const override { return HelpText(); }
     void SetName(const QString &) override {}
     QObject *GetDesignObject2() override { return this; }
 

@@ -70,37 +70,8 @@ QString NextLetterSN(const QString &text)
 // TPSNTextDesigned
 
 TPSNTextDesigned::TPSNTextDesigned(QWidget *control, const QString &helpCaption)
-    : TQapBaseDesigned(control), FHelpCaption(helpCaption)
+    : TQapBaseDesigned(control), TQapTextDesignImpl(control, helpCaption)
 {
-}
-
-int TPSNTextDesigned::Top() const { return Control()->y(); }
-void TPSNTextDesigned::SetTop(int v) { Control()->move(Control()->x(), v); }
-int TPSNTextDesigned::Left() const { return Control()->x(); }
-void TPSNTextDesigned::SetLeft(int v) { Control()->move(v, Control()->y()); }
-int TPSNTextDesigned::Height() const { return Control()->height(); }
-void TPSNTextDesigned::SetHeight(int v) { Control()->resize(Control()->width(), v); }
-int TPSNTextDesigned::Width() const { return Control()->width(); }
-void TPSNTextDesigned::SetWidth(int v) { Control()->resize(v, Control()->height()); }
-
-QString TPSNTextDesigned::ControlName() const { return Control()->objectName(); }
-
-void TPSNTextDesigned::SetControlName(const QString &name)
-{
-    if (auto *base = dynamic_cast<TQapElementBase *>(Control()))
-        base->SetControlName(name);
-}
-
-QString TPSNTextDesigned::ControlId() const
-{
-    auto *element = dynamic_cast<IQAPElment *>(Control());
-    return element ? element->GetID() : QString();
-}
-
-void TPSNTextDesigned::SetControlId(const QString &id)
-{
-    if (auto *base = dynamic_cast<TQapElementBase *>(Control()))
-        base->SetID(id);
 }
 
 QColor TPSNTextDesigned::FontColor() const
@@ -126,51 +97,9 @@ void TPSNTextDesigned::SetTextStyle(int style)
     Control()->setProperty("TextStyle", style);
 }
 
-QString TPSNTextDesigned::GetHelpText() const
-{
-    const int from = int(qstrlen(Control()->metaObject()->className()));
-    return FHelpCaption + Control()->objectName().mid(from - 1);
-}
-
-QString TPSNTextDesigned::GetFontName() const { return Control()->font().family(); }
-
-void TPSNTextDesigned::SetFontName(const QString &name)
-{
-    QFont font = Control()->font();
-    font.setFamily(name);
-    Control()->setFont(font);
-}
-
-void TPSNTextDesigned::SetFontSize(int size)
-{
-    FFontSize = std::max(size, 1);
-    QFont font = Control()->font();
-    font.setPointSize(std::max(size, 8));
-    Control()->setFont(font);
-}
-
-bool TPSNTextDesigned::GetFontBold() const { return Control()->font().bold(); }
-bool TPSNTextDesigned::GetFontItalic() const { return Control()->font().italic(); }
-bool TPSNTextDesigned::GetFontUnderLine() const { return Control()->font().underline(); }
-bool TPSNTextDesigned::GetFontStrikeOut() const { return Control()->font().strikeOut(); }
-
-#define QAP_FONT_FLAG_SETTER(Name)                      \
-    void TPSNTextDesigned::Set##Name(bool on)           \
-    {                                                   \
-        QFont font = Control()->font();                 \
-        Set##Name##Flag(font, on);                      \
-        Control()->setFont(font);                       \
-    }
-QAP_FONT_FLAG_SETTER(FontBold)
-QAP_FONT_FLAG_SETTER(FontItalic)
-QAP_FONT_FLAG_SETTER(FontUnderLine)
-QAP_FONT_FLAG_SETTER(FontStrikeOut)
-#undef QAP_FONT_FLAG_SETTER
-
 TColor TPSNTextDesigned::GetFontColor() const
 {
-    const QColor c = FontColor();
-    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
+    return TColorFromColor(FontColor());
 }
 
 void TPSNTextDesigned::SetFontColor(TColor color)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printmodel/controls/QapTextDesign.h"
 #include "printmodel/model/QapBaseObjects.h"
 
 #include <QColor>
@@ -13,7 +14,7 @@
 
 // The design object of the numbering texts (waybill, goods and page numbers): alignment, font,
 // bounds, rotation, name, ID and colour, in the order templates store them.
-class TPSNTextDesigned : public TQapBaseDesigned, public IQAPTextDesign, public IQAPFontDesign
+class TPSNTextDesigned : public TQapBaseDesigned, public TQapTextDesignImpl
 {
     Q_OBJECT
     Q_PROPERTY(int TextStyle READ GetTextStyle WRITE SetTextStyle)
@@ -23,65 +24,29 @@ class TPSNTextDesigned : public TQapBaseDesigned, public IQAPTextDesign, public 
     Q_PROPERTY(bool FontItalic READ GetFontItalic WRITE SetFontItalic)
     Q_PROPERTY(bool FontUnderLine READ GetFontUnderLine WRITE SetFontUnderLine)
     Q_PROPERTY(bool FontStrikeOut READ GetFontStrikeOut WRITE SetFontStrikeOut)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Top READ GetTop WRITE SetTop)
+    Q_PROPERTY(int Left READ GetLeft WRITE SetLeft)
+    Q_PROPERTY(int Height READ GetHeight WRITE SetHeight)
+    Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
     Q_PROPERTY(int FontExtStyle READ GetFontExtStyle WRITE SetFontExtStyle)
-    Q_PROPERTY(QString ControlName READ ControlName WRITE SetControlName)
-    Q_PROPERTY(QString ControlId READ ControlId WRITE SetControlId)
+    Q_PROPERTY(QString ControlName READ GetControlName WRITE SetControlName)
+    Q_PROPERTY(QString ControlId READ GetControlId WRITE SetControlId)
     Q_PROPERTY(QColor FontColor READ FontColor WRITE SetFontColor)
 public:
     TPSNTextDesigned(QWidget *control, const QString &helpCaption);
 
-    int Top() const;
-    void SetTop(int v);
-    int Left() const;
-    void SetLeft(int v);
-    int Height() const;
-    void SetHeight(int v);
-    int Width() const;
-    void SetWidth(int v);
-    QString ControlName() const;
-    void SetControlName(const QString &name);
-    QString ControlId() const;
-    void SetControlId(const QString &id);
+    // The colour is the widget's text colour.
     QColor FontColor() const;
     void SetFontColor(const QColor &color);
 
     // IQAPDesign / IQAPTextDesign
     QObject *GetDesignObject() override { return this; }
     int GetTextStyle() const override;
-    QString GetName() const override { return QString(); }
-    QString GetHelpText() const override;
-    void SetName(const QString &) override {}
     QObject *GetDesignObject2() override { return nullptr; }
     bool HasTextStyle() const override { return true; }
     void SetTextStyle(int style) override;
-    QString GetFontName() const override;
-    void SetFontName(const QString &name) override;
-    int GetFontSize() const override { return FFontSize; }
-    void SetFontSize(int size) override;
-    bool GetFontBold() const override;
-    void SetFontBold(bool on) override;
-    bool GetFontItalic() const override;
-    void SetFontItalic(bool on) override;
-    bool GetFontUnderLine() const override;
-    void SetFontUnderLine(bool on) override;
-    bool GetFontStrikeOut() const override;
-    void SetFontStrikeOut(bool on) override;
     TColor GetFontColor() const override;
     void SetFontColor(TColor color) override;
-
-    // IQAPFontDesign
-    int CanRotate() const override { return 1; }
-    int GetFontExtStyle() const override { return FFontExtStyle; }
-    void SetFontExtStyle(int rotation) override { FFontExtStyle = rotation; }
-
-private:
-    QString FHelpCaption;
-    int FFontSize = 9;
-    int FFontExtStyle = 0;
 };
 
 // 1 left, 2 centre, 3 right, anything else left.

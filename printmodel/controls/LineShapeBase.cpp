@@ -51,79 +51,12 @@ QPen TPCostomPenControl::ScreenPen() const
 }
 
 TPPenDesignedBase::TPPenDesignedBase(TPCostomPenControl *control, const QString &helpCaption)
-    : TQapBaseDesigned(control), FHelpCaption(helpCaption)
+    : TQapBaseDesigned(control), TQapDesignFont(control, helpCaption)
 {
-}
-
-QString TPPenDesignedBase::GetFontName() const
-{
-    return Control()->font().family();
-}
-
-void TPPenDesignedBase::SetFontName(const QString &name)
-{
-    QFont f = Control()->font();
-    f.setFamily(name);
-    Control()->setFont(f);
-}
-
-void TPPenDesignedBase::SetFontSize(int size)
-{
-    FFontSize = qMax(size, 1);
-    QFont f = Control()->font();
-    f.setPointSize(qMax(size, 8));
-    Control()->setFont(f);
-}
-
-#define QAP_FONT_FLAG(Name, Getter, Setter)                                                                  \
-    bool TPPenDesignedBase::GetFont##Name() const { return Control()->font().Getter(); }                     \
-    void TPPenDesignedBase::SetFont##Name(bool on)                                                           \
-    {                                                                                                        \
-        QFont f = Control()->font();                                                                         \
-        Setter(f, on);                                                                                       \
-        Control()->setFont(f);                                                                               \
-    }
-QAP_FONT_FLAG(Bold, bold, SetFontBoldFlag)
-QAP_FONT_FLAG(Italic, italic, SetFontItalicFlag)
-QAP_FONT_FLAG(UnderLine, underline, SetFontUnderLineFlag)
-QAP_FONT_FLAG(StrikeOut, strikeOut, SetFontStrikeOutFlag)
-#undef QAP_FONT_FLAG
-
-void TPPenDesignedBase::SetTop(int v)
-{
-    Control()->move(Control()->x(), v);
-}
-
-void TPPenDesignedBase::SetLeft(int v)
-{
-    Control()->move(v, Control()->y());
-}
-
-void TPPenDesignedBase::SetHeight(int v)
-{
-    Control()->resize(Control()->width(), qMax(v, 0));
-}
-
-void TPPenDesignedBase::SetWidth(int v)
-{
-    Control()->resize(qMax(v, 0), Control()->height());
 }
 
 void TPPenDesignedBase::SetFontColor(int color)
 {
     PenControl()->FontColor = color;
     Control()->update();
-}
-
-QString TPPenDesignedBase::GetHelpText() const
-{
-    return PrintControlHelpText(FHelpCaption, Control());
-}
-
-QString PrintControlHelpText(const QString &caption, const QWidget *control)
-{
-    if (!control)
-        return caption;
-    const int from = int(qstrlen(control->metaObject()->className()));
-    return caption + control->objectName().mid(qMax(from - 1, 0));
 }

@@ -3,6 +3,7 @@
 // What the line and the shape controls share: the visible control's pen, text style, font
 // colour and print flag, and the design object's first sixteen properties.
 
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapBaseObjects.h"
@@ -46,7 +47,7 @@ protected:
     bool FAntiAliasing = false;
 };
 
-class TPPenDesignedBase : public TQapBaseDesigned, public IQAPDesign
+class TPPenDesignedBase : public TQapBaseDesigned, public IQAPDesign, public TQapDesignFont
 {
     Q_OBJECT
     Q_PROPERTY(int TextStyle READ GetTextStyle WRITE SetTextStyleValue)
@@ -71,31 +72,6 @@ public:
     TPCostomPenControl *PenControl() const { return static_cast<TPCostomPenControl *>(Control()); }
 
     void SetTextStyleValue(int style) { PenControl()->SetTextStyle(style); }
-    QString GetFontName() const;
-    void SetFontName(const QString &name);
-    // The design keeps at least 1; the screen font gets at least 8.
-    int GetFontSize() const { return qMax(FFontSize, 1); }
-    void SetFontSize(int size);
-    bool GetFontBold() const;
-    void SetFontBold(bool on);
-    bool GetFontItalic() const;
-    void SetFontItalic(bool on);
-    bool GetFontUnderLine() const;
-    void SetFontUnderLine(bool on);
-    bool GetFontStrikeOut() const;
-    void SetFontStrikeOut(bool on);
-    int GetTop() const { return Control()->y(); }
-    void SetTop(int v);
-    int GetLeft() const { return Control()->x(); }
-    void SetLeft(int v);
-    int GetHeight() const { return Control()->height(); }
-    void SetHeight(int v);
-    int GetWidth() const { return Control()->width(); }
-    void SetWidth(int v);
-    QString GetControlName() const { return Control()->objectName(); }
-    void SetControlName(const QString &name) { PenControl()->SetControlName(name); }
-    QString GetControlId() const { return PenControl()->GetID(); }
-    void SetControlId(const QString &id) { PenControl()->SetID(id); }
     int GetFontColor() const { return PenControl()->FontColor; }
     void SetFontColor(int color);
     bool GetBoPrintLabel() const { return PenControl()->PrintFlag; }
@@ -108,18 +84,12 @@ public:
     QObject *GetDesignObject() override { return this; }
     int GetTextStyle() const override { return PenControl()->GetTextStyle(); }
     QString GetName() const override { return QString(); }
-    QString GetHelpText() const override;
+    QString GetHelpText() const override { return HelpText(); }
     void SetName(const QString &) override {}
     QObject *GetDesignObject2() override { return nullptr; }
 
     int FontExtStyle = 0;
 
 private:
-    QString FHelpCaption;
-    int FFontSize = 9;
     int FDbStoreFlag = -1;
 };
-
-// The help text of every print control: its caption, then the component name from the position
-// of the class name's length (the serial number of a control named after its class).
-QString PrintControlHelpText(const QString &caption, const QWidget *control);

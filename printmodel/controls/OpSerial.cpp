@@ -38,12 +38,7 @@ void TOpSerialDesigned::BuildRunSettings(QWidget *parent, int, QString &caption)
     int height = 20;
     if (parent && GetBindKind() == 1) {
         const QString dir = GetDataSourceName().trimmed();
-        TFireBirdQuery *query = NewFireBirdQuery();
-        struct Release
-        {
-            TFireBirdQuery *&q;
-            ~Release() { ReleaseFireBirdQuery(q); }
-        } release{query};
+        TScopedQuery query;
 
         query->SetSqlText(QStringLiteral("select INNERID, TITLE from PP_DICTDIR where Trim(INNERID) = :Dir"));
         query->ParamByName(QStringLiteral("Dir"), dir);

@@ -10,18 +10,6 @@ int SerialOperatorCode = -99;
 
 namespace {
 
-// A query released however the block is left.
-class TScopedQuery
-{
-public:
-    TScopedQuery() : Query(NewFireBirdQuery()) {}
-    ~TScopedQuery() { ReleaseFireBirdQuery(Query); }
-    TScopedQuery(const TScopedQuery &) = delete;
-    TScopedQuery &operator=(const TScopedQuery &) = delete;
-    TFireBirdQuery *operator->() const { return Query; }
-    TFireBirdQuery *Query;
-};
-
 // Runs the statements as one unit: all of them or none. Inside a unit of the caller they join
 // it and the caller ends it.
 bool RunUnit(const QList<QPair<QString, TSqlParams>> &statements)

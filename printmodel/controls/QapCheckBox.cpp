@@ -97,7 +97,7 @@ void TPCostomCheckBox::CheckClick(TPCostomCheckBox *sender)
 }
 
 TPCheckBoxDesigned::TPCheckBoxDesigned(TPCostomCheckBox *box)
-    : TQapBaseDesigned(box), TQapTextDesignImpl(box, box, QStringLiteral("选择框"))
+    : TQapBaseDesigned(box), TQapTextDesignImpl(box, QStringLiteral("选择框"))
 {
 }
 

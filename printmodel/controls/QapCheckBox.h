@@ -91,7 +91,6 @@ public:
     explicit TPCheckBoxDesigned(TPCostomCheckBox *box);
     TPCostomCheckBox *Box() const { return static_cast<TPCostomCheckBox *>(Control()); }
 
-    void SetControlName(const QString &name) { RenameControl(name); }
     QString GetLableCaption() const { return Box()->text(); }
     void SetLableCaption(const QString &text) { Box()->setText(text); }
     int GetCheckGroup() const { return Box()->CheckGroup; }

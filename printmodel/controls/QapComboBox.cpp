@@ -30,7 +30,7 @@ std::unique_ptr<TQapBasePrint> TPCostomComboBox::CreatePrintData()
 }
 
 TPComboBoxDesigned::TPComboBoxDesigned(TPCostomComboBox *combo)
-    : TQapBaseDesigned(combo), TQapTextDesignImpl(combo, combo, QStringLiteral("列表框"))
+    : TQapBaseDesigned(combo), TQapTextDesignImpl(combo, QStringLiteral("列表框"))
 {
 }
 

@@ -55,7 +55,6 @@ public:
     explicit TPComboBoxDesigned(TPCostomComboBox *combo);
     TPCostomComboBox *Combo() const { return static_cast<TPCostomComboBox *>(Control()); }
 
-    void SetControlName(const QString &name) { RenameControl(name); }
 
     // IQAPDesign, IQAPTextDesign
     QObject *GetDesignObject() override { return this; }

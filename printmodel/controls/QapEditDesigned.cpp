@@ -3,7 +3,7 @@
 #include "printmodel/model/ControlRegistry.h"
 
 TPEditDesigned::TPEditDesigned(TPCostomEdit *edit)
-    : TQapBaseDesigned(edit), TQapTextDesignImpl(edit, edit, QString()), FBackColor(edit->Color)
+    : TQapBaseDesigned(edit), TQapTextDesignImpl(edit, QString()), FBackColor(edit->Color)
 {
 }
 
@@ -205,15 +205,14 @@ void TPEditDesigned::SetBoundValue(const QString &value)
     Edit()->DrawWrappedLines();
 }
 
-QString TPEditDesigned::GetHelpText() const
+QString TPEditDesigned::HelpCaption() const
 {
     const QString cls = QString::fromLatin1(Edit()->metaObject()->className());
-    QString caption = QStringLiteral("产品流水号");
     if (cls == QLatin1String("TQAPEdit"))
-        caption = QStringLiteral("通用文字编辑框");
-    else if (cls == QLatin1String("TOpSerial"))
-        caption = QStringLiteral("操作员");
-    else if (cls == QLatin1String("TQapAreaEdit"))
-        caption = QStringLiteral("大头笔");
-    return ControlHelpText(caption, Edit());
+        return QStringLiteral("通用文字编辑框");
+    if (cls == QLatin1String("TOpSerial"))
+        return QStringLiteral("操作员");
+    if (cls == QLatin1String("TQapAreaEdit"))
+        return QStringLiteral("大头笔");
+    return QStringLiteral("产品流水号");
 }

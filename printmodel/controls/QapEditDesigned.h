@@ -169,7 +169,9 @@ public:
     int GetTextStyle() const override { return Edit()->TextStyle; }
     bool HasTextStyle() const override { return true; }
     void SetTextStyle(int style) override { Edit()->TextStyle = style; }
-    QString GetHelpText() const override;
+
+protected:
+    QString HelpCaption() const override;
 
 private:
     int FBindKind = -1;

@@ -71,7 +71,7 @@ void TPCostomLabel::leaveEvent(QEvent *event)
 }
 
 TPLabelDesigned::TPLabelDesigned(TPCostomLabel *label)
-    : TQapBaseDesigned(label), TQapTextDesignImpl(label, label, QStringLiteral("文字标签控件"))
+    : TQapBaseDesigned(label), TQapTextDesignImpl(label, QStringLiteral("文字标签控件"))
 {
 }
 

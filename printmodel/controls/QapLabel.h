@@ -86,7 +86,6 @@ public:
     explicit TPLabelDesigned(TPCostomLabel *label);
     TPCostomLabel *Label() const { return static_cast<TPCostomLabel *>(Control()); }
 
-    void SetControlName(const QString &name) { RenameControl(name); }
     QString GetLableCaption() const { return Label()->text(); }
     void SetLableCaption(const QString &text) { Label()->setText(text); }
     bool GetBoPrintLabel() const { return Label()->BoPrintLabel; }

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the design objects of the text controls share: the design font size, the rotation, the
-// font of the visible control, its bounds, its component name and ID.
+// What the design objects of the text controls share: the font colour of the visible control
+// and the IQAPTextDesign / IQAPFontDesign members.
 
+#include "printmodel/controls/DesignParts.h"
 #include "printmodel/model/QapBaseObjects.h"
 #include "printmodel/model/QapInterfaces.h"
 
@@ -22,70 +23,47 @@ void SetWidgetBackColor(QWidget *widget, TColor color);
 // The font of a new text control: black, 9 points, "MS Sans Serif".
 void InitTextControlFont(QWidget *widget);
 
-// The help text of a print control: its caption, then the component name from the position of
-// the class name's length (the serial number of a control named after its class).
-QString ControlHelpText(const QString &caption, const QWidget *control);
-
-// The font, rotation, bounds, name and ID half of a text control's design object. The design
-// object derives from TQapBaseDesigned first and from this second.
-class TQapTextDesignImpl : public IQAPTextDesign, public IQAPFontDesign
+// The IQAPTextDesign and IQAPFontDesign side of a text control's design object: the design
+// font, its colour (by default the widget's, see WidgetFontColor), the rotation, name and help
+// text. The design object derives from TQapBaseDesigned first and from this second; what its
+// control does differently it says through the hooks of TQapDesignFont.
+class TQapTextDesignImpl : public IQAPTextDesign, public IQAPFontDesign, public TQapDesignFont
 {
 public:
-    TQapTextDesignImpl(QWidget *control, TQapElementBase *element, QString helpCaption)
-        : FTextControl(control), FElement(element), FHelpCaption(std::move(helpCaption))
-    {
-    }
+    TQapTextDesignImpl(QWidget *control, QString helpCaption) : TQapDesignFont(control, std::move(helpCaption)) {}
 
     // IQAPTextDesign fonts
-    QString GetFontName() const override;
-    void SetFontName(const QString &name) override;
-    // The design size (printed) is at least 1; the screen font gets at least 8.
-    int GetFontSize() const override { return qMax(FDesignFontSize, 1); }
-    void SetFontSize(int size) override;
-    bool GetFontBold() const override;
-    void SetFontBold(bool on) override;
-    bool GetFontItalic() const override;
-    void SetFontItalic(bool on) override;
-    bool GetFontUnderLine() const override;
-    void SetFontUnderLine(bool on) override;
-    bool GetFontStrikeOut() const override;
-    void SetFontStrikeOut(bool on) override;
-    TColor GetFontColor() const override { return WidgetFontColor(FTextControl); }
-    void SetFontColor(TColor color) override { SetWidgetFontColor(FTextControl, color); }
+    QString GetFontName() const override { return TQapDesignFont::GetFontName(); }
+    void SetFontName(const QString &name) override { TQapDesignFont::SetFontName(name); }
+    int GetFontSize() const override { return TQapDesignFont::GetFontSize(); }
+    void SetFontSize(int size) override { TQapDesignFont::SetFontSize(size); }
+    bool GetFontBold() const override { return TQapDesignFont::GetFontBold(); }
+    void SetFontBold(bool on) override { TQapDesignFont::SetFontBold(on); }
+    bool GetFontItalic() const override { return TQapDesignFont::GetFontItalic(); }
+    void SetFontItalic(bool on) override { TQapDesignFont::SetFontItalic(on); }
+    bool GetFontUnderLine() const override { return TQapDesignFont::GetFontUnderLine(); }
+    void SetFontUnderLine(bool on) override { TQapDesignFont::SetFontUnderLine(on); }
+    bool GetFontStrikeOut() const override { return TQapDesignFont::GetFontStrikeOut(); }
+    void SetFontStrikeOut(bool on) override { TQapDesignFont::SetFontStrikeOut(on); }
+    TColor GetFontColor() const override { return WidgetFontColor(PlacedControl()); }
+    void SetFontColor(TColor color) override { SetWidgetFontColor(PlacedControl(), color); }
+    int GetFontColorValue() const { return GetFontColor(); }
+    void SetFontColorValue(int color) { SetFontColor(color); }
 
     // IQAPFontDesign
     int CanRotate() const override { return 1; }
     int GetFontExtStyle() const override { return FFontExtStyle; }
-    void SetFontExtStyle(int rotation) override { FFontExtStyle = rotation; }
+    void SetFontExtStyle(int rotation) override
+    {
+        FFontExtStyle = rotation;
+        DesignChanged();
+    }
 
-    // IQAPDesign parts every text control answers alike
+    // IQAPDesign parts most text controls answer alike
     QString GetName() const override { return QString(); }
     void SetName(const QString &) override {}
-    QString GetHelpText() const override { return ControlHelpText(FHelpCaption, FTextControl); }
-
-    int GetLeft() const;
-    void SetLeft(int v);
-    int GetTop() const;
-    void SetTop(int v);
-    int GetWidth() const;
-    void SetWidth(int v);
-    int GetHeight() const;
-    void SetHeight(int v);
-    QString GetControlName() const;
-    // Renames unless the name is in use or invalid; true when renamed.
-    bool RenameControl(const QString &name);
-    QString GetControlId() const { return FElement->GetID(); }
-    void SetControlId(const QString &id) { FElement->SetID(id); }
-    int GetFontColorValue() const { return GetFontColor(); }
-    void SetFontColorValue(int color) { SetFontColor(color); }
-
-protected:
-    QWidget *TextControl() const { return FTextControl; }
+    QString GetHelpText() const override { return HelpText(); }
 
 private:
-    QWidget *FTextControl;
-    TQapElementBase *FElement;
-    QString FHelpCaption;
-    int FDesignFontSize = 9;
     int FFontExtStyle = 0;
 };

@@ -61,12 +61,6 @@ std::optional<int64_t> ReadCellInteger(const QString &text)
     return negative ? -value : value;
 }
 
-QString CellControlHelpText(const QString &caption, const QWidget *control)
-{
-    const int from = int(qstrlen(control->metaObject()->className()));
-    return caption + control->objectName().mid(qMax(from - 1, 0));
-}
-
 // ---------------------------------------------------------------------------------------------
 
 TPCustomZipCodeEdit::TPCustomZipCodeEdit(QWidget *owner) : QWidget(owner), TQapElementBase(this)
@@ -425,7 +419,8 @@ void TPCustomZipCodeEdit::changeEvent(QEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
-TPZipCodeEditDesigned::TPZipCodeEditDesigned(TPCustomZipCodeEdit *panel) : TQapBaseDesigned(panel)
+TPZipCodeEditDesigned::TPZipCodeEditDesigned(TPCustomZipCodeEdit *panel)
+    : TQapBaseDesigned(panel), TQapTextDesignImpl(panel, QString())
 {
 }
 
@@ -456,54 +451,15 @@ QString TPZipCodeEditDesigned::HelpCaption() const
     return QStringLiteral("证件号码控件");
 }
 
-QString TPZipCodeEditDesigned::GetHelpText() const
-{
-    return CellControlHelpText(HelpCaption(), Control());
-}
-
-QString TPZipCodeEditDesigned::GetFontName() const
-{
-    return Control()->font().family();
-}
-
-void TPZipCodeEditDesigned::SetFontName(const QString &name)
-{
-    QFont f = Control()->font();
-    f.setFamily(name);
-    Control()->setFont(f);
-    Panel()->Reshow();
-}
-
 void TPZipCodeEditDesigned::SetFontSize(int size)
 {
     Panel()->SetDesignFontSize(size);
     Panel()->LayoutCells();
 }
 
-#define QAP_CELL_FONT_FLAG(Name, Getter, Setter)                                                   \
-    bool TPZipCodeEditDesigned::GetFont##Name() const { return Control()->font().Getter(); }       \
-    void TPZipCodeEditDesigned::SetFont##Name(bool on)                                             \
-    {                                                                                              \
-        QFont f = Control()->font();                                                               \
-        Setter(f, on);                                                                             \
-        Control()->setFont(f);                                                                     \
-        Panel()->Reshow();                                                                         \
-    }
-QAP_CELL_FONT_FLAG(Bold, bold, SetFontBoldFlag)
-QAP_CELL_FONT_FLAG(Italic, italic, SetFontItalicFlag)
-QAP_CELL_FONT_FLAG(UnderLine, underline, SetFontUnderLineFlag)
-QAP_CELL_FONT_FLAG(StrikeOut, strikeOut, SetFontStrikeOutFlag)
-#undef QAP_CELL_FONT_FLAG
-
 void TPZipCodeEditDesigned::SetFontColor(TColor color)
 {
     Panel()->SetFontColorValue(color);
-    Panel()->Reshow();
-}
-
-void TPZipCodeEditDesigned::SetFontExtStyle(int rotation)
-{
-    FontExtStyle = rotation;
     Panel()->Reshow();
 }
 

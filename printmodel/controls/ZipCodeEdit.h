@@ -4,6 +4,7 @@
 // identity card, the payment password, the money edit and the amount in capitals are built on
 // it and change it through its virtual operations.
 
+#include "printmodel/controls/QapTextDesign.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapBaseObjects.h"
@@ -22,9 +23,6 @@ using TNotifyEvent = std::function<void(QObject *sender)>;
 
 // A cell text read as a decimal integer: optional leading blanks, an optional sign, digits.
 std::optional<int64_t> ReadCellInteger(const QString &text);
-// The help text of a print control: its caption, then the component name from the position of
-// the class name's length (the serial number of a control named after its class).
-QString CellControlHelpText(const QString &caption, const QWidget *control);
 
 class TPCustomZipCodeEdit : public QWidget, public TQapElementBase
 {
@@ -142,10 +140,9 @@ public:
 };
 
 class TPZipCodeEditDesigned : public TQapBaseDesigned,
-                              public IQAPTextDesign,
-                              public IQAPFontDesign,
                               public IQAPDBStore,
-                              public IQAPDataBind
+                              public IQAPDataBind,
+                              public TQapTextDesignImpl
 {
     Q_OBJECT
     Q_PROPERTY(int TextStyle READ GetTextStyle WRITE SetTextStyle)
@@ -156,10 +153,10 @@ class TPZipCodeEditDesigned : public TQapBaseDesigned,
     Q_PROPERTY(bool FontUnderLine READ GetFontUnderLine WRITE SetFontUnderLine)
     Q_PROPERTY(bool FontStrikeOut READ GetFontStrikeOut WRITE SetFontStrikeOut)
     Q_PROPERTY(int FontColor READ GetFontColor WRITE SetFontColor)
-    Q_PROPERTY(int ATop READ GetATop WRITE SetATop)
-    Q_PROPERTY(int ALeft READ GetALeft WRITE SetALeft)
-    Q_PROPERTY(int AHeight READ GetAHeight WRITE SetAHeight)
-    Q_PROPERTY(int AWidth READ GetAWidth WRITE SetAWidth)
+    Q_PROPERTY(int ATop READ GetTop WRITE SetATop)
+    Q_PROPERTY(int ALeft READ GetLeft WRITE SetLeft)
+    Q_PROPERTY(int AHeight READ GetHeight WRITE SetAHeight)
+    Q_PROPERTY(int AWidth READ GetWidth WRITE SetWidth)
     Q_PROPERTY(int FontExtStyle READ GetFontExtStyle WRITE SetFontExtStyle)
     Q_PROPERTY(QString ControlName READ GetControlName WRITE SetControlName)
     Q_PROPERTY(QString ControlId READ GetControlId WRITE SetControlId)
@@ -170,53 +167,26 @@ public:
     explicit TPZipCodeEditDesigned(TPCustomZipCodeEdit *panel);
     TPCustomZipCodeEdit *Panel() const { return static_cast<TPCustomZipCodeEdit *>(Control()); }
 
-    int GetATop() const { return Control()->y(); }
+    // Moving down and growing lay the cells out anew.
     void SetATop(int v);
-    int GetALeft() const { return Control()->x(); }
-    void SetALeft(int v) { Control()->move(v, Control()->y()); }
-    int GetAHeight() const { return Control()->height(); }
     void SetAHeight(int v);
-    int GetAWidth() const { return Control()->width(); }
-    void SetAWidth(int v) { Control()->resize(qMax(v, 0), Control()->height()); }
-    QString GetControlName() const { return Control()->objectName(); }
-    void SetControlName(const QString &name) { Panel()->SetControlName(name); }
-    QString GetControlId() const { return Panel()->GetID(); }
-    void SetControlId(const QString &id) { Panel()->SetID(id); }
     bool GetAsAddrPaser() const { return Panel()->AsAddrPaser; }
     void SetAsAddrPaser(bool on) { Panel()->AsAddrPaser = on; }
     int GetPrintCellOffSetX() const { return Panel()->PrintCellOffSetX; }
     void SetPrintCellOffSetX(int v) { Panel()->PrintCellOffSetX = v; }
 
-    // IQAPDesign
+    // IQAPDesign, IQAPTextDesign: the font size and colour are kept by the panel, and any font
+    // change shows the panel anew.
     QObject *GetDesignObject() override { return this; }
     int GetTextStyle() const override { return Panel()->TextStyle; }
     QString GetName() const override { return Control()->objectName(); }
-    QString GetHelpText() const override;
-    void SetName(const QString &) override {}
     QObject *GetDesignObject2() override { return this; }
-
-    // IQAPTextDesign
     bool HasTextStyle() const override { return false; }
     void SetTextStyle(int style) override { Panel()->TextStyle = style; }
-    QString GetFontName() const override;
-    void SetFontName(const QString &name) override;
     int GetFontSize() const override { return qMax(Panel()->DesignFontSize(), 1); }
     void SetFontSize(int size) override;
-    bool GetFontBold() const override;
-    void SetFontBold(bool on) override;
-    bool GetFontItalic() const override;
-    void SetFontItalic(bool on) override;
-    bool GetFontUnderLine() const override;
-    void SetFontUnderLine(bool on) override;
-    bool GetFontStrikeOut() const override;
-    void SetFontStrikeOut(bool on) override;
     TColor GetFontColor() const override { return Panel()->GetFontColorValue(); }
     void SetFontColor(TColor color) override;
-
-    // IQAPFontDesign
-    int CanRotate() const override { return 1; }
-    int GetFontExtStyle() const override { return FontExtStyle; }
-    void SetFontExtStyle(int rotation) override;
 
     // IQAPDBStore
     int GetStoreType() const override { return 6; }
@@ -239,7 +209,6 @@ public:
     // Keeps the text and shows it in the panel.
     void SetBoundValue(const QString &value) override;
 
-    int FontExtStyle = 0;
     int BindKind = 0;
     QString DataSourceName;
     QString FieldName;
@@ -248,7 +217,8 @@ public:
 
 protected:
     // The help caption of the panel's kind.
-    virtual QString HelpCaption() const;
+    QString HelpCaption() const override;
+    void DesignChanged() override { Panel()->Reshow(); }
 };
 
 class TPZipCodeEditPrintData : public TQapBasePrint, public IQAPPrintData

@@ -267,6 +267,11 @@ QColor ColorFromTColor(TColor color)
     return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
 }
 
+TColor TColorFromColor(const QColor &color)
+{
+    return TColor(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
 QStringList BreakPrintText(const QString &text, const QFontMetrics &metrics, int lineWidth)
 {
     // The line's width grows by each character's advance, so a long text costs one pass.

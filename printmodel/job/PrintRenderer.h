@@ -39,6 +39,8 @@ void RenderPrintJob(const TPrintJobRec *job, QPainter *canvas, int xOffset, int 
 
 // A stored colour (0x00BBGGRR) as a Qt colour; system colours read as black.
 QColor ColorFromTColor(TColor color);
+// A Qt colour as a stored colour (0x00BBGGRR).
+TColor TColorFromColor(const QColor &color);
 
 // Kind-4 items: the payload carries its pixel rows itself (no pointer is ever read from an item):
 // at payload offset 33084 the offset of the rows from the payload start, at 33088 the width, at

@@ -1,5 +1,7 @@
 #include "printmodel/model/PublishedProps.h"
 
+#include "printmodel/job/PrintRenderer.h"
+
 #include <QColor>
 #include <QMetaObject>
 #include <QObject>
@@ -10,11 +12,6 @@ bool isQtClass(const QMetaObject *meta)
 {
     const char *name = meta->className();
     return name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z';
-}
-
-int colorToTColor(const QColor &c)
-{
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 
 QColor tcolorToColor(qlonglong v)
@@ -139,7 +136,7 @@ std::optional<QString> GetPropText(const QObject *object, const QString &name)
         return QString::fromLatin1(p->enumerator().valueToKey(v.toInt()));
     case TPropKind::Num:
         if (p->metaType().id() == QMetaType::QColor)
-            return QString::number(colorToTColor(v.value<QColor>()));
+            return QString::number(TColorFromColor(v.value<QColor>()));
         if (p->metaType().id() == QMetaType::ULongLong)
             return QString::number(v.toULongLong());
         return QString::number(v.toLongLong());

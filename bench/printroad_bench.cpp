@@ -1,0 +1,167 @@
+// 1,000 filled slips of the sample template printed through the print routine to Qt's PDF
+// output at 600 dpi, with every record written (waybill row, history row, address books).
+#include "mainwindow/config/ProgramSettings.h"
+#include "mainwindow/print/PrintRecords.h"
+#include "mainwindow/print/PrintRoutine.h"
+#include "mainwindow/print/PrinterSystem.h"
+#include "mainwindow/templates/TemplateHeader.h"
+
+#include "common/base/AppFolder.h"
+#include "common/base/Base64.h"
+#include "common/base/CommonServices.h"
+#include "common/db/FbHelpers.h"
+#include "common/ui/ScriptedMessageService.h"
+#include "printmodel/controls/RegisterControls.h"
+#include "printmodel/job/PrintRenderer.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/page/EditPanels.h"
+#include "printmodel/page/PageXml.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+const QString kSourceDir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
+
+class PdfFilePrinters : public IPrinterSystem
+{
+public:
+    explicit PdfFilePrinters(const QString &folder) : m_folder(folder) {}
+    QStringList PrinterNames() override { return {QStringLiteral("PdfOut")}; }
+    QString DefaultPrinterName() override { return QStringLiteral("PdfOut"); }
+    std::unique_ptr<QPrinter> NewPrinter() override
+    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setResolution(600);
+        printer->setFullPage(true);
+        printer->setOutputFileName(QDir(m_folder).filePath(QStringLiteral("slip%1.pdf").arg(Made++ % 10)));
+        return printer;
+    }
+    bool SelectPrinter(QPrinter *, const QString &name) override { return name == QStringLiteral("PdfOut"); }
+    qint64 BytesWritten() const
+    {
+        qint64 total = 0;
+        for (const QFileInfo &f : QDir(m_folder).entryInfoList({QStringLiteral("slip*.pdf")}, QDir::Files))
+            total += f.size();
+        return total;
+    }
+    int Made = 0;
+
+private:
+    QString m_folder;
+};
+
+bool OpenSample(TEditPanels &page)
+{
+    TFireBirdQuery *q = NewFireBirdQuery();
+    QString pageText, headerText;
+    if (OpenQuerySql(q, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
+                                       "on c.INNERID = i.INNERID where i.ITEMTYPE = 1"))
+        && q->RecordCount() > 0) {
+        page.Title = q->FieldAsString(QStringLiteral("TITLE"));
+        pageText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("RPDATA")));
+        headerText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("CUSTOMDATA")));
+    }
+    ReleaseFireBirdQuery(q);
+    if (pageText.isEmpty() || !LoadPageFromXml(&page, pageText))
+        return false;
+    const TTemplateHeader h = ReadTemplateHeader(headerText);
+    page.RealWidth = h.RealWidth;
+    page.RealHeight = h.RealHeight;
+    page.RealType = h.RealType;
+    page.PrintPaperWidth = h.PrintPaperWidth;
+    page.PrintPaperHeight = h.PrintPaperHeight;
+    page.UpdateBackground();
+    return true;
+}
+
+void BM_PrintFilledSlips(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QProcess make;
+    make.start(kSourceDir + QStringLiteral("/db/make-database"), {dir.filePath(QStringLiteral("db/QAP_DATA3.FDB"))});
+    if (!make.waitForFinished(300000) || make.exitCode() != 0) {
+        state.SkipWithError("cannot make the database");
+        return;
+    }
+    SetAppDir(dir.path());
+    OpenFireBirdDb(QStringLiteral("db\\QAP_DATA3.FDB"));
+    const bool forcedWrites = FbDatabaseInfo->ForcedWrites();
+    TScriptedMessageService boxes;
+    PdfFilePrinters printers(dir.path());
+    SetPrinterSystem(&printers);
+    CachedImageHook = [](const QString &key) { return ReadPrintDataCache(key); };
+    AppSettings.AutoPaperLength = true;
+    QScrollArea scroll;
+    auto page = std::make_unique<TEditPanels>(0, &scroll);
+    CurrentPage = page.get();
+    if (!OpenSample(*page)) {
+        state.SkipWithError("cannot open the sample template");
+        return;
+    }
+    QList<QLineEdit *> edits;
+    for (QWidget *control : RunControlList().Controls())
+        if (auto *edit = qobject_cast<QLineEdit *>(control); edit && control->inherits("TQAPEdit"))
+            edits << edit;
+
+    const int slips = 1000;
+    int printed = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < slips; ++i) {
+            for (int e = 0; e < edits.size(); ++e)
+                edits[e]->setText(QStringLiteral("收件人%1-%2 北京市海淀区").arg(i).arg(e));
+            TPrintRunOptions o;
+            o.OwnPrinter = true;
+            printed += PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o) == TPrintResult::Ok;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        state.counters["slips_per_s"] = slips / (clock.nsecsElapsed() / 1e9);
+    }
+    state.counters["kb_per_slip"] = printers.BytesWritten() / 10.0 / 1024;
+    state.counters["forced_writes"] = forcedWrites ? 1 : 0;
+    state.counters["printed"] = printed;
+    state.counters["history_rows"] = double(
+        [] {
+            TFireBirdQuery *q = NewFireBirdQuery();
+            qint64 n = OpenQuerySql(q, QStringLiteral("select count(*) from PP_PrintHistory")) ? q->FieldValue(0).toLongLong() : -1;
+            ReleaseFireBirdQuery(q);
+            return n;
+        }());
+    CurrentPage = nullptr;
+    page.reset();
+    CachedImageHook = nullptr;
+    SetPrinterSystem(nullptr);
+    CloseFireBirdDb();
+    SetAppDir(QString());
+}
+BENCHMARK(BM_PrintFilledSlips)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+}   // namespace
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    StartCommonServices();
+    RegisterPrintControls();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopCommonServices();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What a print leaves in the database: the waybill row with its history row, the address-book
+// rows and the page picture in the print-data cache. Every value goes in as a bound parameter.
+
+constexpr int DefaultUserId = -99;
+
+// One PP_EXT_LETTER row (iType 0 recipient book, 1 waybill, 2 sender book) and, for iType 1,
+// its PP_PrintHistory row holding the record (zlib level 9, '_' Base64). Nothing when the
+// settings keep no print records. A failed insert is reported; the history row is written even
+// when the waybill insert failed. False when something was not written.
+bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, const QStringList &columnValues,
+                       int linkPriceId, int iType, const QByteArray &record, bool recordOnly);
+
+// True when no row of that iType carries the digest of the key text in VALUE_29, and when the
+// query fails.
+bool IsNewAddressKey(const QString &keyText, int iType);
+
+bool PrintDataCacheExists(const QString &key);
+// The picture text of a key, or empty; the last key read is remembered.
+QString ReadPrintDataCache(const QString &key);
+// Nothing for an empty text; a failed insert shows its box. False when nothing was stored.
+bool SavePrintDataCache(const QString &key, const QString &picture);
+
+// The history text of a record: zlib level 9, then Base64 with "_" for "/".
+QString CompressPrintRecord(const QByteArray &record);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QPrinter;
+
+// The system's printers as the print road sees them (CUPS through Qt). Tests and benchmarks
+// install one that prints into PDF files.
+class IPrinterSystem
+{
+public:
+    virtual ~IPrinterSystem() = default;
+    virtual QStringList PrinterNames() = 0;
+    // Empty when the system has no default printer.
+    virtual QString DefaultPrinterName() = 0;
+    // A new printer object set to the default printer (to the first one when there is no
+    // default), full page, at the printer's resolution.
+    virtual std::unique_ptr<QPrinter> NewPrinter() = 0;
+    // False when the name is not an installed printer.
+    virtual bool SelectPrinter(QPrinter *printer, const QString &name) = 0;
+};
+
+IPrinterSystem &PrinterSystem();
+// Installs a printer system (nullptr goes back to the system's); returns the one it replaces.
+IPrinterSystem *SetPrinterSystem(IPrinterSystem *system);
+
+// The default printer name, else the first printer, else empty.
+QString DefaultOrFirstPrinter(IPrinterSystem &system);
