@@ -95,9 +95,14 @@ QRect PlacePopupRect(const QPoint &clientOrigin, const QSize &editSize, const QS
 // ---- edit with a drop button ----
 
 TInetSqlCustomCombobox::TInetSqlCustomCombobox(QWidget *parent)
-    : QLineEdit(parent)
+    : TInetSqlCustomCombobox(parent, NoPopup)
 {
     PopupForm = CreatePopupForm();
+}
+
+TInetSqlCustomCombobox::TInetSqlCustomCombobox(QWidget *parent, TNoPopup)
+    : QLineEdit(parent)
+{
     m_popupWidth = unsigned(width());
     setMouseTracking(true);
 }
@@ -276,16 +281,14 @@ void TInetSqlCustomCombobox::resizeEvent(QResizeEvent *event)
 // ---- lookup edit ----
 
 TInetSqlDbCombobox::TInetSqlDbCombobox(QWidget *parent)
-    : TInetSqlCustomCombobox(parent)
+    : TInetSqlCustomCombobox(parent, NoPopup)
 {
-    // The base made a plain popup; this class's popup takes its place.
-    delete PopupForm;
     PopupForm = CreatePopupForm();
     m_designPage = parent && parent->inherits("QFrame") && WidgetTag(parent) == 1;
     setReadOnly(true);
     connect(this, &QLineEdit::textChanged, this, [this] { TextChanged(); });
     if (!m_designPage)
-        BuildPopupContent();
+        SetPopupHeight(260);
 }
 
 TInetSqlDbCombobox::~TInetSqlDbCombobox()
@@ -305,15 +308,30 @@ TInetSqlPopupForm *TInetSqlDbCombobox::CreatePopupForm()
     return new TInetSqlDbPopupForm;
 }
 
+TInetMemoryDataSet *TInetSqlDbCombobox::MemoryData() const
+{
+    const_cast<TInetSqlDbCombobox *>(this)->EnsurePopupContent();
+    return m_data.get();
+}
+
 void TInetSqlDbCombobox::WireDataSet()
 {
     m_data->OnFilter = [this](TDataSet &) {
-        if (m_showTreeView && DbTree) {
-            DbTree->Rebuild();
-            DbTree->expandAll();
+        if (m_showTreeView && DbTree.Peek()) {
+            DbTree.Peek()->Rebuild();
+            DbTree.Peek()->expandAll();
         }
     };
     m_data->AfterOpen = [this](TDataSet &) { DataAfterOpen(); };
+}
+
+void TInetSqlDbCombobox::EnsurePopupContent()
+{
+    if (m_contentBuilt || m_designPage || m_destroying)
+        return;
+    m_contentBuilt = true;
+    BuildPopupContent();
+    ApplyStoredSettings();
 }
 
 void TInetSqlDbCombobox::BuildPopupContent()
@@ -324,27 +342,30 @@ void TInetSqlDbCombobox::BuildPopupContent()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    TopPanel = new QWidget(PopupForm);
-    TopPanel->setFixedHeight(38);
-    DbSearch = new TInetSqlDbSearch(TopPanel);
-    DbSearch->setGeometry(0, 1, width(), 33);
-    DbSearch->BoExcel = false;
-    SetWidgetTag(DbSearch, 1);
-    TopPanel->installEventFilter(this);
-    layout->addWidget(TopPanel);
+    auto *topPanel = new QWidget(PopupForm);
+    TopPanel = topPanel;
+    topPanel->setFixedHeight(38);
+    auto *search = new TInetSqlDbSearch(topPanel);
+    DbSearch = search;
+    search->setGeometry(0, 1, width(), 33);
+    search->BoExcel = false;
+    SetWidgetTag(search, 1);
+    topPanel->installEventFilter(this);
+    layout->addWidget(topPanel);
 
-    DbGrid = new TInetDbGrid(PopupForm);
-    DbGrid->SetDataSet(m_data.get());
-    DbGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DbGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbGrid->verticalHeader()->hide();
-    DbGrid->verticalHeader()->setDefaultSectionSize(30);
-    DbGrid->setStyleSheet(QStringLiteral("QTableView { background: rgb(255,255,225); }"));
-    DbGrid->hide();
-    SetWidgetTag(DbGrid, 2);
-    DbSearch->SetDbGrid(DbGrid);
-    connect(DbGrid, &QAbstractItemView::doubleClicked, this, [this] {
+    auto *grid = new TInetDbGrid(PopupForm);
+    DbGrid = grid;
+    grid->SetDataSet(m_data.get());
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(30);
+    grid->setStyleSheet(QStringLiteral("QTableView { background: rgb(255,255,225); }"));
+    grid->hide();
+    SetWidgetTag(grid, 2);
+    search->SetDbGrid(grid);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (m_inDoubleClick)
             return;
         m_inDoubleClick = true;
@@ -354,95 +375,134 @@ void TInetSqlDbCombobox::BuildPopupContent()
         }
         m_inDoubleClick = false;
     });
-    layout->addWidget(DbGrid, 1);
+    layout->addWidget(grid, 1);
 
-    DbTree = new TInetDBTreeView(PopupForm);
-    DbTree->hide();
-    SetWidgetTag(DbTree, 4);
-    connect(DbTree, &QTreeWidget::itemClicked, this, [this] { TreeClick(); });
-    connect(DbTree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeDoubleClick(); });
-    layout->addWidget(DbTree, 1);
+    auto *tree = new TInetDBTreeView(PopupForm);
+    DbTree = tree;
+    tree->hide();
+    SetWidgetTag(tree, 4);
+    connect(tree, &QTreeWidget::itemClicked, this, [this] { TreeClick(); });
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeDoubleClick(); });
+    layout->addWidget(tree, 1);
 
-    LoadingPanel = new QLabel(QStringLiteral("获取数据中..."), PopupForm);
-    static_cast<QLabel *>(LoadingPanel)->setAlignment(Qt::AlignCenter);
-    layout->addWidget(LoadingPanel, 1);
+    auto *loading = new QLabel(QStringLiteral("获取数据中..."), PopupForm);
+    LoadingPanel = loading;
+    loading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(loading, 1);
 
-    BottomPanel = new QWidget(PopupForm);
-    BottomPanel->setFixedHeight(30);
-    layout->addWidget(BottomPanel);
-    OkBtn = new QPushButton(QStringLiteral("确定"), BottomPanel);
-    OkBtn->setGeometry(0, 1, 75, 25);
-    OkBtn->setIcon(QtPicture(QStringLiteral("ok1_small")));
-    SetWidgetTag(OkBtn, 4);
-    connect(OkBtn, &QPushButton::clicked, this, [this] {
+    auto *bottomPanel = new QWidget(PopupForm);
+    BottomPanel = bottomPanel;
+    bottomPanel->setFixedHeight(30);
+    layout->addWidget(bottomPanel);
+    auto *ok = new QPushButton(QStringLiteral("确定"), bottomPanel);
+    OkBtn = ok;
+    ok->setGeometry(0, 1, 75, 25);
+    ok->setIcon(QtPicture(QStringLiteral("ok1_small")));
+    SetWidgetTag(ok, 4);
+    connect(ok, &QPushButton::clicked, this, [this] {
         if (m_data && m_data->Active())
             AcceptCurrentRow();
         else
             CloseUp();
     });
-    CancelBtn = new QPushButton(QStringLiteral("取消"), BottomPanel);
-    CancelBtn->setGeometry(0, 1, 50, 22);
-    CancelBtn->hide();
-    SetWidgetTag(CancelBtn, 5);
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelClick(); });
-    auto makeLink = [this](const QString &caption, int tag) {
-        auto *link = new TLinkLabel(BottomPanel);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), bottomPanel);
+    CancelBtn = cancel;
+    cancel->setGeometry(0, 1, 50, 22);
+    cancel->hide();
+    SetWidgetTag(cancel, 5);
+    connect(cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+    auto makeLink = [bottomPanel](const QString &caption, int tag) {
+        auto *link = new TLinkLabel(bottomPanel);
         link->setText(caption);
         link->resize(30, 16);
         link->Entercolor = link->Leavecolor = QColor(Qt::darkGreen);
         SetWidgetTag(link, tag);
         return link;
     };
-    NewLbl = makeLink(QStringLiteral("新建"), 7);
-    NewLbl->hide();
-    connect(NewLbl, &TLinkLabel::clicked, this, [this] { NewLblClick(); });
-    CloseLbl = makeLink(QStringLiteral("关闭"), 8);
-    connect(CloseLbl, &TLinkLabel::clicked, this, [this] { CancelClick(); });
+    TLinkLabel *newLink = makeLink(QStringLiteral("新建"), 7);
+    NewLbl = newLink;
+    newLink->hide();
+    connect(newLink, &TLinkLabel::clicked, this, [this] { NewLblClick(); });
+    TLinkLabel *closeLink = makeLink(QStringLiteral("关闭"), 8);
+    CloseLbl = closeLink;
+    connect(closeLink, &TLinkLabel::clicked, this, [this] { CancelClick(); });
+}
 
-    SetPopupHeight(260);
-    HideFieldCount = 0;
-    SetShowDbSearch(true);
+void TInetSqlDbCombobox::ApplyStoredSettings()
+{
+    SetShowDbSearch(m_showDbSearch);
+    SetShowNewBtn(m_showNewBtn);
+    if (m_pending & psOkBtn)
+        SetShowOkBtn(m_showOkBtn);
+    if (m_pending & psHighlight) {
+        // A highlight stays when it is switched off again.
+        const bool highlight = m_newLblHighlight;
+        SetNewLblHighlight(true);
+        m_newLblHighlight = highlight;
+    }
+    if (m_pending & psTreeMaster)
+        SetDBTreeMasterField(DBTreeMasterField);
+    if (m_pending & psTreeDetail)
+        SetDBTreeDetailField(DBTreeDetailField);
+    if (m_pending & psTreeItem)
+        SetDBTreeItemField(DBTreeItemField);
+    if (m_pending & psTreeView) {
+        // Switching the tree on shows it; switching it off again only unbinds it.
+        const bool treeView = m_showTreeView;
+        if (m_pending & psTreeShown)
+            SetShowTreeView(true);
+        SetShowTreeView(treeView);
+    }
+    m_pending = 0;
 }
 
 bool TInetSqlDbCombobox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == TopPanel && DbSearch && event->type() == QEvent::Resize)
-        DbSearch->setGeometry(0, 1, TopPanel->width(), DbSearch->height());
+    QWidget *top = TopPanel.Peek();
+    TInetSqlDbSearch *search = DbSearch.Peek();
+    if (top && watched == top && search && event->type() == QEvent::Resize)
+        search->setGeometry(0, 1, top->width(), search->height());
     return TInetSqlCustomCombobox::eventFilter(watched, event);
 }
 
 void TInetSqlDbCombobox::PopupSizeChanged()
 {
-    if (DbSearch)
-        DbSearch->resize(width(), DbSearch->height());
+    if (TInetSqlDbSearch *search = DbSearch.Peek())
+        search->resize(width(), search->height());
 }
 
 void TInetSqlDbCombobox::PlacePopupForm()
 {
+    EnsurePopupContent();
     if (m_data && !m_data->Active() && !LoadingShown) {
         LoadingShown = true;
         ShowLoadingPanel();
     }
     TInetSqlCustomCombobox::PlacePopupForm();
-    if (!OkBtn)
+    QPushButton *ok = OkBtn.Peek();
+    if (!ok)
         return;
+    QPushButton *cancel = CancelBtn.Peek();
+    TLinkLabel *newLink = NewLbl.Peek();
+    TLinkLabel *closeLink = CloseLbl.Peek();
     const int w = int(PopupWidth());
-    OkBtn->move((w - OkBtn->width()) / 2, 3);
-    CancelBtn->move(w / 10 * 6, OkBtn->y());
-    NewLbl->move(NewLbl->x(), OkBtn->y() + 5);
-    CloseLbl->move(w - 38, NewLbl->y());
-    NewLbl->move(CloseLbl->x() - NewLbl->width() - 2, NewLbl->y());
-    if (m_showNewBtn && OkBtn->x() + OkBtn->width() > NewLbl->x())
-        OkBtn->move(NewLbl->x() - OkBtn->width() - 7, OkBtn->y());
-    if (!m_showNewBtn && OkBtn->x() + OkBtn->width() > CancelBtn->x())
-        OkBtn->move(CancelBtn->x() - OkBtn->width() - 7, OkBtn->y());
-    OkBtn->update();
-    DbSearch->ClearSearchText();
+    ok->move((w - ok->width()) / 2, 3);
+    cancel->move(w / 10 * 6, ok->y());
+    newLink->move(newLink->x(), ok->y() + 5);
+    closeLink->move(w - 38, newLink->y());
+    newLink->move(closeLink->x() - newLink->width() - 2, newLink->y());
+    if (m_showNewBtn && ok->x() + ok->width() > newLink->x())
+        ok->move(newLink->x() - ok->width() - 7, ok->y());
+    if (!m_showNewBtn && ok->x() + ok->width() > cancel->x())
+        ok->move(cancel->x() - ok->width() - 7, ok->y());
+    ok->update();
+    DbSearch.Peek()->ClearSearchText();
 }
 
 void TInetSqlDbCombobox::ShowLoadingPanel()
 {
-    if (!LoadingPanel)
+    EnsurePopupContent();
+    if (!LoadingPanel.Peek())
         return;
     LoadingPanel->show();
     DbGrid->hide();
@@ -455,7 +515,7 @@ void TInetSqlDbCombobox::ShowLoadingPanel()
 
 void TInetSqlDbCombobox::DataAfterOpen()
 {
-    if (!m_data || !DbGrid)
+    if (!m_data || !DbGrid.Peek())
         return;
     LoadingShown = false;
     LoadingPanel->hide();
@@ -493,6 +553,7 @@ void TInetSqlDbCombobox::DataAfterOpen()
 void TInetSqlDbCombobox::LoadFromDataSet(TDataSet &source, const QStringList &extraFieldNames,
                                          const std::vector<TFieldType> &extraFieldTypes)
 {
+    EnsurePopupContent();
     if (!m_data)
         return;
     DbGrid->SetDataSet(nullptr);
@@ -563,6 +624,7 @@ void TInetSqlDbCombobox::SetCodeValue(const QString &value)
 
 QString TInetSqlDbCombobox::GetFieldAsString(const QString &fieldName) const
 {
+    const_cast<TInetSqlDbCombobox *>(this)->EnsurePopupContent();
     if (!m_data)
         throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName));
     return m_data->FieldByName(fieldName).AsString();
@@ -570,6 +632,7 @@ QString TInetSqlDbCombobox::GetFieldAsString(const QString &fieldName) const
 
 qint64 TInetSqlDbCombobox::GetFieldAsInt64(const QString &fieldName) const
 {
+    const_cast<TInetSqlDbCombobox *>(this)->EnsurePopupContent();
     if (!m_data)
         throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName));
     return m_data->FieldByName(fieldName).AsLargeInt();
@@ -577,6 +640,7 @@ qint64 TInetSqlDbCombobox::GetFieldAsInt64(const QString &fieldName) const
 
 void TInetSqlDbCombobox::AcceptCurrentRow()
 {
+    EnsurePopupContent();
     CloseUp();
     if (!m_data)
         return;
@@ -639,7 +703,7 @@ void TInetSqlDbCombobox::CancelClick()
 
 void TInetSqlDbCombobox::TreeClick()
 {
-    if (!m_data || !DbTree || !m_data->Active())
+    if (!m_data || !DbTree.Peek() || !m_data->Active())
         return;
     if (auto *node = dynamic_cast<TInetDbTreeNode *>(DbTree->currentItem()))
         m_data->Locate(DBTreeMasterField, node->Key);
@@ -664,8 +728,8 @@ void TInetSqlDbCombobox::TreeDoubleClick()
 void TInetSqlDbCombobox::SetShowNewBtn(bool value)
 {
     m_showNewBtn = value;
-    if (NewLbl)
-        NewLbl->setVisible(value);
+    if (TLinkLabel *link = NewLbl.Peek())
+        link->setVisible(value);
 }
 
 void TInetSqlDbCombobox::SetNewLblCaption(const QString &value)
@@ -694,79 +758,97 @@ void TInetSqlDbCombobox::SetNewLblWidth(int value)
 void TInetSqlDbCombobox::SetNewLblHighlight(bool value)
 {
     m_newLblHighlight = value;
-    if (!NewLbl)
+    TLinkLabel *link = NewLbl.Peek();
+    if (!link) {
+        if (value)
+            m_pending |= psHighlight;
         return;
-    if (value) {
-        NewLbl->Entercolor = NewLbl->Leavecolor = QColor(Qt::red);
-        QPalette p = NewLbl->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        NewLbl->setPalette(p);
     }
-    NewLbl->update();
+    if (value) {
+        link->Entercolor = link->Leavecolor = QColor(Qt::red);
+        QPalette p = link->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        link->setPalette(p);
+    }
+    link->update();
 }
 
 void TInetSqlDbCombobox::SetShowDbSearch(bool value)
 {
     m_showDbSearch = value;
-    if (DbSearch)
-        DbSearch->setVisible(value);
-    if (TopPanel)
-        TopPanel->setVisible(value);
+    if (TInetSqlDbSearch *search = DbSearch.Peek())
+        search->setVisible(value);
+    if (QWidget *top = TopPanel.Peek())
+        top->setVisible(value);
 }
 
 void TInetSqlDbCombobox::SetShowOkBtn(bool value)
 {
     m_showOkBtn = value;
-    if (OkBtn)
-        OkBtn->setVisible(value);
+    if (QPushButton *ok = OkBtn.Peek())
+        ok->setVisible(value);
+    else
+        m_pending |= psOkBtn;
 }
 
 void TInetSqlDbCombobox::SetShowTreeView(bool value)
 {
     m_showTreeView = value;
-    if (auto *label = qobject_cast<QLabel *>(LoadingPanel))
+    if (!m_contentBuilt) {
+        m_pending |= value ? psTreeView | psTreeShown : psTreeView;
+        return;
+    }
+    if (auto *label = qobject_cast<QLabel *>(LoadingPanel.Peek()))
         label->setText(QStringLiteral("请重新启动程序，以便刷新数据..."));
-    if (!DbTree)
+    TInetDBTreeView *tree = DbTree.Peek();
+    if (!tree)
         return;
     if (value) {
-        DbTree->DataSet = m_data.get();
-        DbGrid->hide();
-        DbTree->show();
+        tree->DataSet = m_data.get();
+        DbGrid.Peek()->hide();
+        tree->show();
     } else {
-        DbTree->DataSet = nullptr;
+        tree->DataSet = nullptr;
     }
 }
 
 void TInetSqlDbCombobox::SetDBTreeMasterField(const QString &value)
 {
     DBTreeMasterField = value;
-    if (DbTree)
-        DbTree->KeyField = value;
+    if (TInetDBTreeView *tree = DbTree.Peek())
+        tree->KeyField = value;
+    else
+        m_pending |= psTreeMaster;
 }
 
 void TInetSqlDbCombobox::SetDBTreeDetailField(const QString &value)
 {
     DBTreeDetailField = value;
-    if (DbTree)
-        DbTree->ParentField = value;
+    if (TInetDBTreeView *tree = DbTree.Peek())
+        tree->ParentField = value;
+    else
+        m_pending |= psTreeDetail;
 }
 
 void TInetSqlDbCombobox::SetDBTreeItemField(const QString &value)
 {
     DBTreeItemField = value;
-    if (DbTree)
-        DbTree->ListField = value;
+    if (TInetDBTreeView *tree = DbTree.Peek())
+        tree->ListField = value;
+    else
+        m_pending |= psTreeItem;
 }
 
 bool TInetSqlDbCombobox::GetUseDefaultDb() const
 {
-    return m_data ? m_data->UseDefaultDb : false;
+    TInetMemoryDataSet *data = MemoryData();
+    return data ? data->UseDefaultDb : false;
 }
 
 void TInetSqlDbCombobox::SetUseDefaultDb(bool value)
 {
-    if (m_data)
-        m_data->UseDefaultDb = value;
+    if (TInetMemoryDataSet *data = MemoryData())
+        data->UseDefaultDb = value;
 }
 
 void TInetSqlDbCombobox::paintEvent(QPaintEvent *event)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,36 @@ class TInetDbGrid;
 class TInetMemoryDataSet;
 class TInetSqlDbSearch;
 class TLinkLabel;
+class TInetSqlDbCombobox;
+
+// A part of a lookup edit's popup (grid, tree, search bar, panel, button, link). The popup's
+// content is made when first needed: reading a part makes it (a null part on the design page).
+template <class T>
+class TPopupPart
+{
+public:
+    explicit TPopupPart(TInetSqlDbCombobox *owner) : m_owner(owner) {}
+    TPopupPart(const TPopupPart &) = delete;
+    TPopupPart &operator=(const TPopupPart &) = delete;
+    TPopupPart &operator=(T *part)
+    {
+        m_part = part;
+        return *this;
+    }
+
+    T *get() const;
+    operator T *() const { return get(); }
+    T *operator->() const { return get(); }
+    // The part as it is now, without making the popup content.
+    T *Peek() const { return m_part; }
+
+    friend bool operator==(const TPopupPart &a, const T *b) { return a.get() == b; }
+    friend bool operator==(const TPopupPart &a, std::nullptr_t) { return a.get() == nullptr; }
+
+private:
+    TInetSqlDbCombobox *m_owner;
+    T *m_part = nullptr;
+};
 
 // A control's "Tag" is kept as the dynamic property of that name.
 int WidgetTag(const QObject *object);
@@ -87,7 +118,10 @@ public:
     virtual bool CanDropDown() { return true; }
 
 protected:
-    // Called once from the constructor of each class that makes its own popup.
+    // For a class that makes its own popup in its constructor.
+    enum TNoPopup { NoPopup };
+    TInetSqlCustomCombobox(QWidget *parent, TNoPopup);
+    // Called once from the constructor of the class whose popup it makes.
     virtual TInetSqlPopupForm *CreatePopupForm();
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -109,7 +143,9 @@ private:
 // The lookup edit of the program: a popup with a search bar, a grid or a tree over an
 // in-memory data set, an OK button and the links "新建" and "关闭". It keeps a code (CodeField)
 // apart from the text it shows (NameField). Owned by a panel whose Tag is 1 (the template
-// page's design panel), it has no popup content and no data.
+// page's design panel), it has no popup content and no data. Elsewhere the popup content and
+// the data set are made on first need (a drop-down, loading data, reading a part); settings
+// given before that are applied then.
 class TInetSqlDbCombobox : public TInetSqlCustomCombobox
 {
     Q_OBJECT
@@ -119,17 +155,21 @@ public:
 
     bool IsDesignPage() const { return m_designPage; }
 
-    TInetMemoryDataSet *MemoryData() const { return m_data.get(); }
-    TInetDbGrid *DbGrid = nullptr;
-    TInetDBTreeView *DbTree = nullptr;
-    TInetSqlDbSearch *DbSearch = nullptr;
-    QWidget *TopPanel = nullptr;
-    QWidget *BottomPanel = nullptr;
-    QWidget *LoadingPanel = nullptr;
-    QPushButton *OkBtn = nullptr;
-    QPushButton *CancelBtn = nullptr;
-    TLinkLabel *NewLbl = nullptr;
-    TLinkLabel *CloseLbl = nullptr;
+    TInetMemoryDataSet *MemoryData() const;
+    TPopupPart<TInetDbGrid> DbGrid{this};
+    TPopupPart<TInetDBTreeView> DbTree{this};
+    TPopupPart<TInetSqlDbSearch> DbSearch{this};
+    TPopupPart<QWidget> TopPanel{this};
+    TPopupPart<QWidget> BottomPanel{this};
+    TPopupPart<QWidget> LoadingPanel{this};
+    TPopupPart<QPushButton> OkBtn{this};
+    TPopupPart<QPushButton> CancelBtn{this};
+    TPopupPart<TLinkLabel> NewLbl{this};
+    TPopupPart<TLinkLabel> CloseLbl{this};
+
+    // Makes the popup content and the data set unless they exist (nothing on the design page).
+    void EnsurePopupContent();
+    bool PopupContentBuilt() const { return m_contentBuilt; }
 
     QStringList GetSql() const { return m_sql; }
     void SetSql(const QStringList &value) { m_sql = value; }
@@ -200,11 +240,25 @@ protected:
 
 private:
     void BuildPopupContent();
+    void ApplyStoredSettings();
     void DataAfterOpen();
     void WireDataSet();
     void TextChanged();
 
+    // Setters given before the popup content exists, whose effect waits for it.
+    enum TPendingSetting : unsigned {
+        psOkBtn = 1,
+        psTreeView = 2,
+        psTreeMaster = 4,
+        psTreeDetail = 8,
+        psTreeItem = 16,
+        psTreeShown = 32,    // the tree view was switched on at some time
+        psHighlight = 64,    // the New link was highlighted at some time
+    };
+
     bool m_designPage = false;
+    bool m_contentBuilt = false;
+    unsigned m_pending = 0;
     std::unique_ptr<TInetMemoryDataSet> m_data;
     QStringList m_sql;
     QString m_codeField = QStringLiteral("SID");
@@ -218,3 +272,11 @@ private:
     bool m_inDoubleClick = false;
     bool m_settingText = false;
 };
+
+template <class T>
+T *TPopupPart<T>::get() const
+{
+    if (!m_part)
+        m_owner->EnsurePopupContent();
+    return m_part;
+}

@@ -5,6 +5,8 @@
 #include "printmodel/model/PublishedProps.h"
 
 #include <QHash>
+#include <QMetaObject>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -72,6 +74,22 @@ bool isClassElement(const pugi::xml_node &node)
     return XmlAttr(node, "TYPE") == QLatin1String("CLASS");
 }
 
+// Whether the object publishes a property of that name (ignoring case). Templates apply many
+// properties to controls of few classes, so the names are gathered once per class.
+bool isPublished(const QObject *object, const QString &name)
+{
+    thread_local QHash<const QMetaObject *, QSet<QString>> namesOfClass;
+    const QMetaObject *meta = object->metaObject();
+    auto it = namesOfClass.constFind(meta);
+    if (it == namesOfClass.constEnd()) {
+        QSet<QString> names;
+        for (const QMetaProperty &p : PublishedMetaProperties(meta))
+            names.insert(QString::fromLatin1(p.name()).toCaseFolded());
+        it = namesOfClass.insert(meta, names);
+    }
+    return it->contains(name.toCaseFolded());
+}
+
 void applyXmlProperty(const pugi::xml_node &child, int index, QObject *target, bool withControlId)
 {
     if (isClassElement(child))
@@ -79,7 +97,7 @@ void applyXmlProperty(const pugi::xml_node &child, int index, QObject *target, b
     const QString name = fromUtf8(child.name());
     if (!withControlId && name.compare(QLatin1String("ControlId"), Qt::CaseInsensitive) == 0)
         return;
-    if (!IsPublishedProp(target, name)) {
+    if (!isPublished(target, name)) {
         LogInfo(QStringLiteral("Template property %1 of %2 is unknown and skipped")
                     .arg(name, QString::fromLatin1(target->metaObject()->className())));
         return;
@@ -186,7 +204,7 @@ void ApplyXmlControlId(const pugi::xml_node &element, QObject *target)
     for (const pugi::xml_node &child : elementChildren(element)) {
         if (isClassElement(child) || !XmlNameIs(child.name(), QStringLiteral("ControlId")))
             continue;
-        if (XmlAttr(child, "TYPE") == QLatin1String("CHAR") && IsPublishedProp(target, QStringLiteral("ControlId")))
+        if (XmlAttr(child, "TYPE") == QLatin1String("CHAR") && isPublished(target, QStringLiteral("ControlId")))
             SetPropText(target, QStringLiteral("ControlId"), XmlAttr(child, "VALUE"));
         return;
     }

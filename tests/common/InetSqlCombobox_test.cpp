@@ -3,6 +3,7 @@
 #include "common/ui/InetDbGrid.h"
 #include "common/ui/InetSqlCombobox.h"
 #include "common/ui/InetSqlDbSearch.h"
+#include "common/ui/MyLinkEx.h"
 #include "common/ui/QuickSelectFrm.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "common/ui/SearchEdit.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -230,6 +232,86 @@ TEST(Lookup, OnTheDesignPanelItHasNoData)
     TInetSqlDbCombobox normal(&plain);
     EXPECT_FALSE(normal.IsDesignPage());
     EXPECT_NE(normal.MemoryData(), nullptr);
+}
+
+namespace {
+
+// The popup's parts as a user would meet them: shown or not, captions, tree binding.
+struct TPopupState
+{
+    bool searchHidden, topHidden, okHidden, newHidden, gridHidden, treeHidden;
+    QString loadingText;
+    QColor newColor;
+    QString treeKey, treeParent, treeList;
+    bool treeBound;
+    unsigned popupHeight;
+    bool operator==(const TPopupState &) const = default;
+};
+
+TPopupState StateOf(TInetSqlDbCombobox &c)
+{
+    return {c.DbSearch->isHidden(), c.TopPanel->isHidden(), c.OkBtn->isHidden(),
+            c.NewLbl->isHidden(), c.DbGrid->isHidden(), c.DbTree->isHidden(),
+            static_cast<QLabel *>(c.LoadingPanel.get())->text(),
+            c.NewLbl->palette().color(QPalette::WindowText), c.DbTree->KeyField,
+            c.DbTree->ParentField, c.DbTree->ListField, c.DbTree->DataSet == c.MemoryData(),
+            c.PopupHeight()};
+}
+
+} // namespace
+
+TEST(Lookup, SettingsGivenBeforeThePopupIsMadeAreApplied)
+{
+    // The same settings given before and after the popup content is made.
+    const std::vector<std::function<void(TInetSqlDbCombobox &)>> settings = {
+        [](TInetSqlDbCombobox &c) {
+            c.SetShowDbSearch(false);
+            c.SetShowOkBtn(false);
+            c.SetShowNewBtn(true);
+            c.SetNewLblHighlight(true);
+            c.SetDBTreeMasterField("id");
+            c.SetDBTreeDetailField("PARAID");
+            c.SetDBTreeItemField("name");
+            c.SetShowTreeView(true);
+        },
+        [](TInetSqlDbCombobox &c) {
+            c.SetShowTreeView(true);
+            c.SetShowTreeView(false);
+            c.SetNewLblHighlight(true);
+            c.SetNewLblHighlight(false);
+            c.SetShowOkBtn(true);
+            c.SetShowNewBtn(true);
+            c.SetShowNewBtn(false);
+            c.SetDBTreeItemField("name");
+        },
+        [](TInetSqlDbCombobox &) {},
+    };
+    for (size_t i = 0; i < settings.size(); ++i) {
+        TInetSqlDbCombobox early;
+        EXPECT_FALSE(early.PopupContentBuilt());
+        settings[i](early);
+        EXPECT_FALSE(early.PopupContentBuilt()) << i;
+
+        TInetSqlDbCombobox late;
+        late.EnsurePopupContent();
+        settings[i](late);
+        EXPECT_TRUE(StateOf(early) == StateOf(late)) << i;
+    }
+
+    // A drop-down makes the content and shows the placeholder until data comes.
+    TInetSqlDbCombobox dropped;
+    dropped.SetShowDbSearch(false);
+    dropped.DropDown();
+    EXPECT_TRUE(dropped.PopupContentBuilt());
+    EXPECT_TRUE(dropped.LoadingPanel->isVisible());
+    EXPECT_TRUE(dropped.TopPanel->isHidden());
+    TInetMemoryDataSet rows;
+    rows.AddFieldDef("SID", ftLargeint);
+    rows.Open();
+    dropped.LoadFromDataSet(rows);
+    EXPECT_TRUE(dropped.TopPanel->isHidden());
+    EXPECT_TRUE(dropped.DbGrid->isVisible());
+    dropped.CloseUp();
 }
 
 TEST(Lookup, PopupPlacement)
