@@ -84,14 +84,6 @@ bool isPrivateUse(char16_t u)
     return u >= 0xE000 && u <= 0xF8FF;
 }
 
-bool isAscii(const QString &text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 bool isAscii(const char *s, qsizetype n)
 {
     for (qsizetype i = 0; i < n; ++i)
@@ -100,18 +92,12 @@ bool isAscii(const char *s, qsizetype n)
     return true;
 }
 
-std::optional<QByteArray> fastEncode(const QString &text)
+// `marks` is the number of '?' in the text.
+std::optional<QByteArray> fastEncode(const QString &text, qsizetype marks)
 {
     thread_local QStringEncoder enc("GBK", QStringConverter::Flag::Stateless);
     if (!enc.isValid())
         return std::nullopt;
-    qsizetype marks = 0;
-    for (QChar c : text) {
-        if (isPrivateUse(c.unicode()))
-            return std::nullopt;
-        if (c == QLatin1Char('?'))
-            ++marks;
-    }
     enc.resetState();
     QByteArray out = enc.encode(text);
     if (enc.hasError() || out.count('?') != marks)
@@ -140,11 +126,21 @@ QByteArray GbkEncode(const QString &text)
 {
     if (text.isEmpty())
         return {};
+    bool ascii = true;
+    bool privateUse = false;
+    qsizetype marks = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        ascii = ascii && u < 0x80;
+        privateUse = privateUse || isPrivateUse(u);
+        marks += u == u'?';
+    }
     // Pure ASCII is its own GBK form.
-    if (isAscii(text))
+    if (ascii)
         return text.toLatin1();
-    if (auto fast = fastEncode(text))
-        return *fast;
+    if (!privateUse)
+        if (auto fast = fastEncode(text, marks))
+            return *fast;
     // Surrogate pairs are outside GBK; they are skipped one code unit at a time.
     return encoder().run(reinterpret_cast<const char *>(text.utf16()), size_t(text.size()) * 2, 2);
 }
