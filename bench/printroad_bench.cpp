@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
@@ -47,9 +48,31 @@ public:
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setResolution(600);
         printer->setFullPage(true);
-        printer->setOutputFileName(QDir(m_folder).filePath(QStringLiteral("slip%1.pdf").arg(Made++ % 10)));
+        printer->setOutputFileName(NextFile());
         return printer;
     }
+    // Kept between prints as the system's printers keep theirs (a QPrinter asks CUPS for its
+    // queues when it is made).
+    std::unique_ptr<QPrinter> TakePrinter() override
+    {
+        if (!m_kept) {
+            auto printer = NewPrinter();
+            m_fresh = printer->pageLayout();
+            return printer;
+        }
+        std::unique_ptr<QPrinter> printer = std::move(m_kept);
+        printer->setDocName(QString());
+        printer->setPageLayout(m_fresh);
+        printer->setFullPage(true);
+        printer->setOutputFileName(NextFile());
+        return printer;
+    }
+    void HandBack(std::unique_ptr<QPrinter> printer) override
+    {
+        if (printer && printer->printerState() != QPrinter::Error)
+            m_kept = std::move(printer);
+    }
+    QString NextFile() { return QDir(m_folder).filePath(QStringLiteral("slip%1.pdf").arg(Made++ % 10)); }
     bool SelectPrinter(QPrinter *, const QString &name) override { return name == QStringLiteral("PdfOut"); }
     qint64 BytesWritten() const
     {
@@ -60,8 +83,12 @@ public:
     }
     int Made = 0;
 
+    void Drop() { m_kept.reset(); }
+
 private:
     QString m_folder;
+    std::unique_ptr<QPrinter> m_kept;
+    QPageLayout m_fresh;
 };
 
 bool OpenSample(TEditPanels &page)
@@ -117,7 +144,8 @@ void BM_PrintFilledSlips(benchmark::State &state)
         if (auto *edit = qobject_cast<QLineEdit *>(control); edit && control->inherits("TQAPEdit"))
             edits << edit;
 
-    const int slips = 1000;
+    // QAP_BENCH_SLIPS changes the count for profiling runs.
+    const int slips = qEnvironmentVariableIsSet("QAP_BENCH_SLIPS") ? qEnvironmentVariableIntValue("QAP_BENCH_SLIPS") : 1000;
     int printed = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -145,6 +173,7 @@ void BM_PrintFilledSlips(benchmark::State &state)
     CurrentPage = nullptr;
     page.reset();
     CachedImageHook = nullptr;
+    printers.Drop();
     SetPrinterSystem(nullptr);
     CloseFireBirdDb();
     SetAppDir(QString());
