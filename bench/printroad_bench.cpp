@@ -1,5 +1,6 @@
 // 1,000 filled slips of the sample template printed through the print routine to Qt's PDF
-// output at 600 dpi, with every record written (waybill row, history row, address books).
+// output at 600 dpi, with every record written (waybill row, history row, address books), and
+// the database part alone.
 #include "mainwindow/config/ProgramSettings.h"
 #include "mainwindow/print/PrintRecords.h"
 #include "mainwindow/print/PrintRoutine.h"
@@ -115,9 +116,14 @@ bool OpenSample(TEditPanels &page)
     return true;
 }
 
+// Modes: 0 prints to PDF with records kept; 1 writes the same records without paper (the
+// database part alone); 2 commits one bare PP_EXT_LETTER row per transaction (the floor a
+// print's own commit cannot go under with forced writes on).
 void BM_PrintFilledSlips(benchmark::State &state)
 {
+    const int mode = int(state.range(0));
     QTemporaryDir dir;
+    dir.setAutoRemove(!qEnvironmentVariableIsSet("QAP_BENCH_KEEP"));
     QProcess make;
     make.start(kSourceDir + QStringLiteral("/db/make-database"), {dir.filePath(QStringLiteral("db/QAP_DATA3.FDB"))});
     if (!make.waitForFinished(300000) || make.exitCode() != 0) {
@@ -151,16 +157,29 @@ void BM_PrintFilledSlips(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < slips; ++i) {
+            if (mode == 2) {
+                TFireBirdQuery *q = NewFireBirdQuery();
+                printed += FbTransaction.StartTransaction()
+                           && ExecQuerySql(q,
+                                           QStringLiteral("insert into PP_EXT_LETTER (ID, iType, Title) "
+                                                          "values (GEN_ID(GEN_PP_EXTDATA_ID, 1), 1, :t)"),
+                                           false, {{QStringLiteral("t"), QVariant(QString::number(i))}})
+                           && FbTransaction.Commit();
+                ReleaseFireBirdQuery(q);
+                continue;
+            }
             for (int e = 0; e < edits.size(); ++e)
                 edits[e]->setText(QStringLiteral("收件人%1-%2 北京市海淀区").arg(i).arg(e));
             TPrintRunOptions o;
             o.OwnPrinter = true;
+            o.CollectOnly = o.RecordOnly = mode == 1;
             printed += PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o) == TPrintResult::Ok;
         }
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         state.counters["slips_per_s"] = slips / (clock.nsecsElapsed() / 1e9);
     }
-    state.counters["kb_per_slip"] = printers.BytesWritten() / 10.0 / 1024;
+    if (mode == 0)
+        state.counters["kb_per_slip"] = printers.BytesWritten() / double(std::min(slips, 10)) / 1024;
     state.counters["forced_writes"] = forcedWrites ? 1 : 0;
     state.counters["printed"] = printed;
     state.counters["history_rows"] = double(
@@ -178,7 +197,7 @@ void BM_PrintFilledSlips(benchmark::State &state)
     CloseFireBirdDb();
     SetAppDir(QString());
 }
-BENCHMARK(BM_PrintFilledSlips)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrintFilledSlips)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }   // namespace
 
