@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
@@ -96,6 +97,7 @@ const TCommandDef kCommands[] = {
     {-1, "PNGButton14", "银行信息", "", &TFrmMain::DoNothingClick, true, 0xff6c757d},
     {-1, "PNGButton22", "批量导出模版", "", &TFrmMain::DoNothingClick, true, 0xff6c757d},
     {-1, "PNGButton44", "加载历史数据", "", &TFrmMain::DoNothingClick, true, 0xff6c757d},
+    {-1, "SpeedButton3", "快速连续开单销售打印", "", &TFrmMain::SpeedButton3Click, true, 0xff6c757d},
 };
 
 const char *const kPageCaptions[] = {"打印", "模板管理", "数据导入", "客户及价格管理", "查询统计", "设置中心",
@@ -191,7 +193,8 @@ void TFrmMain::BuildWindow()
     auto *recentLayout = new QVBoxLayout(recentPage);
     RecentList = new QListWidget(recentPage);
     recentLayout->addWidget(RecentList);
-    recentLayout->addWidget(NewLink(QStringLiteral("清空最近使用记录"), recentPage));
+    XSpeedButton2 = NewLink(QStringLiteral("清空最近使用记录"), recentPage);
+    recentLayout->addWidget(XSpeedButton2);
     JvPageControl2->addTab(recentPage, QStringLiteral("最近使用的模板"));
     listLayout->addWidget(JvPageControl2, 1);
     NavigationPane->addItem(listPage, QStringLiteral("模板列表"));
@@ -213,20 +216,27 @@ void TFrmMain::BuildWindow()
     XPanel11 = new QWidget(RunPanel);
     auto *offsets = new QHBoxLayout(XPanel11);
     offsets->setContentsMargins(4, 2, 4, 2);
+    OffSetRd1 = new QRadioButton(QStringLiteral("像素(更精确)"), XPanel11);
+    OffSetRd2 = new QRadioButton(QStringLiteral("毫米"), XPanel11);
+    OffSetRd1->setChecked(true);
+    offsets->addWidget(OffSetRd1);
+    offsets->addWidget(OffSetRd2);
     offsets->addWidget(new QLabel(QStringLiteral("水平偏移"), XPanel11));
     auto *offsetX = new QLineEdit(QStringLiteral("0"), XPanel11);
     offsetX->setObjectName(QStringLiteral("XEdit3"));
     offsetX->setToolTip(QStringLiteral("例如: -10 向左偏移 10 向右偏移 "));
     offsetX->setMaximumWidth(50);
     offsets->addWidget(offsetX);
-    offsets->addWidget(new QLabel(QStringLiteral("毫米"), XPanel11));
+    Label1 = new QLabel(QStringLiteral("毫米"), XPanel11);
+    offsets->addWidget(Label1);
     offsets->addWidget(new QLabel(QStringLiteral("垂直偏移"), XPanel11));
     auto *offsetY = new QLineEdit(QStringLiteral("0"), XPanel11);
     offsetY->setObjectName(QStringLiteral("XEdit4"));
     offsetY->setToolTip(QStringLiteral("例如: -10 向上偏移 10 向下偏移 "));
     offsetY->setMaximumWidth(50);
     offsets->addWidget(offsetY);
-    offsets->addWidget(new QLabel(QStringLiteral("毫米"), XPanel11));
+    Label2 = new QLabel(QStringLiteral("毫米"), XPanel11);
+    offsets->addWidget(Label2);
     for (const char *caption : {"调整打印偏移说明", "批量打印走纸设置", "保存设置", "批量设置字体"}) {
         auto *button = new QPushButton(QString::fromUtf8(caption), XPanel11);
         // The offset bar's commands come with the run panel's page.
@@ -239,7 +249,12 @@ void TFrmMain::BuildWindow()
     offsets->addStretch();
     for (QWidget *w : XPanel11->findChildren<QLineEdit *>())
         w->setEnabled(false);
+    OffSetRd1->setEnabled(false);
+    OffSetRd2->setEnabled(false);
     runLayout->addWidget(XPanel11);
+    DocInfo = new QLabel(RunPanel);
+    DocInfo->setContentsMargins(6, 0, 0, 0);
+    runLayout->addWidget(DocInfo);
 
     TaddrPanel = new QWidget(RunPanel);
     TaddrPanel->hide();
@@ -294,6 +309,7 @@ void TFrmMain::BuildWindow()
     connect(BtnDocSearch, &QPushButton::clicked, this, &TFrmMain::BtnDocSearchClick);
     connect(SearchEdit, &QLineEdit::returnPressed, this, &TFrmMain::BtnDocSearchClick);
     connect(PNGButton41, &QPushButton::clicked, this, &TFrmMain::PNGButton41Click);
+    connect(XSpeedButton2, &TMylinkEx::clicked, this, &TFrmMain::XSpeedButton2Click);
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
 }

@@ -12,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
@@ -80,10 +81,14 @@ public:
     QTabWidget *JvPageControl2 = nullptr;
     QTreeWidget *XTreeView1 = nullptr;
     QListWidget *RecentList = nullptr;
+    TMylinkEx *XSpeedButton2 = nullptr;   // "清空最近使用记录"
     QWidget *VideoPanel = nullptr;
 
     QWidget *RunPanel = nullptr;
     QWidget *XPanel11 = nullptr;
+    QRadioButton *OffSetRd1 = nullptr, *OffSetRd2 = nullptr;   // offset unit: pixels, millimetres
+    QLabel *Label1 = nullptr, *Label2 = nullptr;               // unit beside each offset edit
+    QLabel *DocInfo = nullptr;                                 // the open template's real size
     QWidget *TaddrPanel = nullptr;
     QScrollArea *XScrollBox1 = nullptr;
     QTabWidget *JvPageControl1 = nullptr;
@@ -135,6 +140,7 @@ public slots:
     void PNGButton9Click();
     void PNGButton21Click();
     void PNGButton45Click();
+    void SpeedButton3Click();  // 快速连续开单销售打印
     void DoNothingClick();
     // Template list page.
     void NewCategoryClick();
@@ -142,6 +148,7 @@ public slots:
     void RenameClick();
     void DeleteTemplateClick();
     void BtnDocSearchClick();
+    void XSpeedButton2Click(); // 清空最近使用记录
     void MylinkEx2Click();
     void WebLink_BarCodeClick();
     void MylinkEx3Click();

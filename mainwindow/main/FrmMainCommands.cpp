@@ -6,6 +6,7 @@
 #include "mainwindow/main/Ribbon.h"
 #include "mainwindow/print/PrintRecords.h"
 #include "mainwindow/print/PrintRoutine.h"
+#include "mainwindow/print/SalesPrint.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppConstants.h"
@@ -75,6 +76,7 @@ void TFrmMain::NewTemplateClick() { Templates->NewTemplate(); }
 void TFrmMain::RenameClick() { Templates->RenameTreeItem(); }
 void TFrmMain::DeleteTemplateClick() { Templates->DeleteTreeItem(); }
 void TFrmMain::BtnDocSearchClick() { Templates->SearchTemplates(true); }
+void TFrmMain::XSpeedButton2Click() { Templates->ClearRecentUse(); }
 
 // Data import, customers and prices.
 void TFrmMain::PNGButton16Click()
@@ -169,6 +171,7 @@ void TFrmMain::PNGButton19Click() { NotAvailable(QStringLiteral("客户资料"))
 void TFrmMain::PNGButton9Click() { NotAvailable(QStringLiteral("供应商资料")); }
 void TFrmMain::PNGButton21Click() { RequireAdmin(); }
 void TFrmMain::PNGButton45Click() { RequireAdmin(); }
+void TFrmMain::SpeedButton3Click() { QuickSalesPrintCommand(PrintRoad()); }
 void TFrmMain::DoNothingClick() {}
 
 // Web pages: addresses are settings; an empty one opens nothing.

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -101,7 +102,13 @@ void TTemplateManager::CopyHeaderIntoWindow(const TTemplateHeader &h)
     for (QLabel *label : {W.OffsetXUnit, W.OffsetYUnit})
         if (label && !unit.isEmpty())
             label->setText(unit);
+    // REALTYPE 1 is millimetres; any other value shows pixels.
+    QRadioButton *unitButton = h.RealType == 1 ? W.OffsetMillimetres : W.OffsetPixels;
+    if (unitButton)
+        unitButton->setChecked(true);
     DocInfo = QStringLiteral("模板真实宽度 %1[毫米]   高度%2[毫米]").arg(h.RealWidth).arg(h.RealHeight);
+    if (W.DocInfo)
+        W.DocInfo->setText(DocInfo);
 }
 
 void TTemplateManager::BuildRunSettingPanels()

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QTreeWidget;
@@ -75,6 +76,9 @@ struct TTemplateWidgets
     QLineEdit *OffsetY = nullptr;
     QLabel *OffsetXUnit = nullptr;
     QLabel *OffsetYUnit = nullptr;
+    QRadioButton *OffsetPixels = nullptr;        // "像素(更精确)"
+    QRadioButton *OffsetMillimetres = nullptr;   // "毫米"
+    QLabel *DocInfo = nullptr;                   // the real size of the open template
     QCheckBox *CbAddrparser = nullptr;
     QTabWidget *RunTabs = nullptr;   // the tab of the run-setting panels
     QWidget *Window = nullptr;

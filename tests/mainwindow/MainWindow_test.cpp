@@ -3,6 +3,14 @@
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
+#include "mainwindow/print/PrintRoutine.h"
+#include "mainwindow/templates/TemplateManager.h"
+
+#include "common/base/Base64.h"
+#include "common/base/IniFile.h"
+#include "common/ui/MyLinkEx.h"
+#include "printmodel/page/EditPanels.h"
+#include "printmodel/page/TemplateXml.h"
 
 #include "common/ui/ScriptedMessageService.h"
 #include "common/ui/SingleTableEditFrm.h"
@@ -10,6 +18,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QTabBar>
 
 namespace {
@@ -125,6 +136,64 @@ TEST_F(MainWindow, OperationLogViewerShowsThisProgramsRows)
     ASSERT_EQ(query->RecordCount(), 1);
     EXPECT_EQ(query->FieldAsString(QStringLiteral("MSG")), QStringLiteral("删除了一条打印记录"));
     ReleaseFireBirdQuery(query);
+}
+
+TEST_F(MainWindow, OpenTemplateSetsItsSizeAndOffsetUnitOnTheRunPanel)
+{
+    ASSERT_NE(CurrentPage, nullptr) << "the sample template opens at start";
+    EXPECT_EQ(window->DocInfo->text(), QStringLiteral("模板真实宽度 231[毫米]   高度127[毫米]"));
+    EXPECT_TRUE(window->OffSetRd2->isChecked());
+    EXPECT_FALSE(window->OffSetRd1->isChecked());
+    EXPECT_EQ(window->Label1->text(), QStringLiteral("毫米"));
+
+    // The same template stored in pixels (REALTYPE 0) and opened again.
+    TRPNode *node = window->Templates->SelectedNode();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(SaveTemplateSettings(
+        Base64EncodeTextSafe(SetXmlValue(CurrentHeaderXml, QStringLiteral("REALTYPE"), QStringLiteral("0"), true)),
+        node->Rec.InnerID));
+    window->Templates->OpenSelectedTemplate();
+    EXPECT_TRUE(window->OffSetRd1->isChecked());
+    EXPECT_FALSE(window->OffSetRd2->isChecked());
+    EXPECT_EQ(window->Label1->text(), QStringLiteral("像素"));
+    EXPECT_EQ(window->Label2->text(), QStringLiteral("像素"));
+    EXPECT_EQ(window->DocInfo->text(), QStringLiteral("模板真实宽度 231[毫米]   高度127[毫米]"));
+}
+
+TEST_F(MainWindow, ClearRecentLinkDeletesTheUseCountersForTheNextStart)
+{
+    TRPNode *node = window->Templates->SelectedNode();
+    ASSERT_NE(node, nullptr);
+    const QString key = node->Rec.InnerID.trimmed();
+    ASSERT_GT(ConfigIni().ReadInteger(QStringLiteral("histroy"), key, 0), 0) << "opened at start";
+    ASSERT_EQ(window->RecentList->count(), 1);
+    ASSERT_NE(window->XSpeedButton2, nullptr);
+    boxes.Calls.clear();
+    emit window->XSpeedButton2->clicked();
+    EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("最近使用的模板列表已清除，重启程序后生效")});
+    EXPECT_FALSE(ConfigIni().ValueExists(QStringLiteral("histroy"), key));
+    EXPECT_EQ(window->RecentList->count(), 1) << "the shown list stays until the next start";
+    window->Templates->BuildRecentList();
+    EXPECT_EQ(window->RecentList->count(), 0);
+}
+
+TEST_F(MainWindow, SalesPrintIsAHiddenToolbarCommand)
+{
+    TCommandButton *button = window->Button(QStringLiteral("SpeedButton3"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Caption(), QStringLiteral("快速连续开单销售打印"));
+    EXPECT_EQ(window->ButtonPage(QStringLiteral("SpeedButton3")), -1);
+    EXPECT_FALSE(window->PlacedButtons.contains(button));
+    int asked = 0;
+    PrintRoad().AskRepeat = [&](int &, int &) {
+        ++asked;
+        return false;
+    };
+    boxes.Calls.clear();
+    emit button->clicked();
+    EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("每次打印均会生成对账记录和历史打印记录")});
+    EXPECT_EQ(asked, 1);
+    PrintRoad() = TPrintRoad();
 }
 
 TEST(MainWindowPromotion, DayOfMonthChoosesTheLink)
