@@ -1,5 +1,6 @@
 // 1,000 filled slips of the sample template printed through the print routine to Qt's PDF
-// output at 600 dpi, with every record written (waybill row, history row, address books).
+// output at 600 dpi, with every record written (waybill row, history row, address books), and
+// the database part alone.
 #include "mainwindow/config/ProgramSettings.h"
 #include "mainwindow/print/PrintRecords.h"
 #include "mainwindow/print/PrintRoutine.h"
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
@@ -47,9 +49,31 @@ public:
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setResolution(600);
         printer->setFullPage(true);
-        printer->setOutputFileName(QDir(m_folder).filePath(QStringLiteral("slip%1.pdf").arg(Made++ % 10)));
+        printer->setOutputFileName(NextFile());
         return printer;
     }
+    // Kept between prints as the system's printers keep theirs (a QPrinter asks CUPS for its
+    // queues when it is made).
+    std::unique_ptr<QPrinter> TakePrinter() override
+    {
+        if (!m_kept) {
+            auto printer = NewPrinter();
+            m_fresh = printer->pageLayout();
+            return printer;
+        }
+        std::unique_ptr<QPrinter> printer = std::move(m_kept);
+        printer->setDocName(QString());
+        printer->setPageLayout(m_fresh);
+        printer->setFullPage(true);
+        printer->setOutputFileName(NextFile());
+        return printer;
+    }
+    void HandBack(std::unique_ptr<QPrinter> printer) override
+    {
+        if (printer && printer->printerState() != QPrinter::Error)
+            m_kept = std::move(printer);
+    }
+    QString NextFile() { return QDir(m_folder).filePath(QStringLiteral("slip%1.pdf").arg(Made++ % 10)); }
     bool SelectPrinter(QPrinter *, const QString &name) override { return name == QStringLiteral("PdfOut"); }
     qint64 BytesWritten() const
     {
@@ -60,8 +84,12 @@ public:
     }
     int Made = 0;
 
+    void Drop() { m_kept.reset(); }
+
 private:
     QString m_folder;
+    std::unique_ptr<QPrinter> m_kept;
+    QPageLayout m_fresh;
 };
 
 bool OpenSample(TEditPanels &page)
@@ -88,9 +116,14 @@ bool OpenSample(TEditPanels &page)
     return true;
 }
 
+// Modes: 0 prints to PDF with records kept; 1 writes the same records without paper (the
+// database part alone); 2 commits one bare PP_EXT_LETTER row per transaction (the floor a
+// print's own commit cannot go under with forced writes on).
 void BM_PrintFilledSlips(benchmark::State &state)
 {
+    const int mode = int(state.range(0));
     QTemporaryDir dir;
+    dir.setAutoRemove(!qEnvironmentVariableIsSet("QAP_BENCH_KEEP"));
     QProcess make;
     make.start(kSourceDir + QStringLiteral("/db/make-database"), {dir.filePath(QStringLiteral("db/QAP_DATA3.FDB"))});
     if (!make.waitForFinished(300000) || make.exitCode() != 0) {
@@ -117,22 +150,36 @@ void BM_PrintFilledSlips(benchmark::State &state)
         if (auto *edit = qobject_cast<QLineEdit *>(control); edit && control->inherits("TQAPEdit"))
             edits << edit;
 
-    const int slips = 1000;
+    // QAP_BENCH_SLIPS changes the count for profiling runs.
+    const int slips = qEnvironmentVariableIsSet("QAP_BENCH_SLIPS") ? qEnvironmentVariableIntValue("QAP_BENCH_SLIPS") : 1000;
     int printed = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < slips; ++i) {
+            if (mode == 2) {
+                TFireBirdQuery *q = NewFireBirdQuery();
+                printed += FbTransaction.StartTransaction()
+                           && ExecQuerySql(q,
+                                           QStringLiteral("insert into PP_EXT_LETTER (ID, iType, Title) "
+                                                          "values (GEN_ID(GEN_PP_EXTDATA_ID, 1), 1, :t)"),
+                                           false, {{QStringLiteral("t"), QVariant(QString::number(i))}})
+                           && FbTransaction.Commit();
+                ReleaseFireBirdQuery(q);
+                continue;
+            }
             for (int e = 0; e < edits.size(); ++e)
                 edits[e]->setText(QStringLiteral("收件人%1-%2 北京市海淀区").arg(i).arg(e));
             TPrintRunOptions o;
             o.OwnPrinter = true;
+            o.CollectOnly = o.RecordOnly = mode == 1;
             printed += PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o) == TPrintResult::Ok;
         }
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         state.counters["slips_per_s"] = slips / (clock.nsecsElapsed() / 1e9);
     }
-    state.counters["kb_per_slip"] = printers.BytesWritten() / 10.0 / 1024;
+    if (mode == 0)
+        state.counters["kb_per_slip"] = printers.BytesWritten() / double(std::min(slips, 10)) / 1024;
     state.counters["forced_writes"] = forcedWrites ? 1 : 0;
     state.counters["printed"] = printed;
     state.counters["history_rows"] = double(
@@ -145,11 +192,12 @@ void BM_PrintFilledSlips(benchmark::State &state)
     CurrentPage = nullptr;
     page.reset();
     CachedImageHook = nullptr;
+    printers.Drop();
     SetPrinterSystem(nullptr);
     CloseFireBirdDb();
     SetAppDir(QString());
 }
-BENCHMARK(BM_PrintFilledSlips)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrintFilledSlips)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }   // namespace
 

@@ -75,6 +75,29 @@ Interface *DesignAs(IQAPElment *element)
 
 }   // namespace
 
+QString PagePictureKey(const TEditPanels &page)
+{
+    // The digest of the picture text, kept while the picture stays the same: the image keeps its
+    // cache key and the JPEG bytes their buffer until either is replaced.
+    struct TKnown
+    {
+        const TQapPicture *Picture = nullptr;
+        qint64 ImageKey = 0;
+        const char *Bytes = nullptr;
+        qsizetype Size = 0;
+        QString Key;
+    };
+    static TKnown known;
+    const TQapPicture *picture = page.Picture();
+    if (!picture || picture->Empty())
+        return Md5TextAnsi(page.GetImageData());
+    const QByteArray bytes = picture->SourceBytes();
+    if (known.Key.isEmpty() || known.Picture != picture || known.ImageKey != picture->Image.cacheKey()
+        || known.Bytes != bytes.constData() || known.Size != bytes.size())
+        known = {picture, picture->Image.cacheKey(), bytes.constData(), bytes.size(), Md5TextAnsi(page.GetImageData())};
+    return known.Key;
+}
+
 TPrintPageValues PageValuesOf(const TEditPanels &page)
 {
     TPrintPageValues v;
@@ -130,11 +153,22 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
     const bool collect = options.CollectOnly;
     IPrinterSystem &printers = PrinterSystem();
 
-    // 2, 3. The printer.
+    // 2, 3. The printer, handed back to the printer system after a print that ended well.
     std::unique_ptr<QPrinter> ownPrinter;
+    struct THandBack
+    {
+        IPrinterSystem &Printers;
+        std::unique_ptr<QPrinter> &Printer;
+        bool Ok = false;
+        ~THandBack()
+        {
+            if (Ok && Printer)
+                Printers.HandBack(std::move(Printer));
+        }
+    } handBack{printers, ownPrinter};
     QPrinter *printer = options.Printer;
     if (options.OwnPrinter) {
-        ownPrinter = printers.NewPrinter();
+        ownPrinter = printers.TakePrinter();
         printer = ownPrinter.get();
         printer->setDocName(ProductTitle());
         if (!collect) {
@@ -316,11 +350,10 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
         unit = !FbTransaction.InTransaction() && FbTransaction.StartTransaction();
 
         // 18. The page picture, once per distinct picture.
-        const QString picture = page->GetImageData();
-        const QString key = Md5TextAnsi(picture);
+        const QString key = PagePictureKey(*page);
         try {
             if (!PrintDataCacheExists(key))
-                SavePrintDataCache(key, picture);
+                SavePrintDataCache(key, page->GetImageData());
         } catch (...) {
         }
 
@@ -378,6 +411,7 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
         }
         if (unit && !FbTransaction.Commit())
             ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+        handBack.Ok = !ownPainter || !ownPainter->isActive();
     } catch (const std::exception &e) {
         if (unit && FbTransaction.InTransaction())
             FbTransaction.Commit();

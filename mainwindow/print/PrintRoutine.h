@@ -124,3 +124,5 @@ TPrintRoad &PrintRoad();
 // The values of a page the routine reads, with the paper feed defaulting to the real size.
 struct TPrintPageValues;
 TPrintPageValues PageValuesOf(const TEditPanels &page);
+// The print-data cache key of the page's picture (the digest of its picture text).
+QString PagePictureKey(const TEditPanels &page);

@@ -21,6 +21,10 @@ public:
     virtual std::unique_ptr<QPrinter> NewPrinter() = 0;
     // False when the name is not an installed printer.
     virtual bool SelectPrinter(QPrinter *printer, const QString &name) = 0;
+    // A printer for one print, as NewPrinter makes it. A system where making a printer is costly
+    // hands out one it kept, put back as new; HandBack returns it after a print that ended well.
+    virtual std::unique_ptr<QPrinter> TakePrinter();
+    virtual void HandBack(std::unique_ptr<QPrinter> printer);
 };
 
 IPrinterSystem &PrinterSystem();

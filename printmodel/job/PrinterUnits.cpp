@@ -140,10 +140,15 @@ bool SaveLastPrintInfo(const TPrintJobRec *job, int left, int top, double paperW
     }
     TIniFile &ini = ConfigIni();
     const QString section = QStringLiteral("LastPrintInfo");
-    ini.WriteInteger(section, QStringLiteral("nLeft"), left);
-    ini.WriteInteger(section, QStringLiteral("nTop"), top);
-    ini.WriteFloat(section, QStringLiteral("LastPaperWidth"), paperWidth);
-    ini.WriteFloat(section, QStringLiteral("LastPaperHeigth"), paperHeight);
+    // Each write saves the whole file; prints of one template repeat the same values.
+    const auto write = [&](const QString &key, const QString &text) {
+        if (ini.ReadString(section, key, QString()) != text)
+            ini.WriteString(section, key, text);
+    };
+    write(QStringLiteral("nLeft"), QString::number(left));
+    write(QStringLiteral("nTop"), QString::number(top));
+    write(QStringLiteral("LastPaperWidth"), QString::number(paperWidth, 'g', 15));
+    write(QStringLiteral("LastPaperHeigth"), QString::number(paperHeight, 'g', 15));
     return written || Fail(error, why);
 }
 

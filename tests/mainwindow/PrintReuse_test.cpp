@@ -1,0 +1,81 @@
+// What the print road keeps between prints: the picture key of a page and the system's printer.
+#include "PrintSupport.h"
+
+#include "common/base/Md5Digester.h"
+#include "printmodel/job/PrinterUnits.h"
+
+#include <QPrinterInfo>
+
+namespace {
+
+QString JpegText(QColor colour)
+{
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(colour);
+    return Base64Jpeg(picture);
+}
+
+// The kept key follows every change of the picture, also on a page made at the same address.
+TEST(PagePictureKey, FollowsThePicture)
+{
+    QScrollArea scroll;
+    auto page = std::make_unique<TEditPanels>(0, &scroll);
+    EXPECT_EQ(PagePictureKey(*page), Md5TextAnsi(QString()));
+
+    page->SetImageData(JpegText(Qt::red));
+    const QString red = PagePictureKey(*page);
+    EXPECT_EQ(red, Md5TextAnsi(page->GetImageData()));
+    EXPECT_EQ(PagePictureKey(*page), red);
+
+    page->SetImageData(JpegText(Qt::blue));
+    const QString blue = PagePictureKey(*page);
+    EXPECT_NE(blue, red);
+    EXPECT_EQ(blue, Md5TextAnsi(page->GetImageData()));
+
+    // A picture drawn over in place.
+    auto *picture = const_cast<TQapPicture *>(page->Picture());
+    QImage changed = picture->Image;
+    changed.fill(Qt::green);
+    picture->SetImage(changed);
+    EXPECT_EQ(PagePictureKey(*page), Md5TextAnsi(page->GetImageData()));
+    EXPECT_NE(PagePictureKey(*page), blue);
+
+    page.reset();
+    page = std::make_unique<TEditPanels>(0, &scroll);
+    page->SetImageData(JpegText(Qt::red));
+    EXPECT_EQ(PagePictureKey(*page), red);
+}
+
+// The system's printer is kept between prints and comes back as new: the default queue, its
+// own paper, no document name. Needs the PDF queue of scripts/cups-setup.
+TEST(SystemPrinters, KeptPrinterComesBackAsNew)
+{
+    SetPrinterSystem(nullptr);
+    IPrinterSystem &printers = PrinterSystem();
+    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("QapPdf")))
+        GTEST_SKIP() << "no QapPdf queue";
+
+    std::unique_ptr<QPrinter> printer = printers.TakePrinter();
+    const QString queue = printer->printerName();
+    const QPageLayout fresh = printer->pageLayout();
+    QPrinter *made = printer.get();
+    printer->setDocName(QStringLiteral("slip"));
+    ASSERT_TRUE(SetPrinterCustomPaper(printer.get(), 1234, 567));
+    printer->setPageOrientation(QPageLayout::Landscape);
+    printers.HandBack(std::move(printer));
+
+    printer = printers.TakePrinter();
+    EXPECT_EQ(printer.get(), made);
+    EXPECT_EQ(printer->printerName(), queue);
+    EXPECT_TRUE(printer->docName().isEmpty());
+    EXPECT_TRUE(printer->pageLayout().isEquivalentTo(fresh));
+    EXPECT_TRUE(printer->fullPage());
+
+    // A printer given back while another is out is a second one.
+    std::unique_ptr<QPrinter> second = printers.TakePrinter();
+    EXPECT_NE(second.get(), printer.get());
+    printers.HandBack(std::move(second));
+    printers.HandBack(std::move(printer));
+}
+
+}   // namespace
