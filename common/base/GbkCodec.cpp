@@ -1,9 +1,13 @@
 #include "GbkCodec.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <iconv.h>
 
 #include <cerrno>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -71,22 +75,72 @@ Converter &decoder()
     return c;
 }
 
+// Qt's converter (ICU) is much faster than iconv but disagrees with it at the edges: it maps the
+// private use area to GBK's user-defined rows, and marks what it cannot convert with '?' or
+// U+FFFD where iconv reports an error. Its result is used only when none of that shows; otherwise
+// the iconv path decides, so both give the same output.
+bool isPrivateUse(char16_t u)
+{
+    return u >= 0xE000 && u <= 0xF8FF;
+}
+
+bool isAscii(const char *s, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// `marks` is the number of '?' in the text.
+std::optional<QByteArray> fastEncode(const QString &text, qsizetype marks)
+{
+    thread_local QStringEncoder enc("GBK", QStringConverter::Flag::Stateless);
+    if (!enc.isValid())
+        return std::nullopt;
+    enc.resetState();
+    QByteArray out = enc.encode(text);
+    if (enc.hasError() || out.count('?') != marks)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QString> fastDecode(const char *bytes, qsizetype count)
+{
+    thread_local QStringDecoder dec("GBK", QStringConverter::Flag::Stateless);
+    if (!dec.isValid())
+        return std::nullopt;
+    dec.resetState();
+    QString out = dec.decode(QByteArrayView(bytes, count));
+    if (dec.hasError())
+        return std::nullopt;
+    for (QChar c : out)
+        if (c.unicode() == 0xFFFD || isPrivateUse(c.unicode()))
+            return std::nullopt;
+    return out;
+}
+
 } // namespace
 
 QByteArray GbkEncode(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    // Fast path: pure ASCII is its own GBK form.
     bool ascii = true;
+    bool privateUse = false;
+    qsizetype marks = 0;
     for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
+        const char16_t u = c.unicode();
+        ascii = ascii && u < 0x80;
+        privateUse = privateUse || isPrivateUse(u);
+        marks += u == u'?';
     }
+    // Pure ASCII is its own GBK form.
     if (ascii)
         return text.toLatin1();
+    if (!privateUse)
+        if (auto fast = fastEncode(text, marks))
+            return *fast;
     // Surrogate pairs are outside GBK; they are skipped one code unit at a time.
     return encoder().run(reinterpret_cast<const char *>(text.utf16()), size_t(text.size()) * 2, 2);
 }
@@ -100,6 +154,10 @@ QString GbkDecode(const char *bytes, qsizetype count)
 {
     if (!bytes || count <= 0)
         return {};
+    if (isAscii(bytes, count))
+        return QString::fromLatin1(bytes, count);
+    if (auto fast = fastDecode(bytes, count))
+        return *fast;
     const QByteArray utf16 = decoder().run(bytes, size_t(count), 1);
     return QString(reinterpret_cast<const QChar *>(utf16.constData()), utf16.size() / 2);
 }

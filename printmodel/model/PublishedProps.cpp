@@ -3,8 +3,10 @@
 #include "printmodel/job/PrintRenderer.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMetaObject>
 #include <QObject>
+#include <QReadWriteLock>
 
 namespace {
 
@@ -21,7 +23,9 @@ QColor tcolorToColor(qlonglong v)
 
 } // namespace
 
-QList<QMetaProperty> PublishedMetaProperties(const QMetaObject *meta)
+namespace {
+
+QList<QMetaProperty> collectPublished(const QMetaObject *meta)
 {
     QList<const QMetaObject *> chain;
     for (const QMetaObject *m = meta; m && !isQtClass(m); m = m->superClass())
@@ -32,6 +36,27 @@ QList<QMetaProperty> PublishedMetaProperties(const QMetaObject *meta)
         for (int i = first; i < m->propertyCount(); ++i)
             props.append(m->property(i));
     }
+    return props;
+}
+
+} // namespace
+
+// A class's properties never change at run time, so each list is worked out once.
+const QList<QMetaProperty> PublishedMetaProperties(const QMetaObject *meta)
+{
+    if (!meta)
+        return {};
+    static QReadWriteLock lock;
+    static QHash<const QMetaObject *, QList<QMetaProperty>> cache;
+    {
+        QReadLocker reader(&lock);
+        const auto it = cache.constFind(meta);
+        if (it != cache.constEnd())
+            return *it;
+    }
+    QList<QMetaProperty> props = collectPublished(meta);
+    QWriteLocker writer(&lock);
+    cache.insert(meta, props);
     return props;
 }
 

@@ -24,7 +24,8 @@ struct TPublishedProp
     QVariant Value;
 };
 
-QList<QMetaProperty> PublishedMetaProperties(const QMetaObject *meta);
+// Const so that a loop over the result does not copy the shared list.
+const QList<QMetaProperty> PublishedMetaProperties(const QMetaObject *meta);
 QList<TPublishedProp> PublishedProps(const QObject *object);
 
 std::optional<QMetaProperty> FindPublishedProp(const QObject *object, const QString &name);

@@ -37,3 +37,15 @@ TEST(GbkCodec, DecodeSkipsBrokenBytes)
     EXPECT_EQ(GbkDecode(QByteArray("\xFF" "b")), QStringLiteral("b"));
     EXPECT_EQ(GbkDecode(nullptr, 5), QString());
 }
+
+TEST(GbkCodec, KeepsRealQuestionMarksAndSkipsUserDefinedArea)
+{
+    // Real '?' survive beside dropped characters; the private use area (U+E000) has no GBK form
+    // here, and bytes of the user-defined rows do not decode.
+    const QString text = QStringLiteral("a?张?") + QChar(0xE000) + QStringLiteral("b") + QChar(0x0E01)
+        + QStringLiteral("?");
+    EXPECT_EQ(GbkEncode(text), QByteArray("a?\xD5\xC5?b?"));
+    EXPECT_EQ(GbkDecode(QByteArray("\xAA\xA1" "a")), QStringLiteral("a"));
+    EXPECT_EQ(GbkDecode(QByteArray("x\xFF?\xD5\xC5")), QStringLiteral("x?张"));
+    EXPECT_EQ(GbkDecode(QByteArray("?\xA1\x41?")), QStringLiteral("?A?"));
+}
