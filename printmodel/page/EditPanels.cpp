@@ -193,18 +193,18 @@ TEditPanels::TEditPanels(int tag, QScrollArea *scrollBox) : Tag(tag), FScrollBox
         {&PaperFeedLink, 260, 10, 0, "点此修改模板走纸长度!"},
         {&PrinterLink, 50, 35, 9, "点此修改模板默认打印机!"},
     };
-    for (const TLinkSpec &spec : links) {
+    for (const TLinkSpec &place : links) {
         auto *link = new TPageLinkLabel(panel);
-        link->setGeometry(spec.Left, spec.Top, 230, link->sizeHint().height());
+        link->setGeometry(place.Left, place.Top, 230, link->sizeHint().height());
         link->setText(QStringLiteral(" "));
-        if (spec.FontSize > 0) {
+        if (place.FontSize > 0) {
             QFont f = link->font();
-            f.setPointSize(spec.FontSize);
+            f.setPointSize(place.FontSize);
             link->setFont(f);
         }
-        link->setToolTip(QString::fromUtf8(spec.Hint));
+        link->setToolTip(QString::fromUtf8(place.Hint));
         link->hide();
-        *spec.Link = link;
+        *place.Link = link;
     }
 
     const qint64 day = QDate(1899, 12, 30).daysTo(QDate::currentDate());

@@ -101,7 +101,7 @@ struct ZintCase
     int option2 = 0;
     int inputMode = DATA_MODE;
     double ratio = 2.0;
-    int wideAs = 0;   // zint draws wide elements 3 modules; the spec'd start of industrial 2 of 5 needs 2
+    int wideAs = 0;   // zint draws wide elements 3 modules; our start of industrial 2 of 5 draws them 2
 };
 
 std::string AllAscii(int from, int to)
