@@ -20,6 +20,24 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// The "确定" / "取消" row at the foot of a form; cancel rejects the dialog, OK is the caller's.
+QPushButton *addOkCancelRow(QFormLayout *form, QDialog *dialog)
+{
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("确定"), dialog);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    form->addRow(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return ok;
+}
+
+} // namespace
+
 // ---- TFrmNew
 
 TFrmNew::TFrmNew(QWidget *parent) : QDialog(parent)
@@ -155,15 +173,7 @@ TFrmExports::TFrmExports(const QString &storedPage, const QString &storedHeader,
     form->addRow(QStringLiteral("分类"), XEdit3);
     form->addRow(QStringLiteral("作者"), XEdit4);
     form->addRow(QStringLiteral("联系信息"), XEdit5);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    connect(ok, &QPushButton::clicked, this, &TFrmExports::XButton1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(addOkCancelRow(form, this), &QPushButton::clicked, this, &TFrmExports::XButton1Click);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString file = MessageService().GetSaveFileName(QStringLiteral("导出模板"), QStringLiteral("QAP|*.QAP"),
                                                               QStringLiteral("Qap"), XEdit2->text());
@@ -219,16 +229,8 @@ TFrmImports::TFrmImports(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("创建日期"), XEdit3);
     form->addRow(QStringLiteral("作者"), XEdit4);
     form->addRow(QStringLiteral("联系信息"), XEdit5);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
     connect(pick, &QPushButton::clicked, this, &TFrmImports::BitBtn1Click);
-    connect(ok, &QPushButton::clicked, this, &TFrmImports::XButton1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(addOkCancelRow(form, this), &QPushButton::clicked, this, &TFrmImports::XButton1Click);
 }
 
 void TFrmImports::LoadImportCategories()
