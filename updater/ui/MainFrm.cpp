@@ -122,8 +122,20 @@ void TMainFrm::FormCreate()
 
     // 5. The update list; a failed download keeps the list of an earlier run.
     const QString listFile = QDir(folder).filePath(QStringLiteral("DocUpdate.ini"));
-    const TDownloadResult got = HttpGetFile(THttpLib::TWinInet, server.Url(QStringLiteral("/update/DocUpdate2.ini")),
-                                            listFile, nullptr, QString());
+    TDownloadResult got;
+    {
+        // As HttpGetFile, but ended by the window's end too.
+        TQapHttpThread list(m_manager->Network());
+        list.HttpLib = THttpLib::TWinInet;
+        list.Url = server.Url(QStringLiteral("/update/DocUpdate2.ini"));
+        list.FileName = listFile;
+        QEventLoop loop;
+        connect(&list, &TQapHttpThread::Finished, &loop, &QEventLoop::quit);
+        connect(this, &TMainFrm::ProgramEnd, &list, &TQapHttpThread::Abort);
+        list.Start();
+        loop.exec();
+        got = list.Result();
+    }
     if (m_ended)
         return;
     if (!got.Ok)
