@@ -92,12 +92,9 @@ void TQapHttpThread::Done()
     if (m_terminated)
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_reply->error() != QNetworkReply::NoError && status != 200) {
-        Fail(QStringLiteral("%1: %2").arg(describe(Url), m_reply->errorString()));
-        return;
-    }
     if (status != 200) {
-        Fail(QStringLiteral("%1: HTTP %2").arg(describe(Url)).arg(status));
+        Fail(status != 0 ? QStringLiteral("%1: HTTP %2").arg(describe(Url)).arg(status)
+                         : QStringLiteral("%1: %2").arg(describe(Url), m_reply->errorString()));
         return;
     }
     if (m_reply->error() != QNetworkReply::NoError) {
