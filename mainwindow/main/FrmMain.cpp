@@ -1,8 +1,8 @@
 #include "mainwindow/main/FrmMain.h"
 
-#include "mainwindow/app/AppGlobals.h"
-#include "mainwindow/app/SchemaUpgrade.h"
-#include "mainwindow/config/ProgramSettings.h"
+#include "waybill/settings/AppGlobals.h"
+#include "waybill/settings/SchemaUpgrade.h"
+#include "waybill/settings/ProgramSettings.h"
 #include "mainwindow/main/Ribbon.h"
 #include "mainwindow/templates/TemplateManager.h"
 

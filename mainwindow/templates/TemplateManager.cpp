@@ -1,7 +1,7 @@
 // Opening a template on the run panel and the template management commands.
 #include "mainwindow/templates/TemplateManager.h"
 
-#include "mainwindow/app/AppGlobals.h"
+#include "waybill/settings/AppGlobals.h"
 #include "mainwindow/templates/TemplateDialogs.h"
 
 #include "common/base/Base64.h"

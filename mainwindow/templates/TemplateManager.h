@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindow/templates/TemplateOpen.h"
-#include "mainwindow/templates/TemplateStore.h"
+#include "waybill/templates/TemplateOpen.h"
+#include "waybill/templates/TemplateStore.h"
 
 #include "printmodel/page/EditPanels.h"
 

@@ -3,7 +3,7 @@
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
-#include "mainwindow/print/PrintRoutine.h"
+#include "waybill/print/PrintRoutine.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/Base64.h"
