@@ -1,6 +1,6 @@
 #include "mainwindow/main/TemplateUpdaterStart.h"
 
-#include "mainwindow/app/AppGlobals.h"
+#include "waybill/settings/AppGlobals.h"
 
 #include "common/base/AppConstants.h"
 #include "common/base/AppFolder.h"
