@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
+#include <QNetworkProxyFactory>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -246,6 +248,9 @@ void TMainFrm::WebLink_1Click()
 
 int RunQapUpdate()
 {
+    // The window closes before the final box shows; the run ends by its exit code, not by the
+    // last window closing.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     TMainFrm frm;
     frm.FormCreate();
     if (frm.Ended())
@@ -258,6 +263,8 @@ int RunQapUpdate()
 
 void StartUpdaterServices()
 {
+    // The system's proxy settings (http_proxy and the like), as the platform's downloads use them.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
     LoadZlibDll();
     ConfigIni();
     LoadUpdaterServerSettings();
