@@ -150,8 +150,14 @@ public:
     {
         const QByteArray path = QFile::encodeName(fileName + QStringLiteral(".lock"));
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int createError = errno;
         if (m_fd < 0)
+            m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            // A folder we may not create files in: the write goes on without the lock.
+            m_unlocked = createError == EACCES || createError == EPERM;
             return;
+        }
         while (::flock(m_fd, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 ::close(m_fd);
@@ -169,10 +175,11 @@ public:
     }
     TFileLock(const TFileLock &) = delete;
     TFileLock &operator=(const TFileLock &) = delete;
-    bool Held() const { return m_fd >= 0; }
+    bool Held() const { return m_fd >= 0 || m_unlocked; }
 
 private:
     int m_fd = -1;
+    bool m_unlocked = false;
 };
 
 bool writeAll(int fd, const char *data, size_t size)
@@ -198,8 +205,17 @@ bool replaceFile(const QString &fileName, const QByteArray &prefix, const std::s
     const QByteArray target = QFile::encodeName(fileName);
     QByteArray tmp = target + ".XXXXXX";
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        if (errno != EACCES && errno != EPERM)
+            return false;
+        // A file we may write in a folder we may not: rewritten in place, as before.
+        QFile f(fileName);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        bool ok = f.write(prefix) == prefix.size();
+        ok = ok && f.write(data.data(), qint64(data.size())) == qint64(data.size());
+        return f.flush() && ok;
+    }
     struct stat st {};
     if (::stat(target.constData(), &st) == 0)
         ::fchmod(fd, st.st_mode & 07777);

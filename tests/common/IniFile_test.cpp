@@ -303,3 +303,19 @@ TEST(IniFile, TwoProcessesWritingDifferentKeysLoseNone)
         for (int i = 0; i < 150; ++i)
             EXPECT_EQ(ini.ReadInteger("update", prefix + QString::number(i), -1), i) << prefix.toStdString() << i;
 }
+
+TEST(IniFile, WritableFileInAFolderWeMayNotWriteIsStillWritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes every folder";
+    TempAppDir dir;
+    const QString folder = dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/Config.ini";
+    writeFile(path, "[A]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.WriteString("A", "j", "2"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=1\r\nj=2\r\n"));
+}
