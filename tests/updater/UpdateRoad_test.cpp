@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,17 @@ TEST_F(UpdateRoad, CloseBoxStartsTheMainProgramAndEndsWithZero)
     QTimer::singleShot(600, [this] { Frm->close(); });
     EXPECT_EQ(Run(), ExitNothingDue);
     EXPECT_EQ(Started.size(), 1);
+}
+
+TEST_F(UpdateRoad, EscClosesAsTheCloseBoxDoes)
+{
+    Server.Set("/files/a.qap", "a");
+    Server.DelayMs = 5000;
+    Serve({{"a.qap", "A", md5Of("a")}}, 0);
+    QTimer::singleShot(600, [this] { QTest::keyClick(Frm.get(), Qt::Key_Escape); });
+    EXPECT_EQ(Run(), ExitNothingDue);
+    EXPECT_EQ(Started.size(), 1);
+    EXPECT_EQ(UpdateFolder(), QStringList{"DocUpdate.ini"});
 }
 
 TEST_F(UpdateRoad, RunQapUpdateGivesTheExitCode)

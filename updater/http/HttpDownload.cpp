@@ -216,7 +216,6 @@ void TQapHttpManager::Execute()
         const TDownloadRequest request = FHttpList.takeFirst();
         StartHttpThread(*this, request);
     }
-    m_peak = std::max(m_peak, GetTheadCount());
 }
 
 void AddHttpDownload(TQapHttpManager &manager, int sessionId, THttpLib lib, const TOnProc &onProc,

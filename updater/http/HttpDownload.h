@@ -106,8 +106,6 @@ public:
     int GetTheadCount() const;
     int GetFinishCount() const { return m_finishCount; }
     int GetFailCount() const { return m_failCount; }
-    // The most downloads that ran at once so far.
-    int PeakThreadCount() const { return m_peak; }
     // Stops the queue and every running download (nothing is left on disk).
     void AbortAll();
 
@@ -122,7 +120,6 @@ private:
     int m_maxWorkThread = 3;
     int m_finishCount = 0;
     int m_failCount = 0;
-    int m_peak = 0;
     class QTimer *m_timer;
 };
 

@@ -228,9 +228,24 @@ void TMainFrm::FormClose()
 
 void TMainFrm::closeEvent(QCloseEvent *event)
 {
+    WindowClosed();
+    event->accept();
+}
+
+// Esc closes the window as its close box does.
+void TMainFrm::reject()
+{
+    WindowClosed();
+    hide();
+}
+
+void TMainFrm::WindowClosed()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
     if (!m_ended)
         FormClose();
-    QDialog::closeEvent(event);
     if (!m_finishing)
         EndProgram(ExitNothingDue);
 }

@@ -44,15 +44,19 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private:
     void EndProgram(int code);
+    // The close box or Esc: the main program is started and the run ends, unless it ended already.
+    void WindowClosed();
 
     TQapHttpManager *m_manager;
     int m_queued = 0;   // downloads queued plus entries refused by name
     int m_refused = 0;  // entries refused by name: finished and failed at once
     bool m_ended = false;
     bool m_finishing = false;
+    bool m_closed = false;
     int m_exitCode = 0;
 };
 
