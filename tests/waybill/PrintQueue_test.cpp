@@ -50,19 +50,6 @@ QStringList WaitForNewFiles(const QStringList &before, int count)
     return fresh;
 }
 
-// Page size in millimetres from pdfinfo.
-QSizeF PdfPageSizeMm(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(30000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(out);
-    if (!m.hasMatch())
-        return {};
-    return {m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72};
-}
-
 // Opens the sample template of the scratch database on the page.
 bool OpenSampleTemplate(TEditPanels &page)
 {
