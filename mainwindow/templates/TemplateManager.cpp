@@ -285,13 +285,13 @@ void TTemplateManager::NewTemplate()
     pageXml = AddXmlValue(pageXml, QStringLiteral("TITLE"), page->Title, false);
     const QString storedPage = Base64EncodeTextSafe(pageXml);
     if (storedPage.size() > TemplateTextMax) {
-        AppMessageBox(nullptr, TemplateTooLargeMessage(storedPage.size()), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        DropUnsavedPage(TemplateTooLargeMessage(storedPage.size()));
         return;
     }
     QString error;
     if (!InsertNewTemplate(page->DBID, categoryNode->Rec.InnerID, page->Title, storedPage,
                            Base64EncodeTextSafe(headerXml), &error)) {
-        AppMessageBox(nullptr, QStringLiteral("新建模版失败!\r\n") + error, QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        DropUnsavedPage(QStringLiteral("新建模版失败!\r\n") + error);
         return;
     }
     TRPItem item{2, 1, page->DBID, categoryNode->Rec.InnerID, Md5TextAnsi(storedPage), ReadRowId(false, page->DBID),
@@ -301,6 +301,17 @@ void TTemplateManager::NewTemplate()
     TitleList.append(item.Title.trimmed());
     FListsOpen = false;   // the lists read again with the new row on the next click
     SelectAndOpen(node);
+}
+
+void TTemplateManager::DropUnsavedPage(const QString &message)
+{
+    // A page that is not in the store must not stay open: its prints would record slips of a
+    // template nobody can open again.
+    Pages.Clear();
+    CurrentPage = nullptr;
+    AppMessageBox(nullptr, message + QStringLiteral("\r\n新模版未保存，已关闭"), QStringLiteral("错误"),
+                  MB_OK | MB_ICONERROR);
+    OpenSelectedTemplate();
 }
 
 void TTemplateManager::NewCategory()
