@@ -1,5 +1,6 @@
 #include "mainwindow/main/FrmMain.h"
 
+#include "waybill/print/PrintRoutine.h"
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/SchemaUpgrade.h"
 #include "waybill/settings/ProgramSettings.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -242,6 +244,11 @@ void TFrmMain::BuildWindow()
     connect(XSpeedButton2, &TMylinkEx::clicked, this, &TFrmMain::XSpeedButton2Click);
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
+    // The print routine's warnings go to the run panel's memo.
+    PrintRoad().MemoSink = [panel = QPointer<TRunPanel>(RunPanel)](const QString &line) {
+        if (panel)
+            panel->AddMessageLine(line);
+    };
 }
 
 void TFrmMain::CreateCommandButtons()

@@ -1,6 +1,7 @@
 // Opening a template on the run panel and the template management commands.
 #include "mainwindow/templates/TemplateManager.h"
 
+#include "waybill/print/PrintRoutine.h"
 #include "waybill/settings/AppGlobals.h"
 #include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/templates/TemplateDialogs.h"
@@ -108,6 +109,10 @@ void TTemplateManager::BuildRunSettingPanels()
 
 void TTemplateManager::OpenSelectedTemplate()
 {
+    // The warnings of the last print belong to the template that was open.
+    PrintRoad().ClearMemo();
+    if (W.RunPanel)
+        W.RunPanel->ClearMessages();
     TWaitBox wait(QStringLiteral("加载模板..."));
     TRPNode *node = SelectedNode();
     if (node && node->Rec.Kind == 2) {
