@@ -134,3 +134,55 @@ bool ReadSheetCells(const QString &fileName, const QString &sheetName, TSheetCel
         return ReadXlsxSheet(fileName, sheetName, cells, error);
     return ReadXlsSheet(fileName, sheetName, cells, error);
 }
+
+bool ListXlsSheetNames(const QString &fileName, QStringList &names, QString &error)
+{
+    names.clear();
+    const QString damaged = QStringLiteral("无法打开工作簿: 文件已损坏或有密码保护");
+    TXlsHandle xls;
+    if (freexl_open_info(QFile::encodeName(fileName).constData(), &xls.handle) != FREEXL_OK) {
+        error = damaged;
+        return false;
+    }
+    unsigned int info = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
+        && info == FREEXL_BIFF_OBFUSCATED) {
+        error = QStringLiteral("无法打开工作簿: 文件有密码保护");
+        return false;
+    }
+    unsigned int count = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
+        error = damaged;
+        return false;
+    }
+    for (unsigned int i = 0; i < count && i < 65535; ++i) {
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(xls.handle, (unsigned short)i, &name) == FREEXL_OK && name)
+            names << QString::fromUtf8(name);
+    }
+    return true;
+}
+
+bool ListSheetNames(const QString &fileName, QStringList &names, QString &error)
+{
+    names.clear();
+    const QFileInfo info(fileName);
+    if (info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+        if (!info.isFile()) {
+            error = QStringLiteral("文件不存在");
+            return false;
+        }
+        names << info.completeBaseName();
+        return true;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray head = file.read(4);
+    file.close();
+    if (head.startsWith("PK"))
+        return ListXlsxSheetNames(fileName, names, error);
+    return ListXlsSheetNames(fileName, names, error);
+}

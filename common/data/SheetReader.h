@@ -22,11 +22,17 @@ constexpr int kSheetMaxRows = 1048576;
 bool ReadSheetCells(const QString &fileName, const QString &sheetName, TSheetCells &cells,
                     QString &error);
 
+// The worksheet names of a workbook in their order (a .csv file has one: its base name).
+// False with a message for a file that cannot be read as a workbook.
+bool ListSheetNames(const QString &fileName, QStringList &names, QString &error);
+
 // The parts, by format.
 bool ReadXlsSheet(const QString &fileName, const QString &sheetName, TSheetCells &cells,
                   QString &error);
 bool ReadXlsxSheet(const QString &fileName, const QString &sheetName, TSheetCells &cells,
                    QString &error);
+bool ListXlsSheetNames(const QString &fileName, QStringList &names, QString &error);
+bool ListXlsxSheetNames(const QString &fileName, QStringList &names, QString &error);
 
 // The text a cell holding a number shows: whole numbers without decimals, others with up to
 // 15 significant digits, "." as the decimal point.

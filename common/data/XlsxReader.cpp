@@ -267,3 +267,27 @@ bool ReadXlsxSheet(const QString &fileName, const QString &sheetName, TSheetCell
     }
     return true;
 }
+
+bool ListXlsxSheetNames(const QString &fileName, QStringList &names, QString &error)
+{
+    names.clear();
+    const QString damaged = QStringLiteral("无法打开工作簿: 文件已损坏或有密码保护");
+    TZipFile zip(fileName);
+    QByteArray data;
+    bool missing = false;
+    if (!zip.IsOpen() || !zip.Read(QStringLiteral("xl/workbook.xml"), data, missing)) {
+        error = damaged;
+        return false;
+    }
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet")
+            names << xml.attributes().value(QLatin1String("name")).toString();
+    }
+    if (xml.hasError()) {
+        names.clear();
+        error = damaged;
+        return false;
+    }
+    return true;
+}
