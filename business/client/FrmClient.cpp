@@ -8,6 +8,7 @@
 #include "common/ui/ExcelExchange.h"
 #include "common/ui/InetDbGrid.h"
 #include "common/ui/InetSqlDbSearch.h"
+#include "common/ui/RukButtons.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/XStandard.h"
 
@@ -54,7 +55,9 @@ TFrmClient::TFrmClient(QWidget *parent)
     auto *top = new QHBoxLayout;
     SearchBar = new TInetSqlDbSearch(this);
     SearchBar->BoExcel = CurrentUserAdmin();
-    top->addWidget(SearchBar, 1);
+    SearchBar->setFixedSize(SearchBar->SearchButton()->geometry().right() + 3, SearchBar->height());
+    top->addWidget(SearchBar);
+    top->addStretch();
     BtnImport = new QPushButton(QStringLiteral("从Excel导入客户信息"), this);
     BtnExport = new QPushButton(QStringLiteral("导出到Excel"), this);
     top->addWidget(BtnImport);
@@ -137,7 +140,19 @@ void TFrmClient::LoadList()
     LoadRows(*m_data, kListSql);
     if (current >= 0)
         LocateInt64(*m_data, QStringLiteral("SID"), current);
+    if (m_data->Active()) {
+        for (const TEditDef &def : kEdits)
+            if (TField *field = m_data->FindField(QString::fromLatin1(def.Column)))
+                field->SetDisplayLabel(QString::fromUtf8(def.Caption));
+        if (TField *field = m_data->FindField(QStringLiteral("PERSONID")))
+            field->SetDisplayLabel(QStringLiteral("身份证/税务登记号"));
+        if (TField *field = m_data->FindField(QStringLiteral("CLIENTTYPE")))
+            field->SetDisplayLabel(QStringLiteral("客户类型"));
+        if (TField *field = m_data->FindField(QStringLiteral("DESCRIPT")))
+            field->SetDisplayLabel(QStringLiteral("备注"));
+    }
     Grid->UpdateFooter();
+    Grid->resizeColumnsToContents();
     if (m_state == 4)
         ShowCurrentRow();
 }

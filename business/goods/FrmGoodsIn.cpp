@@ -13,6 +13,7 @@
 #include "common/ui/ExcelExchange.h"
 #include "common/ui/InetDbGrid.h"
 #include "common/ui/InetSqlDbSearch.h"
+#include "common/ui/RukButtons.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/NumEdit.h"
 #include "common/ui/XStandard.h"
@@ -52,7 +53,9 @@ TFrmGoodsIn::TFrmGoodsIn(QWidget *parent)
     auto *top = new QHBoxLayout;
     SearchBar = new TInetSqlDbSearch(this);
     SearchBar->BoExcel = false;
-    top->addWidget(SearchBar, 1);
+    SearchBar->setFixedSize(SearchBar->SearchButton()->geometry().right() + 3, SearchBar->height());
+    top->addWidget(SearchBar);
+    top->addStretch();
     BtnImport = new QPushButton(QStringLiteral("从Excel导入商品信息"), this);
     BtnExport = new QPushButton(QStringLiteral("导出到Excel"), this);
     top->addWidget(BtnImport);
@@ -171,6 +174,13 @@ void TFrmGoodsIn::LoadList()
     LoadRows(*m_data, kListSql, {{QStringLiteral("APPID"), AppId}});
     if (current >= 0)
         LocateInt64(*m_data, QStringLiteral("ID"), current);
+    // Keys and the stock columns, which stay hidden in this system, are not shown.
+    if (m_data->Active())
+        for (const char *name : {"SID", "INNERID", "CLIENTID", "DIRID", "ILOWARNING", "ILOWARNINGAMOUNT", "UNITID",
+                                 "GOODSSERIAL", "AMOUNTTYPE", "AMOUNTF", "GOODSSN3", "IMODEL1", "IMODEL2", "IMODEL3",
+                                 "IMODEL4", "IMODEL5", "TREEID", "APPID", "STATUS"})
+            if (TField *field = m_data->FindField(QString::fromLatin1(name)))
+                field->SetVisible(false);
     RefreshCaptions();
     if (m_state == 4)
         ShowCurrentRow();
@@ -189,6 +199,9 @@ void TFrmGoodsIn::RefreshCaptions()
         if (TField *field = m_data->FindField(c.FieldName))
             field->SetDisplayLabel(label->text());
     }
+    if (TField *field = m_data->Active() ? m_data->FindField(QStringLiteral("DESCRIPT")) : nullptr)
+        field->SetDisplayLabel(m_labels.value(10013)->text());
+    Grid->resizeColumnsToContents();
 }
 
 void TFrmGoodsIn::SetEditState(int state)

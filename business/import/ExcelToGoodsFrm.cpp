@@ -35,7 +35,7 @@ TExcelToGoods_Frm::TExcelToGoods_Frm(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("导入excel中的商品信息"));
-    resize(560, 620);
+    resize(560, 680);
     ReloadConfigCache();
     auto *outer = new QVBoxLayout(this);
     auto *file = new QHBoxLayout;
@@ -56,6 +56,7 @@ TExcelToGoods_Frm::TExcelToGoods_Frm(QWidget *parent)
     sheet->addStretch();
     outer->addLayout(sheet);
     ScrollMapping = new QScrollArea(this);
+    ScrollMapping->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MappingArea = new QWidget(ScrollMapping);
     MappingArea->setMinimumSize(320, 60);
     ScrollMapping->setWidget(MappingArea);

@@ -107,6 +107,17 @@ void TRuk_Supplier_Frm::LoadList()
     LoadRows(*m_data, kListSql, {{QStringLiteral("APPID"), AppId}});
     if (current >= 0)
         LocateInt64(*m_data, QStringLiteral("SID"), current);
+    if (m_data->Active()) {
+        for (const auto &c : kColumns)
+            if (TField *field = m_data->FindField(QString::fromLatin1(c[0])))
+                field->SetDisplayLabel(QString::fromUtf8(c[1]));
+        if (TField *field = m_data->FindField(QStringLiteral("DESCRIPT")))
+            field->SetDisplayLabel(QStringLiteral("备注***"));
+        for (const char *name : {"INNERID", "UPDATEID", "SID", "CLIENTID", "ITYPE", "AREAID", "STATUS"})
+            if (TField *field = m_data->FindField(QString::fromLatin1(name)))
+                field->SetVisible(false);
+    }
+    Grid->resizeColumnsToContents();
     if (m_state == 4)
         ShowCurrentRow();
 }
