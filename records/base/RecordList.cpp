@@ -1,5 +1,7 @@
 #include "records/base/RecordList.h"
 
+#include "waybill/settings/AppGlobals.h"
+
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
@@ -73,22 +75,9 @@ bool ConfirmDeleteRecord()
         == IDYES;
 }
 
-namespace {
-std::function<bool()> &AdminCheck()
-{
-    static std::function<bool()> check;
-    return check;
-}
-} // namespace
-
-void SetAdminCheck(std::function<bool()> check)
-{
-    AdminCheck() = std::move(check);
-}
-
 bool CurrentUserAdmin()
 {
-    return !AdminCheck() || AdminCheck()();
+    return CurrentUserIsAdmin;
 }
 
 bool RequireAdminRight()

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class TDataSet;
 
 // What the record windows share: reading a list into an in-memory data set, the delete
@@ -26,9 +24,7 @@ qint64 CurrentInt64(const TDataSet &data, const QString &fieldName, qint64 def =
 // "确定要删除?" with the caption "提示:", No as the default button; true on Yes.
 bool ConfirmDeleteRecord();
 
-// The operator's administrator right. There is no log-in, so it holds unless the main program
-// registers a check of its own.
-void SetAdminCheck(std::function<bool()> check);
+// The operator's administrator right (CurrentUserIsAdmin).
 bool CurrentUserAdmin();
 // True with the right; otherwise the warning "需要管理员权限,请使用管理员用户登陆" and false.
 bool RequireAdminRight();

@@ -1,23 +1,22 @@
 #include "records/info/InfoFrm.h"
 
-#include "common/base/IniFile.h"
+#include "waybill/settings/AppGlobals.h"
+
 #include "common/ui/MyLinkEx.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 
 TInfoFrm::TInfoFrm(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("加入QQ群"));
     setFixedSize(426, 131);
-    OpenUrl = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
+    OpenUrl = [](const QString &url) { return ::OpenUrl(url); };
     auto *layout = new QGridLayout(this);
     Image1 = new QLabel(this);
     Image1->setFixedSize(64, 64);
@@ -46,12 +45,12 @@ TInfoFrm::TInfoFrm(QWidget *parent)
 
 QString TInfoFrm::GroupNumber()
 {
-    return ConfigIni().ReadString(QStringLiteral("Maker"), QStringLiteral("QQGroupNumber"), QString()).trimmed();
+    return MakerSetting(QStringLiteral("QQGroupNumber"));
 }
 
 QString TInfoFrm::GroupPageUrl()
 {
-    QString address = ConfigIni().ReadString(QStringLiteral("Maker"), QStringLiteral("QQGroupPageUrl"), QString()).trimmed();
+    QString address = MakerSetting(QStringLiteral("QQGroupPageUrl"));
     if (address.isEmpty())
         return {};
     while (address.endsWith(u'/'))

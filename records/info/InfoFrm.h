@@ -22,7 +22,7 @@ public:
     // The page address; empty when the address setting is empty.
     static QString GroupPageUrl();
 
-    // How an address is opened; the desktop's browser unless the caller sets another.
+    // How an address is opened: the program's OpenUrl unless the caller sets another.
     std::function<bool(const QString &url)> OpenUrl;
 
     QLabel *Image1;

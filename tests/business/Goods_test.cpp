@@ -1,6 +1,6 @@
 #include "business/goods/FrmGoodsIn.h"
 #include "business/import/ExcelToGoodsFrm.h"
-#include "records/base/RecordList.h"
+#include "waybill/settings/AppGlobals.h"
 #include "records/dialogs/AutoDelFrm.h"
 
 #include "BusinessSupport.h"
@@ -27,6 +27,9 @@ namespace {
 class Goods : public ::testing::Test
 {
 protected:
+    // The program sets the right at start; there is no log-in.
+    Goods() { CurrentUserIsAdmin = true; }
+
     void Add(TFrmGoodsIn &w, const QString &name, const QString &price = QStringLiteral("1"))
     {
         w.BtnAddClick();
@@ -181,11 +184,11 @@ TEST_F(Goods, BatchDeleteNeedsTheAdministratorRight)
 {
     TFrmGoodsIn w;
     Add(w, QStringLiteral("一"));
-    SetAdminCheck([] { return false; });
+    CurrentUserIsAdmin = false;
     bool dialogShown = false;
     w.ExecDeleteDialog = [&](TAutoDel_Frm &) { dialogShown = true; };
     w.BtnBatchDeleteClick();
-    SetAdminCheck(nullptr);
+    CurrentUserIsAdmin = true;
     EXPECT_FALSE(dialogShown);
     EXPECT_EQ(messages.BoxTexts().last(), QStringLiteral("需要管理员权限,请使用管理员用户登陆"));
     EXPECT_EQ(messages.Calls.last().Caption, QStringLiteral("无法操作"));

@@ -1,6 +1,6 @@
 #include "StartupSupport.h"
 
-#include "mainwindow/app/SchemaUpgrade.h"
+#include "waybill/settings/SchemaUpgrade.h"
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
