@@ -8,6 +8,8 @@
 #include "common/data/DataSetModel.h"
 #include "common/data/InetMemoryData.h"
 #include "common/ui/InetDbGrid.h"
+#include "common/ui/InetSqlDbSearch.h"
+#include "common/ui/SearchEdit.h"
 #include "common/ui/NumEdit.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "common/ui/XStandard.h"
@@ -90,6 +92,19 @@ TEST_F(Goods, AStockInRowMakesTheGoodsRowWithTheSameId)
     EXPECT_EQ(Scalar(QStringLiteral("select UNIT from PP_GOODS_STD")), QStringLiteral("个"));
     EXPECT_EQ(Scalar(QStringLiteral("select PRICEF from PP_GOODS_STD")).toDouble(), 9.75);
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_GOODS_IN_HISTROY")), QStringLiteral("1"));
+
+    // Search by pinyin initials.
+    Add(w, QStringLiteral("香蕉"));
+    w.SearchBar->SearchEdit()->setText(QStringLiteral("xj"));
+    w.SearchBar->RunSearch();
+    EXPECT_EQ(w.Goods()->VisibleCount(), 1);
+    EXPECT_EQ(w.Edit(QStringLiteral("GOODSNAME"))->text(), QStringLiteral("香蕉"));
+    w.SearchBar->ClearSearchText();
+    w.SearchBar->RunSearch();
+    ASSERT_EQ(w.Goods()->VisibleCount(), 2);
+    messages.BoxAnswers << IDYES;
+    ASSERT_TRUE(w.Goods()->Locate(QStringLiteral("GOODSNAME"), QStringLiteral("香蕉")));
+    w.BtnDeleteClick();
 
     // Another application's goods and deleted goods are not listed.
     ASSERT_TRUE(ExecSql(QStringLiteral("insert into PP_GOODS_STD (ID, GOODSNAME, APPID, STATUS) values (9001, 'x', 3, 0)")));
