@@ -208,7 +208,9 @@ void TExcelToGoods_Frm::LoadSheet(int index)
     QString error;
     if (QFileInfo(path).size() > kImportMaxFileBytes) {
         error = QStringLiteral("文件大于64MB,请分成几个文件导入");
-    } else if (ReadSheetCells(path, sheet, m_cells, error) && m_cells.Rows.size() - 1 > kImportMaxRows) {
+    } else if (ReadSheetCells(path, sheet, m_cells, error, kImportMaxRows + 2, kImportMaxColumns)
+               && m_cells.Rows.size() - 1 > kImportMaxRows) {
+        // The header and one row too many are read: enough to know the sheet is too long.
         m_cells.Rows.clear();
         error = QStringLiteral("工作区超过%1行,请分成几个工作区导入").arg(kImportMaxRows);
     }

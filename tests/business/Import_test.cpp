@@ -261,3 +261,23 @@ TEST_F(Import, Screenshot)
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + QStringLiteral("/goods-import.png")));
 }
+
+TEST(SheetLimits, TheReaderKeepsNoMoreRowsAndColumnsThanAsked)
+{
+    QTemporaryDir dir;
+    Rows rows;
+    for (int r = 0; r < 6; ++r)
+        rows << QStringList{"a", "b", "c", "d"};
+    MakeXlsx(dir.filePath("s.xlsx"), QStringLiteral("S"), rows);
+    MakeXls(dir.filePath("s.xls"), rows);
+    for (const auto &c : {qMakePair(QStringLiteral("s.xlsx"), QStringLiteral("S")),
+                          qMakePair(QStringLiteral("s.xls"), QStringLiteral("Sheet1"))}) {
+        TSheetCells cells;
+        QString error;
+        ASSERT_TRUE(ReadSheetCells(dir.filePath(c.first), c.second, cells, error, 3, 2)) << error.toStdString();
+        ASSERT_EQ(cells.Rows.size(), 3) << c.first.toStdString();
+        for (const QStringList &row : cells.Rows)
+            EXPECT_LE(row.size(), 2) << c.first.toStdString();
+        EXPECT_EQ(cells.Cell(2, 1), QStringLiteral("b"));
+    }
+}
