@@ -23,6 +23,8 @@ class TPCostomBarCode : public QWidget, public TQapBarcode, public TQapElementBa
     Q_PROPERTY(int BarCodeSubTextMax MEMBER BarCodeSubTextMax)
     Q_PROPERTY(int BarCodeSubTextMin MEMBER BarCodeSubTextMin)
     Q_PROPERTY(bool BoBaseRotate MEMBER BoBaseRotate)
+    Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
+    Q_PROPERTY(bool ShowHint MEMBER ShowHint)
 public:
     explicit TPCostomBarCode(QWidget *owner = nullptr);
     ~TPCostomBarCode() override;
@@ -43,6 +45,7 @@ public:
     void SetLinkedSerial(QWidget *control) { FLinkedSerial = control; }
 
     int TextStyle = 0;
+    bool ShowHint = true;   // the hint tells symbology and content
     int BarCodeSubTextType = 0;
     int BarCodeSubTextMax = 0;
     int BarCodeSubTextMin = 0;
