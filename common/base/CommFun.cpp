@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -99,8 +100,25 @@ TCommFun &CommFunInstance()
     return instance;
 }
 
-void TraceHook(const QString &)
+namespace {
+
+TTraceListener &traceListener()
 {
+    static TTraceListener listener;
+    return listener;
+}
+
+} // namespace
+
+void TraceHook(const QString &text)
+{
+    if (traceListener())
+        traceListener()(text);
+}
+
+TTraceListener SetTraceListener(TTraceListener listener)
+{
+    return std::exchange(traceListener(), std::move(listener));
 }
 
 // ---------------------------------------------------------------------------------------------
