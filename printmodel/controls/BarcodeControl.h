@@ -39,6 +39,9 @@ public:
     QString HintText() const { return toolTip(); }
     // Why the current text cannot be encoded; empty when it can.
     QString EncodeError() const;
+    // The text as the bars carry it (padded, with its check digit); the text as it is when it
+    // cannot be encoded.
+    QString EncodedDisplayText() const;
 
     // The linked product serial control (none when not linked).
     QWidget *LinkedSerial() const { return FLinkedSerial; }
