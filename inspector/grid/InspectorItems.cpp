@@ -1,0 +1,1237 @@
+#include "inspector/grid/InspectorItems.h"
+
+#include "inspector/grid/Inspector.h"
+#include "inspector/grid/InspectorData.h"
+#include "inspector/grid/InspectorPainter.h"
+#include "common/ui/MessageService.h"
+#include "printmodel/job/PrintRenderer.h"
+#include "printmodel/model/QapBaseObjects.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+#include <cmath>
+
+std::function<bool(QFont &font)> InspectorFontDialog = [](QFont &font) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font);
+    if (ok)
+        font = chosen;
+    return ok;
+};
+
+// ---- list box ----
+
+TJvInspectorListBox::TJvInspectorListBox(QWidget *parent) : QListWidget(parent)
+{
+    setWindowFlags(Qt::Popup);
+    setFocusPolicy(Qt::NoFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void TJvInspectorListBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    if (itemAt(event->position().toPoint()) && OnCloseUp)
+        OnCloseUp(true);
+}
+
+void TJvInspectorListBox::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && OnCloseUp) {
+        OnCloseUp(true);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && OnCloseUp) {
+        OnCloseUp(false);
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void TJvInspectorListBox::hideEvent(QHideEvent *event)
+{
+    QListWidget::hideEvent(event);
+    // A click outside closes the popup without a choice.
+    if (!FClosing && OnCloseUp)
+        OnCloseUp(false);
+}
+
+// ---- item base ----
+
+TJvInspectorItemClass TJvCustomInspectorItem::ItemClass()
+{
+    static const TJvInspectorItemClassInfo info{
+        "TJvCustomInspectorItem", [](TJvCustomInspectorItem *parent, TJvCustomInspectorData *data)
+                                      -> TJvCustomInspectorItem * { return new TJvCustomInspectorItem(parent, data); }};
+    return &info;
+}
+
+TJvCustomInspectorItem::TJvCustomInspectorItem(TJvCustomInspectorItem *parent, TJvCustomInspectorData *data)
+    : FParent(parent), FData(data)
+{
+    if (data)
+        FName = data->Name();
+    FDisplayName = FName;
+}
+
+TJvCustomInspectorItem::~TJvCustomInspectorItem()
+{
+    if (FEditing)
+        EndEdit(true);
+    while (!FItems.empty())
+        FItems.pop_back();
+    if (FData)
+        FData->RemoveItem(this);
+}
+
+TJvCustomInspector *TJvCustomInspectorItem::Inspector() const
+{
+    return FInspector;
+}
+
+int TJvCustomInspectorItem::IndexOf(const TJvCustomInspectorItem *item) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == item)
+            return int(i);
+    return -1;
+}
+
+int TJvCustomInspectorItem::IndexOfData(const TJvCustomInspectorData *data) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->FData == data)
+            return int(i);
+    return -1;
+}
+
+static void SetInspectorDeep(TJvCustomInspectorItem *item, TJvCustomInspector *grid,
+                             TJvCustomInspector *TJvCustomInspectorItem::*member)
+{
+    item->*member = grid;
+    for (int i = 0; i < item->Count(); ++i)
+        SetInspectorDeep(item->Item(i), grid, member);
+}
+
+void TJvCustomInspectorItem::Add(std::unique_ptr<TJvCustomInspectorItem> item)
+{
+    Insert(Count(), std::move(item));
+}
+
+void TJvCustomInspectorItem::Insert(int index, std::unique_ptr<TJvCustomInspectorItem> item)
+{
+    if (item->FParent && item->FParent != this)
+        throw EJvInspectorError(QStringLiteral("Item already assigned to another parent"));
+    item->FParent = this;
+    SetInspectorDeep(item.get(), FInspector, &TJvCustomInspectorItem::FInspector);
+    index = std::clamp(index, 0, Count());
+    FItems.insert(FItems.begin() + index, std::move(item));
+    if (FInspector)
+        FInspector->InvalidateList();
+}
+
+void TJvCustomInspectorItem::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    TJvCustomInspectorItem *item = FItems[size_t(index)].get();
+    if (TJvCustomInspector *grid = FInspector) {
+        TJvCustomInspectorItem *selected = grid->Selected();
+        bool inside = false;
+        for (TJvCustomInspectorItem *p = selected; p && !inside; p = p->FParent)
+            inside = p == item;
+        if (inside) {
+            grid->SetSelected(item->DisplayParent());
+            if (grid->Selected() == selected)
+                grid->SetSelectedIndex(-1);
+        }
+    }
+    item->EndEdit(true);
+    std::unique_ptr<TJvCustomInspectorItem> owned = std::move(FItems[size_t(index)]);
+    FItems.erase(FItems.begin() + index);
+    if (FInspector)
+        FInspector->InvalidateList();
+    owned.reset();
+}
+
+void TJvCustomInspectorItem::Clear()
+{
+    TJvCustomInspector *grid = FInspector;
+    if (grid)
+        grid->BeginUpdate();
+    while (Count() > 0)
+        Delete(Count() - 1);
+    if (grid)
+        grid->EndUpdate();
+}
+
+TJvCustomInspectorItem *TJvCustomInspectorItem::NextSibling() const
+{
+    if (!FParent)
+        return nullptr;
+    const int i = FParent->IndexOf(this);
+    return i >= 0 && i + 1 < FParent->Count() ? FParent->Item(i + 1) : nullptr;
+}
+
+QString TJvCustomInspectorItem::DisplayName() const
+{
+    if (FParent && FParent->QualifiedNames())
+        return FParent->DisplayName() + QLatin1Char('.') + FDisplayName;
+    return FDisplayName;
+}
+
+void TJvCustomInspectorItem::SetDisplayName(const QString &name)
+{
+    QString n = name;
+    if (FParent && FParent->QualifiedNames()) {
+        const QString prefix = FParent->DisplayName() + QLatin1Char('.');
+        if (n.startsWith(prefix))
+            n = n.mid(prefix.size());
+    }
+    FDisplayName = n;
+    InvalidateItem();
+}
+
+void TJvCustomInspectorItem::SetFlags(TInspectorItemFlags flags)
+{
+    if ((flags & iifOwnerDrawListFixed) && (flags & iifOwnerDrawListMaxHeight))
+        flags &= ~iifOwnerDrawListFixed;
+    if ((flags & iifOwnerDrawListFixed) && (flags & iifOwnerDrawListVariable))
+        flags &= ~iifOwnerDrawListFixed;
+    if (flags & (iifAllowNonListValues | iifOwnerDrawListFixed | iifOwnerDrawListVariable | iifOwnerDrawListMaxHeight))
+        flags |= iifValueList;
+    const TInspectorItemFlags changed = flags ^ FFlags;
+    FFlags = flags;
+    if (!FInspector)
+        return;
+    if (changed & (iifHidden | iifExpanded | iifVisible))
+        FInspector->ItemsChanged(this);
+    else
+        InvalidateItem();
+}
+
+void TJvCustomInspectorItem::SetFlag(TInspectorItemFlag flag, bool on)
+{
+    SetFlags(on ? TInspectorItemFlags(FFlags | flag) : TInspectorItemFlags(FFlags & ~flag));
+}
+
+int TJvCustomInspectorItem::Level() const
+{
+    int n = 0;
+    for (const TJvCustomInspectorItem *p = this; p; p = p->FParent)
+        if (!p->Hidden())
+            ++n;
+    return n - 1;
+}
+
+TJvCustomInspectorItem *TJvCustomInspectorItem::Category() const
+{
+    for (TJvCustomInspectorItem *p = FParent; p; p = p->FParent)
+        if (p->IsCategory())
+            return p;
+    return nullptr;
+}
+
+TJvCustomInspectorItem *TJvCustomInspectorItem::BaseCategory() const
+{
+    if (IsCategory() && Level() == 0)
+        return const_cast<TJvCustomInspectorItem *>(this);
+    TJvCustomInspectorItem *result = nullptr;
+    for (TJvCustomInspectorItem *p = FParent; p; p = p->FParent)
+        if (p->IsCategory() && p->Level() < 1)
+            result = p;
+    return result;
+}
+
+TJvCustomInspectorItem *TJvCustomInspectorItem::DisplayParent() const
+{
+    TJvCustomInspectorItem *p = FParent;
+    while (p && p->Hidden() && p->FParent)
+        p = p->FParent;
+    return p;
+}
+
+bool TJvCustomInspectorItem::HasViewableItems() const
+{
+    for (const auto &child : FItems)
+        if (!child->Hidden() || child->HasViewableItems())
+            return true;
+    return false;
+}
+
+bool TJvCustomInspectorItem::CanEdit() const
+{
+    if (IsCategory() || ReadOnly() || (FInspector && FInspector->ReadOnly()) || !FData)
+        return false;
+    return FData->IsInitialized() && FData->HasValue();
+}
+
+void TJvCustomInspectorItem::FillValueList(QStringList &list)
+{
+    if (OnGetValueList)
+        OnGetValueList(this, list);
+}
+
+void TJvCustomInspectorItem::DoneEdit()
+{
+    if (OnValueChanged)
+        OnValueChanged(this);
+}
+
+QRect TJvCustomInspectorItem::Rect(int index) const
+{
+    if (!FInspector || FRectsGeneration != FInspector->PaintGeneration())
+        return QRect();
+    return FRects[size_t(index)];
+}
+
+void TJvCustomInspectorItem::SetRect(int index, const QRect &rect)
+{
+    if (!FInspector)
+        return;
+    if (FRectsGeneration != FInspector->PaintGeneration()) {
+        FRects.fill(QRect());
+        FRectsGeneration = FInspector->PaintGeneration();
+    }
+    FRects[size_t(index)] = rect;
+    if (index == iprEditValue && FEditCtrl) {
+        if (rect.isEmpty()) {
+            FEditCtrl->hide();
+        } else {
+            if (FEditCtrl->geometry() != rect)
+                FEditCtrl->setGeometry(rect);
+            FEditCtrl->show();
+        }
+        if (FDroppedDown)
+            CloseUp(false);
+    }
+}
+
+void TJvCustomInspectorItem::InvalidateItem()
+{
+    if (FInspector)
+        FInspector->InvalidateItem(this);
+}
+
+// ---- editing ----
+
+static QString SafeDisplayValue(const TJvCustomInspectorItem *item)
+{
+    try {
+        return item->DisplayValue();
+    } catch (const EJvInspectorError &) {
+        return QString();
+    }
+}
+
+void TJvCustomInspectorItem::SetEditText(const QString &text)
+{
+    if (!FEditCtrl)
+        return;
+    FSettingText = true;
+    FEditCtrl->setText(text);
+    FSettingText = false;
+}
+
+void TJvCustomInspectorItem::BeginEdit()
+{
+    FEditing = CanEdit();
+    if (!FEditing || FWriting > 0 || FEditCtrl)
+        return;
+    TJvCustomInspector *grid = FInspector;
+    auto *edit = new QLineEdit(grid->viewport());
+    edit->setFrame(false);
+    edit->setFont(grid->EditorFont());
+    edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    FEditCtrl = edit;
+    if (HasFlag(iifEditFixed)) {
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+    }
+    // A closed value list without free text ignores typing.
+    if (HasFlag(iifValueList) && !HasFlag(iifAllowNonListValues))
+        edit->setReadOnly(true);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this, &TJvCustomInspectorItem::EditChanged);
+    if (grid->BeforeEdit)
+        grid->BeforeEdit(grid, this, edit);
+    if (HasFlag(iifValueList)) {
+        FListBox = new TJvInspectorListBox(grid);
+        FListBox->hide();
+        FListBox->OnCloseUp = [this](bool accept) { CloseUp(accept); };
+    }
+    const QRect r = Rect(iprEditValue);
+    if (!r.isEmpty()) {
+        edit->setGeometry(r);
+        edit->show();
+    } else {
+        edit->hide();
+    }
+    const bool assigned = FData && FData->IsAssigned();
+    SetEditText(assigned ? SafeDisplayValue(this) : QString());
+    FLastEditValue = edit->text();
+    FHasRefusedText = false;
+    edit->setModified(false);
+    edit->selectAll();
+    if (grid->hasFocus())
+        edit->setFocus();
+}
+
+bool TJvCustomInspectorItem::EndEdit(bool cancelEdits)
+{
+    if (!FEditing)
+        return true;
+    if (FWriting > 0)
+        return true;
+    if (FDroppedDown)
+        CloseUp(false);
+    if (!cancelEdits && FEditCtrl) {
+        const QString text = FEditCtrl->text();
+        const bool assigned = FData && FData->IsAssigned();
+        const bool changed = AutoUpdate() ? text != FLastEditValue : text != SafeDisplayValue(this);
+        if ((changed || !assigned) && !(FHasRefusedText && text == FRefusedText))
+            if (!WriteText(text, true))
+                return false;
+    }
+    if (FListBox) {
+        FListBox->OnCloseUp = nullptr;
+        FListBox->hide();
+        FListBox->deleteLater();
+        FListBox = nullptr;
+    }
+    if (FEditCtrl) {
+        QLineEdit *edit = FEditCtrl;
+        FEditCtrl = nullptr;
+        const bool hadFocus = edit->hasFocus();
+        edit->removeEventFilter(this);
+        disconnect(edit, nullptr, this, nullptr);
+        edit->hide();
+        edit->deleteLater();
+        if (hadFocus && FInspector)
+            FInspector->setFocus();
+    }
+    FEditing = false;
+    FHasRefusedText = false;
+    return true;
+}
+
+void TJvCustomInspectorItem::ReportError(const EJvInspectorError &error)
+{
+    TJvCustomInspector *grid = FInspector;
+    if (grid && grid->OnItemValueError) {
+        grid->OnItemValueError(grid, this, error);
+        return;
+    }
+    AppMessageBox(nullptr, error.Message(), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+}
+
+bool TJvCustomInspectorItem::WriteText(const QString &text, bool withEvents)
+{
+    if (FHasRefusedText && text == FRefusedText)
+        return false;
+    QString value = text;
+    TJvCustomInspector *grid = FInspector;
+    if (withEvents && grid && grid->OnItemValueChanging) {
+        bool allow = true;
+        grid->OnItemValueChanging(grid, this, value, allow);
+        if (!allow)
+            return true;
+    }
+    ++FWriting;
+    try {
+        ApplyDisplayValue(value);
+    } catch (const EJvInspectorError &e) {
+        --FWriting;
+        FRefusedText = text;
+        FHasRefusedText = true;
+        ReportError(e);
+        return false;
+    }
+    --FWriting;
+    FHasRefusedText = false;
+    InvalidateItem();
+    if (withEvents && grid && grid->OnItemValueChanged)
+        grid->OnItemValueChanged(grid, this);
+    return true;
+}
+
+bool TJvCustomInspectorItem::Apply()
+{
+    if (!FEditing || !FEditCtrl)
+        return true;
+    const QString text = FEditCtrl->text();
+    const bool assigned = FData && FData->IsAssigned();
+    bool ok = true;
+    if (!(assigned && SafeDisplayValue(this) == text && (!AutoUpdate() || FLastEditValue == text))) {
+        ok = WriteText(text, true);
+        if (ok && FEditCtrl) {
+            SetEditText(SafeDisplayValue(this));
+            FLastEditValue = FEditCtrl->text();
+        }
+    }
+    if (FEditCtrl) {
+        FEditCtrl->selectAll();
+        FEditCtrl->setModified(false);
+    }
+    return ok;
+}
+
+void TJvCustomInspectorItem::Undo()
+{
+    if (!FEditCtrl)
+        return;
+    const bool assigned = FData && FData->IsAssigned();
+    SetEditText(assigned ? SafeDisplayValue(this) : QString());
+    FHasRefusedText = false;
+    FEditCtrl->setModified(false);
+    FEditCtrl->selectAll();
+}
+
+void TJvCustomInspectorItem::EditChanged(const QString &text)
+{
+    if (FSettingText || !AutoUpdate())
+        return;
+    // Every keystroke is written at once, without the changing and changed events.
+    WriteText(text, false);
+}
+
+void TJvCustomInspectorItem::DropDown()
+{
+    if (!FListBox || !FEditCtrl || FDroppedDown)
+        return;
+    TJvInspectorListBox *list = FListBox;
+    list->clear();
+    QStringList values;
+    FillValueList(values);
+    list->addItems(values);
+    list->setFont(FEditCtrl->font());
+    const QFontMetrics fm(list->font());
+    const int entryHeight = std::max(fm.height() + 2, 11);
+    const QRect screen = FEditCtrl->screen() ? FEditCtrl->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    int visible = std::clamp(int(values.size()), 1, FDropDownCount);
+    while (visible > 1 && visible * entryHeight + 4 > screen.height())
+        --visible;
+    const int height = visible * entryHeight + 4;
+    const int match = values.indexOf(FEditCtrl->text());
+    if (match >= 0)
+        list->setCurrentRow(match);
+    const bool scroll = values.size() > visible;
+    const int scrollWidth = scroll ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const QRect valueArea = Rect(iprValueArea).isEmpty() ? FEditCtrl->geometry() : Rect(iprValueArea);
+    int width = valueArea.width();
+    for (const QString &v : values)
+        width = std::max(width, fm.horizontalAdvance(v) + 4 + scrollWidth + 4);
+    width = std::min(width, screen.width());
+    QWidget *viewport = FInspector->viewport();
+    QPoint topRight = viewport->mapToGlobal(QPoint(valueArea.right(), FEditCtrl->y() + valueArea.height()));
+    QPoint pos(topRight.x() - width + 1, topRight.y());
+    if (pos.x() < screen.left())
+        pos.setX(viewport->mapToGlobal(valueArea.topLeft()).x());
+    if (pos.y() + height > screen.bottom())
+        pos.setY(viewport->mapToGlobal(QPoint(0, valueArea.top())).y() - height);
+    pos.setX(std::clamp(pos.x(), screen.left(), std::max(screen.left(), screen.right() - width)));
+    list->setGeometry(QRect(pos, QSize(width, height)));
+    FDroppedDown = true;
+    FInspector->FSelectingByDrag = false;
+    list->show();
+}
+
+void TJvCustomInspectorItem::CloseUp(bool accept)
+{
+    if (!FDroppedDown || !FListBox)
+        return;
+    FDroppedDown = false;
+    FPressed = false;
+    QListWidgetItem *chosen = FListBox->currentItem();
+    const QString text = chosen ? chosen->text() : QString();
+    FListBox->FClosing = true;
+    FListBox->hide();
+    FListBox->FClosing = false;
+    if (accept && chosen && FEditCtrl) {
+        SetEditText(text);
+        Apply();
+    }
+}
+
+void TJvCustomInspectorItem::SelectValue(int delta)
+{
+    QStringList values;
+    FillValueList(values);
+    if (values.isEmpty())
+        return;
+    const int current = values.indexOf(SafeDisplayValue(this));
+    const int n = int(values.size());
+    const int next = ((current + delta) % n + n) % n;
+    if (FEditCtrl) {
+        SetEditText(values[next]);
+        Apply();
+    } else {
+        WriteText(values[next], true);
+    }
+}
+
+void TJvCustomInspectorItem::EditAction()
+{
+    TJvCustomInspector *grid = FInspector;
+    if (grid && grid->OnItemEdit && FData) {
+        if (FEditCtrl && FEditCtrl->text() != SafeDisplayValue(this))
+            Apply();
+        QString text = SafeDisplayValue(this);
+        const QString before = text;
+        grid->OnItemEdit(grid, this, text);
+        if (text != before)
+            WriteText(text, true);
+    }
+    if (FEditCtrl) {
+        SetEditText(SafeDisplayValue(this));
+        FLastEditValue = FEditCtrl->text();
+    }
+}
+
+// ---- drawing ----
+
+void TJvCustomInspectorItem::DrawName(QPainter &p)
+{
+    QRect r = Rect(iprName);
+    if (r.isEmpty())
+        return;
+    TJvInspectorPainter *painter = FInspector ? FInspector->Painter() : nullptr;
+    QString text = DisplayName();
+    const bool ellipsis = painter && painter->DrawNameEndEllipsis;
+    if (ellipsis)
+        r.setRight(r.right() - 2);
+    p.save();
+    p.setClipRect(Rect(iprNameArea));
+    if (UseNameColor)
+        p.setPen(NameColor);
+    if (ellipsis)
+        text = p.fontMetrics().elidedText(text, Qt::ElideRight, r.width());
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    p.restore();
+}
+
+void TJvCustomInspectorItem::DrawValue(QPainter &p)
+{
+    const QRect area = Rect(iprValueArea);
+    if (area.isEmpty())
+        return;
+    QString text;
+    if (!FData) {
+        text = QStringLiteral("(uninitialized)");
+    } else {
+        try {
+            if (!FData->IsInitialized())
+                text = QStringLiteral("(uninitialized)");
+            else if (!FData->HasValue())
+                text = QStringLiteral("(no value)");
+            else if (!FData->IsAssigned())
+                text = QStringLiteral("(unassigned)");
+            else
+                text = DisplayValue();
+        } catch (const EJvInspectorError &e) {
+            text = QStringLiteral("Exception ") + e.ClassName() + QStringLiteral(": ") + e.Message();
+        }
+    }
+    if (FEditing && FEditCtrl) {
+        p.fillRect(area, QApplication::palette().color(QPalette::Base));
+        DrawEditor(p);
+        return;
+    }
+    const QRect r = Rect(iprValue);
+    p.save();
+    p.setClipRect(area);
+    if (MultiLine())
+        p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    else
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    p.restore();
+}
+
+void TJvCustomInspectorItem::DrawEditButton(QPainter &p)
+{
+    const QRect r = Rect(iprEditButton);
+    if (r.isEmpty())
+        return;
+    QStyle *style = FInspector->style();
+    if (HasFlag(iifValueList)) {
+        QStyleOptionButton opt;
+        opt.rect = r;
+        opt.state = QStyle::State_Enabled | (FPressed || FDroppedDown ? QStyle::State_Sunken : QStyle::State_Raised);
+        style->drawPrimitive(QStyle::PE_PanelButtonCommand, &opt, &p, FInspector);
+        QStyleOption arrow;
+        arrow.rect = r.adjusted(3, 3, -3, -3);
+        arrow.state = QStyle::State_Enabled;
+        arrow.palette = FInspector->palette();
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &p, FInspector);
+    } else if (HasFlag(iifEditButton)) {
+        QStyleOptionButton opt;
+        opt.rect = r;
+        opt.state = QStyle::State_Enabled | (FPressed ? QStyle::State_Sunken : QStyle::State_Raised);
+        style->drawPrimitive(QStyle::PE_PanelButtonCommand, &opt, &p, FInspector);
+        const int w = r.width() - 4 >= 9 ? 2 : 1;
+        const int gap = std::clamp((r.width() - 4 - 3 * w) / 4, 1, 3);
+        const int total = 3 * w + 2 * gap;
+        int x = r.left() + (r.width() - total) / 2 + (FPressed ? 1 : 0);
+        const int y = r.top() + (r.height() - w) / 2 + (FPressed ? 1 : 0);
+        for (int i = 0; i < 3; ++i, x += w + gap)
+            p.fillRect(QRect(x, y, w, w), Qt::black);
+    }
+}
+
+void TJvCustomInspectorItem::DrawEditor(QPainter &p)
+{
+    // The inline editor is a child widget and paints itself; the button is ours.
+    DrawEditButton(p);
+}
+
+// ---- mouse and keys ----
+
+void TJvCustomInspectorItem::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos, bool doubleClick)
+{
+    if (button != Qt::LeftButton)
+        return;
+    if (Rect(iprEditButton).contains(pos) && FEditing) {
+        if (HasFlag(iifValueList)) {
+            if (FDroppedDown)
+                CloseUp(false);
+            else
+                DropDown();
+        } else if (HasFlag(iifEditButton)) {
+            FPressed = true;
+            FTracking = true;
+            InvalidateItem();
+        }
+        return;
+    }
+    if (doubleClick && Rect(iprValueArea).contains(pos) && HasFlag(iifValueList) && CanEdit())
+        SelectValue(1);
+}
+
+void TJvCustomInspectorItem::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos)
+{
+    if (button != Qt::LeftButton || !FTracking)
+        return;
+    const bool run = FPressed && Rect(iprEditButton).contains(pos);
+    FPressed = false;
+    FTracking = false;
+    InvalidateItem();
+    if (run)
+        EditAction();
+}
+
+bool TJvCustomInspectorItem::EditKeyDown(int key, Qt::KeyboardModifiers mods)
+{
+    const bool list = HasFlag(iifValueList);
+    if (list && FDroppedDown) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || ((mods & Qt::AltModifier) && (key == Qt::Key_Up || key == Qt::Key_Down))) {
+            CloseUp(true);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            CloseUp(false);
+            return true;
+        }
+        if (FListBox && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+            const int row = FListBox->currentRow();
+            const int step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : key == Qt::Key_PageUp ? -FDropDownCount : FDropDownCount;
+            FListBox->setCurrentRow(std::clamp(row + step, 0, FListBox->count() - 1));
+            return true;
+        }
+        return false;
+    }
+    if ((mods & Qt::AltModifier) && (key == Qt::Key_Up || key == Qt::Key_Down) && list) {
+        DropDown();
+        return true;
+    }
+    if (mods & Qt::ControlModifier) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            if (list)
+                SelectValue(1);
+            else if (HasFlag(iifEditButton))
+                EditAction();
+            return list || HasFlag(iifEditButton);
+        }
+        if (list && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            SelectValue(key == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+        return false;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Apply();
+        if (FEditCtrl)
+            FEditCtrl->end(false);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        Undo();
+        if (FEditCtrl)
+            FEditCtrl->end(false);
+        return true;
+    }
+    return false;
+}
+
+bool TJvCustomInspectorItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != FEditCtrl.data() || !FInspector)
+        return QObject::eventFilter(watched, event);
+    TJvCustomInspector *grid = FInspector;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const int key = ke->key();
+        const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+        if (grid->OnEditorKeyDown)
+            grid->OnEditorKeyDown(grid, key, mods);
+        if (EditKeyDown(key, mods))
+            return true;
+        const bool plain = mods == Qt::NoModifier;
+        if (plain && (key == Qt::Key_PageUp || key == Qt::Key_PageDown
+                      || (!FDroppedDown && (key == Qt::Key_Up || key == Qt::Key_Down))
+                      || (grid->WantTabs() && key == Qt::Key_Tab))) {
+            grid->HandleKey(key, mods);
+            return true;
+        }
+        if (grid->WantTabs() && key == Qt::Key_Backtab) {
+            grid->HandleKey(key, mods);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::FocusOut: {
+        // Leaving the grid writes the text; a new error brings the focus back.
+        QWidget *next = QApplication::focusWidget();
+        const bool outside = next && next != grid && !grid->isAncestorOf(next) && next != FListBox.data();
+        if (outside && FEditing && !Apply() && FEditCtrl && !FHasRefusedText)
+            FEditCtrl->setFocus();
+        InvalidateItem();
+        return false;
+    }
+    case QEvent::Wheel:
+        if (!FDroppedDown)
+            QApplication::sendEvent(grid->viewport(), event);
+        return true;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+// ---- root and category ----
+
+TJvInspectorRootItem::TJvInspectorRootItem(TJvCustomInspector *inspector) : TJvCustomInspectorItem(nullptr, nullptr)
+{
+    FInspector = inspector;
+    FFlags = iifReadonly | iifHidden | iifExpanded | iifVisible;
+}
+
+TJvInspectorCustomCategoryItem::TJvInspectorCustomCategoryItem(TJvCustomInspectorItem *parent,
+                                                               TJvCustomInspectorData *data)
+    : TJvCustomInspectorItem(parent, data)
+{
+    FFlags = iifVisible | iifReadonly | iifEditFixed;
+}
+
+void TJvInspectorCustomCategoryItem::SetFlags(TInspectorItemFlags flags)
+{
+    flags &= ~(iifAutoUpdate | iifMultiLine | iifValueList | iifAllowNonListValues | iifOwnerDrawListFixed
+               | iifOwnerDrawListVariable | iifEditButton | iifOwnerDrawListMaxHeight);
+    flags |= iifReadonly | iifEditFixed;
+    TJvCustomInspectorItem::SetFlags(flags);
+}
+
+// ---- string, integer, float ----
+
+QString TJvInspectorStringItem::DisplayValue() const
+{
+    return FData->AsString();
+}
+
+void TJvInspectorStringItem::ApplyDisplayValue(const QString &text)
+{
+    FData->SetAsString(text);
+}
+
+bool TJvInspectorIntegerItem::IntToIdent(int64_t, QString &) const
+{
+    return false;
+}
+
+bool TJvInspectorIntegerItem::IdentToInt(const QString &, int64_t &) const
+{
+    return false;
+}
+
+QString TJvInspectorIntegerItem::DisplayValue() const
+{
+    const TJvTypeInfo &t = FData->TypeInfo();
+    const int64_t v = t.Kind == TJvTypeKind::tkInt64 ? FData->AsInt64() : FData->AsOrdinal();
+    QString ident;
+    if (IntToIdent(v, ident))
+        return ident;
+    return t.Unsigned ? QString::number(uint64_t(v)) : QString::number(v);
+}
+
+void TJvInspectorIntegerItem::ApplyDisplayValue(const QString &text)
+{
+    const TJvTypeInfo &t = FData->TypeInfo();
+    int64_t value = 0;
+    if (!IdentToInt(text, value)) {
+        const QString s = text.trimmed();
+        bool ok = false;
+        if (s.startsWith(QLatin1Char('$')))
+            value = s.mid(1).toLongLong(&ok, 16);
+        else if (s.startsWith(QLatin1Char('-')) || !t.Unsigned)
+            value = s.toLongLong(&ok, 10);
+        else
+            value = int64_t(s.toULongLong(&ok, 10));
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        if (value < t.MinValue || value > t.MaxValue)
+            throw EConvertError(QStringLiteral("Value %1 out of range %2..%3.")
+                                    .arg(s)
+                                    .arg(t.MinValue)
+                                    .arg(t.MaxValue));
+    }
+    if (t.Kind == TJvTypeKind::tkInt64)
+        FData->SetAsInt64(value);
+    else
+        FData->SetAsOrdinal(value);
+}
+
+namespace {
+
+struct TColorIdent
+{
+    int64_t Value;
+    const char *Name;
+};
+
+constexpr int64_t SysColor(int index) { return int64_t(int32_t(0x80000000u | unsigned(index))); }
+
+const TColorIdent ColorIdents[] = {
+    {0x000000, "clBlack"},       {0x000080, "clMaroon"},       {0x008000, "clGreen"},
+    {0x008080, "clOlive"},       {0x800000, "clNavy"},         {0x800080, "clPurple"},
+    {0x808000, "clTeal"},        {0x808080, "clGray"},         {0xC0C0C0, "clSilver"},
+    {0x0000FF, "clRed"},         {0x00FF00, "clLime"},         {0x00FFFF, "clYellow"},
+    {0xFF0000, "clBlue"},        {0xFF00FF, "clFuchsia"},      {0xFFFF00, "clAqua"},
+    {0xFFFFFF, "clWhite"},       {0xC0DCC0, "clMoneyGreen"},   {0xF0CAA6, "clSkyBlue"},
+    {0xF0FBFF, "clCream"},       {0xA4A0A0, "clMedGray"},      {SysColor(10), "clActiveBorder"},
+    {SysColor(2), "clActiveCaption"}, {SysColor(12), "clAppWorkSpace"}, {SysColor(1), "clBackground"},
+    {SysColor(15), "clBtnFace"}, {SysColor(20), "clBtnHighlight"}, {SysColor(16), "clBtnShadow"},
+    {SysColor(18), "clBtnText"}, {SysColor(9), "clCaptionText"}, {0x20000000, "clDefault"},
+    {SysColor(27), "clGradientActiveCaption"}, {SysColor(28), "clGradientInactiveCaption"},
+    {SysColor(17), "clGrayText"}, {SysColor(13), "clHighlight"}, {SysColor(14), "clHighlightText"},
+    {SysColor(26), "clHotLight"}, {SysColor(11), "clInactiveBorder"}, {SysColor(3), "clInactiveCaption"},
+    {SysColor(19), "clInactiveCaptionText"}, {SysColor(24), "clInfoBk"}, {SysColor(23), "clInfoText"},
+    {SysColor(4), "clMenu"},     {SysColor(30), "clMenuBar"},  {SysColor(29), "clMenuHighlight"},
+    {SysColor(7), "clMenuText"}, {0x1FFFFFFF, "clNone"},       {SysColor(0), "clScrollBar"},
+    {SysColor(21), "cl3DDkShadow"}, {SysColor(22), "cl3DLight"}, {SysColor(5), "clWindow"},
+    {SysColor(6), "clWindowFrame"}, {SysColor(8), "clWindowText"},
+};
+
+}   // namespace
+
+bool ColorToIdent(int64_t color, QString &ident)
+{
+    for (const TColorIdent &c : ColorIdents)
+        if (c.Value == color) {
+            ident = QLatin1String(c.Name);
+            return true;
+        }
+    return false;
+}
+
+bool IdentToColor(const QString &ident, int64_t &color)
+{
+    const QString t = ident.trimmed();
+    for (const TColorIdent &c : ColorIdents)
+        if (t.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0) {
+            color = c.Value;
+            return true;
+        }
+    return false;
+}
+
+QColor ColorOfTColor(int64_t color)
+{
+    const uint32_t v = uint32_t(color);
+    if ((v & 0xFF000000u) == 0x80000000u) {
+        const QPalette pal = QApplication::palette();
+        switch (v & 0xFF) {
+        case 5: return pal.color(QPalette::Base);
+        case 8: case 7: case 18: case 9: return pal.color(QPalette::WindowText);
+        case 13: return pal.color(QPalette::Highlight);
+        case 14: return pal.color(QPalette::HighlightedText);
+        case 15: case 4: return pal.color(QPalette::Button);
+        case 16: return pal.color(QPalette::Mid);
+        case 17: return pal.color(QPalette::PlaceholderText);
+        case 20: return pal.color(QPalette::Light);
+        case 21: return pal.color(QPalette::Shadow);
+        case 24: return pal.color(QPalette::ToolTipBase);
+        case 23: return pal.color(QPalette::ToolTipText);
+        default: return pal.color(QPalette::Window);
+        }
+    }
+    return ColorFromTColor(TColor(v & 0x00FFFFFFu));
+}
+
+bool TJvInspectorColorItem::IntToIdent(int64_t value, QString &ident) const
+{
+    return ColorToIdent(int64_t(int32_t(value)), ident);
+}
+
+bool TJvInspectorColorItem::IdentToInt(const QString &ident, int64_t &value) const
+{
+    return IdentToColor(ident, value);
+}
+
+void TJvInspectorColorItem::DrawValue(QPainter &p)
+{
+    TJvCustomInspectorItem::DrawValue(p);
+    if (FEditing || !FData || !FData->IsInitialized())
+        return;
+    // A small swatch at the right end of the value.
+    const QRect area = Rect(iprValueArea);
+    if (area.width() < 40)
+        return;
+    int64_t v = 0;
+    try {
+        v = FData->AsOrdinal();
+    } catch (const EJvInspectorError &) {
+        return;
+    }
+    const int side = std::max(area.height() - 6, 4);
+    const QRect swatch(area.right() - side - 3, area.top() + (area.height() - side) / 2, side, side);
+    p.fillRect(swatch, ColorOfTColor(v));
+    p.setPen(Qt::black);
+    p.drawRect(swatch.adjusted(0, 0, -1, -1));
+}
+
+QString TJvInspectorFloatItem::DisplayValue() const
+{
+    const double v = FData->AsFloat();
+    if (!std::isfinite(v))
+        return QStringLiteral("0");
+    if (!Format.isEmpty())
+        return QString::asprintf(Format.toLatin1().constData(), v);
+    return QLocale::c().toString(v, 'g', 15);
+}
+
+void TJvInspectorFloatItem::ApplyDisplayValue(const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    FData->SetAsFloat(v);
+}
+
+QString TJvInspectorCharItem::DisplayValue() const
+{
+    const int64_t v = FData->AsOrdinal();
+    if (v >= 32 && v != 127)
+        return QString(QChar(char16_t(v)));
+    return QStringLiteral("#%1").arg(v);
+}
+
+void TJvInspectorCharItem::ApplyDisplayValue(const QString &text)
+{
+    if (text.size() > 1 && text.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const int v = text.mid(1).toInt(&ok);
+        if (!ok || v < 0 || v > 0xFFFF)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        FData->SetAsOrdinal(v);
+        return;
+    }
+    if (text.size() != 1)
+        throw EConvertError(QStringLiteral("Invalid property value '%1'").arg(text));
+    FData->SetAsOrdinal(text.at(0).unicode());
+}
+
+QString TJvInspectorSetItem::DisplayValue() const
+{
+    const QMetaEnum &e = FData->TypeInfo().Enumerator;
+    const int v = int(FData->AsOrdinal());
+    QStringList names;
+    for (int i = 0; i < e.keyCount(); ++i)
+        if (e.value(i) && (v & e.value(i)) == e.value(i))
+            names << QLatin1String(e.key(i));
+    return QLatin1Char('[') + names.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+void TJvInspectorSetItem::ApplyDisplayValue(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+        t = t.mid(1, t.size() - 2);
+    const QMetaEnum &e = FData->TypeInfo().Enumerator;
+    int v = 0;
+    for (const QString &part : t.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool found = false;
+        for (int i = 0; i < e.keyCount() && !found; ++i)
+            if (part.trimmed().compare(QLatin1String(e.key(i)), Qt::CaseInsensitive) == 0) {
+                v |= e.value(i);
+                found = true;
+            }
+        if (!found)
+            throw EConvertError(QStringLiteral("Invalid property value '%1'").arg(text));
+    }
+    FData->SetAsOrdinal(v);
+}
+
+// ---- object references ----
+
+TJvInspectorClassItem::TJvInspectorClassItem(TJvCustomInspectorItem *parent, TJvCustomInspectorData *data)
+    : TJvCustomInspectorItem(parent, data)
+{
+    FFlags |= iifValueList;
+}
+
+static QString ObjectText(const QObject *o)
+{
+    if (!o)
+        return QString();
+    return o->objectName().isEmpty() ? QStringLiteral("(%1)").arg(QLatin1String(o->metaObject()->className()))
+                                     : o->objectName();
+}
+
+QString TJvInspectorClassItem::DisplayValue() const
+{
+    return ObjectText(FData->AsVariant().value<QObject *>());
+}
+
+QList<QObject *> TJvInspectorClassItem::Candidates() const
+{
+    return {};
+}
+
+void TJvInspectorClassItem::FillValueList(QStringList &list)
+{
+    for (QObject *o : Candidates())
+        list << ObjectText(o);
+    TJvCustomInspectorItem::FillValueList(list);
+}
+
+void TJvInspectorClassItem::ApplyDisplayValue(const QString &text)
+{
+    const TJvTypeInfo &t = FData->TypeInfo();
+    if (text.isEmpty()) {
+        FData->SetAsVariant(QVariant::fromValue<QObject *>(nullptr));
+        return;
+    }
+    for (QObject *o : Candidates())
+        if (ObjectText(o) == text) {
+            QVariant v = QVariant::fromValue(o);
+            if (t.MetaTypeId)
+                v.convert(QMetaType(t.MetaTypeId));
+            FData->SetAsVariant(v);
+            return;
+        }
+    throw EConvertError(QStringLiteral("Invalid property value '%1'").arg(text));
+}
+
+QList<QObject *> TJvInspectorComponentItem::Candidates() const
+{
+    // The objects of the property's class beside the inspected object's control.
+    QList<QObject *> result;
+    const auto *prop = dynamic_cast<const TJvInspectorPropData *>(FData);
+    QObject *instance = prop ? prop->Instance() : nullptr;
+    QWidget *control = nullptr;
+    if (auto *design = qobject_cast<TQapBaseDesigned *>(instance))
+        control = design->Control();
+    else
+        control = qobject_cast<QWidget *>(instance);
+    const QMetaObject *cls = FData->TypeInfo().ClassType;
+    if (!control || !control->parent() || !cls)
+        return result;
+    for (QObject *o : control->parent()->children())
+        if (o != control && cls->cast(o))
+            result << o;
+    return result;
+}
+
+// ---- fonts ----
+
+TJvInspectorFontItem::TJvInspectorFontItem(TJvCustomInspectorItem *parent, TJvCustomInspectorData *data)
+    : TJvCustomInspectorItem(parent, data)
+{
+    FFlags |= iifEditButton;
+}
+
+QString TJvInspectorFontItem::DisplayValue() const
+{
+    const QFont f = FData->AsVariant().value<QFont>();
+    return QStringLiteral("%1, %2").arg(f.family()).arg(f.pointSize());
+}
+
+void TJvInspectorFontItem::ApplyDisplayValue(const QString &text)
+{
+    const int comma = text.lastIndexOf(QLatin1Char(','));
+    QFont f = FData->AsVariant().value<QFont>();
+    if (comma < 0) {
+        f.setFamily(text.trimmed());
+    } else {
+        bool ok = false;
+        const int size = text.mid(comma + 1).trimmed().toInt(&ok);
+        if (!ok || size < 1)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text.mid(comma + 1).trimmed()));
+        f.setFamily(text.left(comma).trimmed());
+        f.setPointSize(size);
+    }
+    FData->SetAsVariant(f);
+}
+
+void TJvInspectorFontItem::EditAction()
+{
+    QFont f = FData->AsVariant().value<QFont>();
+    if (InspectorFontDialog && InspectorFontDialog(f)) {
+        try {
+            FData->SetAsVariant(f);
+        } catch (const EJvInspectorError &e) {
+            ReportError(e);
+        }
+    }
+    if (FEditCtrl) {
+        SetEditText(SafeDisplayValue(this));
+        FLastEditValue = FEditCtrl->text();
+    }
+}
+
+TJvInspectorFontNameItem::TJvInspectorFontNameItem(TJvCustomInspectorItem *parent, TJvCustomInspectorData *data)
+    : TJvCustomInspectorItem(parent, data)
+{
+    // A stored name need not be installed here, so typing stays allowed.
+    FFlags |= iifValueList | iifAllowNonListValues;
+}
+
+QString TJvInspectorFontNameItem::DisplayValue() const
+{
+    return FData->AsString();
+}
+
+void TJvInspectorFontNameItem::ApplyDisplayValue(const QString &text)
+{
+    FData->SetAsString(text);
+}
+
+void TJvInspectorFontNameItem::FillValueList(QStringList &list)
+{
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    list << families;
+    TJvCustomInspectorItem::FillValueList(list);
+}

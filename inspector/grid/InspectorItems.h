@@ -1,0 +1,350 @@
+#pragma once
+
+// Rows of the property grid: the tree, the row flags and the in-place editing (inline edit,
+// drop-down value list, ellipsis button, apply and undo), and the row kinds that turn a data
+// object into the text shown and typed.
+
+#include "inspector/grid/InspectorTypes.h"
+
+#include <QColor>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFont;
+class QLineEdit;
+class QPainter;
+class TJvCustomInspector;
+class TJvCustomInspectorData;
+
+// Rectangles the painter gives a row for one paint pass.
+enum TInspectorPaintRect {
+    iprItem = 0,
+    iprButtonArea,
+    iprBtnSrcRect,
+    iprBtnDstRect,
+    iprNameArea,
+    iprName,
+    iprValueArea,
+    iprValue,
+    iprEditValue,
+    iprEditButton,
+    iprCount
+};
+
+enum class TInspectorItemSortKind { iskNone, iskName, iskManual, iskCustom };
+
+// The popup list of a value-list row.
+class TJvInspectorListBox : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit TJvInspectorListBox(QWidget *parent);
+    std::function<void(bool accept)> OnCloseUp;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool FClosing = false;
+    friend class TJvCustomInspectorItem;
+};
+
+class TJvCustomInspectorItem : public QObject
+{
+    Q_OBJECT
+public:
+    TJvCustomInspectorItem(TJvCustomInspectorItem *parent, TJvCustomInspectorData *data);
+    ~TJvCustomInspectorItem() override;
+
+    static TJvInspectorItemClass ItemClass();
+    virtual QString ClassName() const { return QStringLiteral("TJvCustomInspectorItem"); }
+
+    // Tree
+    TJvCustomInspectorItem *Parent() const { return FParent; }
+    TJvCustomInspector *Inspector() const;
+    TJvCustomInspectorData *Data() const { return FData; }
+    int Count() const { return int(FItems.size()); }
+    TJvCustomInspectorItem *Item(int index) const { return FItems[size_t(index)].get(); }
+    int IndexOf(const TJvCustomInspectorItem *item) const;
+    int IndexOfData(const TJvCustomInspectorData *data) const;
+    void Add(std::unique_ptr<TJvCustomInspectorItem> item);
+    void Insert(int index, std::unique_ptr<TJvCustomInspectorItem> item);
+    void Delete(int index);
+    void Clear();
+    TJvCustomInspectorItem *NextSibling() const;
+
+    // Names and flags
+    QString Name() const { return FName; }
+    QString DisplayName() const;
+    void SetDisplayName(const QString &name);
+    int DisplayIndex() const { return FDisplayIndex; }
+    TInspectorItemSortKind SortKind() const { return FSortKind; }
+    void SetSortKind(TInspectorItemSortKind kind) { FSortKind = kind; }
+    TInspectorItemFlags Flags() const { return FFlags; }
+    virtual void SetFlags(TInspectorItemFlags flags);
+    bool HasFlag(TInspectorItemFlag flag) const { return (FFlags & flag) != 0; }
+    void SetFlag(TInspectorItemFlag flag, bool on);
+    bool ReadOnly() const { return HasFlag(iifReadonly); }
+    void SetReadOnly(bool on) { SetFlag(iifReadonly, on); }
+    bool Hidden() const { return HasFlag(iifHidden); }
+    void SetHidden(bool on) { SetFlag(iifHidden, on); }
+    bool Expanded() const { return HasFlag(iifExpanded); }
+    void SetExpanded(bool on) { SetFlag(iifExpanded, on); }
+    bool Visible() const { return HasFlag(iifVisible); }
+    void SetVisible(bool on) { SetFlag(iifVisible, on); }
+    bool AutoUpdate() const { return HasFlag(iifAutoUpdate); }
+    void SetAutoUpdate(bool on) { SetFlag(iifAutoUpdate, on); }
+    bool MultiLine() const { return HasFlag(iifMultiLine); }
+    void SetMultiLine(bool on) { SetFlag(iifMultiLine, on); }
+    bool QualifiedNames() const { return HasFlag(iifQualifiedNames); }
+    void SetQualifiedNames(bool on) { SetFlag(iifQualifiedNames, on); }
+    int DropDownCount() const { return FDropDownCount; }
+
+    QColor NameColor;
+    bool UseNameColor = false;
+
+    // Derived values
+    int Level() const;
+    virtual bool IsCategory() const { return false; }
+    virtual bool IsCompoundColumn() const { return false; }
+    TJvCustomInspectorItem *Category() const;
+    TJvCustomInspectorItem *BaseCategory() const;
+    TJvCustomInspectorItem *DisplayParent() const;
+    bool HasViewableItems() const;   // children that would be shown
+    bool CanEdit() const;
+
+    // Values
+    virtual QString DisplayValue() const { return QString(); }
+    virtual void ApplyDisplayValue(const QString &) {}
+    virtual void FillValueList(QStringList &list);
+    std::function<void(TJvCustomInspectorItem *, QStringList &)> OnGetValueList;
+    std::function<void(TJvCustomInspectorItem *)> OnValueChanged;
+    // After the row's data wrote a value.
+    virtual void DoneEdit();
+
+    // Rectangles of the current paint pass (empty when from an earlier pass).
+    QRect Rect(int index) const;
+    void SetRect(int index, const QRect &rect);
+
+    // Editing
+    bool Editing() const { return FEditing; }
+    bool DroppedDown() const { return FDroppedDown; }
+    QLineEdit *EditCtrl() const { return FEditCtrl; }
+    TJvInspectorListBox *ListBox() const { return FListBox; }
+    virtual void BeginEdit();
+    // Ends editing; without cancel a changed text is written first. False when that write failed
+    // with a new error (the row then stays in edit).
+    virtual bool EndEdit(bool cancelEdits);
+    // Writes the editor text; false when the write failed.
+    bool Apply();
+    void Undo();
+    void DropDown();
+    void CloseUp(bool accept);
+    void SelectValue(int delta);
+    virtual void EditAction();
+    // The text last refused (and reported) while typing; not written or reported again.
+    QString RefusedText() const { return FRefusedText; }
+
+    // Drawing
+    virtual void DrawName(QPainter &p);
+    virtual void DrawValue(QPainter &p);
+    virtual void DrawEditor(QPainter &p);
+
+    // Mouse and keys from the grid
+    virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &pos, bool doubleClick);
+    virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint &pos);
+    // Keys pressed while the row is edited; true when consumed.
+    virtual bool EditKeyDown(int key, Qt::KeyboardModifiers mods);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Writes a text through ApplyDisplayValue; reports a failure unless it is the text refused
+    // last time. Returns false on failure.
+    bool WriteText(const QString &text, bool withEvents);
+    void ReportError(const EJvInspectorError &error);
+    void SetEditText(const QString &text);
+    void InvalidateItem();
+    void InvalidateValue() { InvalidateItem(); }
+    void DrawEditButton(QPainter &p);
+    void EditChanged(const QString &text);
+
+    TJvCustomInspectorItem *FParent;
+    TJvCustomInspectorData *FData;
+    TJvCustomInspector *FInspector = nullptr;
+    std::vector<std::unique_ptr<TJvCustomInspectorItem>> FItems;
+    QString FName;
+    QString FDisplayName;
+    int FDisplayIndex = -1;
+    TInspectorItemSortKind FSortKind = TInspectorItemSortKind::iskManual;
+    TInspectorItemFlags FFlags = iifVisible;
+    int FDropDownCount = 8;
+    bool FEditing = false;
+    bool FDroppedDown = false;
+    QPointer<QLineEdit> FEditCtrl;
+    QPointer<TJvInspectorListBox> FListBox;
+    QString FLastEditValue;
+    QString FRefusedText;
+    bool FHasRefusedText = false;
+    int FWriting = 0;
+    bool FSettingText = false;
+    bool FPressed = false;
+    bool FTracking = false;
+    std::array<QRect, iprCount> FRects{};
+    int FRectsGeneration = -1;
+
+    friend class TJvCustomInspector;
+};
+
+// The hidden, read-only top of a grid's tree.
+class TJvInspectorRootItem : public TJvCustomInspectorItem
+{
+public:
+    explicit TJvInspectorRootItem(TJvCustomInspector *inspector);
+};
+
+class TJvInspectorCustomCategoryItem : public TJvCustomInspectorItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorCustomCategoryItem)
+public:
+    TJvInspectorCustomCategoryItem(TJvCustomInspectorItem *parent, TJvCustomInspectorData *data);
+    bool IsCategory() const override { return true; }
+    void SetFlags(TInspectorItemFlags flags) override;
+    QString DisplayValue() const override { return QString(); }
+};
+
+class TJvInspectorStringItem : public TJvCustomInspectorItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorStringItem)
+public:
+    using TJvCustomInspectorItem::TJvCustomInspectorItem;
+    QString DisplayValue() const override;
+    void ApplyDisplayValue(const QString &text) override;
+};
+
+class TJvInspectorIntegerItem : public TJvCustomInspectorItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorIntegerItem)
+public:
+    using TJvCustomInspectorItem::TJvCustomInspectorItem;
+    QString DisplayValue() const override;
+    void ApplyDisplayValue(const QString &text) override;
+
+protected:
+    // Registered identifiers of the type (colour names for colours).
+    virtual bool IntToIdent(int64_t value, QString &ident) const;
+    virtual bool IdentToInt(const QString &ident, int64_t &value) const;
+};
+
+// An integer row of a colour: the colour's identifier (clRed, clWindowText) or its number.
+class TJvInspectorColorItem : public TJvInspectorIntegerItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorColorItem)
+public:
+    using TJvInspectorIntegerItem::TJvInspectorIntegerItem;
+    void DrawValue(QPainter &p) override;
+
+protected:
+    bool IntToIdent(int64_t value, QString &ident) const override;
+    bool IdentToInt(const QString &ident, int64_t &value) const override;
+};
+
+class TJvInspectorInt64Item : public TJvInspectorIntegerItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorInt64Item)
+public:
+    using TJvInspectorIntegerItem::TJvInspectorIntegerItem;
+};
+
+class TJvInspectorFloatItem : public TJvCustomInspectorItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorFloatItem)
+public:
+    using TJvCustomInspectorItem::TJvCustomInspectorItem;
+    QString DisplayValue() const override;
+    void ApplyDisplayValue(const QString &text) override;
+    QString Format;   // printf-like; empty: general number format
+};
+
+class TJvInspectorCharItem : public TJvCustomInspectorItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorCharItem)
+public:
+    using TJvCustomInspectorItem::TJvCustomInspectorItem;
+    QString DisplayValue() const override;
+    void ApplyDisplayValue(const QString &text) override;
+};
+
+// A set: its member names between brackets.
+class TJvInspectorSetItem : public TJvCustomInspectorItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorSetItem)
+public:
+    using TJvCustomInspectorItem::TJvCustomInspectorItem;
+    QString DisplayValue() const override;
+    void ApplyDisplayValue(const QString &text) override;
+};
+
+// An object reference: the referenced object's name; the text must name one of the list.
+class TJvInspectorClassItem : public TJvCustomInspectorItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorClassItem)
+public:
+    TJvInspectorClassItem(TJvCustomInspectorItem *parent, TJvCustomInspectorData *data);
+    QString DisplayValue() const override;
+    void ApplyDisplayValue(const QString &text) override;
+    void FillValueList(QStringList &list) override;
+
+protected:
+    // The objects the row may reference, by name.
+    virtual QList<QObject *> Candidates() const;
+};
+
+class TJvInspectorComponentItem : public TJvInspectorClassItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorComponentItem)
+public:
+    using TJvInspectorClassItem::TJvInspectorClassItem;
+
+protected:
+    QList<QObject *> Candidates() const override;
+};
+
+// A font value: family and size; the ellipsis opens the font dialog.
+class TJvInspectorFontItem : public TJvCustomInspectorItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorFontItem)
+public:
+    TJvInspectorFontItem(TJvCustomInspectorItem *parent, TJvCustomInspectorData *data);
+    QString DisplayValue() const override;
+    void ApplyDisplayValue(const QString &text) override;
+    void EditAction() override;
+};
+
+// A font name: chosen from the installed font families.
+class TJvInspectorFontNameItem : public TJvCustomInspectorItem
+{
+    JV_INSPECTOR_ITEM_CLASS(TJvInspectorFontNameItem)
+public:
+    TJvInspectorFontNameItem(TJvCustomInspectorItem *parent, TJvCustomInspectorData *data);
+    QString DisplayValue() const override;
+    void ApplyDisplayValue(const QString &text) override;
+    void FillValueList(QStringList &list) override;
+};
+
+// The font dialog the font rows open; replaceable so that tests never block. False: cancelled.
+extern std::function<bool(QFont &font)> InspectorFontDialog;
+
+// Colour identifiers of the integer rows of colours, in the platform's order.
+bool ColorToIdent(int64_t color, QString &ident);
+bool IdentToColor(const QString &ident, int64_t &color);
+// The screen colour of a stored colour value (0x00BBGGRR, or a system colour).
+QColor ColorOfTColor(int64_t color);
