@@ -28,6 +28,17 @@
 
 #include <memory>
 
+// Types the text key by key (characters without a key of their own come as text).
+inline void TypeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(widget, char(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
 class InspectorFixture
 {
 public:
@@ -118,7 +129,7 @@ public:
         ASSERT_TRUE(edit);
         edit->setFocus();
         edit->selectAll();
-        QTest::keyClicks(edit, text);
+        TypeKeys(edit, text);
     }
 
     void Key(TJvCustomInspectorItem *row, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
