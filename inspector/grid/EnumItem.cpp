@@ -371,9 +371,13 @@ void TJvInspectorBooleanItem::MouseDown(Qt::MouseButton button, Qt::KeyboardModi
         TJvInspectorEnumItem::MouseDown(button, mods, pos, doubleClick);
         return;
     }
-    // The first press of a double-click already toggled.
-    if (button == Qt::LeftButton && mods == Qt::NoModifier && !doubleClick && FCheckRect.contains(pos))
-        Toggle();
+    if (button != Qt::LeftButton || mods != Qt::NoModifier || doubleClick || !FCheckRect.contains(pos))
+        return;
+    // The second press of a double-click: its first press already toggled.
+    if (FLastToggle.isValid() && FLastToggle.elapsed() < QApplication::doubleClickInterval())
+        return;
+    FLastToggle.start();
+    Toggle();
 }
 
 bool TJvInspectorBooleanItem::EditKeyDown(int key, Qt::KeyboardModifiers mods)

@@ -6,6 +6,8 @@
 
 #include "inspector/grid/InspectorItems.h"
 
+#include <QElapsedTimer>
+
 class TJvInspectorEnumItem : public TJvCustomInspectorItem
 {
     JV_INSPECTOR_ITEM_CLASS(TJvInspectorEnumItem)
@@ -41,6 +43,7 @@ public:
 private:
     bool FShowAsCheckbox = false;
     QRect FCheckRect;
+    QElapsedTimer FLastToggle;
 };
 
 // The caption tables and link kinds of the enumeration rows.

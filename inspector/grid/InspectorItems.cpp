@@ -382,7 +382,7 @@ void TJvCustomInspectorItem::BeginEdit()
     const bool assigned = FData && FData->IsAssigned();
     SetEditText(assigned ? SafeDisplayValue(this) : QString());
     FLastEditValue = edit->text();
-    FHasRefusedText = false;
+    FErrorShown = false;
     edit->setModified(false);
     edit->selectAll();
     if (grid->hasFocus())
@@ -401,9 +401,9 @@ bool TJvCustomInspectorItem::EndEdit(bool cancelEdits)
         const QString text = FEditCtrl->text();
         const bool assigned = FData && FData->IsAssigned();
         const bool changed = AutoUpdate() ? text != FLastEditValue : text != SafeDisplayValue(this);
-        if ((changed || !assigned) && !(FHasRefusedText && text == FRefusedText))
-            if (!WriteText(text, true))
-                return false;
+        // A refusal reported now keeps the row in edit; one reported before lets it go.
+        if ((changed || !assigned) && WriteText(text, true) == TWriteResult::Refused)
+            return false;
     }
     if (FListBox) {
         FListBox->OnCloseUp = nullptr;
@@ -423,7 +423,7 @@ bool TJvCustomInspectorItem::EndEdit(bool cancelEdits)
             FInspector->setFocus();
     }
     FEditing = false;
-    FHasRefusedText = false;
+    FErrorShown = false;
     return true;
 }
 
@@ -437,34 +437,33 @@ void TJvCustomInspectorItem::ReportError(const EJvInspectorError &error)
     AppMessageBox(nullptr, error.Message(), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
 }
 
-bool TJvCustomInspectorItem::WriteText(const QString &text, bool withEvents)
+TJvCustomInspectorItem::TWriteResult TJvCustomInspectorItem::WriteText(const QString &text, bool withEvents)
 {
-    if (FHasRefusedText && text == FRefusedText)
-        return false;
     QString value = text;
     TJvCustomInspector *grid = FInspector;
     if (withEvents && grid && grid->OnItemValueChanging) {
         bool allow = true;
         grid->OnItemValueChanging(grid, this, value, allow);
         if (!allow)
-            return true;
+            return TWriteResult::Written;
     }
     ++FWriting;
     try {
         ApplyDisplayValue(value);
     } catch (const EJvInspectorError &e) {
         --FWriting;
-        FRefusedText = text;
-        FHasRefusedText = true;
+        if (FErrorShown)
+            return TWriteResult::RefusedQuietly;
+        FErrorShown = true;
         ReportError(e);
-        return false;
+        return TWriteResult::Refused;
     }
     --FWriting;
-    FHasRefusedText = false;
+    FErrorShown = false;
     InvalidateItem();
     if (withEvents && grid && grid->OnItemValueChanged)
         grid->OnItemValueChanged(grid, this);
-    return true;
+    return TWriteResult::Written;
 }
 
 bool TJvCustomInspectorItem::Apply()
@@ -475,7 +474,7 @@ bool TJvCustomInspectorItem::Apply()
     const bool assigned = FData && FData->IsAssigned();
     bool ok = true;
     if (!(assigned && SafeDisplayValue(this) == text && (!AutoUpdate() || FLastEditValue == text))) {
-        ok = WriteText(text, true);
+        ok = WriteText(text, true) == TWriteResult::Written;
         if (ok && FEditCtrl) {
             SetEditText(SafeDisplayValue(this));
             FLastEditValue = FEditCtrl->text();
@@ -494,7 +493,7 @@ void TJvCustomInspectorItem::Undo()
         return;
     const bool assigned = FData && FData->IsAssigned();
     SetEditText(assigned ? SafeDisplayValue(this) : QString());
-    FHasRefusedText = false;
+    FErrorShown = false;
     FEditCtrl->setModified(false);
     FEditCtrl->selectAll();
 }
@@ -815,8 +814,11 @@ bool TJvCustomInspectorItem::eventFilter(QObject *watched, QEvent *event)
         // Leaving the grid writes the text; a new error brings the focus back.
         QWidget *next = QApplication::focusWidget();
         const bool outside = next && next != grid && !grid->isAncestorOf(next) && next != FListBox.data();
-        if (outside && FEditing && !Apply() && FEditCtrl && !FHasRefusedText)
-            FEditCtrl->setFocus();
+        if (outside && FEditing && FEditCtrl) {
+            const bool shownBefore = FErrorShown;
+            if (!Apply() && !shownBefore && FEditCtrl)
+                FEditCtrl->setFocus();
+        }
         InvalidateItem();
         return false;
     }

@@ -151,8 +151,9 @@ public:
     void CloseUp(bool accept);
     void SelectValue(int delta);
     virtual void EditAction();
-    // The text last refused (and reported) while typing; not written or reported again.
-    QString RefusedText() const { return FRefusedText; }
+    // A refused text was reported while editing this row; later refusals stay quiet until a
+    // value is written, the text is undone or editing ends.
+    bool ErrorShown() const { return FErrorShown; }
 
     // Drawing
     virtual void DrawName(QPainter &p);
@@ -167,9 +168,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Writes a text through ApplyDisplayValue; reports a failure unless it is the text refused
-    // last time. Returns false on failure.
-    bool WriteText(const QString &text, bool withEvents);
+    enum class TWriteResult { Written, Refused, RefusedQuietly };
+    // Writes a text through ApplyDisplayValue; a refusal is reported unless one was already.
+    TWriteResult WriteText(const QString &text, bool withEvents);
     void ReportError(const EJvInspectorError &error);
     void SetEditText(const QString &text);
     void InvalidateItem();
@@ -192,8 +193,7 @@ protected:
     QPointer<QLineEdit> FEditCtrl;
     QPointer<TJvInspectorListBox> FListBox;
     QString FLastEditValue;
-    QString FRefusedText;
-    bool FHasRefusedText = false;
+    bool FErrorShown = false;
     int FWriting = 0;
     bool FSettingText = false;
     bool FPressed = false;

@@ -88,6 +88,7 @@ public:
     void ShowAndPaint()
     {
         Window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
         QApplication::setActiveWindow(&Window);
         Grid->setFocus();
         Grid->viewport()->repaint();
