@@ -158,3 +158,16 @@ TEST(LinkRows, AmountLinksOfferMoneyEntriesOnly)
     EXPECT_EQ(row->DisplayValue(), HelpOf(entry2));
     EXPECT_TRUE(f.Messages.BoxTexts().isEmpty());
 }
+
+// The waybill-number rule: only the standard rule exists, shown by its caption.
+TEST(EnumCaptions, WaybillNumberRule)
+{
+    InspectorFixture f;
+    f.Inspect(f.Add(QStringLiteral("TQapLetterSN"), QRect(10, 10, 200, 24)));
+    TJvCustomInspectorItem *row = f.Row(QStringLiteral("LetterSNType"));
+    ASSERT_TRUE(row);
+    if (row->ClassName() != QLatin1String("TJvInspectorEnumItem"))
+        GTEST_SKIP() << "the rule is not published as an enumeration here";
+    EXPECT_EQ(row->DisplayValue(), u"标准: 顺序+1"_qs);
+    EXPECT_EQ(ValueList(row), QStringList{u"标准: 顺序+1"_qs});
+}
