@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -812,8 +813,10 @@ bool TJvCustomInspectorItem::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::FocusOut: {
         // Leaving the grid writes the text; a new error brings the focus back.
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
+            return false;   // our own value list opened
         QWidget *next = QApplication::focusWidget();
-        const bool outside = next && next != grid && !grid->isAncestorOf(next) && next != FListBox.data();
+        const bool outside = !next || (next != grid && !grid->isAncestorOf(next) && next != FListBox.data());
         if (outside && FEditing && FEditCtrl) {
             const bool shownBefore = FErrorShown;
             if (!Apply() && !shownBefore && FEditCtrl)

@@ -187,3 +187,47 @@ TEST(InspectorControl, DeletedInstanceShowsUninitialised)
     EXPECT_THROW(row->Data()->AsString(), EJvInspectorData);
     f.Grid->Clear();
 }
+
+// Dragging the divider moves it, within its bounds.
+TEST(InspectorControl, DividerFollowsADrag)
+{
+    InspectorFixture f;
+    GridWithRows g(f);
+    g.grid.SetDivider(100);
+    QWidget *vp = g.grid.viewport();
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, QPoint(100, 30));
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, 30), vp->mapToGlobal(QPointF(150, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, QPoint(150, 30));
+    EXPECT_EQ(g.grid.DividerAbs(), 150);
+    EXPECT_EQ(g.grid.SelectedIndex(), -1);   // grabbing the divider selects nothing
+}
+
+// Leaving the grid writes what was typed, also without apply on change.
+TEST(InspectorControl, LeavingTheGridWritesTheEditor)
+{
+    InspectorFixture f;
+    GridWithRows g(f);
+    QObject *design = ElementOf(g.edit)->GetDesign()->GetDesignObject();
+    TJvCustomInspectorItem *row = nullptr;
+    for (int i = 0; i < g.grid.VisibleCount(); ++i)
+        if (g.grid.VisibleItem(i)->Name() == QLatin1String("EndStr"))
+            row = g.grid.VisibleItem(i);
+    ASSERT_TRUE(row);
+    g.grid.activateWindow();
+    QApplication::setActiveWindow(&g.grid);
+    g.grid.setFocus();
+    g.grid.SetSelected(row);
+    g.grid.viewport()->repaint();
+    ASSERT_TRUE(row->EditCtrl());
+    row->EditCtrl()->setFocus();
+    QTest::keyClicks(row->EditCtrl(), QStringLiteral("kg"));
+    EXPECT_TRUE(design->property("EndStr").toString().isEmpty());
+    QLineEdit other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(design->property("EndStr").toString(), QStringLiteral("kg"));
+}

@@ -43,6 +43,11 @@ TEST(InspectorPainter, ScreenshotsOfATextEditAndABarcode)
     f.Select(QStringLiteral("BarCodeText"));
     const QImage barcodeShot = GridShot(f);
     EXPECT_TRUE(barcodeShot.save(ShotPath("inspector-barcode.png"), "PNG"));
+    // A value-list row selected, with its drop-down button beside the editor.
+    auto *date = f.Add(QStringLiteral("TQAPDateEdit"), QRect(20, 160, 260, 24));
+    f.Inspect(date);
+    f.Select(QStringLiteral("QAPDateStyle"));
+    EXPECT_TRUE(GridShot(f).save(ShotPath("inspector-date.png"), "PNG"));
     QApplication::setFont(QFont());
 }
 
