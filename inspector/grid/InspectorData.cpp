@@ -75,7 +75,8 @@ void TJvCustomInspectorData::CheckWriteAccess() const
 void TJvCustomInspectorData::RemoveItem(TJvCustomInspectorItem *item)
 {
     FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end());
-    if (FItems.empty())
+    // While it tells of a write the data stays; it goes afterwards when no row is left.
+    if (FItems.empty() && FNotifying == 0)
         delete this;
 }
 
@@ -88,21 +89,30 @@ void TJvCustomInspectorData::RefreshItems()
 
 void TJvCustomInspectorData::DoneEdit()
 {
+    ++FNotifying;
     if (OnValueChanged)
         OnValueChanged(this);
-    QList<TJvCustomInspector *> told;
-    // The handlers may rebuild a grid; walk a copy.
-    const std::vector<TJvCustomInspectorItem *> items = FItems;
-    for (TJvCustomInspectorItem *item : items) {
-        TJvCustomInspector *grid = item->Inspector();
+    // The handlers may clear or rebuild a grid: walk guarded copies.
+    QList<QPointer<TJvCustomInspector>> told;
+    QList<QPointer<TJvCustomInspectorItem>> items;
+    for (TJvCustomInspectorItem *item : FItems)
+        items.append(item);
+    for (const auto &item : items) {
+        TJvCustomInspector *grid = item ? item->Inspector() : nullptr;
         if (grid && !told.contains(grid)) {
             told.append(grid);
             if (grid->OnDataValueChanged)
                 grid->OnDataValueChanged(grid, this);
         }
     }
-    for (TJvCustomInspectorItem *item : items)
-        item->DoneEdit();
+    for (const auto &item : items)
+        if (item)
+            item->DoneEdit();
+    --FNotifying;
+    if (FItems.empty()) {
+        delete this;
+        return;
+    }
     RefreshItems();
 }
 

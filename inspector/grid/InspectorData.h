@@ -78,6 +78,7 @@ private:
     TJvTypeInfo FTypeInfo;
     std::vector<TJvCustomInspectorItem *> FItems;
     bool FRegistered = false;
+    int FNotifying = 0;
 };
 
 // A published property of an object, through its Q_PROPERTY reflection.

@@ -448,10 +448,14 @@ TJvCustomInspectorItem::TWriteResult TJvCustomInspectorItem::WriteText(const QSt
         if (!allow)
             return TWriteResult::Written;
     }
+    // A handler told of the write may clear the grid and with it this row.
+    QPointer<TJvCustomInspectorItem> self(this);
     ++FWriting;
     try {
         ApplyDisplayValue(value);
     } catch (const EJvInspectorError &e) {
+        if (!self)
+            return TWriteResult::Refused;
         --FWriting;
         if (FErrorShown)
             return TWriteResult::RefusedQuietly;
@@ -459,6 +463,8 @@ TJvCustomInspectorItem::TWriteResult TJvCustomInspectorItem::WriteText(const QSt
         ReportError(e);
         return TWriteResult::Refused;
     }
+    if (!self)
+        return TWriteResult::Written;
     --FWriting;
     FErrorShown = false;
     InvalidateItem();
@@ -475,7 +481,10 @@ bool TJvCustomInspectorItem::Apply()
     const bool assigned = FData && FData->IsAssigned();
     bool ok = true;
     if (!(assigned && SafeDisplayValue(this) == text && (!AutoUpdate() || FLastEditValue == text))) {
+        QPointer<TJvCustomInspectorItem> self(this);
         ok = WriteText(text, true) == TWriteResult::Written;
+        if (!self)
+            return ok;
         if (ok && FEditCtrl) {
             SetEditText(SafeDisplayValue(this));
             FLastEditValue = FEditCtrl->text();
@@ -770,8 +779,9 @@ bool TJvCustomInspectorItem::EditKeyDown(int key, Qt::KeyboardModifiers mods)
         return false;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        QPointer<TJvCustomInspectorItem> self(this);
         Apply();
-        if (FEditCtrl)
+        if (self && FEditCtrl)
             FEditCtrl->end(false);
         return true;
     }

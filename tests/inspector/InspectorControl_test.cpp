@@ -231,3 +231,25 @@ TEST(InspectorControl, LeavingTheGridWritesTheEditor)
     QApplication::processEvents();
     EXPECT_EQ(design->property("EndStr").toString(), QStringLiteral("kg"));
 }
+
+// A handler that rebuilds the grid when a value is written (as a selection change does) takes
+// the edited row and its data away in the middle of the write.
+TEST(InspectorControl, GridClearedWhileAValueIsWritten)
+{
+    InspectorFixture f;
+    GridWithRows g(f);
+    QObject *design = ElementOf(g.edit)->GetDesign()->GetDesignObject();
+    g.grid.OnDataValueChanged = [](TJvCustomInspector *grid, TJvCustomInspectorData *) { grid->Clear(); };
+    TJvCustomInspectorItem *row = nullptr;
+    for (int i = 0; i < g.grid.VisibleCount(); ++i)
+        if (g.grid.VisibleItem(i)->Name() == QLatin1String("StarStr"))
+            row = g.grid.VisibleItem(i);
+    ASSERT_TRUE(row);
+    g.grid.SetSelected(row);
+    ASSERT_TRUE(row->EditCtrl());
+    QTest::keyClicks(row->EditCtrl(), QStringLiteral("to"));
+    QTest::keyClick(row->EditCtrl(), Qt::Key_Return);
+    EXPECT_EQ(design->property("StarStr").toString(), QStringLiteral("to"));
+    EXPECT_EQ(g.grid.VisibleCount(), 0);
+    QApplication::processEvents();
+}
