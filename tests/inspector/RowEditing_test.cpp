@@ -276,3 +276,39 @@ TEST(RowEditing, FloatRowsAndCyclingValues)
     QTest::keyClicks(row->EditCtrl(), QStringLiteral("abc"));
     EXPECT_EQ(row->EditCtrl()->text(), u"中文数字风格"_qs);
 }
+
+// The drop-down shows at most eight entries (one when empty) and selects the current text.
+TEST(RowEditing, DropDownHeightAndWrapping)
+{
+    InspectorFixture f;
+    auto *edit = f.Add<TQAPEdit>(QRect(20, 70, 200, 24));
+    f.Inspect(edit);
+    TJvCustomInspectorItem *row = f.Select(QStringLiteral("EndStr"));
+    ASSERT_TRUE(row);
+    QStringList entries;
+    for (int i = 0; i < 20; ++i)
+        entries << QStringLiteral("e%1").arg(i);
+    row->OnGetValueList = [&](TJvCustomInspectorItem *, QStringList &list) { list << entries; };
+    row->SetFlags(row->Flags() | iifAllowNonListValues);   // brings the value-list flag along
+    EXPECT_TRUE(row->HasFlag(iifValueList));
+    row->EndEdit(true);
+    row->BeginEdit();
+    f.Grid->viewport()->repaint();
+    row->DropDown();
+    ASSERT_TRUE(row->DroppedDown());
+    const int entryHeight = (row->ListBox()->height() - 4) / 8;
+    EXPECT_EQ(row->ListBox()->height(), 8 * entryHeight + 4);
+    row->CloseUp(false);
+    EXPECT_TRUE(ElementOf(edit)->GetDesign()->GetDesignObject()->property("EndStr").toString().isEmpty());
+
+    // Not in the list: the current text counts as before the first entry.
+    row->SelectValue(1);
+    EXPECT_EQ(ElementOf(edit)->GetDesign()->GetDesignObject()->property("EndStr").toString(), QStringLiteral("e0"));
+    row->SelectValue(-1);
+    EXPECT_EQ(ElementOf(edit)->GetDesign()->GetDesignObject()->property("EndStr").toString(), QStringLiteral("e19"));
+
+    entries.clear();
+    row->DropDown();
+    EXPECT_EQ(row->ListBox()->height(), entryHeight + 4);
+    row->CloseUp(false);
+}
