@@ -2,7 +2,7 @@
 
 #include "inspector/grid/EnumItem.h"
 #include "inspector/grid/Inspector.h"
-#include "inspector/grid/InspectorItems.h"
+#include "inspector/grid/InspectorKinds.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/model/PublishedProps.h"
 

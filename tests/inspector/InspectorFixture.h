@@ -10,6 +10,7 @@
 #include "inspector/grid/EnumItem.h"
 #include "inspector/grid/Inspector.h"
 #include "inspector/grid/InspectorData.h"
+#include "inspector/grid/InspectorKinds.h"
 #include "inspector/grid/InspectorPainter.h"
 #include "printmodel/controls/RegisterControls.h"
 #include "printmodel/model/ControlClasses.h"
