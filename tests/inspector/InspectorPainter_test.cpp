@@ -26,6 +26,7 @@ QImage GridShot(InspectorFixture &f)
 
 TEST(InspectorPainter, ScreenshotsOfATextEditAndABarcode)
 {
+    const QFont appFont = QApplication::font();
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
     InspectorFixture f;
     f.Panel->setFixedHeight(640);
@@ -48,7 +49,7 @@ TEST(InspectorPainter, ScreenshotsOfATextEditAndABarcode)
     f.Inspect(date);
     f.Select(QStringLiteral("QAPDateStyle"));
     EXPECT_TRUE(GridShot(f).save(ShotPath("inspector-date.png"), "PNG"));
-    QApplication::setFont(QFont());
+    QApplication::setFont(appFont);
 }
 
 // Rows as the painter lays them out: indentation by level, the divider, the edit button.
