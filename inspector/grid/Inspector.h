@@ -105,6 +105,10 @@ public:
     std::function<void(TJvCustomInspector *, TJvCustomInspectorItem *, QLineEdit *)> BeforeEdit;
     std::function<void(TJvCustomInspector *, TJvCustomInspectorItem *)> OnItemDoubleClicked;
     std::function<void(TJvCustomInspector *, int key, Qt::KeyboardModifiers)> OnEditorKeyDown;
+    std::function<void(TJvCustomInspector *, QChar key)> OnEditorKeyPress;
+    std::function<void(TJvCustomInspector *, int key, Qt::KeyboardModifiers)> OnEditorKeyUp;
+    // The inline editor's context menu is asked for; handled = true suppresses the editor's own.
+    std::function<void(TJvCustomInspector *, QLineEdit *, const QPoint &pos, bool &handled)> OnEditorContextPopup;
     std::function<void(TJvCustomInspector *, TJvCustomInspectorItem *, Qt::MouseButton,
                        Qt::KeyboardModifiers, int x, int y)> OnEditorMouseDown;
 

@@ -6,6 +6,7 @@
 #include "common/ui/MessageService.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -791,6 +792,8 @@ bool TJvCustomInspectorItem::eventFilter(QObject *watched, QEvent *event)
         const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
         if (grid->OnEditorKeyDown)
             grid->OnEditorKeyDown(grid, key, mods);
+        if (grid->OnEditorKeyPress && !ke->text().isEmpty())
+            grid->OnEditorKeyPress(grid, ke->text().at(0));
         if (EditKeyDown(key, mods))
             return true;
         const bool plain = mods == Qt::NoModifier;
@@ -820,6 +823,19 @@ bool TJvCustomInspectorItem::eventFilter(QObject *watched, QEvent *event)
         InvalidateItem();
         return false;
     }
+    case QEvent::KeyRelease:
+        if (grid->OnEditorKeyUp) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            grid->OnEditorKeyUp(grid, ke->key(), ke->modifiers() & ~Qt::KeypadModifier);
+        }
+        return false;
+    case QEvent::ContextMenu:
+        if (grid->OnEditorContextPopup) {
+            bool handled = false;
+            grid->OnEditorContextPopup(grid, FEditCtrl, static_cast<QContextMenuEvent *>(event)->pos(), handled);
+            return handled;
+        }
+        return false;
     case QEvent::Wheel:
         if (!FDroppedDown)
             QApplication::sendEvent(grid->viewport(), event);
