@@ -1,5 +1,9 @@
 #include "mainwindow/main/FrmMain.h"
 
+#include "address/recognize/AddressPanel.h"
+
+#include <QTimer>
+
 #include "mainwindow/app/AppGlobals.h"
 #include "mainwindow/app/SchemaUpgrade.h"
 #include "mainwindow/config/ProgramSettings.h"
@@ -312,6 +316,7 @@ void TFrmMain::BuildWindow()
     connect(XSpeedButton2, &TMylinkEx::clicked, this, &TFrmMain::XSpeedButton2Click);
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
+    BuildAddressPanel();
 }
 
 void TFrmMain::CreateCommandButtons()
@@ -356,6 +361,7 @@ void TFrmMain::FormCreate(const QStringList &arguments)
         EnsureAddressParserRegistered();
     } catch (...) {
     }
+    AddressPanel->Timer2->start();   // the browser hand-over poll
     setWindowState(windowState() | Qt::WindowMaximized);
     PromotionChoice = PromotionIndex(QDate::currentDate().day());
     static const char *const promotionCaptions[] = {"条码标签打印软件", "进销存管理软件", "仓库管理软件",

@@ -18,6 +18,7 @@ class QSplitter;
 class QTabWidget;
 class QToolBox;
 class QTreeWidget;
+class TAddressPanel;
 class QListWidget;
 class TCommandButton;
 class TInetMemoryDataSet;
@@ -90,6 +91,7 @@ public:
     QLabel *Label1 = nullptr, *Label2 = nullptr;               // unit beside each offset edit
     QLabel *DocInfo = nullptr;                                 // the open template's real size
     QWidget *TaddrPanel = nullptr;
+    TAddressPanel *AddressPanel = nullptr;   // in TaddrPanel: the address box and its buttons
     QScrollArea *XScrollBox1 = nullptr;
     QTabWidget *JvPageControl1 = nullptr;
     QWidget *PricePanel = nullptr;
@@ -162,6 +164,8 @@ public slots:
     void LoadRegionLists();
     void LoadSurnameList();
     void EnsureAddressParserRegistered();
+    // Address recognition of the text, or of the address box's text when it is blank.
+    void RecognizeAddress(const QString &text = QString());
     QString ReadPrintDataCache(const QString &key);
     void SetHelpLastId();
 
@@ -170,6 +174,8 @@ protected:
 
 private:
     void BuildWindow();
+    // The address panel, the hand-over poll and the routing mark of address edits.
+    void BuildAddressPanel();
     void CreateCommandButtons();
     void PlaceRibbonButtons(bool printGroupOnly);
     void OpenDatabase();
