@@ -3,49 +3,84 @@
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 
+#include <QHash>
+
+#include <memory>
+
 namespace {
 
+struct TRegionTables
+{
+    QList<TRegionRow> Provinces, Cities;   // id order
+    QHash<int, QList<TCountyRow>> CountiesOfCity;   // county id order
+};
+
+std::unique_ptr<TRegionTables> &Cache()
+{
+    static std::unique_ptr<TRegionTables> cache;
+    return cache;
+}
+
 // One line per failure, not one per recognition of a batch.
-void LogQueryFailure(const QString &what)
+void LogReadFailure()
 {
     static QString last;
     if (FbLastError == last)
         return;
     last = FbLastError;
-    LogError(what + FbLastError);
+    LogError(QStringLiteral("省市县数据读取失败: ") + FbLastError);
 }
 
-const QString kCountySql = QStringLiteral(
-    "select a.name as N1, a.nameex as N2, a.PARAID as CID from COUNTY a right join "
-    "(select c.* from CITY c right join PROVINCE d on c.Paraid = d.id where %1) b on a.Paraid = b.id "
-    "order by b.id, a.id");
-
-std::optional<QList<TCountyRow>> ReadCounties(const QString &condition, const TSqlParams &params)
+bool ReadRegions(TFireBirdQuery *query, const QString &sql, QList<TRegionRow> &rows)
 {
-    TScopedQuery query;
-    if (!OpenQuerySql(query.Query, kCountySql.arg(condition), params)) {
-        LogQueryFailure(QStringLiteral("区县查询失败: "));
-        return std::nullopt;
-    }
-    QList<TCountyRow> rows;
-    rows.reserve(query->RecordCount());
+    if (!OpenQuerySql(query, sql))
+        return false;
     for (query->First(); !query->Eof(); query->Next())
-        rows.append({query->FieldAsString(QStringLiteral("N1")).trimmed(),
-                     query->FieldAsString(QStringLiteral("N2")).trimmed(), query->FieldAsInteger(QStringLiteral("CID"))});
-    return rows;
-}
-
-std::optional<QList<TRegionRow>> ReadRegions(const QString &sql, const TSqlParams &params)
-{
-    TScopedQuery query;
-    if (!OpenQuerySql(query.Query, sql, params)) {
-        LogQueryFailure(QStringLiteral("地区查询失败: "));
-        return std::nullopt;
-    }
-    QList<TRegionRow> rows;
-    for (query->First(); !query->Eof(); query->Next())
-        rows.append({query->FieldAsInteger(QStringLiteral("ID")), query->FieldAsString(QStringLiteral("NAME")).trimmed(),
+        rows.append({query->FieldAsInteger(QStringLiteral("ID")), query->FieldAsInteger(QStringLiteral("PARAID")),
+                     query->FieldAsString(QStringLiteral("NAME")).trimmed(),
                      query->FieldAsString(QStringLiteral("SHORTPINYIN")).trimmed()});
+    return true;
+}
+
+const TRegionTables *Tables()
+{
+    if (Cache())
+        return Cache().get();
+    auto tables = std::make_unique<TRegionTables>();
+    TScopedQuery query;
+    bool ok = ReadRegions(query.Query, QStringLiteral("select ID, 0 as PARAID, NAME, SHORTPINYIN from PROVINCE order by ID"),
+                          tables->Provinces)
+        && ReadRegions(query.Query, QStringLiteral("select ID, PARAID, NAME, SHORTPINYIN from CITY order by ID"),
+                       tables->Cities);
+    if (ok && (ok = OpenQuerySql(query.Query, QStringLiteral("select PARAID, NAME, NAMEEX from COUNTY order by PARAID, ID")))) {
+        for (query->First(); !query->Eof(); query->Next())
+            tables->CountiesOfCity[query->FieldAsInteger(QStringLiteral("PARAID"))].append(
+                {query->FieldAsString(QStringLiteral("NAME")).trimmed(),
+                 query->FieldAsString(QStringLiteral("NAMEEX")).trimmed(), query->FieldAsInteger(QStringLiteral("PARAID"))});
+    }
+    if (!ok) {
+        LogReadFailure();
+        return nullptr;
+    }
+    Cache() = std::move(tables);
+    return Cache().get();
+}
+
+// The counties of the cities of the provinces that pass the test, city by city in id order.
+template <typename Test>
+std::optional<QList<TCountyRow>> CountiesOf(Test provinceMatches)
+{
+    const TRegionTables *t = Tables();
+    if (!t)
+        return std::nullopt;
+    QList<int> provinces;
+    for (const TRegionRow &p : t->Provinces)
+        if (provinceMatches(p))
+            provinces.append(p.Id);
+    QList<TCountyRow> rows;
+    for (const TRegionRow &c : t->Cities)
+        if (provinces.contains(c.ParentId))
+            rows += t->CountiesOfCity.value(c.Id);
     return rows;
 }
 
@@ -53,23 +88,37 @@ std::optional<QList<TRegionRow>> ReadRegions(const QString &sql, const TSqlParam
 
 std::optional<QList<TCountyRow>> QueryProvinceCounties(const QString &province)
 {
-    return ReadCounties(QStringLiteral("d.NAME like :P"), {{"P", QStringLiteral("%") + province + QStringLiteral("%")}});
+    return CountiesOf([&](const TRegionRow &p) { return p.Name.contains(province); });
 }
 
 std::optional<QList<TCountyRow>> QueryCountiesOfProvince(int provinceId)
 {
-    return ReadCounties(QStringLiteral("d.ID = :P"), {{"P", provinceId}});
+    return CountiesOf([&](const TRegionRow &p) { return p.Id == provinceId; });
 }
 
 std::optional<QList<TRegionRow>> QueryProvinces()
 {
-    return ReadRegions(QStringLiteral("select ID, NAME, SHORTPINYIN from PROVINCE order by ID"), {});
+    const TRegionTables *t = Tables();
+    if (!t)
+        return std::nullopt;
+    return t->Provinces;
 }
 
 std::optional<QList<TRegionRow>> QueryCities(int provinceId)
 {
+    const TRegionTables *t = Tables();
+    if (!t)
+        return std::nullopt;
     if (provinceId == 0)
-        return ReadRegions(QStringLiteral("select ID, NAME, SHORTPINYIN from CITY order by ID"), {});
-    return ReadRegions(QStringLiteral("select ID, NAME, SHORTPINYIN from CITY where PARAID = :P order by ID"),
-                       {{"P", provinceId}});
+        return t->Cities;
+    QList<TRegionRow> rows;
+    for (const TRegionRow &c : t->Cities)
+        if (c.ParentId == provinceId)
+            rows.append(c);
+    return rows;
+}
+
+void ResetRegionCache()
+{
+    Cache().reset();
 }

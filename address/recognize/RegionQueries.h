@@ -5,7 +5,9 @@
 
 #include <optional>
 
-// Reads of the region tables for recognition and the routing mark; every value is bound.
+// The region tables as recognition and the routing mark read them. The rows are read once,
+// in one transaction, and kept until ResetRegionCache (the region editors call it when they
+// close); a failed read is logged and tried again at the next call.
 
 struct TCountyRow
 {
@@ -17,16 +19,19 @@ struct TCountyRow
 struct TRegionRow
 {
     int Id = 0;
+    int ParentId = 0;
     QString Name;
     QString ShortPinyin;
 };
 
 // The county rows of the provinces whose name contains the text (every province for an empty
-// one), ordered by city and county id; nullopt (logged) when the query fails.
+// one), ordered by city and county id; nullopt when the tables cannot be read.
 std::optional<QList<TCountyRow>> QueryProvinceCounties(const QString &province);
 // The same for one province by its key.
 std::optional<QList<TCountyRow>> QueryCountiesOfProvince(int provinceId);
-// Province rows, or the city rows of one province (all cities for 0), in id order; nullopt
-// (logged) when the query fails.
+// Province rows, or the city rows of one province (all cities for 0), in id order.
 std::optional<QList<TRegionRow>> QueryProvinces();
 std::optional<QList<TRegionRow>> QueryCities(int provinceId);
+
+// Forgets the rows read, so the next call reads the tables again.
+void ResetRegionCache();

@@ -10,6 +10,7 @@
 #include "address/recognize/AddressHandOver.h"
 #include "address/recognize/AddressPanel.h"
 #include "address/recognize/RegionEditors.h"
+#include "address/recognize/RegionQueries.h"
 #include "address/recognize/RoutingMark.h"
 
 #include "common/base/AppFolder.h"
@@ -64,6 +65,8 @@ void EditRegions(QWidget *owner, TRegionTable table)
     TSingleTable_Edit_Frm editor(owner);
     SetUpRegionEditor(editor, table);
     editor.exec();
+    // Recognition and the routing mark read the rows as edited.
+    ResetRegionCache();
 }
 } // namespace
 

@@ -4,8 +4,10 @@
 // controls and a scripted message service.
 
 #include "address/lists/AddressLists.h"
+#include "address/recognize/RegionQueries.h"
 
 #include "common/base/Log.h"
+#include "common/db/FbHelpers.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "printmodel/controls/QapAreaEdit.h"
 #include "printmodel/controls/QapEdit.h"
@@ -31,11 +33,13 @@ protected:
     {
         LoadRegionLists();
         LoadSurnameList();
+        ResetRegionCache();   // every test has a database of its own
         page->resize(900, 600);
     }
     ~AddressFixture() override
     {
         page.reset();
+        ResetRegionCache();
         StopLogThread();
     }
 
@@ -58,6 +62,13 @@ protected:
         auto *zip = new TQAPZipCodeEdit(page.get());
         zip->AsAddrPaser = forParser;
         return zip;
+    }
+
+    // Changes the region tables behind the rows already read.
+    void ChangeRegions(const QString &sql)
+    {
+        ASSERT_TRUE(ExecSql(sql)) << FbLastError.toStdString();
+        ResetRegionCache();
     }
 
     ScratchDb db;

@@ -120,7 +120,7 @@ TEST_F(AddressRecognition, AddressBeforeRecipientKeepsSurnameTokens)
 TEST_F(AddressRecognition, FailingCountyQueryStillFillsTheOtherFields)
 {
     auto f = AllFields();
-    ASSERT_TRUE(ExecSql(QStringLiteral("alter table COUNTY alter column NAMEEX to NAMEEX_GONE")));
+    ChangeRegions(QStringLiteral("alter table COUNTY alter column NAMEEX to NAMEEX_GONE"));
     Recognize(QStringLiteral("张三 13812345678 浙江省杭州市西湖区文三路100号"));
     EXPECT_EQ(f[2]->text(), QStringLiteral("张三"));
     EXPECT_EQ(f[33]->text(), QStringLiteral("浙江"));

@@ -36,8 +36,8 @@ TEST_F(RoutingMark, MarksOfTheTableOfAddresses)
 
 TEST_F(RoutingMark, BlankShortPinyinFallsBackToTheName)
 {
-    ASSERT_TRUE(ExecSql(QStringLiteral("update CITY set SHORTPINYIN = ' ' where NAME = '杭州'")));
-    ASSERT_TRUE(ExecSql(QStringLiteral("update PROVINCE set SHORTPINYIN = null where NAME = '浙江省'")));
+    ChangeRegions(QStringLiteral("update CITY set SHORTPINYIN = ' ' where NAME = '杭州'"));
+    ChangeRegions(QStringLiteral("update PROVINCE set SHORTPINYIN = null where NAME = '浙江省'"));
     EXPECT_EQ(BuildRoutingMark(QStringLiteral("浙江省杭州市西湖区"), false), QStringLiteral("浙江.杭州"));
 }
 
@@ -54,7 +54,7 @@ TEST_F(RoutingMark, AreaEditsFollowTheSettingAndShowTown)
     EXPECT_EQ(withTown->text(), QStringLiteral("ZJ.HZ.西湖"));
 
     // The county rows cannot be read: the edits keep their text.
-    ASSERT_TRUE(ExecSql(QStringLiteral("alter table COUNTY alter column NAMEEX to NAMEEX_GONE")));
+    ChangeRegions(QStringLiteral("alter table COUNTY alter column NAMEEX to NAMEEX_GONE"));
     FillRoutingMark(QStringLiteral("江苏省南京市鼓楼区"), true, RunControlList());
     EXPECT_EQ(plain->text(), QStringLiteral("ZJ.HZ"));
     EXPECT_EQ(withTown->text(), QStringLiteral("ZJ.HZ.西湖"));
