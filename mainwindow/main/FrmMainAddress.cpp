@@ -2,8 +2,8 @@
 // lists, the browser hand-over and the routing mark of address edits.
 #include "mainwindow/main/FrmMain.h"
 
-#include "mainwindow/app/AppGlobals.h"
-#include "mainwindow/config/ProgramSettings.h"
+#include "waybill/settings/AppGlobals.h"
+#include "waybill/settings/ProgramSettings.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "address/lists/AddressLists.h"
