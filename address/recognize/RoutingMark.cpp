@@ -1,6 +1,6 @@
 #include "address/recognize/RoutingMark.h"
 
-#include "address/lists/RegionNames.h"
+#include "waybill/settings/RegionNames.h"
 #include "address/recognize/RegionQueries.h"
 #include "address/splitter/AddressSplitter.h"
 

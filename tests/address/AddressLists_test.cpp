@@ -1,5 +1,5 @@
 #include "address/lists/AddressLists.h"
-#include "address/lists/RegionNames.h"
+#include "waybill/settings/RegionNames.h"
 
 #include <gtest/gtest.h>
 

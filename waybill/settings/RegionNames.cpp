@@ -1,4 +1,4 @@
-#include "address/lists/RegionNames.h"
+#include "waybill/settings/RegionNames.h"
 
 #include "common/base/Pinyin.h"
 
