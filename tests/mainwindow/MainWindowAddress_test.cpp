@@ -2,6 +2,7 @@
 
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
+#include "mainwindow/main/Ribbon.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "address/lists/AddressLists.h"
@@ -64,12 +65,14 @@ TEST_F(MainWindowAddress, StartFillsTheListsAndStartsThePoll)
     EXPECT_TRUE(window->AddressPanel->Timer2->isActive());
     EXPECT_EQ(window->AddressPanel->Timer2->interval(), 300);
     EXPECT_TRUE(bool(window->Templates->Hooks.AddressChanged));
+    for (const char *name : {"PNGButton30", "PNGButton33", "PNGButton34", "PNGButton35"})
+        EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
 TEST_F(MainWindowAddress, ToolbarCommandRecognisesTheClipboardIntoTheOpenTemplate)
 {
     QApplication::clipboard()->setText(QString());
-    window->PNGButton30Click();
+    emit window->Button(QStringLiteral("PNGButton30"))->clicked();
     EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("请将地址拷贝到粘贴板！")});
 
     QApplication::clipboard()->setText(QStringLiteral("张三，0571-65123456，13812345678，浙江省杭州市西湖区文三路100号，310000"));
