@@ -2,6 +2,8 @@
 
 #include "waybill/settings/AppGlobals.h"
 
+#include "waybill/settings/RegionNames.h"
+
 #include "common/base/AppFolder.h"
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
@@ -58,7 +60,7 @@ void CheckDatabaseVersion()
 
 const QList<int> &TSchemaUpgrade::StepFlags()
 {
-    static const QList<int> flags{18, 21, 28, 30};
+    static const QList<int> flags{18, 21, 28, 30, 31};
     return flags;
 }
 
@@ -81,6 +83,7 @@ bool TSchemaUpgrade::RunStep(int flag)
     case 21: done = Step21(); break;
     case 28: done = Step28(); break;
     case 30: done = Step30(); break;
+    case 31: done = Step31(); break;
     default: return false;
     }
     if (!WriteConfigInt(flag, done ? 1 : 0))
@@ -278,4 +281,43 @@ bool TSchemaUpgrade::EnsureSequenceAtLeast(const QString &name, qint64 floor)
     if (value >= 0 && value < floor)
         Execute(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2;").arg(name).arg(floor));
     return SequenceValue(name) >= floor;
+}
+
+// Short pinyin of the provinces and cities, printed in the routing mark. Only blank values are
+// filled, so a code the user set stays; all in one transaction.
+bool TSchemaUpgrade::Step31()
+{
+    QList<QPair<QString, QPair<int, QString>>> updates;   // table, id, code
+    for (const QString &table : {QStringLiteral("PROVINCE"), QStringLiteral("CITY")}) {
+        TScopedQuery query;
+        if (!OpenQuerySql(query.Query, QStringLiteral("select ID, NAME from %1 where SHORTPINYIN is null or "
+                                                      "trim(SHORTPINYIN) = '' order by ID").arg(table))) {
+            LogError(QStringLiteral("简写名称读取失败: ") + FbLastError);
+            return false;
+        }
+        for (query->First(); !query->Eof(); query->Next()) {
+            const QString code = RegionShortPinyin(query->FieldAsString(QStringLiteral("NAME")));
+            if (!code.isEmpty())
+                updates.append({table, {query->FieldAsInteger(QStringLiteral("ID")), code}});
+        }
+    }
+    if (updates.isEmpty())
+        return true;
+    if (!FbTransaction.StartTransaction()) {
+        LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
+        return false;
+    }
+    TScopedQuery query;
+    for (const auto &u : updates)
+        if (!ExecQuerySql(query.Query, QStringLiteral("update %1 set SHORTPINYIN = :S where ID = :I").arg(u.first), false,
+                          {{QStringLiteral("S"), u.second.second}, {QStringLiteral("I"), u.second.first}})) {
+            FbTransaction.Rollback();
+            LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
+            return false;
+        }
+    if (!FbTransaction.Commit()) {
+        LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
+        return false;
+    }
+    return true;
 }

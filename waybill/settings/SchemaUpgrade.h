@@ -20,7 +20,7 @@ void CheckDatabaseVersion();
 class TSchemaUpgrade
 {
 public:
-    static const QList<int> &StepFlags(); // 18, 21, 28, 30 in their order
+    static const QList<int> &StepFlags(); // 18, 21, 28, 30, 31 in their order
 
     // True when the flag's row exists with value 1.
     static bool StepDone(int flag);
@@ -54,5 +54,6 @@ private:
     static bool Step21();
     static bool Step28();
     static bool Step30();
+    static bool Step31();
     static bool EnsureSequenceAtLeast(const QString &name, qint64 floor);
 };
