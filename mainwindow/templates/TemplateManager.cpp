@@ -289,7 +289,7 @@ void TTemplateManager::NewTemplate()
     QString pageXml = SavePageToXml(page);
     pageXml = AddXmlValue(pageXml, QStringLiteral("TITLE"), page->Title, false);
     const QString storedPage = Base64EncodeTextSafe(pageXml);
-    if (storedPage.size() > TemplateTextMax) {
+    if (TemplateTextTooLarge(storedPage.size())) {
         DropUnsavedPage(TemplateTooLargeMessage(storedPage.size()));
         return;
     }
