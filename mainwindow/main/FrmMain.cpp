@@ -254,6 +254,7 @@ void TFrmMain::BuildWindow()
             panel->AddMessageLine(line);
     };
     BuildAddressPanel();
+    InstallLookupsAndPrices();
 }
 
 void TFrmMain::CreateCommandButtons()

@@ -32,6 +32,7 @@ struct TRunPanelHooks
     std::function<void(QWidget *cellControl)> CellButtonClick;
     std::function<void(TPCostomEdit *addressEdit)> AddressChanged;   // the routing mark
     std::function<void(QWidget *areaEdit)> AreaSelectData;
+    std::function<void(TPCostomEdit *totalEdit)> CalculatorClick;   // the total's calculator button
 };
 
 // Builds a page from its XML in two passes: every control is made and takes its ControlId
