@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -38,6 +39,19 @@ QString TSourceTable::Value(int row, const QString &field) const
         if (FieldNames[i].compare(field.trimmed(), Qt::CaseInsensitive) == 0)
             return Rows.value(row).value(i);
     return QString();
+}
+
+QSqlRecord TSourceTable::RowRecord(int row) const
+{
+    QSqlRecord record;
+    if (row < 0 || row >= Rows.size())
+        return record;
+    for (int i = 0; i < FieldNames.size(); ++i) {
+        QSqlField field(FieldNames[i], QMetaType(QMetaType::QString));
+        field.setValue(Rows[row].value(i));
+        record.append(field);
+    }
+    return record;
 }
 
 void SheetToSourceTable(const QList<QStringList> &cells, TSourceTable &data, int maxRows)

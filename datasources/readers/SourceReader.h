@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,8 @@ struct TSourceTable
     QStringList FieldNames;
     QList<QStringList> Rows;
     QString Value(int row, const QString &field) const;   // empty when absent
+    // One row as a record of text fields (empty outside the rows), for filling bound controls.
+    QSqlRecord RowRecord(int row) const;
 };
 
 // Sheet or table names of a source, upper-cased as the lists show them. Excel: the sheets of

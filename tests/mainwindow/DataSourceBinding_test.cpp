@@ -1,6 +1,6 @@
 // A template bound to an .xlsx workbook, a CSV file (GBK and UTF-8) and an SQLite database
-// through ODBC: the binding keys in the stored header and the bindings and values on the
-// controls after the template is opened again.
+// through ODBC: the binding keys in the stored header, and the bindings and the sources' values
+// on the controls after the template is opened again.
 #include "TemplateSupport.h"
 
 #include "../datasources/SourceFiles.h"
@@ -126,7 +126,8 @@ TEST_F(DataSourceBinding, BoundControlsKeepTheirKeysAndReachTheirSourceValues)
         ASSERT_TRUE(lists.Open(row.BindValue, row.BindType, bind->GetTableName(), message)) << message.toStdString();
         EXPECT_EQ(lists.Tables.value(lists.TableIndex), b.Table.toUpper()) << b.ControlId;
         EXPECT_TRUE(lists.Fields.contains(bind->GetFieldName(), Qt::CaseInsensitive)) << b.ControlId;
-        bind->SetBoundValue(lists.Data.Value(0, bind->GetFieldName()));
+        // The first row of the source fills the controls bound to its fields.
+        FillBoundControlsFromRow(lists.Data.RowRecord(0), row.Title);
         EXPECT_EQ(qobject_cast<TQAPEdit *>(control)->text(), b.FirstValue) << b.ControlId;
     }
     TConnectionPasswords::Reset();
