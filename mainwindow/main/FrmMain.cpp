@@ -9,6 +9,7 @@
 #include "waybill/settings/ProgramSettings.h"
 #include "mainwindow/main/Ribbon.h"
 #include "mainwindow/runpanel/RunPanel.h"
+#include "mainwindow/runpanel/RunPanelCommands.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppFolder.h"
@@ -246,6 +247,7 @@ void TFrmMain::BuildWindow()
     connect(XSpeedButton2, &TMylinkEx::clicked, this, &TFrmMain::XSpeedButton2Click);
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
+    RunCommands = new TRunPanelCommands(RunPanel, Templates, this);
     BuildAddressPanel();
 }
 

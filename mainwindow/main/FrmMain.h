@@ -23,6 +23,9 @@ class TMylinkEx;
 class TQapRibbonGroup;
 class TRibbon;
 class TRunPanel;
+class TRunPanelCommands;
+class TMainTimers;
+class QTimer;
 struct TPrintRunOptions;
 class TTemplateManager;
 
@@ -84,6 +87,7 @@ public:
     QWidget *VideoPanel = nullptr;
 
     TRunPanel *RunPanel = nullptr;
+    TRunPanelCommands *RunCommands = nullptr;   // the run panel's commands on the open template
     QWidget *TaddrPanel = nullptr;   // the address panel, shown in the ribbon's print group
     TAddressPanel *AddressPanel = nullptr;   // in TaddrPanel: the address box and its buttons
     QLabel *LblHint = nullptr;

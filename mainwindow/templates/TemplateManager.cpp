@@ -108,6 +108,8 @@ void TTemplateManager::BuildRunSettingPanels()
 
 void TTemplateManager::OpenSelectedTemplate()
 {
+    if (OnOpening)
+        OnOpening();   // loaded offsets are no change of the user's
     TWaitBox wait(QStringLiteral("加载模板..."));
     TRPNode *node = SelectedNode();
     if (node && node->Rec.Kind == 2) {
@@ -165,6 +167,8 @@ void TTemplateManager::OpenSelectedTemplate()
             serial->BuildSerialText(text);
         }
     }
+    if (OnTemplateOpened)
+        OnTemplateOpened();
 }
 
 void TTemplateManager::CbAddrparserClick(bool checked)

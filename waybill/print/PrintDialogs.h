@@ -61,6 +61,7 @@ struct TRunPanelOffsets
     QString Top;          // XEdit4
     std::function<void()> Save;      // "保存设置"
     std::function<void()> Convert;   // "换算"
+    std::function<void(TRunPanelOffsets &)> Load;   // fills the four from the run panel
 };
 
 class TFrmPrintOffSet : public QDialog
