@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -303,7 +304,8 @@ bool TRunPanel::PriceListVisible() const { return !PriceScrollBox->isHidden(); }
 
 void TRunPanel::XMemo1Change()
 {
-    if (XMemo1->height() <= 10) {
+    // The first warning line makes the memo visible; emptying it does not.
+    if (XMemo1->height() <= 10 && !XMemo1->document()->isEmpty()) {
         XMemo1->setFixedHeight(89);
         XMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }

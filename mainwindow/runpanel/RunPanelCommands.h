@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+
+#include "mainwindow/templates/TemplateManager.h"
 #include <QString>
 
 #include <functional>
@@ -8,7 +11,7 @@
 class QWidget;
 class TRPNode;
 class TRunPanel;
-class TTemplateManager;
+
 
 // The print layout the layout dialog edits.
 struct TLayoutValues
@@ -73,7 +76,7 @@ private:
     void BatchFontDialog();
 
     TRunPanel *P;
-    TTemplateManager *M;
+    QPointer<TTemplateManager> M;
     QWidget *FWindow;
 };
 
