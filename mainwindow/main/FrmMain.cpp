@@ -10,6 +10,8 @@
 #include "mainwindow/main/Ribbon.h"
 #include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/runpanel/RunPanelCommands.h"
+#include "mainwindow/main/CloseQueryFrm.h"
+#include "mainwindow/main/MainTimers.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppFolder.h"
@@ -91,7 +93,7 @@ const TCommandDef kCommands[] = {
     {5, "PNGButton28", "备份数据库", "", &TFrmMain::N26Click, true, 0xff3aa757},
     {5, "PNGButton29", "还原数据库", "", &TFrmMain::N27Click, true, 0xffd9534f},
     {5, "PNGButton11", "设置中心", "", &TFrmMain::PNGButton11Click, true, 0xff2f7ed8},
-    {6, "PNGButton10", "关于", "", &TFrmMain::PNGButton10Click, false, 0xff17a2b8},
+    {6, "PNGButton10", "关于", "", &TFrmMain::PNGButton10Click, true, 0xff17a2b8},
     {-1, "PNGButton12", "用户管理", "", &TFrmMain::PNGButton12Click, true, 0xff6c757d},
     {-1, "PNGButton13", "打印出货单", "", &TFrmMain::PNGButton13Click, false, 0xff6c757d},
     {-1, "PNGButton15", "商品资料", "", &TFrmMain::PNGButton15Click, true, 0xff6c757d},
@@ -210,6 +212,9 @@ void TFrmMain::BuildWindow()
     auto *videoLayout = new QVBoxLayout(VideoPanel);
     MylinkEx3 = NewLink(QStringLiteral("下载视频教程"), VideoPanel);
     videoLayout->addWidget(MylinkEx3);
+    TutorialBox = new QWidget(VideoPanel);
+    TutorialBox->setMinimumWidth(200);
+    videoLayout->addWidget(TutorialBox);
     videoLayout->addStretch();
     videoScroll->setWidget(VideoPanel);
     videoScroll->setWidgetResizable(true);
@@ -249,6 +254,8 @@ void TFrmMain::BuildWindow()
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
     RunCommands = new TRunPanelCommands(RunPanel, Templates, this);
     BuildAddressPanel();
+    BuildTimers();
+    CloseCheck = std::make_unique<TCloseCheck>();
 }
 
 void TFrmMain::CreateCommandButtons()
@@ -295,6 +302,15 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     }
     AddressPanel->Timer2->start();   // the browser hand-over poll
     setWindowState(windowState() | Qt::WindowMaximized);
+    CloseCheck->Arguments = arguments;
+    try {
+        LoadVideoTutorials();
+    } catch (...) {
+    }
+    try {
+        LoadDocumentTutorials();
+    } catch (...) {
+    }
     PromotionChoice = PromotionIndex(QDate::currentDate().day());
     static const char *const promotionCaptions[] = {"条码标签打印软件", "进销存管理软件", "仓库管理软件",
                                                      "更多软件下载"};
@@ -354,6 +370,7 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     }
     RunPanel->ShowAddressParserOption();
     RunPanel->SetAutoPrint(true);
+    StartTimers();
 }
 
 void TFrmMain::OpenDatabase()
@@ -488,7 +505,10 @@ bool TFrmMain::SaveConfigInt(int configId, int value)
 
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
-    // The close prompt comes with its own unit; until then the window closes at once.
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     AppClosing = true;
     QMainWindow::closeEvent(event);
 }
@@ -498,6 +518,10 @@ void TFrmMain::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    if (Timer1)
+        Timer1->stop();
+    if (T3)
+        T3->stop();
     if (MainForm == this) {
         CachedImageHook = nullptr;
         MainForm = nullptr;

@@ -233,6 +233,7 @@ void TRunPanel::ShowOffsets(int left, int top, int realType)
         Label2->setText(unit);
     }
     FOffsetsChanged = false;
+    SetSaveButtonMarked(false);
 }
 
 QString TRunPanel::OffsetXText() const { return XEdit3->text(); }
@@ -252,6 +253,7 @@ void TRunPanel::SetOffsets(bool pixels, const QString &left, const QString &top)
 void TRunPanel::XEdit3Change()
 {
     FOffsetsChanged = true;
+    SetSaveButtonMarked(true);
     emit OffsetEdited();
 }
 
