@@ -296,6 +296,76 @@ TEST_F(RunPanelFixture, PanelSwitchesPricePanelMemoAndHelpList)
     EXPECT_TRUE(panel.RunTabsVisible());
 }
 
+TEST_F(RunPanelFixture, DefaultTextWithAQuoteIsStoredAndShownExactly)
+{
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into PP_DictDetail (ID, INNERID, TITLE, DICTDATA, DIRID) values "
+                                       "(gen_id(GEN_PP_DICTDETAIL_ID, 1), 'SENDER_NAME_ENTRY ', '寄件人', '张三', 'D1')")));
+    auto *edit = qobject_cast<TPCostomEdit *>(FindControlById(QStringLiteral("SAMPLE_SENDER_NAME")));
+    ASSERT_NE(edit, nullptr);
+    auto *button = new TAddrBtn(TAddrBtn::Address, edit, CurrentPageXml, SampleTemplateId);
+    button->EntryKey = QStringLiteral("SENDER_NAME_ENTRY");
+    button->EntryTitle = QStringLiteral("寄件人");
+    boxes.InputAnswers = {{true, QStringLiteral("  O'Brien 寄件 ")}};
+    button->click();
+    ASSERT_EQ(boxes.CallsOf(QStringLiteral("input")).size(), 1);
+    const TInputRequest asked = boxes.CallsOf(QStringLiteral("input")).first().Request;
+    EXPECT_EQ(asked.Caption, QStringLiteral("修改默认文字"));
+    EXPECT_EQ(asked.DefaultText, QStringLiteral("张三"));
+    EXPECT_EQ(asked.OptionCaption, QStringLiteral("设置字体"));
+    EXPECT_TRUE(asked.Prompt.contains(QStringLiteral("寄件人")));
+    EXPECT_EQ(edit->text(), QStringLiteral("O'Brien 寄件"));
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select DictData from PP_DictDetail where Trim(innerid) = 'SENDER_NAME_ENTRY'")));
+    EXPECT_EQ(q->FieldAsString(QStringLiteral("DictData")), QStringLiteral("O'Brien 寄件"));
+    EXPECT_TRUE(boxes.BoxTexts().isEmpty());
+
+    // No row for the key: the edit is still filled and the user is told nothing was stored.
+    button->EntryKey = QStringLiteral("NO_SUCH_ENTRY");
+    boxes.InputAnswers = {{true, QStringLiteral("李四")}};
+    button->click();
+    EXPECT_EQ(edit->text(), QStringLiteral("李四"));
+    ASSERT_EQ(boxes.BoxTexts().size(), 1);
+    EXPECT_TRUE(boxes.BoxTexts().first().contains(QStringLiteral("NO_SUCH_ENTRY")));
+    delete button;
+}
+
+TEST_F(RunPanelFixture, FontChangesOnTwoEditsAreBothKept)
+{
+    ASSERT_FALSE(manager->QuickButtons.isEmpty());
+    auto fontButtonOf = [this](const QString &id) -> TAddrBtn * {
+        for (const QPointer<TAddrBtn> &b : manager->QuickButtons)
+            if (b && b->Kind == TAddrBtn::Font && b->Edit == FindControlById(id))
+                return b;
+        return nullptr;
+    };
+    TAddrBtn *a = fontButtonOf(QStringLiteral("SAMPLE_SENDER_NAME"));
+    TAddrBtn *b = fontButtonOf(QStringLiteral("SAMPLE_RECIPIENT_NAME"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    int size = 16;
+    const TFontDialogRunner old = SetFontDialogRunner([&size](TFontChoice &f) {
+        f.Size = size;
+        f.Style = 2;
+        return true;
+    });
+    a->click();
+    size = 18;
+    b->click();
+    // Confirming without a change stores nothing and shows no wait box.
+    boxes.Calls.clear();
+    b->click();
+    EXPECT_TRUE(boxes.CallsOf(QStringLiteral("wait")).isEmpty());
+    SetFontDialogRunner(old);
+
+    Reopen();
+    auto *ta = DesignInterfaceOf<IQAPTextDesign>(FindControlById(QStringLiteral("SAMPLE_SENDER_NAME")));
+    auto *tb = DesignInterfaceOf<IQAPTextDesign>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_NAME")));
+    ASSERT_TRUE(ta && tb);
+    EXPECT_EQ(ta->GetFontSize(), 16);
+    EXPECT_EQ(tb->GetFontSize(), 18);
+    EXPECT_EQ(ta->GetTextStyle(), 2);
+}
+
 TEST_F(RunPanelFixture, Screenshot)
 {
     const QFont old = QApplication::font();
