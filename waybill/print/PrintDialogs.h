@@ -233,5 +233,6 @@ bool RunRepeatDialog(int &count, int &pauseSeconds);
 
 // The preview window over page bitmaps, shown modally.
 void PagePreviewWindow(const QList<QImage> &pages, bool maximized);
-// A small notice in the corner of the screen that goes away by itself.
-void ShowDesktopAlert(const QString &text, int milliseconds);
+// The fading desktop alert "消息提示:" (waybill/print/DesktopAlert.h); returns at once.
+void ShowDesktopAlert(const QString &text, int milliseconds, bool flag = false,
+                      std::function<void()> onClick = {});
