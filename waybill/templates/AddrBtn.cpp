@@ -108,6 +108,11 @@ QString ApplyFontToControl(QWidget *control, const TFontChoice &font, const QStr
     return xml;
 }
 
+int StoredLengthHook(int, int limit)
+{
+    return limit;
+}
+
 QString TAddrBtn::CurrentPageText() const
 {
     return TextProvider ? TextProvider() : PageXml;

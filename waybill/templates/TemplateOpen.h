@@ -98,6 +98,9 @@ bool RunFontDialog(TFontChoice &choice);
 // False with the reason when no row was changed or the database refused it.
 bool StoreDictEntryText(const QString &entryKey, const QString &text, QString *error);
 
+// The longest text kept for a field of that store number: the limit, unchanged.
+int StoredLengthHook(int storeNumber, int limit);
+
 // Gives the control the font and sets its four font properties in the page text; the text is
 // unchanged when the control offers no text design or nothing differs.
 QString ApplyFontToControl(QWidget *control, const TFontChoice &font, const QString &pageXml);
