@@ -1,5 +1,7 @@
 #include "FbHelpers.h"
 
+#include "FbEngineRoot.h"
+
 #include "FbInternal.h"
 #include "SettingsStore.h"
 #include "common/base/AppFolder.h"
@@ -216,6 +218,12 @@ bool TFireBirdDatabaseInfo::ForcedWrites() const
 void OpenFireBirdDb(const QString &relativeName)
 {
     CloseFireBirdDb();
+    // The engine reads its root and lock folder when it starts: before the first connection.
+    static const bool engineReady = [] {
+        PrepareFirebirdEngine();
+        return true;
+    }();
+    (void)engineReady;
 
     TIniFile &ini = ConfigIni();
     const bool singleClient = ini.ReadBool(QStringLiteral("Client"), QStringLiteral("SingleClient"), true);

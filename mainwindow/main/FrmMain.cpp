@@ -3,6 +3,8 @@
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/SchemaUpgrade.h"
 #include "waybill/settings/ProgramSettings.h"
+#include "mainwindow/app/ProgramMutex.h"
+#include "mainwindow/app/TerminationSignals.h"
 #include "mainwindow/main/Ribbon.h"
 #include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/templates/TemplateManager.h"
@@ -70,8 +72,8 @@ const TCommandDef kCommands[] = {
     {0, "PNGButton30", "地址识别", "将淘宝地址复制到剪贴板，点此按钮", &TFrmMain::PNGButton30Click, false, 0xffd9534f},
     {0, "PNGButton8", "加入QQ群", "加入QQ群和其他用户交换模版", &TFrmMain::PNGButton8Click, false, 0xff17a2b8},
     {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, false, 0xff8e5bd0},
-    {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, false, 0xff3aa757},
-    {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, false, 0xff3aa757},
+    {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, true, 0xff3aa757},
+    {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, true, 0xff3aa757},
     {1, "PNGButton26", "自动下载模板", "下载模板", &TFrmMain::PNGButton26Click, true, 0xff2f7ed8},
     {2, "PNGButton16", "Excel设置", "设置关联的外部Excel文件", &TFrmMain::PNGButton16Click, false, 0xff3aa757},
     {2, "PNGButton17", "寄件人信息", "字典表设置", &TFrmMain::PNGButton17Click, false, 0xffe08a1e},
@@ -92,7 +94,7 @@ const TCommandDef kCommands[] = {
     {-1, "PNGButton15", "商品资料", "", &TFrmMain::PNGButton15Click, false, 0xff6c757d},
     {-1, "PNGButton19", "客户资料", "", &TFrmMain::PNGButton19Click, false, 0xff6c757d},
     {-1, "PNGButton9", "加入QQ群", "", &TFrmMain::PNGButton9Click, false, 0xff6c757d},
-    {-1, "PNGButton18", "开单打印", "", &TFrmMain::PNGButton1Click, false, 0xff6c757d},
+    {-1, "PNGButton18", "开单打印", "", &TFrmMain::PNGButton1Click, true, 0xff6c757d},
     {-1, "PNGButton21", "月结|对帐", "", &TFrmMain::PNGButton21Click, true, 0xff6c757d},
     {-1, "PNGButton45", "库存入库查询", "", &TFrmMain::PNGButton45Click, true, 0xff6c757d},
     {-1, "PNGButton14", "银行信息", "", &TFrmMain::DoNothingClick, true, 0xff6c757d},
@@ -180,7 +182,7 @@ void TFrmMain::BuildWindow()
     links->addWidget(WebLink_BarCode, 3, 0, 1, 2);
     auto *search = new QHBoxLayout;
     SearchEdit = new QLineEdit(XPanel9);
-    SearchEdit->setPlaceholderText(QStringLiteral("输入模板名称或拼音首字母"));
+    SearchEdit->setPlaceholderText(QStringLiteral("查找摸板 例：韵达 YD"));
     BtnDocSearch = new QPushButton(QStringLiteral("查找"), XPanel9);
     search->addWidget(SearchEdit);
     search->addWidget(BtnDocSearch);
@@ -282,6 +284,7 @@ void TFrmMain::FormCreate(const QStringList &arguments)
 {
     ToolsPanel->setFixedHeight(80);
     resize(1020, height());
+    ProgramMutex = std::make_unique<TProgramMutex>();
     try {
         EnsureAddressParserRegistered();
     } catch (...) {
@@ -362,6 +365,8 @@ void TFrmMain::OpenDatabase()
         LogError(QStringLiteral("连接数据库失败: ") + e.Message());
         throw EProgramExit(ExitDatabaseOpenFailed);
     }
+    // The engine put its own signal handlers in place when it started.
+    ReinstallTerminationHandlers();
 }
 
 void TFrmMain::ShowCopyrightNotice()
@@ -494,4 +499,5 @@ void TFrmMain::FormDestroy()
         CachedImageHook = nullptr;
         MainForm = nullptr;
     }
+    ProgramMutex.reset();
 }

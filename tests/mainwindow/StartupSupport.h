@@ -2,7 +2,13 @@
 
 #include "waybill/settings/AppGlobals.h"
 
+#include "common/base/AppFolder.h"
+#include "common/base/GbkCodec.h"
+#include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
+
+#include <QDirIterator>
+#include <QFile>
 
 #include <QStringList>
 #include <QVariant>
@@ -52,3 +58,19 @@ struct TShellRecorder
         SetProgramStarter(OldStarter);
     }
 };
+
+// Everything in the error logs under the program folder (the log writer is stopped first, so
+// every queued line is on disk; the next line starts it again).
+inline QString ErrorLogText()
+{
+    StopLogThread();
+    QString text;
+    QDirIterator it(AppFilePath(QStringLiteral("log")), {QStringLiteral("*_Error.log")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            text += GbkDecode(file.readAll());
+    }
+    return text;
+}

@@ -1,3 +1,4 @@
+#include "StartupSupport.h"
 #include "TemplateSupport.h"
 
 #include "mainwindow/templates/TemplateExchange.h"
@@ -270,6 +271,32 @@ TEST_F(TemplateStore, WaitingFileInTheUpdateFolderIsImportedOnce)
         found = found || row.Title == QStringLiteral("快递");
     EXPECT_TRUE(found);
     EXPECT_TRUE(QFile::exists(AppFilePath(QStringLiteral("update\\a.qap"))));
+}
+
+TEST_F(TemplateStore, DamagedWaitingFilesAreSkippedWithTheReasonLogged)
+{
+    QByteArray packet = BuildTemplatePacket(*ReadStoredPage(SampleTemplateId), *ReadStoredHeader(SampleTemplateId),
+                                            {QStringLiteral("Broken"), QStringLiteral("快递"), {}, {}},
+                                            QDateTime::currentDateTime());
+    QDir().mkpath(AppFilePath(QStringLiteral("update")));
+    const auto write = [](const char *name, const QByteArray &bytes) {
+        QFile f(AppFilePath(QStringLiteral("update\\") + QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QByteArray changed = packet;
+    changed[changed.size() - 3] = changed[changed.size() - 3] == 'A' ? 'B' : 'A';   // a text byte
+    write("digest.qap", changed);
+    write("short.qap", packet.left(700));
+    write("cut.qap", packet.left(packet.size() - 10));
+    ConfigIni().WriteInteger(QStringLiteral("update"), QStringLiteral("load"), 1);
+    const int items = CountRows(QStringLiteral("PP_ITEMS"));
+    EXPECT_EQ(ImportWaitingTemplates(), 0);
+    EXPECT_EQ(CountRows(QStringLiteral("PP_ITEMS")), items);
+    const QString log = ErrorLogText();
+    for (const char *line : {"digest.qap skipped: digest differs", "short.qap skipped: shorter than its header",
+                             "cut.qap skipped: size"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
 }
 
 TEST_F(TemplateStore, ManagementCommandsKeepTreeAndStoreTogether)
