@@ -5,7 +5,9 @@
 #include "waybill/settings/ProgramSettings.h"
 #include "mainwindow/app/ProgramMutex.h"
 #include "mainwindow/app/TerminationSignals.h"
+#include "mainwindow/main/ButtonBalloon.h"
 #include "mainwindow/main/Ribbon.h"
+#include "waybill/print/PrintRoutine.h"
 #include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/templates/TemplateManager.h"
 
@@ -318,11 +320,19 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     LoadStartupSettings();
     try {
         RegionTreeData = std::make_unique<TInetMemoryDataSet>();
-        LoadRegionTreeData(*RegionTreeData);
-    } catch (...) {
+        if (LoadRegionTreeData(*RegionTreeData))
+            Templates->Hooks.RegionRows = RegionTreeData.get();
+        else
+            LogError(QStringLiteral("Region tree not loaded: ") + FbLastError);
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Region tree not loaded: ") + QString::fromLocal8Bit(e.what()));
     }
 
     MainForm = this;
+    // After print and quick print, while the program is new to its user.
+    PrintRoad().OffsetBalloon = [this] {
+        ShowButtonBalloon(RunPanel->OffsetAnchor(), QStringLiteral("提示"), QStringLiteral("点此设置打印偏移"), 15000);
+    };
     CachedImageHook = [this](const QString &key) { return ReadPrintDataCache(key); };
 
     RunPanel->CollapseDataPanel();
@@ -496,6 +506,9 @@ void TFrmMain::FormDestroy()
         return;
     m_destroyed = true;
     if (MainForm == this) {
+        PrintRoad().OffsetBalloon = nullptr;
+        if (TBalloonHint *hint = BalloonHint(); hint->Anchor() && RunPanel->isAncestorOf(hint->Anchor()))
+            hint->hide();
         CachedImageHook = nullptr;
         MainForm = nullptr;
     }

@@ -1,5 +1,6 @@
 #include "StartupSupport.h"
 
+#include "mainwindow/main/ButtonBalloon.h"
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
@@ -139,6 +140,26 @@ TEST_F(MainWindow, BackupWritesADatedFileAndTheProgramKeepsRunning)
     EXPECT_FALSE(window->Templates->AllNodes().isEmpty());
     for (TRPNode *node : window->Templates->AllNodes())
         EXPECT_NE(node->text(0), QStringLiteral("changed"));
+}
+
+TEST_F(MainWindow, PrintAndQuickPrintShowTheOffsetBalloonToNewUsers)
+{
+    ASSERT_NE(CurrentPage, nullptr);
+    CurrentPage->RealWidth = 0;   // every print is refused: the balloon comes after a failure, too
+    for (const char *name : {"PNGButton1", "PNGButton2"}) {
+        BalloonHint()->hide();
+        RunCounter = 5;
+        emit window->Button(QString::fromLatin1(name))->clicked();
+        EXPECT_TRUE(BalloonHint()->isVisible()) << name;
+        EXPECT_EQ(BalloonHint()->Heading(), QStringLiteral("点此设置打印偏移")) << name;
+        EXPECT_EQ(BalloonHint()->Text(), QStringLiteral("提示")) << name;
+        EXPECT_EQ(BalloonHint()->Anchor(), window->RunPanel->OffsetAnchor()) << name;
+    }
+    BalloonHint()->hide();
+    RunCounter = 20;
+    emit window->Button(QStringLiteral("PNGButton1"))->clicked();
+    EXPECT_FALSE(BalloonHint()->isVisible()) << "not after 20 runs";
+    PrintRoad() = TPrintRoad();
 }
 
 TEST_F(MainWindow, OperationLogViewerShowsThisProgramsRows)
