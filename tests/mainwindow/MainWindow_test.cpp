@@ -1,6 +1,7 @@
 #include "StartupSupport.h"
 
 #include "mainwindow/main/ButtonBalloon.h"
+#include "printmodel/controls/RegisterControls.h"
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
@@ -19,6 +20,7 @@
 #include "common/ui/SingleTableEditFrm.h"
 #include "support/ScratchDb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -34,6 +36,7 @@ class MainWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
+        RegisterPrintControls();   // as the program's entry point does
         ASSERT_EQ(program.Start({}, true), 0);
         window = program.MainWindow();
         ASSERT_NE(window, nullptr);
@@ -249,6 +252,11 @@ TEST_F(MainWindow, RendersWithItsChineseCaptions)
 {
     window->setWindowState(Qt::WindowNoState);
     window->resize(1280, 760);
+    window->show();
+    QApplication::processEvents();
+    // The sample template open, with a waybill number: no text is covered or cut.
+    const QStringList problems = CoveredOrCutTexts(window);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     const QImage image = window->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1280, 760));

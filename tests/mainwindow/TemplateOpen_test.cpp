@@ -30,10 +30,10 @@ TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
     EXPECT_EQ(CurrentPage->PrintPaperHeight, 127.0);
     EXPECT_EQ(CurrentPage->GetPageWidth(), MmToDesignPixels(231));
     EXPECT_EQ(CurrentPage->PaperFeedLink->text(), QStringLiteral("打印走纸宽:[231.000000] 高:[127.000000]"));
-    // Every page link is as wide as its text.
+    // Every page link is as wide as its text, so none is cut or reaches over the next.
     for (QLabel *link : {static_cast<QLabel *>(CurrentPage->PaperFeedLink), static_cast<QLabel *>(CurrentPage->RangeLink),
                          static_cast<QLabel *>(CurrentPage->PrinterLink)})
-        EXPECT_GE(link->width(), link->sizeHint().width()) << link->text().toStdString();
+        EXPECT_EQ(link->width(), link->sizeHint().width()) << link->text().toStdString();
     EXPECT_EQ(box.widget(), CurrentPage->DesignPanel());
 
     struct TPlace
@@ -43,7 +43,7 @@ TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
     } places[] = {
         {"SAMPLE_SENDER_NAME", {60, 90, 150, 24}},     {"SAMPLE_RECIPIENT_ADDRESS", {486, 162, 344, 24}},
         {"SAMPLE_RECIPIENT_ZIP", {496, 238, 156, 30}}, {"SAMPLE_FREIGHT", {90, 343, 100, 24}},
-        {"SAMPLE_WAYBILL_NO", {664, 23, 184, 24}},     {"SAMPLE_DESTINATION", {90, 436, 220, 26}},
+        {"SAMPLE_WAYBILL_NO", {638, 33, 210, 24}},     {"SAMPLE_DESTINATION", {90, 436, 220, 26}},
     };
     for (const TPlace &p : places) {
         QWidget *control = FindControlById(QString::fromLatin1(p.Id));

@@ -89,10 +89,11 @@ QImage drawBackground()
     p.setPen(QPen(kInk, 1));
     p.drawRect(10, 10, 852, 460);
     // The heading stands right: the run panel's page links take the top left of every page.
-    label(p, 500, 40, "快递运单", 24, true);
-    label(p, 502, 55, "EXPRESS WAYBILL", 10);
-    label(p, 610, 40, "运单号", 14, true);
-    p.drawRect(660, 20, 192, 30);
+    // The waybill number's own caption stands above it, inside the strip.
+    label(p, 515, 42, "快递运单", 20, true);
+    label(p, 516, 55, "EXPRESS WAYBILL", 9);
+    label(p, 597, 51, "运单号", 12, true);
+    p.drawRect(634, 31, 218, 28);
     p.drawLine(10, 60, 862, 60);
     partyBox(p, 10, "寄件人 FROM");
     partyBox(p, 436, "收件人 TO");
@@ -150,7 +151,7 @@ QWidget *place(TEditPanels &page, const char *className, const char *name, const
 void placeFields(TEditPanels &page)
 {
     const int rx = 426;   // the recipient box is the sender box moved right
-    place(page, "TQapLetterSN", "WaybillNo", "SAMPLE_WAYBILL_NO", 31, {664, 23, 184, 24}, 12);
+    place(page, "TQapLetterSN", "WaybillNo", "SAMPLE_WAYBILL_NO", 31, {638, 33, 210, 24}, 12);
     place(page, "TQAPEdit", "SenderName", "SAMPLE_SENDER_NAME", 101, {60, 90, 150, 24});
     place(page, "TQAPEdit", "SenderPhone", "SAMPLE_SENDER_PHONE", 103, {280, 90, 124, 24});
     place(page, "TQAPEdit", "SenderCompany", "SAMPLE_SENDER_COMPANY", 105, {90, 126, 314, 24});
@@ -167,7 +168,7 @@ void placeFields(TEditPanels &page)
     setDesign(weight, "BoOnlyFloat2", true);   // kilograms with decimals
     place(page, "TQAPEdit", "Freight", "SAMPLE_FREIGHT", 1100, {90, 343, 100, 24});
     place(page, "TQAPEdit", "Insured", "SAMPLE_INSURED", 1105, {290, 343, 110, 24});
-    place(page, "TQAPDateEdit", "SendDate", "SAMPLE_SEND_DATE", -1, {90, 396, 220, 26});
+    place(page, "TQAPDateEdit", "SendDate", "SAMPLE_SEND_DATE", -1, {90, 394, 290, 30});
     place(page, "TQapAreaEdit", "Destination", "SAMPLE_DESTINATION", -1, {90, 436, 220, 26});
 }
 

@@ -165,12 +165,12 @@ void ApplyHeaderToPage(TEditPanels *page, const TTemplateHeader &h)
     page->DocType = h.DocType;
     page->PrintPaperWidth = h.PrintPaperWidth;
     page->PrintPaperHeight = h.PrintPaperHeight;
-    // Each link is at least as wide as its text, so no text is cut off.
+    // Each link is as wide as its text: none is cut off, none reaches over the next.
     const auto showLink = [](QLabel *link, const QString &text) {
         if (!link)
             return;
         link->setText(text);
-        link->resize(std::max(link->width(), link->sizeHint().width()), link->height());
+        link->resize(link->sizeHint().width(), link->height());
         link->show();
     };
     showLink(page->PaperFeedLink, PaperFeedLinkText(h.PrintPaperWidth, h.PrintPaperHeight));
