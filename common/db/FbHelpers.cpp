@@ -205,8 +205,12 @@ QString TFireBirdDatabaseInfo::DBFileName() const
 
 qint64 TFireBirdDatabaseInfo::CurrentMemory() const
 {
-    return monitorValue(QStringLiteral("select m.MON$MEMORY_USED from MON$MEMORY_USAGE m "
-                                       "join MON$DATABASE d on m.MON$STAT_ID = d.MON$STAT_ID"))
+    // The engine runs in SuperClassic mode, where the database level may report nothing: then
+    // this attachment's own figure counts.
+    return monitorValue(QStringLiteral("select max(m.MON$MEMORY_USED) from MON$MEMORY_USAGE m "
+                                       "where m.MON$STAT_ID in (select d.MON$STAT_ID from MON$DATABASE d) "
+                                       "or m.MON$STAT_ID in (select a.MON$STAT_ID from MON$ATTACHMENTS a "
+                                       "where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION)"))
         .toLongLong();
 }
 
