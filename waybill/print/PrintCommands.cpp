@@ -4,6 +4,7 @@
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/print/PrintDialogs.h"
+#include "waybill/print/PrintGuard.h"
 #include "waybill/print/PrintRules.h"
 #include "waybill/print/PrinterSystem.h"
 
@@ -58,11 +59,10 @@ TPrintRoad::TPrintRoad()
 
 void TPrintRoad::Balloon()
 {
-    try {
+    RunLogged(QStringLiteral("偏移提示"), [&] {
         if (RunCounter < 20 && OffsetBalloon)
             OffsetBalloon();
-    } catch (...) {
-    }
+    });
 }
 
 void TPrintRoad::PrintCommand()
@@ -168,11 +168,10 @@ void TPrintRoad::PreviewCommand()
     options.Previews = &previews;
     ShowWait(QStringLiteral("生成预览..."));
     QList<QImage> pages;
-    try {
+    RunLogged(QStringLiteral("预览"), [&] {
         PrintCurrentTemplate(PrinterModeDefault, options);
         pages = PreviewBitmaps(previews);
-    } catch (...) {
-    }
+    });
     HideWait();
     if (ShowPreview)
         ShowPreview(pages);
@@ -194,10 +193,7 @@ void TPrintRoad::RecordOnlyCommand()
     options.Previews = &previews;
     ShowWait(QStringLiteral("打印数据保存中..."));
     TPrintResult result = TPrintResult::Failed;
-    try {
-        result = PrintCurrentTemplate(PrinterModeDefault, options);
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("录单"), [&] { result = PrintCurrentTemplate(PrinterModeDefault, options); });
     HideWait();
     if (result == TPrintResult::Refused)
         FailedBox(QStringLiteral("开单数据未保存"));
@@ -237,11 +233,10 @@ void TPrintRoad::RepeatLastPrint()
         AppMessageBox(nullptr, QStringLiteral("未发现打印机!"), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
         return;
     }
-    try {
+    RunLogged(QStringLiteral("重复打印"), [&] {
         std::unique_ptr<QPrinter> printer = PrinterSystem().NewPrinter();
         PrintLastJobOnce(printer.get(), *job, last.Left, last.Top, last.PaperWidth, last.PaperHeight);
-    } catch (...) {
-    }
+    });
 }
 
 void TPrintRoad::BatchRepeatPrint()
@@ -266,7 +261,7 @@ void TPrintRoad::BatchRepeatPrint()
     }
     ShowWait(QStringLiteral("打印中..."));
     int printed = 0;
-    try {
+    RunLogged(QStringLiteral("批量重复打印"), [&] {
         std::unique_ptr<QPrinter> printer = PrinterSystem().NewPrinter();
         for (int copy = 1; copy <= count; ++copy) {
             if (!PrintLastJobOnce(printer.get(), *job, last.Left, last.Top, last.PaperWidth, last.PaperHeight))
@@ -276,8 +271,7 @@ void TPrintRoad::BatchRepeatPrint()
             if (copy < count)
                 DelayWithMessages(pause * 1000);
         }
-    } catch (...) {
-    }
+    });
     HideWait();
     if (printed < count)
         AppMessageBox(nullptr, QStringLiteral("批量重复打印未完成: 已打印 %1 份, 共 %2 份").arg(printed).arg(count),

@@ -98,6 +98,7 @@ public:
     std::function<void()> OffsetBalloon;
 
 private:
+    friend class TPrintRun;
     // Holds the busy flag for one command; Taken is false when another print runs.
     struct TBusyGuard
     {

@@ -1,0 +1,480 @@
+// One run of the print routine, stage by stage: checks, paper, offsets, job, document,
+// numbering, records.
+#include "waybill/print/PrintRoutine.h"
+
+#include "waybill/settings/AppGlobals.h"
+#include "waybill/settings/ProgramSettings.h"
+#include "waybill/print/PrintGuard.h"
+#include "waybill/print/PrintRecords.h"
+#include "waybill/print/PrintRules.h"
+#include "waybill/print/PrinterSystem.h"
+
+#include "common/base/Log.h"
+#include "common/db/FbHelpers.h"
+#include "common/ui/MessageService.h"
+#include "printmodel/job/PrintItem.h"
+#include "printmodel/job/PrintJob.h"
+#include "printmodel/job/PrintRenderer.h"
+#include "printmodel/job/PrinterUnits.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/page/EditPanels.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace {
+
+qint64 TickCount()
+{
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
+
+TPrintSettingValues CurrentSettingValues()
+{
+    TPrintSettingValues s;
+    s.GlobalOffsetOn = AppSettings.GlobalOffsetOn;
+    s.GlobalOffsetX = AppSettings.GlobalOffsetX;
+    s.GlobalOffsetY = AppSettings.GlobalOffsetY;
+    s.CustomPaper = AppSettings.AutoPaperLength && CustomPaperCapable;
+    s.WidthCompensation = AppSettings.PaperWidthCompensation;
+    return s;
+}
+
+void WarnBox(const QString &text)
+{
+    AppMessageBox(nullptr, text, QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+}
+
+using TPrintControls = QList<QPair<QWidget *, IQAPElment *>>;
+
+// The visible controls of the current list, in order, up to the first entry that is gone.
+TPrintControls PrintControls()
+{
+    TPrintControls controls;
+    TControlList *list = CurrentControlList();
+    for (int i = 0; list && i < list->Count(); ++i) {
+        QWidget *control = list->Control(i);
+        if (!control)
+            break;
+        if (IQAPElment *element = list->Element(i))
+            controls << qMakePair(control, element);
+    }
+    return controls;
+}
+
+template <typename Interface>
+Interface *DesignAs(IQAPElment *element)
+{
+    return QapQuery<Interface>(element ? element->GetDesign() : nullptr);
+}
+
+}   // namespace
+
+// The state of one print and its stages, in the order the routine runs them.
+class TPrintRun
+{
+public:
+    TPrintRun(TPrintRoad &road, int mode, const TPrintRunOptions &options)
+        : Road(road), Mode(mode), Options(options), Collect(options.CollectOnly)
+    {
+    }
+    ~TPrintRun()
+    {
+        // The printer goes back to the printer system only after a print that ended well.
+        if (HandBack && OwnPrinter)
+            PrinterSystem().HandBack(std::move(OwnPrinter));
+    }
+
+    TPrintResult Run();
+
+private:
+    // Checks: page, printer, notice, long texts, refusals. False: refused (its box was shown).
+    bool Checks();
+    bool ChoosePrinter();
+    void NoticeNothingKept();
+    void WarnLongTexts();
+    bool AskControls();
+    // Paper size and orientation.
+    void Paper();
+    // Offsets in printer pixels and the scale factors.
+    void Offsets();
+    // Print items, waybill columns, the drawn job scaled to the printer.
+    void Job();
+    // The document: start, draw, end, and the last print for repeat printing.
+    void StartDocument();
+    void FinishDocument();
+    void SaveLastPrint();
+    // Numbering controls move on.
+    void Numbering();
+    // The page picture, the stored record, the records or the preview copy, in one unit of work.
+    void Records();
+    QByteArray StoredRecord(const QString &pictureKey);
+    void WriteRecords(const QByteArray &record);
+    TPrintResult Failed(const QString &message);
+
+    TPrintRoad &Road;
+    const int Mode;
+    const TPrintRunOptions &Options;
+    const bool Collect;
+
+    TEditPanels *Page = nullptr;
+    TPrintControls Controls;
+    std::unique_ptr<QPrinter> OwnPrinter;
+    QPrinter *Printer = nullptr;
+    std::unique_ptr<QPainter> OwnPainter;
+    QPainter *Painter = nullptr;
+    bool HandBack = false;
+
+    TPrintPageValues PageValues;
+    TPrintSettingValues Settings;
+    int DpiX = 0, DpiY = 0;
+    TPaperPlan PaperPlan;
+    TPrintOffsets Offs;
+    double RX = 0, RY = 0, SX = 0, SY = 0;
+    int CellX = 0, CellY = 0;
+    TPrintItemList Items;
+    TColumnLists Columns;
+    std::optional<TPrintJobRec> Drawn;
+    bool Unit = false;   // the records' unit of work is ours
+};
+
+TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
+{
+    TPrintRun run(*this, mode, options);
+    return run.Run();
+}
+
+TPrintResult TPrintRun::Run()
+{
+    if (!Checks())
+        return TPrintResult::Refused;
+    PageValues = PageValuesOf(*Page);
+    Settings = CurrentSettingValues();
+    AutoCustomPaperOption = AppSettings.AutoPaperLength;
+    try {
+        DpiX = Printer->logicalDpiX();
+        DpiY = Printer->logicalDpiY();
+        Paper();
+        StartDocument();
+        Offsets();
+        Job();
+        if (!Collect) {
+            FinishDocument();
+            SaveLastPrint();
+            Numbering();
+        }
+        Records();
+        HandBack = !OwnPainter || !OwnPainter->isActive();
+    } catch (const std::exception &e) {
+        return Failed(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return Failed(QString());
+    }
+    return TPrintResult::Ok;
+}
+
+TPrintResult TPrintRun::Failed(const QString &message)
+{
+    if (Unit && FbTransaction.InTransaction())
+        FbTransaction.Commit();
+    if (OwnPainter && OwnPainter->isActive())
+        OwnPainter->end();
+    AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + message, QStringLiteral("错误!"),
+                  MB_OK | MB_ICONERROR);
+    return TPrintResult::Failed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+bool TPrintRun::Checks()
+{
+    Page = CurrentPage;
+    if (!Page) {
+        WarnBox(QStringLiteral("请先选择一个模板"));
+        return false;
+    }
+    if (Page->RealWidth <= 0 || Page->RealHeight <= 0) {
+        WarnBox(QStringLiteral("请设置模板的真实长宽"));
+        return false;
+    }
+    if (!ChoosePrinter())
+        return false;
+    NoticeNothingKept();
+    Controls = PrintControls();
+    WarnLongTexts();
+    return AskControls();
+}
+
+bool TPrintRun::ChoosePrinter()
+{
+    IPrinterSystem &printers = PrinterSystem();
+    Printer = Options.Printer;
+    if (!Options.OwnPrinter)
+        return Printer && (Collect || Options.Painter);
+    OwnPrinter = printers.TakePrinter();
+    Printer = OwnPrinter.get();
+    Printer->setDocName(ProductTitle());
+    if (Collect)
+        return true;
+    const QStringList names = printers.PrinterNames();
+    if (names.isEmpty()) {
+        WarnBox(QStringLiteral("未发现打印机!"));
+        return false;
+    }
+    QString chosen;
+    if (Road.SelectTemplateDefaultPrinter(Printer)) {
+        chosen = Page->DefaultPrint;
+    } else {
+        chosen = printers.DefaultPrinterName();
+        if (!chosen.isEmpty())
+            printers.SelectPrinter(Printer, chosen);
+        if (Mode == PrinterModeChoose) {
+            int index = -1;
+            if (!Road.ChoosePrinter || !Road.ChoosePrinter(names, index))
+                return false;
+            if (index >= 0 && index < names.size() && printers.SelectPrinter(Printer, names.at(index)))
+                chosen = names.at(index);
+        }
+    }
+    if (chosen.isEmpty() || !names.contains(chosen)) {
+        WarnBox(QStringLiteral("请选择打印机"));
+        return false;
+    }
+    return true;
+}
+
+void TPrintRun::NoticeNothingKept()
+{
+    if (!AppSettings.KeepNoPrintRecords)
+        return;
+    const qint64 tick = TickCount();
+    if (!Road.FLastNoticeTick || std::abs(tick - *Road.FLastNoticeTick) > 90000) {
+        if (Road.DesktopAlert)
+            Road.DesktopAlert(QStringLiteral("  您已设置为不保存任何打印信息 \r\n  可在设置中心中更改设置"), 3000);
+        Road.FLastNoticeTick = tick;
+    }
+}
+
+void TPrintRun::WarnLongTexts()
+{
+    if (Collect)
+        return;
+    for (const auto &c : Controls) {
+        auto *store = DesignAs<IQAPDBStore>(c.second);
+        if (!store || store->GetStoreType() != 6 || store->GetDbStoreFlag() < 0)
+            continue;
+        TDataStoreValue value;
+        store->GetStoreValue(value);
+        if (PrintTextByteLength(value.TextValue) >= StoredTextMax) {
+            Road.AddMemo(QStringLiteral("部分数据长度超过%1，允许最大的数据长度为%1，超出部分的数据未能以文本文件方式保存到历史记录中...")
+                             .arg(StoredTextMax));
+            return;
+        }
+    }
+}
+
+bool TPrintRun::AskControls()
+{
+    if (Collect)
+        return true;
+    QString reasons;
+    bool refused = false;
+    for (const auto &c : Controls)
+        if (auto *query = DesignAs<IQapQueryPrintInfo>(c.second))
+            refused = !query->QueryPrintInfo(reasons) || refused;
+    if (refused)
+        ErrorBox(QStringLiteral("提示:无法打印数据  \r\n") + reasons, true, true);
+    return !refused;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paper, offsets, job
+
+void TPrintRun::Paper()
+{
+    PaperPlan = PlanPaper(PageValues, Settings, AnyControlRotated(), DpiX, DpiY);
+    if (Collect)
+        return;
+    if (PaperPlan.RotationAlert && Road.DesktopAlert)
+        Road.DesktopAlert(QStringLiteral("模板中包含有旋转打印项，纸张高度被自动修改!"), 3000);
+    // A caller's sheet (layout cells) keeps its own paper.
+    if (PaperPlan.SetPaper && Options.OwnPrinter)
+        SetPrinterCustomPaper(Printer, PaperPlan.WidthTenths, PaperPlan.LengthTenths);
+    if (Options.OwnPrinter && AppSettings.LandscapePrint)
+        Printer->setPageOrientation(QPageLayout::Portrait);
+}
+
+void TPrintRun::Offsets()
+{
+    Offs = ComputeOffsets(PageValues, Settings, DpiX, DpiY);
+    RX = Collect ? 0 : PrinterScale(DpiX);
+    RY = Collect ? 0 : PrinterScale(DpiY);
+    SX = DesignScaleX(PageValues);
+    SY = DesignScaleY(PageValues);
+    CellX = Options.OwnPrinter ? 0 : Options.CellOriginX;
+    CellY = Options.OwnPrinter ? 0 : Options.CellOriginY;
+}
+
+void TPrintRun::Job()
+{
+    QList<TStoreEntry> entries;
+    for (const auto &c : Controls) {
+        if (IQAPPrintData *data = c.second->GetPrintData()) {
+            const int n = data->GetCount(0);
+            for (int i = 0; i < n; ++i)
+                RunLogged(QStringLiteral("打印项 %1/%2").arg(c.second->GetID()).arg(i), [&] {
+                    if (auto item = data->GetItem(i))
+                        Items << std::move(*item);
+                });
+        }
+        if (auto *store = DesignAs<IQAPDBStore>(c.second)) {
+            TStoreEntry e;
+            e.Code = store->GetDbStoreFlag();
+            e.CanStore = store->CanStore();
+            if (e.Code >= 1 && e.CanStore)
+                store->GetStoreValue(e.Value);
+            entries << e;
+        }
+    }
+    Columns = CollectColumns(entries, true, Page->Title, StoredTextMax);
+
+    const std::optional<TPrintJobRec> job = BuildPrintJob(Items);
+    Drawn = CopyPrintJob(job ? &*job : nullptr);
+    if (!Drawn)
+        return;
+    EmptyPrintStep(&*Drawn);
+    ScalePrintJob(&*Drawn, RX * SX, RY * SY);
+    if (PrintJobHas(&*Drawn, pjtColouredText))
+        Road.AddMemo(QStringLiteral("打印数据中有彩色文字，打印机可能不支持此功能而无打印结果"));
+    if (PrintJobHas(&*Drawn, pjtStretchedPicture))
+        Road.AddMemo(QStringLiteral("打印数据中有缩放格式的图片，打印机可能不支持此功能而无打印结果"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document
+
+void TPrintRun::StartDocument()
+{
+    Painter = Options.Painter;
+    if (!Options.OwnPrinter || Collect)
+        return;
+    Printer->setFullPage(true);
+    OwnPainter = std::make_unique<QPainter>();
+    if (!OwnPainter->begin(Printer))
+        throw std::runtime_error("打印机无法开始打印");
+    Painter = OwnPainter.get();
+}
+
+void TPrintRun::FinishDocument()
+{
+    // The form is pre-printed, so no background.
+    if (Drawn)
+        RenderPrintJob(&*Drawn, Painter, Offs.DX + CellX, Offs.DY + CellY, rpAll);
+    // A printer that failed leaves no trace in the records.
+    if (OwnPainter) {
+        const bool ended = OwnPainter->end();
+        if (!ended || Printer->printerState() == QPrinter::Error)
+            throw std::runtime_error("打印机报告错误, 未能打印");
+    } else if (Printer->printerState() == QPrinter::Error) {
+        throw std::runtime_error("打印机报告错误, 未能打印");
+    }
+}
+
+void TPrintRun::SaveLastPrint()
+{
+    if (!Drawn)
+        return;
+    QString why;
+    if (!SaveLastPrintInfo(&*Drawn, Offs.DX, Offs.DY, PaperPlan.Width, PaperPlan.Height, &why))
+        LogError(why);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbering
+
+void TPrintRun::Numbering()
+{
+    RunLogged(QStringLiteral("编号控件"), [&] {
+        for (const auto &c : Controls)
+            if (auto *autoValue = DesignAs<IQapAutoValue>(c.second))
+                autoValue->AdvanceValue();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+void TPrintRun::Records()
+{
+    // One unit of work, one commit per print.
+    Unit = !FbTransaction.InTransaction() && FbTransaction.StartTransaction();
+    const QString key = PagePictureKey(*Page);
+    RunLogged(QStringLiteral("打印底图缓存"), [&] {
+        if (!PrintDataCacheExists(key))
+            SavePrintDataCache(key, Page->GetImageData());
+    });
+    QByteArray record = StoredRecord(key);
+    if (!Collect || Options.RecordOnly) {
+        if (!AppSettings.KeepNoPrintRecords)
+            WriteRecords(record);
+    } else if (Options.Previews) {
+        SetRecordPictureSize(record, PageValues.PictureWidth, PageValues.PictureHeight);
+        Options.Previews->append(record);
+    }
+    if (Unit && !FbTransaction.Commit())
+        ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+}
+
+QByteArray TPrintRun::StoredRecord(const QString &pictureKey)
+{
+    // The header, then the unscaled job led by the background item.
+    TPrintItemRec background(PageBackgroundKeyBytes);
+    QFont font = Road.MainFont;
+    TColor colour = 0;
+    InitPrintItemFromFont(background, font, colour);
+    background.SetRotationOn(false);
+    background.SetRotation(0);
+    background.SetKind(pikPageBackground);
+    background.SetPrintRect({0, 0, PageValues.PictureWidth, PageValues.PictureHeight});
+    SetPrintItemBackgroundKey(background, pictureKey);
+    Items.prepend(background);
+    const std::optional<TPrintJobRec> recordJob = BuildPrintJob(Items);
+    TPrintRecordHeaderValues header;
+    header.Title = Page->Title;
+    header.ScaleX = float(SX);
+    header.ScaleY = float(SY);
+    header.OffsetX = Offs.DX + CellX;
+    header.OffsetY = Offs.DY + CellY;
+    header.OffsetXmm = OffsetMmX(PageValues, Settings, DpiX);
+    header.OffsetYmm = OffsetMmY(PageValues, Settings, DpiY);
+    header.PaperWidth = PageValues.PaperWidth;
+    header.PaperHeight = PageValues.PaperHeight;
+    QByteArray record = BuildPrintRecordHeader(header);
+    if (recordJob)
+        record += recordJob->Bytes();
+    return record;
+}
+
+void TPrintRun::WriteRecords(const QByteArray &record)
+{
+    const bool recordOnly = Collect;
+    RunLogged(QStringLiteral("收件人地址簿"), [&] {
+        if (IsNewAddressKey(Columns.RecipientKey, 0))
+            SaveWaybillRecord(Page->Title, Columns.Names, Columns.Values, Page->LinkPriceId, 0, record, recordOnly);
+    });
+    RunLogged(QStringLiteral("运单记录"), [&] {
+        SaveWaybillRecord(Page->Title, Columns.Names, Columns.Values, Page->LinkPriceId, 1, record, recordOnly);
+    });
+    RunLogged(QStringLiteral("寄件人地址簿"), [&] {
+        if (IsNewAddressKey(Columns.SenderKey, 2))
+            SaveWaybillRecord(Page->Title, Columns.SenderNames, Columns.SenderValues, Page->LinkPriceId, 2, record,
+                              recordOnly);
+    });
+}
