@@ -9,9 +9,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <limits>
@@ -213,6 +215,30 @@ struct TIniFile::Private {
         return out;
     }
 
+    // Durable: the new file is written beside the old one, flushed to disk and renamed over
+    // it, so a crash leaves either the old or the new file, never a cut one.
+    bool saveReplacing()
+    {
+        const std::string data = serialize();
+        QSaveFile f(fileName);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        bool ok = true;
+        if (bom)
+            ok = f.write(Utf8Bom, 3) == 3;
+        ok = ok && f.write(data.data(), qint64(data.size())) == qint64(data.size());
+        if (ok && ::fsync(f.handle()) != 0)
+            ok = false;
+        if (!ok) {
+            f.cancelWriting();
+            f.commit();
+            return false;
+        }
+        ok = f.commit();
+        stamp = stampOf(fileName);
+        return ok;
+    }
+
     bool save()
     {
         const std::string data = serialize();
@@ -300,6 +326,17 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
     if (d->ini.SetValue(toKey(section).c_str(), toKey(key).c_str(), toKey(v).c_str()) < 0)
         return false;
     return d->save();
+}
+
+bool TIniFile::WriteStringReplacing(const QString &section, const QString &key, const QString &value)
+{
+    std::lock_guard lock(d->mutex);
+    d->refresh();
+    QString v = value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (d->ini.SetValue(toKey(section).c_str(), toKey(key).c_str(), toKey(v).c_str()) < 0)
+        return false;
+    return d->saveReplacing();
 }
 
 bool TIniFile::WriteInteger(const QString &section, const QString &key, int value)

@@ -27,6 +27,9 @@ public:
 
     // Each write returns false when the file cannot be written.
     bool WriteString(const QString &section, const QString &key, const QString &value);
+    // The same, written to a new file that is flushed to disk and renamed over the old one:
+    // after a crash the file holds the old or the new value, never a cut file.
+    bool WriteStringReplacing(const QString &section, const QString &key, const QString &value);
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteInt64(const QString &section, const QString &key, qint64 value);
     bool WriteBool(const QString &section, const QString &key, bool value);

@@ -175,17 +175,29 @@ void TPCostomLetterSN::LoadFromConfig()
     setText(ConfigIni().ReadString(LetterSNSection, ConfigKey(), QString()));
 }
 
-void TPCostomLetterSN::Advance()
+bool TPCostomLetterSN::Advance()
 {
     if (AutoEmpty) {
         clear();
-        return;
+        return true;
     }
     if (FBoAbc)
-        return;
+        return true;
     if (FLetterSNType == LSTStd)
         setText(NextLetterSN(text()));
-    ConfigIni().WriteString(LetterSNSection, ConfigKey(), text());
+    return StoreNumber();
+}
+
+bool TPCostomLetterSN::StoreNumber()
+{
+    // Replaced whole, so a crash never leaves a cut Config.ini or an old number that was printed.
+    return ConfigIni().WriteStringReplacing(LetterSNSection, ConfigKey(), text());
+}
+
+void TPCostomLetterSN::PutBack(const QString &number)
+{
+    setText(number);
+    StoreNumber();
 }
 
 void TPCostomLetterSN::moveEvent(QMoveEvent *event)

@@ -10,6 +10,7 @@
 
 #include "common/base/CommFun.h"
 #include "common/base/IniFile.h"
+#include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
 #include "printmodel/job/PrintJob.h"
 #include "printmodel/job/PrintRenderer.h"
@@ -116,6 +117,8 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
     }
     TPrintResult result = TPrintResult::Ok;
     xCount = std::max(1, xCount);
+    // The records of the sheet's cells commit once the sheet was handed to the printer.
+    const bool unit = !FbTransaction.InTransaction() && FbTransaction.StartTransaction();
     for (int i = 0; i < cells; ++i) {
         TPrintRunOptions options;
         options.Printer = printer;
@@ -126,7 +129,20 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
         if (result != TPrintResult::Ok)
             break;
     }
-    painter.end();
+    const bool ended = painter.end() && printer->printerState() != QPrinter::Error;
+    if (unit) {
+        if (!ended) {
+            FbTransaction.Rollback();
+        } else if (!FbTransaction.Commit()) {
+            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+            return TPrintResult::Failed;
+        }
+    }
+    if (!ended && result == TPrintResult::Ok) {
+        AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n打印机报告错误, 未能打印"), QStringLiteral("错误!"),
+                      MB_OK | MB_ICONERROR);
+        return TPrintResult::Failed;
+    }
     return result;
 }
 

@@ -1,5 +1,8 @@
-// One run of the print routine, stage by stage: checks, paper, offsets, job, document,
-// numbering, records.
+// One run of the print routine, stage by stage: checks, paper, offsets, job, records (written,
+// not committed), numbering (kept before the document), document (ends with the hand-over to the
+// printer), then the commit of the records. A kill at any moment leaves the database consistent,
+// every recorded slip handed to the printer, and never a waybill number printed twice: a slip
+// handed over and not recorded can only come from a kill inside the commit itself.
 #include "waybill/print/PrintRoutine.h"
 
 #include "waybill/settings/AppGlobals.h"
@@ -16,10 +19,13 @@
 #include "printmodel/job/PrintJob.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/job/PrinterUnits.h"
+#include "printmodel/controls/GoodsSN.h"
+#include "printmodel/controls/LetterSN.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/EditPanels.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPainter>
 #include <QPrinter>
 
@@ -106,16 +112,23 @@ private:
     void Offsets();
     // Print items, waybill columns, the drawn job scaled to the printer.
     void Job();
-    // The document: start, draw, end, and the last print for repeat printing.
-    void StartDocument();
-    void FinishDocument();
-    void SaveLastPrint();
-    // Numbering controls move on.
-    void Numbering();
-    // The page picture, the stored record, the records or the preview copy, in one unit of work.
-    void Records();
+    // The page picture, the stored record, the records or the preview copy, written in one unit
+    // of work that commits only after the document was handed over.
+    void WriteRecords();
     QByteArray StoredRecord(const QString &pictureKey);
-    void WriteRecords(const QByteArray &record);
+    void WriteRecordRows(const QByteArray &record);
+    bool CommitRecords();
+    void UndoRecords();
+    // Numbering controls move on; the next waybill numbers are on disk before the document
+    // starts. Raises when a number could not be kept.
+    void Numbering();
+    void PutBackNumbers();
+    // The document: start, draw, end (the hand-over), and the last print for repeat printing.
+    void StartDocument();
+    void DrawDocument();
+    void EndDocument();
+    void SaveLastPrint();
+    void Step(TPrintStep step);
     TPrintResult Failed(const QString &message);
 
     TPrintRoad &Road;
@@ -130,6 +143,7 @@ private:
     std::unique_ptr<QPainter> OwnPainter;
     QPainter *Painter = nullptr;
     bool HandBack = false;
+    bool HandedOver = false;   // the document may have reached the printer
 
     TPrintPageValues PageValues;
     TPrintSettingValues Settings;
@@ -141,7 +155,9 @@ private:
     TPrintItemList Items;
     TColumnLists Columns;
     std::optional<TPrintJobRec> Drawn;
-    bool Unit = false;   // the records' unit of work is ours
+    bool Unit = false;        // the records' unit of work is ours
+    bool SavePoint = false;   // the records sit behind a savepoint in the caller's unit
+    QList<std::function<void()>> PutBacks;
 };
 
 TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
@@ -161,15 +177,29 @@ TPrintResult TPrintRun::Run()
         DpiX = Printer->logicalDpiX();
         DpiY = Printer->logicalDpiY();
         Paper();
-        StartDocument();
         Offsets();
         Job();
+        WriteRecords();
         if (!Collect) {
-            FinishDocument();
-            SaveLastPrint();
+            Step(TPrintStep::BeforeNumbering);
             Numbering();
+            Step(TPrintStep::AfterNumbering);
+            Step(TPrintStep::BeforeDocument);
+            StartDocument();
+            DrawDocument();
+            EndDocument();
+            Step(TPrintStep::DocumentEnded);
+            Step(TPrintStep::BeforeCommit);
         }
-        Records();
+        const bool committed = CommitRecords();
+        if (!Collect) {
+            Step(TPrintStep::AfterCommit);
+            SaveLastPrint();
+        }
+        if (!committed) {
+            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+            return TPrintResult::Failed;
+        }
         HandBack = !OwnPainter || !OwnPainter->isActive();
     } catch (const std::exception &e) {
         return Failed(QString::fromUtf8(e.what()));
@@ -181,13 +211,25 @@ TPrintResult TPrintRun::Run()
 
 TPrintResult TPrintRun::Failed(const QString &message)
 {
-    if (Unit && FbTransaction.InTransaction())
-        FbTransaction.Commit();
-    if (OwnPainter && OwnPainter->isActive())
-        OwnPainter->end();
+    if (OwnPainter && OwnPainter->isActive()) {
+        // A document that cannot be withdrawn goes out when it is ended.
+        if (!Printer->abort())
+            HandedOver = true;
+        if (OwnPainter->isActive())
+            OwnPainter->end();
+    }
+    UndoRecords();
+    if (!HandedOver)
+        PutBackNumbers();
     AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + message, QStringLiteral("错误!"),
                   MB_OK | MB_ICONERROR);
     return TPrintResult::Failed;
+}
+
+void TPrintRun::Step(TPrintStep step)
+{
+    if (Road.StepHook)
+        Road.StepHook(step);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -358,63 +400,17 @@ void TPrintRun::Job()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Document
-
-void TPrintRun::StartDocument()
-{
-    Painter = Options.Painter;
-    if (!Options.OwnPrinter || Collect)
-        return;
-    Printer->setFullPage(true);
-    OwnPainter = std::make_unique<QPainter>();
-    if (!OwnPainter->begin(Printer))
-        throw std::runtime_error("打印机无法开始打印");
-    Painter = OwnPainter.get();
-}
-
-void TPrintRun::FinishDocument()
-{
-    // The form is pre-printed, so no background.
-    if (Drawn)
-        RenderPrintJob(&*Drawn, Painter, Offs.DX + CellX, Offs.DY + CellY, rpAll);
-    // A printer that failed leaves no trace in the records.
-    if (OwnPainter) {
-        const bool ended = OwnPainter->end();
-        if (!ended || Printer->printerState() == QPrinter::Error)
-            throw std::runtime_error("打印机报告错误, 未能打印");
-    } else if (Printer->printerState() == QPrinter::Error) {
-        throw std::runtime_error("打印机报告错误, 未能打印");
-    }
-}
-
-void TPrintRun::SaveLastPrint()
-{
-    if (!Drawn)
-        return;
-    QString why;
-    if (!SaveLastPrintInfo(&*Drawn, Offs.DX, Offs.DY, PaperPlan.Width, PaperPlan.Height, &why))
-        LogError(why);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Numbering
-
-void TPrintRun::Numbering()
-{
-    RunLogged(QStringLiteral("编号控件"), [&] {
-        for (const auto &c : Controls)
-            if (auto *autoValue = DesignAs<IQapAutoValue>(c.second))
-                autoValue->AdvanceValue();
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
 // Records
 
-void TPrintRun::Records()
+void TPrintRun::WriteRecords()
 {
-    // One unit of work, one commit per print.
-    Unit = !FbTransaction.InTransaction() && FbTransaction.StartTransaction();
+    if (FbTransaction.InTransaction()) {
+        // The caller's unit (the cells of one sheet): this print's rows can be taken back alone.
+        TScopedQuery query;
+        SavePoint = ExecQuerySql(query.Query, QStringLiteral("SAVEPOINT QAP_PRINT"), false);
+    } else {
+        Unit = FbTransaction.StartTransaction();
+    }
     const QString key = PagePictureKey(*Page);
     RunLogged(QStringLiteral("打印底图缓存"), [&] {
         if (!PrintDataCacheExists(key))
@@ -423,13 +419,11 @@ void TPrintRun::Records()
     QByteArray record = StoredRecord(key);
     if (!Collect || Options.RecordOnly) {
         if (!AppSettings.KeepNoPrintRecords)
-            WriteRecords(record);
+            WriteRecordRows(record);
     } else if (Options.Previews) {
         SetRecordPictureSize(record, PageValues.PictureWidth, PageValues.PictureHeight);
         Options.Previews->append(record);
     }
-    if (Unit && !FbTransaction.Commit())
-        ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
 }
 
 QByteArray TPrintRun::StoredRecord(const QString &pictureKey)
@@ -444,8 +438,9 @@ QByteArray TPrintRun::StoredRecord(const QString &pictureKey)
     background.SetKind(pikPageBackground);
     background.SetPrintRect({0, 0, PageValues.PictureWidth, PageValues.PictureHeight});
     SetPrintItemBackgroundKey(background, pictureKey);
-    Items.prepend(background);
-    const std::optional<TPrintJobRec> recordJob = BuildPrintJob(Items);
+    TPrintItemList items = Items;
+    items.prepend(background);
+    const std::optional<TPrintJobRec> recordJob = BuildPrintJob(items);
     TPrintRecordHeaderValues header;
     header.Title = Page->Title;
     header.ScaleX = float(SX);
@@ -462,7 +457,7 @@ QByteArray TPrintRun::StoredRecord(const QString &pictureKey)
     return record;
 }
 
-void TPrintRun::WriteRecords(const QByteArray &record)
+void TPrintRun::WriteRecordRows(const QByteArray &record)
 {
     const bool recordOnly = Collect;
     RunLogged(QStringLiteral("收件人地址簿"), [&] {
@@ -477,4 +472,111 @@ void TPrintRun::WriteRecords(const QByteArray &record)
             SaveWaybillRecord(Page->Title, Columns.SenderNames, Columns.SenderValues, Page->LinkPriceId, 2, record,
                               recordOnly);
     });
+}
+
+bool TPrintRun::CommitRecords()
+{
+    // The caller's unit commits when its sheet was handed over.
+    if (!Unit)
+        return true;
+    Unit = false;
+    return FbTransaction.Commit();
+}
+
+void TPrintRun::UndoRecords()
+{
+    if (Unit && FbTransaction.InTransaction())
+        FbTransaction.Rollback();
+    Unit = false;
+    if (SavePoint && FbTransaction.InTransaction()) {
+        TScopedQuery query;
+        if (!ExecQuerySql(query.Query, QStringLiteral("ROLLBACK TO SAVEPOINT QAP_PRINT"), false))
+            LogError(QStringLiteral("打印记录: ") + FbLastError.trimmed());
+    }
+    SavePoint = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbering
+
+void TPrintRun::Numbering()
+{
+    for (const auto &c : Controls) {
+        auto *autoValue = DesignAs<IQapAutoValue>(c.second);
+        if (!autoValue)
+            continue;
+        if (auto *letter = qobject_cast<TPCostomLetterSN *>(c.first)) {
+            const QString number = letter->text();
+            PutBacks << [letter = QPointer<TPCostomLetterSN>(letter), number] {
+                if (letter)
+                    letter->PutBack(number);
+            };
+            // The printed number must never come back after a crash: no document without it.
+            if (!letter->Advance())
+                throw std::runtime_error("快递单号无法保存到 Config.ini");
+            continue;
+        }
+        if (auto *goods = qobject_cast<TPCostomGoodsSN *>(c.first)) {
+            const QString number = goods->text();
+            PutBacks << [goods = QPointer<TPCostomGoodsSN>(goods), number] {
+                if (goods)
+                    goods->setText(number);
+            };
+        }
+        RunLogged(QStringLiteral("编号控件 ") + c.second->GetID(), [&] { autoValue->AdvanceValue(); });
+    }
+}
+
+void TPrintRun::PutBackNumbers()
+{
+    for (auto it = PutBacks.rbegin(); it != PutBacks.rend(); ++it)
+        RunLogged(QStringLiteral("编号退回"), *it);
+    PutBacks.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document
+
+void TPrintRun::StartDocument()
+{
+    Painter = Options.Painter;
+    if (!Options.OwnPrinter)
+        return;
+    Printer->setFullPage(true);
+    OwnPainter = std::make_unique<QPainter>();
+    if (!OwnPainter->begin(Printer))
+        throw std::runtime_error("打印机无法开始打印");
+    Painter = OwnPainter.get();
+}
+
+void TPrintRun::DrawDocument()
+{
+    // The caller ends a shared sheet: what is drawn on it goes out.
+    if (!Options.OwnPrinter)
+        HandedOver = true;
+    // The form is pre-printed, so no background.
+    if (Drawn)
+        RenderPrintJob(&*Drawn, Painter, Offs.DX + CellX, Offs.DY + CellY, rpAll);
+}
+
+void TPrintRun::EndDocument()
+{
+    // A printer that failed leaves no trace in the records.
+    if (OwnPainter) {
+        HandedOver = true;
+        const bool ended = OwnPainter->end();
+        if (!ended || Printer->printerState() == QPrinter::Error)
+            throw std::runtime_error("打印机报告错误, 未能打印");
+    } else if (Printer->printerState() == QPrinter::Error) {
+        throw std::runtime_error("打印机报告错误, 未能打印");
+    }
+}
+
+void TPrintRun::SaveLastPrint()
+{
+    if (!Drawn)
+        return;
+    QString why;
+    if (!SaveLastPrintInfo(&*Drawn, Offs.DX, Offs.DY, PaperPlan.Width, PaperPlan.Height, &why))
+        LogError(why);
 }
