@@ -1,6 +1,7 @@
 #include "waybill/print/PrintRecords.h"
 
 #include "waybill/settings/ProgramSettings.h"
+#include "waybill/print/PrintGuard.h"
 
 #include "common/base/AppConstants.h"
 #include "common/base/Base64.h"
@@ -12,6 +13,8 @@
 #include <QBuffer>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <zlib.h>
 
@@ -42,6 +45,41 @@ TCacheMemory &LastCacheRead()
 
 // Runs one statement with its parameters; it commits alone unless the caller's unit of work
 // runs (a failed statement does not undo the others of the unit). False with the message.
+// Runs an insert ... returning ID in the caller's unit (or alone); the id, or -1 with the message.
+// The driver hands a returning clause back as a one-row procedure result, which a forward-only
+// query would read again and again: this one reads its single row and stops.
+qint64 InsertReturningId(const QString &sql, const TSqlParams &params, QString &message)
+{
+    const bool alone = !FbTransaction.InTransaction();
+    if (alone && !FbTransaction.StartTransaction()) {
+        message = FbLastError.trimmed();
+        return -1;
+    }
+    qint64 id = -1;
+    {
+        QSqlQuery query(FbConnect());
+        if (query.prepare(sql)) {
+            for (const auto &param : params)
+                query.bindValue(QLatin1Char(':') + param.first, param.second);
+            if (query.exec() && query.first())
+                id = query.value(0).toLongLong();
+        }
+        if (id < 0)
+            message = query.lastError().databaseText().trimmed().isEmpty() ? query.lastError().text().trimmed()
+                                                                            : query.lastError().databaseText().trimmed();
+        query.finish();
+    }
+    if (alone) {
+        if (id >= 0 && !FbTransaction.Commit()) {
+            message = FbLastError.trimmed();
+            id = -1;
+        } else if (id < 0) {
+            FbTransaction.Rollback();
+        }
+    }
+    return id;
+}
+
 bool Execute(const QString &sql, const TSqlParams &params, QString &message)
 {
     TFireBirdQuery *query = NewFireBirdQuery();
@@ -54,12 +92,12 @@ bool Execute(const QString &sql, const TSqlParams &params, QString &message)
 
 }   // namespace
 
-QString CompressPrintRecord(const QByteArray &record)
+QString CompressPrintRecord(const QByteArray &record, int level)
 {
     uLongf size = compressBound(uLong(record.size()));
     QByteArray packed(qsizetype(size), '\0');
     if (compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(record.constData()),
-                  uLong(record.size()), 9)
+                  uLong(record.size()), level)
         != Z_OK)
         return QString();
     packed.truncate(qsizetype(size));
@@ -73,11 +111,8 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
 {
     if (AppSettings.KeepNoPrintRecords)
         return true;
-    const qint64 id = NextGenId(QStringLiteral("GEN_PP_EXTDATA_ID"));
-    if (id < 0) {
-        ErrorBox(QStringLiteral("保存打印记录错误\r\n获取流水号失败!"), true);
-        return false;
-    }
+    // The id comes from the generator inside the insert; the history row links to it.
+    qint64 id = -1;
     bool complete = true;
     QString message;
     {
@@ -92,25 +127,25 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
                 << QStringLiteral("PrintID") << QStringLiteral("ExtId") << QStringLiteral("iType")
                 << QStringLiteral("CreateDateTime") << QStringLiteral("Status") << QStringLiteral("Title")
                 << QStringLiteral("TitleId");
-        names << QStringLiteral(":ID") << QStringLiteral("UUID_TO_CHAR(GEN_UUID())") << QString::number(AppId)
-              << QString::number(DefaultUserId) << QStringLiteral("0") << QStringLiteral(":ExtId")
-              << QStringLiteral(":iType") << QStringLiteral("CURRENT_TIMESTAMP") << QStringLiteral("0")
-              << QStringLiteral(":Title") << QStringLiteral(":TitleId");
-        params << qMakePair(QStringLiteral("ID"), QVariant(id))
-               << qMakePair(QStringLiteral("ExtId"), QVariant(recordOnly ? 1 : 0))
+        names << QStringLiteral("GEN_ID(GEN_PP_EXTDATA_ID, 1)") << QStringLiteral("UUID_TO_CHAR(GEN_UUID())")
+              << QString::number(AppId) << QString::number(DefaultUserId) << QStringLiteral("0")
+              << QStringLiteral(":ExtId") << QStringLiteral(":iType") << QStringLiteral("CURRENT_TIMESTAMP")
+              << QStringLiteral("0") << QStringLiteral(":Title") << QStringLiteral(":TitleId");
+        params << qMakePair(QStringLiteral("ExtId"), QVariant(recordOnly ? 1 : 0))
                << qMakePair(QStringLiteral("iType"), QVariant(iType))
                << qMakePair(QStringLiteral("Title"),
                             QVariant(title.left(std::min(StoredTextMax, 300))))
                << qMakePair(QStringLiteral("TitleId"), QVariant(linkPriceId));
-        const QString sql = QStringLiteral("insert into PP_EXT_LETTER (%1) values (%2)")
+        const QString sql = QStringLiteral("insert into PP_EXT_LETTER (%1) values (%2) returning ID")
                                 .arg(columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
-        if (!Execute(sql, params, message)) {
+        id = InsertReturningId(sql, params, message);
+        if (id < 0) {
             ErrorBox(QStringLiteral("保存打印记录错误\r\n") + message, true);
             complete = false;
         }
     }
     if (iType == 1) {
-        const QString text = CompressPrintRecord(record);
+        const QString text = CompressPrintRecord(record, PrintRecordZipLevel);
         const TSqlParams params{
             {QStringLiteral("innerid"), QVariant(CommFunInstance().GetStrID())},
             {QStringLiteral("Title"), QVariant(title)},
@@ -133,21 +168,18 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
 
 bool IsNewAddressKey(const QString &keyText, int iType)
 {
+    // One indexed lookup on (iType, VALUE_29). The digests are written without blanks, and
+    // trailing blanks do not count in the comparison.
     bool isNew = true;
-    TFireBirdQuery *query = NewFireBirdQuery();
-    try {
+    RunLogged(QStringLiteral("地址簿查询"), [&] {
+        TScopedQuery query;
         const TSqlParams params{{QStringLiteral("md5"), QVariant(Md5TextAnsi(keyText))},
                                 {QStringLiteral("iType"), QVariant(iType)}};
-        if (OpenQuerySql(query,
-                         QStringLiteral("select count(*) as C1 from PP_EXT_LETTER where Trim(Value_29) = Trim(:md5) "
-                                        "and iType = :iType"),
-                         params)
-            && query->RecordCount() > 0)
-            isNew = query->FieldAsInt64(QStringLiteral("c1")) < 1;
-    } catch (...) {
-        isNew = true;
-    }
-    ReleaseFireBirdQuery(query);
+        if (OpenQuerySql(query.Query,
+                         QStringLiteral("select first 1 1 from PP_EXT_LETTER where iType = :iType and VALUE_29 = :md5"),
+                         params))
+            isNew = query->RecordCount() == 0;
+    });
     return isNew;
 }
 

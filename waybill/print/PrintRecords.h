@@ -10,7 +10,7 @@
 constexpr int DefaultUserId = -99;
 
 // One PP_EXT_LETTER row (iType 0 recipient book, 1 waybill, 2 sender book) and, for iType 1,
-// its PP_PrintHistory row holding the record (zlib level 9, '_' Base64). Nothing when the
+// its PP_PrintHistory row holding the record (zlib, '_' Base64). Nothing when the
 // settings keep no print records. A failed insert is reported; the history row is written even
 // when the waybill insert failed. False when something was not written.
 bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, const QStringList &columnValues,
@@ -26,5 +26,8 @@ QString ReadPrintDataCache(const QString &key);
 // Nothing for an empty text; a failed insert shows its box. False when nothing was stored.
 bool SavePrintDataCache(const QString &key, const QString &picture);
 
-// The history text of a record: zlib level 9, then Base64 with "_" for "/".
-QString CompressPrintRecord(const QByteArray &record);
+// The zlib level of stored records: level 1 keeps them within a few per cent of level 9 (the
+// text and item runs compress alike) at a fraction of the time; any level reads back the same.
+constexpr int PrintRecordZipLevel = 1;
+// The history text of a record: zlib, then Base64 with "_" for "/".
+QString CompressPrintRecord(const QByteArray &record, int level = PrintRecordZipLevel);
