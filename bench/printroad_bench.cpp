@@ -194,7 +194,8 @@ void BM_PrintFilledSlips(benchmark::State &state)
             const QString text = q->FieldAsString(QStringLiteral("PrintData"));
             if (const auto record = InflateCapped(DecodeBase64Safe(text), 64 << 20)) {
                 state.counters["stored_bytes"] = double(text.size());
-                state.counters["stored_bytes_l9"] = double(CompressPrintRecord(*record, 9).size());
+                for (int level = 1; level <= 9; ++level)
+                    state.counters["stored_bytes_l" + std::to_string(level)] = double(CompressPrintRecord(*record, level).size());
             }
         }
         ReleaseFireBirdQuery(q);

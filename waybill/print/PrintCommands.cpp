@@ -58,6 +58,15 @@ TPrintRoad::TPrintRoad()
     DesktopAlert = [](const QString &text, int ms) { ShowDesktopAlert(text, ms); };
 }
 
+TPrintRoad::TBusyGuard::~TBusyGuard()
+{
+    if (!Taken)
+        return;
+    Flag = false;
+    // A command's prints are done: the transaction kept between them ends.
+    FbTransaction.EndRetained();
+}
+
 void TPrintRoad::Balloon()
 {
     RunLogged(QStringLiteral("偏移提示"), [&] {

@@ -45,9 +45,45 @@ TCacheMemory &LastCacheRead()
 
 // Runs one statement with its parameters; it commits alone unless the caller's unit of work
 // runs (a failed statement does not undo the others of the unit). False with the message.
-// Runs an insert ... returning ID in the caller's unit (or alone); the id, or -1 with the message.
-// The driver hands a returning clause back as a one-row procedure result, which a forward-only
-// query would read again and again: this one reads its single row and stops.
+bool Execute(const QString &sql, const TSqlParams &params, QString &message)
+{
+    TFireBirdQuery *query = NewFireBirdQuery();
+    const bool ok = ExecQuerySql(query, sql, !FbTransaction.InTransaction(), params);
+    if (!ok)
+        message = FbLastError.trimmed();
+    ReleaseFireBirdQuery(query);
+    return ok;
+}
+
+QString ErrorText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+// Runs one insert of the print records on its kept statement in the caller's unit (alone
+// outside one).
+bool ExecuteKept(const QString &sql, const TSqlParams &params, QString &message)
+{
+    if (!FbTransaction.InTransaction())
+        return Execute(sql, params, message);
+    QSqlQuery *query = KeptQuery(sql);
+    if (!query) {
+        message = FbLastError.trimmed();
+        return false;
+    }
+    for (const auto &param : params)
+        query->bindValue(QLatin1Char(':') + param.first, param.second);
+    const bool ok = query->exec();
+    if (!ok)
+        message = ErrorText(query->lastError());
+    query->finish();
+    return ok;
+}
+
+// Runs an insert ... returning ID on its kept statement in the caller's unit (or alone); the
+// id, or -1 with the message. The driver hands the returning clause back as a one-row
+// procedure result, which a forward-only query would read again and again: this reads one row.
 qint64 InsertReturningId(const QString &sql, const TSqlParams &params, QString &message)
 {
     const bool alone = !FbTransaction.InTransaction();
@@ -56,18 +92,16 @@ qint64 InsertReturningId(const QString &sql, const TSqlParams &params, QString &
         return -1;
     }
     qint64 id = -1;
-    {
-        QSqlQuery query(FbConnect());
-        if (query.prepare(sql)) {
-            for (const auto &param : params)
-                query.bindValue(QLatin1Char(':') + param.first, param.second);
-            if (query.exec() && query.first())
-                id = query.value(0).toLongLong();
-        }
+    if (QSqlQuery *query = KeptQuery(sql)) {
+        for (const auto &param : params)
+            query->bindValue(QLatin1Char(':') + param.first, param.second);
+        if (query->exec() && query->first())
+            id = query->value(0).toLongLong();
         if (id < 0)
-            message = query.lastError().databaseText().trimmed().isEmpty() ? query.lastError().text().trimmed()
-                                                                            : query.lastError().databaseText().trimmed();
-        query.finish();
+            message = ErrorText(query->lastError());
+        query->finish();
+    } else {
+        message = FbLastError.trimmed();
     }
     if (alone) {
         if (id >= 0 && !FbTransaction.Commit()) {
@@ -78,16 +112,6 @@ qint64 InsertReturningId(const QString &sql, const TSqlParams &params, QString &
         }
     }
     return id;
-}
-
-bool Execute(const QString &sql, const TSqlParams &params, QString &message)
-{
-    TFireBirdQuery *query = NewFireBirdQuery();
-    const bool ok = ExecQuerySql(query, sql, !FbTransaction.InTransaction(), params);
-    if (!ok)
-        message = FbLastError.trimmed();
-    ReleaseFireBirdQuery(query);
-    return ok;
 }
 
 }   // namespace
@@ -158,7 +182,7 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
             "values (GEN_ID(GEN_PP_PRINTHISTORY_ID, 1), :innerid, :Title, :Blob, 1, %1, :OpName, "
             "CURRENT_TIMESTAMP, :LinkId)")
                                 .arg(DefaultUserId);
-        if (text.isEmpty() || !Execute(sql, params, message)) {
+        if (text.isEmpty() || !ExecuteKept(sql, params, message)) {
             ErrorBox(QStringLiteral("保存打印记录错误\r\n") + message, true);
             complete = false;
         }

@@ -26,8 +26,8 @@ QString ReadPrintDataCache(const QString &key);
 // Nothing for an empty text; a failed insert shows its box. False when nothing was stored.
 bool SavePrintDataCache(const QString &key, const QString &picture);
 
-// The zlib level of stored records: level 1 keeps them within a few per cent of level 9 (the
-// text and item runs compress alike) at a fraction of the time; any level reads back the same.
-constexpr int PrintRecordZipLevel = 1;
+// The zlib level of stored records: the lowest whose output stays within 10 % of level 9 on
+// the sample slip (6: 980 bytes against 922; 5 gives 1026); any level reads back the same.
+constexpr int PrintRecordZipLevel = 6;
 // The history text of a record: zlib, then Base64 with "_" for "/".
 QString CompressPrintRecord(const QByteArray &record, int level = PrintRecordZipLevel);

@@ -110,11 +110,7 @@ private:
     struct TBusyGuard
     {
         explicit TBusyGuard(bool &flag) : Flag(flag), Taken(!flag) { Flag = true; }
-        ~TBusyGuard()
-        {
-            if (Taken)
-                Flag = false;
-        }
+        ~TBusyGuard();
         TBusyGuard(const TBusyGuard &) = delete;
         TBusyGuard &operator=(const TBusyGuard &) = delete;
         bool &Flag;

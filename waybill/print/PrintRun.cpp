@@ -480,7 +480,8 @@ bool TPrintRun::CommitRecords()
     if (!Unit)
         return true;
     Unit = false;
-    return FbTransaction.Commit();
+    // The transaction is kept for the next print, whose inserts stay prepared.
+    return FbTransaction.CommitRetaining();
 }
 
 void TPrintRun::UndoRecords()

@@ -3,6 +3,7 @@
 #include "waybill/settings/SchemaUpgrade.h"
 
 #include "common/data/InetMemoryData.h"
+#include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 #include "common/db/SettingsStore.h"
 
@@ -91,6 +92,8 @@ void LoadStartupSettings()
         for (int flag : {28, 30})
             if (ReadConfigInt(flag, 0) != 1)
                 TSchemaUpgrade::RunStep(flag);
+        if (!TSchemaUpgrade::EnsureLetterKeyIndex())
+            LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
     } catch (...) {
     }
 }

@@ -26,8 +26,11 @@ public:
     static bool StepDone(int flag);
     // Runs one step and writes its flag; true when the step completed.
     static bool RunStep(int flag);
-    // Runs every step whose flag is not done, in order.
+    // Runs every step whose flag is not done, in order, then adds the indexes this program
+    // needs that an older database lacks.
     static void RunPendingSteps();
+    // The index of the new-address lookup (kind, address digest); true when it exists.
+    static bool EnsureLetterKeyIndex();
 
     // The statements of step 21, one per line.
     static QStringList LetterUpdateStatements();
