@@ -140,7 +140,7 @@ void TPCostomLetterSN::SetTextStyle(int style)
     setAlignment(TextStyleAlignment(style));
 }
 
-void TPCostomLetterSN::SetLetterSNType(int type)
+void TPCostomLetterSN::SetLetterSNType(TLetterSNType type)
 {
     FLetterSNType = type;
     if (type == LSTStd) {
@@ -190,8 +190,9 @@ bool TPCostomLetterSN::Advance()
 
 bool TPCostomLetterSN::StoreNumber()
 {
-    // Replaced whole, so a crash never leaves a cut Config.ini or an old number that was printed.
-    return ConfigIni().WriteStringReplacing(LetterSNSection, ConfigKey(), text());
+    // Config.ini is replaced whole and flushed, so after a crash it holds this number or the one
+    // before it, never a cut file.
+    return ConfigIni().WriteString(LetterSNSection, ConfigKey(), text());
 }
 
 void TPCostomLetterSN::PutBack(const QString &number)
@@ -241,8 +242,8 @@ bool TPLetterSNDesigned::AutoEmpty() const { return SN()->AutoEmpty; }
 void TPLetterSNDesigned::SetAutoEmpty(bool on) { SN()->AutoEmpty = on; }
 bool TPLetterSNDesigned::BoAbc() const { return SN()->BoAbc(); }
 void TPLetterSNDesigned::SetBoAbc(bool on) { SN()->SetBoAbc(on); }
-int TPLetterSNDesigned::LetterSNType() const { return SN()->LetterSNType(); }
-void TPLetterSNDesigned::SetLetterSNType(int type) { SN()->SetLetterSNType(type); }
+TLetterSNType TPLetterSNDesigned::LetterSNType() const { return SN()->LetterSNType(); }
+void TPLetterSNDesigned::SetLetterSNType(TLetterSNType type) { SN()->SetLetterSNType(type); }
 
 void TPLetterSNDesigned::AdvanceValue()
 {
