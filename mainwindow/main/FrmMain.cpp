@@ -1,6 +1,7 @@
 #include "mainwindow/main/FrmMain.h"
 
 #include "address/recognize/AddressPanel.h"
+#include "waybill/print/PrintRoutine.h"
 
 #include <QTimer>
 
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -246,6 +248,11 @@ void TFrmMain::BuildWindow()
     connect(XSpeedButton2, &TMylinkEx::clicked, this, &TFrmMain::XSpeedButton2Click);
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
+    // The print routine's warnings go to the run panel's memo.
+    PrintRoad().MemoSink = [panel = QPointer<TRunPanel>(RunPanel)](const QString &line) {
+        if (panel)
+            panel->AddMessageLine(line);
+    };
     BuildAddressPanel();
 }
 

@@ -80,6 +80,24 @@ Interface *DesignAs(IQAPElment *element)
     return QapQuery<Interface>(element ? element->GetDesign() : nullptr);
 }
 
+// Sends the planned custom paper to our own printer (a caller's sheet, the layout cells, keeps
+// its paper) and settles the paper the print comes out on: the planned one when it is the
+// printer's, else the printer's own sheet. The record and the last-print keys keep that paper,
+// so that a reprint and a repeat print give the same page.
+void SettlePaper(TPaperPlan &paper, QPrinter *printer, bool ownPrinter, bool send)
+{
+    bool custom = paper.SetPaper && ownPrinter;
+    if (custom && send)
+        custom = SetPrinterCustomPaper(printer, paper.WidthTenths, paper.LengthTenths);
+    if (custom || !printer)
+        return;
+    const QSizeF sheet = printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    if (sheet.width() > 0 && sheet.height() > 0) {
+        paper.Width = sheet.width();
+        paper.Height = sheet.height();
+    }
+}
+
 }   // namespace
 
 // The state of one print and its stages, in the order the routine runs them.
@@ -342,13 +360,11 @@ bool TPrintRun::AskControls()
 void TPrintRun::Paper()
 {
     PaperPlan = PlanPaper(PageValues, Settings, AnyControlRotated(), DpiX, DpiY);
+    if (!Collect && PaperPlan.RotationAlert && Road.DesktopAlert)
+        Road.DesktopAlert(QStringLiteral("模板中包含有旋转打印项，纸张高度被自动修改!"), 3000);
+    SettlePaper(PaperPlan, Printer, Options.OwnPrinter, !Collect);
     if (Collect)
         return;
-    if (PaperPlan.RotationAlert && Road.DesktopAlert)
-        Road.DesktopAlert(QStringLiteral("模板中包含有旋转打印项，纸张高度被自动修改!"), 3000);
-    // A caller's sheet (layout cells) keeps its own paper.
-    if (PaperPlan.SetPaper && Options.OwnPrinter)
-        SetPrinterCustomPaper(Printer, PaperPlan.WidthTenths, PaperPlan.LengthTenths);
     if (Options.OwnPrinter && AppSettings.LandscapePrint)
         Printer->setPageOrientation(QPageLayout::Portrait);
 }
@@ -449,8 +465,8 @@ QByteArray TPrintRun::StoredRecord(const QString &pictureKey)
     header.OffsetY = Offs.DY + CellY;
     header.OffsetXmm = OffsetMmX(PageValues, Settings, DpiX);
     header.OffsetYmm = OffsetMmY(PageValues, Settings, DpiY);
-    header.PaperWidth = PageValues.PaperWidth;
-    header.PaperHeight = PageValues.PaperHeight;
+    header.PaperWidth = PaperPlan.Width;
+    header.PaperHeight = PaperPlan.Height;
     QByteArray record = BuildPrintRecordHeader(header);
     if (recordJob)
         record += recordJob->Bytes();
