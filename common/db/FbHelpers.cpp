@@ -11,8 +11,11 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 QString FbLastError;
 TFireBirdTransaction FbTransaction;
@@ -118,6 +121,10 @@ bool TFireBirdTransaction::StartTransaction()
 {
     if (m_active)
         return true;
+    if (m_retained) {
+        m_active = true;
+        return true;
+    }
     QSqlDatabase db = FbConnect();
     if (!db.isOpen()) {
         FbLastError = kCrLf + QStringLiteral("Database is not open");
@@ -128,6 +135,7 @@ bool TFireBirdTransaction::StartTransaction()
         return false;
     }
     m_active = true;
+    ++m_generation;
     return true;
 }
 
@@ -136,6 +144,8 @@ bool TFireBirdTransaction::Commit()
     if (!m_active)
         return true;
     m_active = false;
+    m_retained = false;
+    ++m_generation;
     QSqlDatabase db = FbConnect();
     if (!db.commit()) {
         FbLastError = kCrLf + FbErrorText(db.lastError());
@@ -150,7 +160,77 @@ void TFireBirdTransaction::Rollback()
     if (!m_active)
         return;
     m_active = false;
+    m_retained = false;
+    ++m_generation;
     FbConnect().rollback();
+}
+
+bool TFireBirdTransaction::CommitRetaining()
+{
+    if (!m_active)
+        return true;
+    bool ok = false;
+    {
+        QSqlQuery query(FbConnect());
+        ok = query.exec(QStringLiteral("COMMIT RETAIN"));
+        if (!ok)
+            FbLastError = kCrLf + FbErrorText(query.lastError());
+    }
+    if (!ok) {
+        // Nothing is committed: the unit ends as a failed commit does.
+        m_active = false;
+        m_retained = false;
+        ++m_generation;
+        FbConnect().rollback();
+        return false;
+    }
+    m_active = false;
+    m_retained = true;
+    return true;
+}
+
+void TFireBirdTransaction::EndRetained()
+{
+    if (!m_retained || m_active)
+        return;
+    m_retained = false;
+    ++m_generation;
+    QSqlDatabase db = FbConnect();
+    if (!db.commit())
+        db.rollback();
+}
+
+namespace {
+struct TKept
+{
+    std::unique_ptr<QSqlQuery> Query;
+    quint64 Generation = 0;
+};
+std::map<QString, TKept> &KeptQueries()
+{
+    static std::map<QString, TKept> kept;
+    return kept;
+}
+} // namespace
+
+QSqlQuery *KeptQuery(const QString &sql)
+{
+    if (!FbTransaction.InTransaction()) {
+        FbLastError = kCrLf + QStringLiteral("kept statements need a transaction");
+        return nullptr;
+    }
+    TKept &kept = KeptQueries()[sql];
+    if (kept.Query && kept.Generation == FbTransaction.Generation())
+        return kept.Query.get();
+    kept.Query = std::make_unique<QSqlQuery>(FbConnect());
+    if (!kept.Query->prepare(FbStatementText(sql))) {
+        FbLastError = kCrLf + FbErrorText(kept.Query->lastError());
+        kept.Query.reset();
+        KeptQueries().erase(sql);
+        return nullptr;
+    }
+    kept.Generation = FbTransaction.Generation();
+    return kept.Query.get();
 }
 
 void TFireBirdSqlScript::ExecuteScript()
@@ -271,6 +351,7 @@ void OpenFireBirdDb(const QString &relativeName)
 void CloseFireBirdDb()
 {
     ReleaseConfigCache();
+    KeptQueries().clear();
     for (TFireBirdQuery **query : sharedQueries)
         ReleaseAndClear(*query);
     ReleaseAndClear(FbScript);
@@ -280,11 +361,15 @@ void CloseFireBirdDb()
             QSqlDatabase db = FbConnect();
             if (FbTransaction.InTransaction())
                 db.rollback();
+            else if (FbTransaction.m_retained)
+                db.commit();
             db.close();
         }
         QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
     }
     FbTransaction.m_active = false;
+    FbTransaction.m_retained = false;
+    ++FbTransaction.m_generation;
 }
 
 TFireBirdQuery *NewFireBirdQuery()
