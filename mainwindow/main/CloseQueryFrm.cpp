@@ -1,5 +1,6 @@
 #include "mainwindow/main/CloseQueryFrm.h"
 
+#include "mainwindow/app/TerminationSignals.h"
 #include "waybill/settings/AppGlobals.h"
 
 #include "common/base/IniFile.h"
@@ -130,7 +131,7 @@ bool TCloseCheck::FormCloseQuery()
     const QDate today = Today();
     if (!BackupReminderDue(today))
         return true;
-    if (ConfigIni().ReadBool(QStringLiteral("dev"), QStringLiteral("QuickExit"), false))
+    if (ConfigIni().ReadBool(QStringLiteral("dev"), QStringLiteral("QuickExit"), false) || TerminationRequested())
         return true;
     bool mayClose = false;
     {
@@ -139,7 +140,8 @@ bool TCloseCheck::FormCloseQuery()
             prompt.Choice3->setText(prompt.Choice3->text() + QStringLiteral("(推荐)"));
         WriteBackupReminderDate(today);
         ShowPrompt(prompt);
-        mayClose = prompt.Result == 1;
+        // A termination signal while the prompt was open ends the program all the same.
+        mayClose = prompt.Result == 1 || TerminationRequested();
     }
     AppClosing = mayClose;
     if (mayClose && Arguments.size() >= 2) {

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -125,11 +124,14 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     DocInfoLabel->setContentsMargins(6, 0, 0, 0);
     runLayout->addWidget(DocInfoLabel);
     XMemo1 = new QPlainTextEdit(this);
+    XMemo1->setObjectName(QStringLiteral("XMemo1"));
     XMemo1->setReadOnly(true);
     XMemo1->setFixedHeight(1);
-    XMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     XMemo1->setFrameShape(QFrame::NoFrame);
+    XMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    XMemo1->setStyleSheet(QStringLiteral("color: #b00000"));
     runLayout->addWidget(XMemo1);
+    connect(XMemo1, &QPlainTextEdit::textChanged, this, &TRunPanel::XMemo1Change);
 
     auto *runArea = new QHBoxLayout;
     XScrollBox1 = new QScrollArea(this);
@@ -213,7 +215,6 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     connect(PriceBtnMin, &QPushButton::clicked, this, &TRunPanel::PriceBtnMinClick);
     connect(cySpeedButton1, &QPushButton::clicked, this, &TRunPanel::cySpeedButton1Click);
     connect(cySpeedButton2, &QPushButton::clicked, this, &TRunPanel::cySpeedButton2Click);
-    connect(XMemo1, &QPlainTextEdit::textChanged, this, &TRunPanel::XMemo1Change);
 }
 
 void TRunPanel::ShowOffsets(int left, int top, int realType)
@@ -236,6 +237,7 @@ void TRunPanel::ShowOffsets(int left, int top, int realType)
     SetSaveButtonMarked(false);
 }
 
+QWidget *TRunPanel::OffsetAnchor() const { return XEdit3; }
 QString TRunPanel::OffsetXText() const { return XEdit3->text(); }
 QString TRunPanel::OffsetYText() const { return XEdit4->text(); }
 QString TRunPanel::OffsetXUnit() const { return Label1->text(); }
@@ -304,19 +306,7 @@ void TRunPanel::PriceBtnMinClick()
 int TRunPanel::PricePanelHeight() const { return PricePanel->height(); }
 bool TRunPanel::PriceListVisible() const { return !PriceScrollBox->isHidden(); }
 
-void TRunPanel::XMemo1Change()
-{
-    // The first warning line makes the memo visible; emptying it does not.
-    if (XMemo1->height() <= 10 && !XMemo1->document()->isEmpty()) {
-        XMemo1->setFixedHeight(89);
-        XMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    }
-}
 
-void TRunPanel::AddWarning(const QString &line) { XMemo1->appendPlainText(line); }
-void TRunPanel::ClearWarnings() { XMemo1->clear(); }
-QString TRunPanel::Warnings() const { return XMemo1->toPlainText(); }
-int TRunPanel::MemoHeight() const { return XMemo1->height(); }
 
 bool TRunPanel::ShowControlMeter(int controlCount)
 {
@@ -353,6 +343,37 @@ void TRunPanel::SetRotatePrint(bool checked)
 }
 
 bool TRunPanel::RotatePrint() const { return CbRoatePrint->isChecked(); }
+
+void TRunPanel::AddMessageLine(const QString &line)
+{
+    XMemo1->appendPlainText(line);
+}
+
+void TRunPanel::ClearMessages()
+{
+    XMemo1->clear();
+}
+
+QStringList TRunPanel::MessageLines() const
+{
+    const QString text = XMemo1->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+int TRunPanel::MessageMemoHeight() const
+{
+    return XMemo1->height();
+}
+
+void TRunPanel::XMemo1Change()
+{
+    // The first warning makes the memo visible; emptying it leaves its height.
+    if (XMemo1->height() <= 10 && !XMemo1->toPlainText().isEmpty()) {
+        XMemo1->setFixedHeight(89);
+        XMemo1->setFrameShape(QFrame::StyledPanel);
+        XMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+}
 
 void TRunPanel::SetDocInfo(const QString &text)
 {

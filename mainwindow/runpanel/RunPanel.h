@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -57,7 +58,6 @@ public:
     void PriceBtnMinClick();       // "最小化"
     void cySpeedButton1Click() {}  // "全部选择(+)": Excel sources only, no effect here
     void cySpeedButton2Click() {}  // "全部取消(-)"
-    void XMemo1Change();
     // "+新建纸张": the meter over the count of controls; false (after the error box) above 700.
     bool ShowControlMeter(int controlCount);
     int MeterValue() const;
@@ -70,14 +70,11 @@ public:
     void SetRotatePrint(bool checked);
     bool RotatePrint() const;
 
-    // The warning lines of the print routine.
-    void AddWarning(const QString &line);
-    void ClearWarnings();
-    QString Warnings() const;
-    int MemoHeight() const;
-
     int PricePanelHeight() const;
     bool PriceListVisible() const;
+
+    // Where the balloon pointing new users at the offsets stands: the horizontal offset edit.
+    QWidget *OffsetAnchor() const;
 
     // The open template's real size line.
     void SetDocInfo(const QString &text);
@@ -101,6 +98,13 @@ public:
     void SetAutoPrint(bool checked);
     bool AutoPrint() const;
 
+    // The message memo: warning lines of the print routine. Hidden (at most 10 pixels high)
+    // until its first line, which opens it to 89 pixels with a vertical scroll bar.
+    void AddMessageLine(const QString &line);
+    void ClearMessages();
+    QStringList MessageLines() const;
+    int MessageMemoHeight() const;
+
     void SetPanelColours(const QColor &panel, const QColor &prices);
     void SetPricePanelVisible(bool visible);
     void CollapseDataPanel();
@@ -121,6 +125,7 @@ signals:
 
 private:
     void NudgeOffset(QLineEdit *edit, int step);
+    void XMemo1Change();
 
     QWidget *XPanel11 = nullptr;                                   // the offset bar
     QRadioButton *OffSetRd1 = nullptr, *OffSetRd2 = nullptr;       // offset unit: pixels, millimetres
@@ -143,7 +148,7 @@ private:
     QPushButton *cySpeedButton11 = nullptr;   // 视频教程
     QCheckBox *CbAddrparser = nullptr;
     QLabel *DocInfoLabel = nullptr;                                // the open template's real size
-    QPlainTextEdit *XMemo1 = nullptr;
+    QPlainTextEdit *XMemo1 = nullptr;                              // the print routine's warnings
     QScrollArea *XScrollBox1 = nullptr;
     QTabWidget *JvPageControl1 = nullptr;
     QWidget *PricePanel = nullptr;

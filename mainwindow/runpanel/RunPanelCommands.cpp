@@ -73,10 +73,7 @@ TRunPanelCommands::TRunPanelCommands(TRunPanel *panel, TTemplateManager *templat
     M->Hooks.SavePageText = &TRunPanelCommands::SavePageText;
     M->Hooks.CurrentPageText = [] { return CurrentPageXml; };
     M->OnTemplateOpened = [this] { TemplateOpened(); };
-    M->OnOpening = [this] {
-        P->SetOffsetsChanged(false);
-        P->ClearWarnings();
-    };
+    M->OnOpening = [this] { P->SetOffsetsChanged(false); };
     TRunPanelOffsets &offsets = RunPanelOffsets();
     offsets.Load = [this](TRunPanelOffsets &o) {
         o.Pixels = P->OffsetInPixels();

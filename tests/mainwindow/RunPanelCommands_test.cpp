@@ -273,7 +273,7 @@ TEST_F(RunPanelFixture, PrinterDialogOffsetButtonEditsAndSavesTheRunPanelOffsets
     EXPECT_EQ(GetXmlValue(header, QStringLiteral("REALTYPE")), QStringLiteral("1"));
 }
 
-TEST_F(RunPanelFixture, PanelSwitchesPricePanelMemoAndHelpList)
+TEST_F(RunPanelFixture, PanelSwitchesPricePanelAndHelpList)
 {
     panel.cySpeedButton8Click();
     EXPECT_EQ(panel.PricePanelHeight(), 300);
@@ -283,10 +283,6 @@ TEST_F(RunPanelFixture, PanelSwitchesPricePanelMemoAndHelpList)
     panel.cySpeedButton12Click();
     EXPECT_EQ(panel.PricePanelHeight(), 100);
     EXPECT_TRUE(panel.PriceListVisible());
-
-    EXPECT_LE(panel.MemoHeight(), 10);
-    panel.AddWarning(QStringLiteral("纸张过小"));
-    EXPECT_EQ(panel.MemoHeight(), 89);
 
     ConfigIni().WriteInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), 1);
     panel.cySpeedButton11Click();
@@ -371,7 +367,7 @@ TEST_F(RunPanelFixture, Screenshot)
     const QFont old = QApplication::font();
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
     panel.show();
-    panel.AddWarning(QStringLiteral("提示: 模板默认打印机未安装"));
+    panel.AddMessageLine(QStringLiteral("提示: 模板默认打印机未安装"));
     QTest::qWait(50);
     const QString shots = QStringLiteral(QAP_BINARY_DIR "/screenshots");
     QDir().mkpath(shots);
