@@ -1,5 +1,9 @@
 // The close prompt, the tutorial lists and window, and the About box.
+#include "StartupSupport.h"
+
 #include "mainwindow/main/About.h"
+#include "mainwindow/main/FrmMain.h"
+#include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/CloseQueryFrm.h"
 #include "mainwindow/main/FrmLetterFlash.h"
 #include "mainwindow/main/Tutorials.h"
@@ -169,6 +173,31 @@ TEST_F(CloseFixture, AcceptedCloseWritesTheFirstArgumentIntoRun)
             << c.args.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_EQ(pauses, 2);
+}
+
+TEST(MainWindowClose, ClosingTheWindowAsksAndExitKeepsItOpen)
+{
+    ScratchDb db;
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    TQapLetterProgram program;
+    ASSERT_EQ(program.Start({}, true), 0);
+    TFrmMain *window = program.MainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->CloseBackup().Available && window->CloseBackup().Run);   // the gbak backup
+    int prompts = 0;
+    window->CloseCheck->ShowPrompt = [&prompts](TCloseQueryFrm &p) {
+        ++prompts;
+        p.XExit1Click();
+    };
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(AppClosing);
+    EXPECT_TRUE(window->close());   // the reminder's date is today now
+    EXPECT_EQ(prompts, 1);
+    AppClosing = false;
+    StopLogThread();
 }
 
 struct TutorialFixture : ::testing::Test
