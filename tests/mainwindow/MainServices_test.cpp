@@ -118,6 +118,16 @@ TEST_F(CloseFixture, WithoutABackupTheChoiceIsDisabledAndCloseIsTicked)
 {
     press = [](TCloseQueryFrm &p) {
         EXPECT_TRUE(p.Choice2->isChecked());
+        // A screenshot of the prompt for a person to look at.
+        const QFont old = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
+        TCloseQueryFrm shown(TCloseBackup{}, kToday);
+        shown.show();
+        QTest::qWait(20);
+        const QString shots = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+        QDir().mkpath(shots);
+        EXPECT_TRUE(shown.grab().save(shots + QStringLiteral("/close-prompt.png")));
+        QApplication::setFont(old);
         p.XOk1Click();
     };
     EXPECT_TRUE(check.FormCloseQuery());
