@@ -1,6 +1,7 @@
 #include "mainwindow/main/FrmMain.h"
 
 #include "address/recognize/AddressPanel.h"
+#include "common/base/LogGuard.h"
 #include "waybill/print/PrintRoutine.h"
 
 #include <QTimer>
@@ -319,10 +320,7 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     ToolsPanel->setFixedHeight(80);
     resize(1020, height());
     ProgramMutex = std::make_unique<TProgramMutex>();
-    try {
-        EnsureAddressParserRegistered();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("注册地址解析"), [&] { EnsureAddressParserRegistered(); });
     AddressPanel->Timer2->start();   // the browser hand-over poll
     setWindowState(windowState() | Qt::WindowMaximized);
     CloseCheck->Arguments = arguments;
@@ -344,6 +342,7 @@ void TFrmMain::FormCreate(const QStringList &arguments)
         LoadRegionLists();
         LoadSurnameList();
     } catch (...) {
+        LogCurrentException(QStringLiteral("读取地区和姓氏列表"));
     }
     if (arguments.join(QLatin1Char(' ')).toUpper().contains(QStringLiteral("COPYRIGHT")))
         ShowCopyrightNotice();
@@ -391,14 +390,8 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     RunPanel->SetPricePanelVisible(false);
     setWindowState(windowState() | Qt::WindowMaximized);
     LoadCourierNames();
-    try {
-        StartTemplateUpdater(false);
-    } catch (...) {
-    }
-    try {
-        ImportUpdatedTemplates();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("启动模板更新"), [&] { StartTemplateUpdater(false); });
+    RunLogged(QStringLiteral("导入更新的模板"), [&] { ImportUpdatedTemplates(); });
     RunPanel->ShowAddressParserOption();
     RunPanel->SetAutoPrint(true);
     StartTimers();
