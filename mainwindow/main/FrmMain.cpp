@@ -324,14 +324,8 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     AddressPanel->Timer2->start();   // the browser hand-over poll
     setWindowState(windowState() | Qt::WindowMaximized);
     CloseCheck->Arguments = arguments;
-    try {
-        LoadVideoTutorials();
-    } catch (...) {
-    }
-    try {
-        LoadDocumentTutorials();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("视频教程列表"), [this] { LoadVideoTutorials(); });
+    RunLogged(QStringLiteral("文档教程列表"), [this] { LoadDocumentTutorials(); });
     PromotionChoice = PromotionIndex(QDate::currentDate().day());
     static const char *const promotionCaptions[] = {"条码标签打印软件", "进销存管理软件", "仓库管理软件",
                                                      "更多软件下载"};

@@ -5,13 +5,12 @@
 
 #include "common/base/AppConstants.h"
 #include "common/base/IniFile.h"
-#include "common/base/Log.h"
+#include "common/base/LogGuard.h"
 #include "common/ui/MessageService.h"
 
 #include <QRandomGenerator>
 
 #include <cstdlib>
-#include <exception>
 
 quint32 ElapsedTicks(quint32 now, quint32 stamp)
 {
@@ -28,17 +27,6 @@ const char *const kTips[5][2] = {
     {"提示: [重复打印]可重打上一张", "走纸错误时点[重复打印]，按前次内容再打印一次，不再记录"},
     {"提示: 定期备份数据库", "[设置中心]-->[备份数据库]，关闭程序时也会提醒备份"},
 };
-
-template <typename F> void guarded(const char *what, F &&work)
-{
-    try {
-        work();
-    } catch (const std::exception &e) {
-        LogError(QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        LogError(QString::fromLatin1(what) + QStringLiteral(": unknown error"));
-    }
-}
 
 } // namespace
 
@@ -135,7 +123,7 @@ void TMainTimers::Timer1Timer()
     }
     if (OpenRequest2) {
         OpenRequest2 = false;
-        guarded("deferred template open", [this] {
+        RunLogged(QStringLiteral("deferred template open"), [this] {
             if (OpenSelectedTemplate)
                 OpenSelectedTemplate();
         });
@@ -145,7 +133,7 @@ void TMainTimers::Timer1Timer()
     if (Blinking && ElapsedTicks(now, BlinkStamp) > 550) {
         BlinkStamp = now;
         BlinkBlue = !BlinkBlue;
-        guarded("blinking button", [this] {
+        RunLogged(QStringLiteral("blinking button"), [this] {
             if (SetBlinkLook)
                 SetBlinkLook(BlinkBlue);
         });
@@ -156,7 +144,7 @@ void TMainTimers::Timer1Timer()
         const QString x = OffsetXText ? OffsetXText() : QString();
         const QString y = OffsetYText ? OffsetYText() : QString();
         if (!incomplete(x) && !incomplete(y))
-            guarded("offset auto-save", [this] {
+            RunLogged(QStringLiteral("offset auto-save"), [this] {
                 if (SaveSettings)
                     SaveSettings();
             });
