@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -23,8 +24,14 @@ class TMylinkEx;
 class TQapRibbonGroup;
 class TRibbon;
 class TRunPanel;
+class TRunPanelCommands;
+class TMainTimers;
+class TCloseCheck;
+struct TCloseBackup;
+class QTimer;
 struct TPrintRunOptions;
 class TTemplateManager;
+class TProgramMutex;
 
 // The program's main window: ribbon with every command, template list on the left, run panel
 // on the right, status bar below.
@@ -84,12 +91,24 @@ public:
     QWidget *VideoPanel = nullptr;
 
     TRunPanel *RunPanel = nullptr;
+    TRunPanelCommands *RunCommands = nullptr;   // the run panel's commands on the open template
+    std::unique_ptr<TMainTimers> Timers;          // the work of T3 and Timer1
+    QTimer *T3 = nullptr;
+    QTimer *Timer1 = nullptr;
+    // The close check and the backup its prompt offers (set by whoever provides the backup).
+    std::unique_ptr<TCloseCheck> CloseCheck;
+    TCloseBackup &CloseBackup();
+    QWidget *TutorialBox = nullptr;   // the tutorial links of the video page
     QWidget *TaddrPanel = nullptr;   // the address panel, shown in the ribbon's print group
     TAddressPanel *AddressPanel = nullptr;   // in TaddrPanel: the address box and its buttons
     QLabel *LblHint = nullptr;
     QPushButton *PNGButton41 = nullptr;
 
     int PromotionChoice = 0;
+    // Chooses the .fbk file of the restore command (a file dialog unless a test replaces it).
+    std::function<QString()> AskRestoreFile;
+    // The program's named lock, held from creation to destruction.
+    std::unique_ptr<TProgramMutex> ProgramMutex;
     // The template list and the open template (made with the window).
     TTemplateManager *Templates = nullptr;
 
@@ -156,6 +175,15 @@ public slots:
     void RecognizeAddress(const QString &text = QString());
     QString ReadPrintDataCache(const QString &key);
     void SetHelpLastId();
+    // The tutorial links of the video page, in this order.
+    void LoadVideoTutorials();
+    void LoadDocumentTutorials();
+    // The close check; true when the window may close.
+    bool FormCloseQuery();
+    // Opens the selected template again on the next tick of Timer1 (after the designer closed).
+    void RequestTemplateReopen();
+    void T3T();
+    void Timer1Timer();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -176,6 +204,8 @@ private:
     bool RequireAdmin();
     void OpenMakerPage(const QString &key, bool withAppId);
     void FormDestroy();
+    void BuildTimers();
+    void StartTimers();
 
     QMap<QString, TCommandButton *> m_buttons;
     QMap<QString, int> m_buttonPage;

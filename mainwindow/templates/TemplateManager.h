@@ -122,6 +122,10 @@ public:
     void ImportTemplate();
     void ImportUpdatedTemplates();
 
+    // Run at the start and at the end of every opening (the run panel's commands set them).
+    std::function<void()> OnOpening;
+    std::function<void()> OnTemplateOpened;
+
     // The dialog of the new-template command; tests replace it.
     std::function<std::optional<TNewTemplateRequest>()> AskNewTemplate;
 
@@ -155,6 +159,14 @@ private:
     bool FListsOpen = false;
     QPointer<TFrmSearch> FSearch;
 };
+
+// The pictures of the tree's image list: 0 closed and 1 open category, 2 template, 4 to 19 one
+// courier each.
+QIcon TreeImage(int index);
+// A category node shows the open folder while it is expanded, the closed one otherwise.
+void UpdateCategoryIcon(QTreeWidgetItem *node);
+// The picture of the cell buttons of zip-code and identity-card cells.
+QIcon CellButtonPicture();
 
 class TFrmMain;
 // The widgets of the main window that the template commands use.
