@@ -267,9 +267,7 @@ void TFrmMain::BuildWindow()
             panel->AddMessageLine(line);
     };
     BuildAddressPanel();
-<<<<<<< HEAD
     InstallLookupsAndPrices();
-=======
     BuildTimers();
     CloseCheck = std::make_unique<TCloseCheck>();
     // The close prompt's backup is the program's gbak backup.
@@ -282,7 +280,6 @@ void TFrmMain::BuildWindow()
             *error = result.Message;
         return result.Ok;
     };
->>>>>>> main
 }
 
 void TFrmMain::CreateCommandButtons()

@@ -43,8 +43,9 @@ TEST(ComputeFreight, CasesOfBaseWeightStepsAndRefusals)
         const TFreightResult r = ComputeFreight(line, c.W);
         EXPECT_EQ(r.Ok, c.Ok) << c.BW << " " << c.AW << " " << c.W;
         EXPECT_EQ(r.Freight, llround(c.Freight * U)) << c.BW << " " << c.AW << " " << c.W;
-        if (!c.Ok)
+        if (!c.Ok) {
             EXPECT_EQ(r.Error, ShortStepMessage);
+        }
     }
 }
 
