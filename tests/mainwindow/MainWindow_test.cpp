@@ -104,7 +104,7 @@ TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
 
 TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
 {
-    for (const char *name : {"PNGButton6", "PNGButton3", "PNGButton16", "PNGButton40"}) {
+    for (const char *name : {"PNGButton6", "PNGButton3", "PNGButton40"}) {
         TCommandButton *button = window->Button(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->isEnabled()) << name;
@@ -115,7 +115,7 @@ TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
     }
     // Every command whose work is built can be reached.
     for (const char *name : {"PNGButton1", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43", "PNGButton5",
-                             "PNGButton4", "PNGButton18"})
+                             "PNGButton4", "PNGButton18", "PNGButton16", "PNGButton36", "PNGButton37", "PNGButton38"})
         EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_EQ(window->SearchEdit->placeholderText(), QStringLiteral("查找摸板 例：韵达 YD"));
 }
