@@ -14,6 +14,7 @@ TFrmDataLink::TFrmDataLink(const QString &seed, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("数据链接属性"));
+    setMinimumWidth(680);
     auto *layout = new QVBoxLayout(this);
     HelpLabel = new QLabel(QStringLiteral(
         "连接字符串示例:\n"

@@ -4,12 +4,14 @@
 #include "datasources/connections/SourceConnection.h"
 #include "datasources/readers/SourceReader.h"
 #include "datasources/window/FrmDataBinds.h"
+#include "datasources/window/FrmDataLink.h"
 #include "datasources/window/FrmNewConns.h"
 
 #include "common/db/FbHelpers.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "support/ScratchDb.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -119,6 +121,20 @@ TEST_F(DataBinds, NewSourcesAreStoredWithTheirKindAndRefusedWithoutValueOrTitle)
     ASSERT_EQ(w.Rows().size(), 1);
     EXPECT_EQ(boxes.CallsOf(QStringLiteral("box")).last().Text, QStringLiteral("确定要删除?"));
     EXPECT_EQ(w.Rows()[0].BindType, 0);
+
+    // Screenshots of both windows for a person to look at.
+    const QString shots = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+    w.show();
+    w.grab().save(shots + QStringLiteral("/data-binds.png"));
+    TFrmNewConns d;
+    d.show();
+    d.grab().save(shots + QStringLiteral("/new-connection.png"));
+    TFrmDataLink link(QStringLiteral("Provider=SQLOLEDB.1;Data Source=db1;User ID=sa;Password=secret"));
+    link.show();
+    link.grab().save(shots + QStringLiteral("/data-link.png"));
+    EXPECT_FALSE(link.ConnEdit->text().contains(QStringLiteral("secret")));
+    EXPECT_EQ(link.PwdEdit->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(DataBinds, APasswordIsNeverStoredMaskedWhenShownAndAskedWhenOpening)
