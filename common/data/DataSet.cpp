@@ -114,6 +114,7 @@ void TDataSet::Open()
     m_viewDirty = false;
     m_active = true;
     m_state = dsBrowse;
+    InternalOpen();
     ResetCursor();
     RowsChanged();
     Notify(deLayoutChange);

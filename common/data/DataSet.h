@@ -226,6 +226,9 @@ protected:
     virtual int CompareFields(const QVariant &a, const QVariant &b, TFieldType type,
                               bool caseInsensitive) const;
     virtual void DoAfterOpen();
+    // Fills the rows of a data set that brings its own (a query); runs inside Open, before
+    // AfterOpen, with the fields made and no rows yet.
+    virtual void InternalOpen() {}
     // Around one pass of the filter over all rows.
     virtual void FilterPassStarted() {}
     virtual void FilterPassDone() {}
