@@ -104,6 +104,7 @@ void TDataSet::Open()
 {
     if (m_active)
         return;
+    InternalInitFieldDefs();
     if (m_fields.size() != m_defs.size())
         CreateFields();
     m_columns.assign(m_fields.size(), std::vector<QVariant>());
