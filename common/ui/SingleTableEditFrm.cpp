@@ -603,7 +603,7 @@ void TSingleTable_Edit_Frm::BtnDelClick()
 {
     if (!m_main || !m_main->Active() || m_main->IsEmpty())
         return;
-    if (!AskYesNo(QStringLiteral("确定要删除?")))
+    if (!ConfirmDelete())
         return;
     if (!DeleteCurrent())
         ErrorBox(QStringLiteral("删除失败!\r\n") + FbLastError, true, true);

@@ -169,10 +169,18 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     EXPECT_EQ(picker->PickResult, 6);
     EXPECT_EQ(picker->PickedId, id);
 
-    // Delete after the question.
+    // Delete after the question; No (the default) keeps the row.
+    const qsizetype asked = messages.CallsOf("box").size();
+    e->BtnDelClick();
+    EXPECT_FALSE(e->MainData()->IsEmpty());
     messages.BoxAnswers << IDYES;
     e->BtnDelClick();
     EXPECT_TRUE(e->MainData()->IsEmpty());
+    const auto boxes = messages.CallsOf("box").mid(asked);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].Caption, QStringLiteral("提示:"));
+    EXPECT_EQ(boxes[1].Text, QStringLiteral("确定要删除?"));
+    EXPECT_EQ(boxes[1].Flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST);
     ASSERT_TRUE(OpenQuerySql(q, "select count(*) as N from T_ITEM"));
     EXPECT_EQ(q->FieldAsInt64("N"), 1);
     ReleaseFireBirdQuery(q);
