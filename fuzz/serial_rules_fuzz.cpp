@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)rule.DictDir();
         (void)rule.Name();
         (void)SerialDateText(rule.Kind(), QDate(2024, 2, 29));
-        (void)(rule.Counter() + rule.Value() + rule.Width() + rule.MinValue() + rule.MaxValue()
-               + rule.AffectedCounter() + rule.LastValueIdx() + rule.LastDateIdx() + rule.Days());
+        for (const int v : {rule.Counter(), rule.Value(), rule.Width(), rule.MinValue(), rule.MaxValue(),
+                            rule.AffectedCounter(), rule.LastValueIdx(), rule.LastDateIdx(), rule.Days()})
+            (void)v;
     }
     TSerialRuleSet again;
     if (!again.FromBytes(rules.ToBytes()) || again.ToBytes() != rules.ToBytes()

@@ -104,6 +104,31 @@ bool parseInt64(const QString &text, qint64 &out)
     return true;
 }
 
+// A section line without its closing bracket names the section by the rest of the line, as
+// Windows reads it; the parser would run the name on into the following lines.
+QByteArray closeSectionLines(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + 16);
+    qsizetype pos = 0;
+    while (pos <= bytes.size()) {
+        // A line ends at CR, LF or CR LF, as the parser ends it.
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        QByteArray line = bytes.mid(pos, end - pos);
+        if (line.trimmed().startsWith('[') && !line.contains(']'))
+            line += ']';
+        out += line;
+        if (end >= bytes.size())
+            break;
+        const qsizetype next = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? end + 2 : end + 1;
+        out += bytes.mid(end, next - end);
+        pos = next;
+    }
+    return out;
+}
+
 } // namespace
 
 struct TIniFile::Private {
@@ -163,7 +188,7 @@ struct TIniFile::Private {
         }
         if (!isUtf8(bytes))
             bytes = GbkDecode(bytes).toUtf8();
-        bytes = takeHead(bytes);
+        bytes = closeSectionLines(takeHead(bytes));
         ini.LoadData(bytes.constData(), size_t(bytes.size()));
         configure();
     }
@@ -194,13 +219,17 @@ struct TIniFile::Private {
         ini.GetAllSections(sections);
         sections.sort(CSimpleIniA::Entry::LoadOrder());
         bool first = head.isEmpty();
+        bool atTop = true;
         for (const auto &section : sections) {
             if (!first)
                 out += "\r\n";
             first = false;
             comment(section.pComment);
-            if (*section.pItem)
+            // The nameless section goes without a header only above every other one; further
+            // down its keys would join the section before it.
+            if (*section.pItem || !atTop)
                 out += std::string("[") + section.pItem + "]\r\n";
+            atTop = false;
             CSimpleIniA::TNamesDepend keys;
             ini.GetAllKeys(section.pItem, keys);
             keys.sort(CSimpleIniA::Entry::LoadOrder());

@@ -173,3 +173,35 @@ TEST(IniFile, ConfigIniFollowsTheProgramFolder)
     EXPECT_EQ(ConfigIni().FileName(), other.filePath("Config.ini"));
     EXPECT_EQ(ConfigIni().ReadString("A", "b", "fresh"), "fresh");
 }
+
+// Files the fuzzer made: whatever section the reader reports takes a written key, and the key
+// reads back after the file is read again. A section line without "]" names the section by the
+// rest of that line, as Windows reads it.
+TEST(IniFile, WrittenKeysReadBackFromDamagedFiles)
+{
+    TempAppDir dir;
+    const QString path = dir.filePath("Config.ini");
+    const QByteArray inputs[] = {
+        QByteArray("[histr\nBoLog=True\xf3\xf3"),
+        QByteArray::fromBase64("OyDms6gKW1NlcnZlcl0NCkRCU2VydmV2ZXJQb3J0PTE2NEQzPTAwMDEyMw0KW10NCnVpZD0yMDE0LTExLTA3DQpsb2FkPTENCg=="),
+        QByteArray::fromBase64("W2hxc3Ryb9LS0tLW0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLSdDMNLbDlPTMNCltMb2ddDQpCb0yK8wrEo2czDS2K8w=="),
+    };
+    for (const QByteArray &bytes : inputs) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        TIniFile ini(path);
+        const QStringList sections = ini.ReadSections();
+        const QString section = sections.isEmpty() ? QStringLiteral("update") : sections.first();
+        ASSERT_TRUE(ini.WriteString(section, "uid", "2024-02-29"));
+        ini.Reload();
+        EXPECT_EQ(ini.ReadString(section, "uid", QString()), QStringLiteral("2024-02-29"))
+            << bytes.toHex().constData() << " [" << section.toStdString() << "] " << sections.join('|').toStdString();
+    }
+    // A bare CR ends a line too.
+    writeFile(path, "[histr\rBoLog=True\r[a\r\nk=v");
+    EXPECT_EQ(TIniFile(path).ReadSections(), QStringList({"histr", "a"}));
+    EXPECT_EQ(TIniFile(path).ReadString("HISTR", "bolog", QString()), QStringLiteral("True"));
+    EXPECT_EQ(TIniFile(path).ReadString("a", "k", QString()), QStringLiteral("v"));
+}
