@@ -20,6 +20,9 @@ inline const QString AppMutexName = QStringLiteral("{96F15E30-3912-46D9-BD57-A9A
 // operation log and the print history, the id into the waybill and history rows.
 inline const QString DefaultUserName = QStringLiteral("admin");
 inline constexpr int DefaultUserId = -99;
+// The two programs' file names in the program folder.
+inline const QString MainProgramFileName = QStringLiteral("QapLetter");
+inline const QString UpdaterProgramFileName = QStringLiteral("QapUpdate");
 
 // Placeholders inserted by the data-binding SQL editor.
 inline const QString WaybillNoToken = QStringLiteral("$|<面单号>|");
