@@ -8,6 +8,7 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/LogGuard.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -252,6 +253,7 @@ QVariant monitorValue(const QString &sql)
         if (query.RecordCount() > 0)
             return query.FieldValue(0);
     } catch (const EFireBirdError &) {
+        LogCurrentException(QStringLiteral("读取监控值"));
     }
     return QVariant();
 }
@@ -275,6 +277,7 @@ double TFireBirdDatabaseInfo::OdsVersion() const
             return query.FieldAsInteger(QStringLiteral("MON$ODS_MAJOR")) + minor / (minor < 10 ? 10.0 : 100.0);
         }
     } catch (const EFireBirdError &) {
+        LogCurrentException(QStringLiteral("读取数据库 ODS 版本"));
     }
     return 0.0;
 }
@@ -535,6 +538,7 @@ void FillNameIdList(const QString &sql, const QString &nameField, const QString 
             for (query->First(); !query->Eof(); query->Next())
                 list->append({query->FieldAsString(nameField).trimmed(), query->FieldAsInteger(idField)});
         } catch (const EFireBirdError &) {
+            LogCurrentException(QStringLiteral("读取列表"));
         }
     }
     ReleaseFireBirdQuery(query);
@@ -569,6 +573,7 @@ void RecordToText(const TDataSet *dataSet, QString &text)
             const QString value = dataSet->Fields(i)->AsString();
             text += QLatin1Char(' ') + value;
         } catch (const EDatabaseError &) {
+            LogCurrentException(QStringLiteral("记录转文字"));
         }
     }
 }
