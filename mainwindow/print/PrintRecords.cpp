@@ -54,6 +54,12 @@ bool Execute(const QString &sql, const TSqlParams &params, QString &message)
 
 }   // namespace
 
+void ForgetPrintDataCacheMemory()
+{
+    KnownCacheKeys().clear();
+    LastCacheRead() = TCacheMemory();
+}
+
 QString CompressPrintRecord(const QByteArray &record)
 {
     uLongf size = compressBound(uLong(record.size()));

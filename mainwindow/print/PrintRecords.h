@@ -25,6 +25,8 @@ bool PrintDataCacheExists(const QString &key);
 QString ReadPrintDataCache(const QString &key);
 // Nothing for an empty text; a failed insert shows its box. False when nothing was stored.
 bool SavePrintDataCache(const QString &key, const QString &picture);
+// Forgets the keys known to be cached and the last key read.
+void ForgetPrintDataCacheMemory();
 
 // The history text of a record: zlib level 9, then Base64 with "_" for "/".
 QString CompressPrintRecord(const QByteArray &record);

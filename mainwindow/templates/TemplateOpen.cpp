@@ -23,6 +23,12 @@
 QString CurrentPageXml;
 QString CurrentHeaderXml;
 
+void ResetOpenTemplateTexts()
+{
+    CurrentPageXml.clear();
+    CurrentHeaderXml.clear();
+}
+
 QString CleanIniKey(const QString &id)
 {
     QString out;

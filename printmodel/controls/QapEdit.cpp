@@ -16,6 +16,12 @@
 bool StripPhoneSymbols = false;
 int PriceDecimals = 2;
 
+void ResetEditOptions()
+{
+    StripPhoneSymbols = false;
+    PriceDecimals = 2;
+}
+
 QString PriceDecimalText(double value, int decimals)
 {
     decimals = qBound(0, decimals, 15);

@@ -21,6 +21,8 @@ class TWrappedLinesView;
 extern bool StripPhoneSymbols;
 // Set by the settings centre: decimal places of prices (settings-store 15).
 extern int PriceDecimals;
+// Both back to their values before the settings are read.
+void ResetEditOptions();
 
 // A number as a decimal-format edit shows it: fixed-point with d decimals, right-aligned in
 // d + 8 characters ("%10.2f" for d = 2), "." whatever the locale.

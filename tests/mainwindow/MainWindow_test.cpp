@@ -193,7 +193,7 @@ TEST_F(MainWindow, SalesPrintIsAHiddenToolbarCommand)
     emit button->clicked();
     EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("每次打印均会生成对账记录和历史打印记录")});
     EXPECT_EQ(asked, 1);
-    PrintRoad() = TPrintRoad();
+    ResetPrintRoad();
 }
 
 TEST(MainWindowPromotion, DayOfMonthChoosesTheLink)

@@ -7,6 +7,7 @@
 #include "printmodel/job/PrinterUnits.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/PageXml.h"
+#include "support/PrintQueue.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -97,7 +98,8 @@ protected:
     void SetUp() override
     {
         if (!QPrinterInfo::availablePrinterNames().contains(QueueName) || !QDir(QueueFolder).exists())
-            GTEST_SKIP() << "no PDF printer queue " << QueueName.toStdString() << " (scripts/cups-setup makes it)";
+            QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << QueueName.toStdString()
+                                                                  << " (scripts/cups-setup makes it)");
         f = std::make_unique<PrintPage>();
         SetPrinterSystem(nullptr);   // the system's printers
         f->Page = std::make_unique<TEditPanels>(0, &f->Scroll);

@@ -331,6 +331,7 @@ TEST_F(PrintRoadTest, ReprintOfAHistoryRowDrawsTheSamePage)
     ASSERT_TRUE(ReprintStoredJob(true, HistoryText(), QStringLiteral("重打"), printer.get(), job, &why))
         << why.toStdString();
     printer.reset();
+    ASSERT_EQ(f.Printers.Written().size(), 2);
     const QImage original = RenderPdf(f.Printers.Written().at(0), 150, f.Db.dir());
     const QImage reprint = RenderPdf(f.Printers.Written().at(1), 150, f.Db.dir());
     ASSERT_FALSE(original.isNull());

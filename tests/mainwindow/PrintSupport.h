@@ -150,10 +150,10 @@ class PrintPage
 public:
     PrintPage()
     {
-        AppSettings = TProgramSettings();
+        ResetProgramSettings();
         AppSettings.LandscapePrint = false;
-        StoredTextMax = 100;
         RegisterPrintControls();
+        // The road only: the printers above are installed already.
         PrintRoad() = TPrintRoad();
         TPrintRoad &road = PrintRoad();
         road.ChoosePrinter = [this](const QStringList &, int &index) {
@@ -188,8 +188,8 @@ public:
         CurrentPage = nullptr;
         CachedImageHook = nullptr;
         Page.reset();
-        PrintRoad() = TPrintRoad();
-        AppSettings = TProgramSettings();
+        ResetPrintRoad();
+        ResetProgramSettings();
         StopLogThread();
     }
 
