@@ -1,11 +1,11 @@
 // 1,000 filled slips of the sample template printed through the print routine to Qt's PDF
 // output at 600 dpi, with every record written (waybill row, history row, address books), and
 // the database part alone.
-#include "mainwindow/config/ProgramSettings.h"
-#include "mainwindow/print/PrintRecords.h"
-#include "mainwindow/print/PrintRoutine.h"
-#include "mainwindow/print/PrinterSystem.h"
-#include "mainwindow/templates/TemplateHeader.h"
+#include "waybill/settings/ProgramSettings.h"
+#include "waybill/print/PrintRecords.h"
+#include "waybill/print/PrintRoutine.h"
+#include "waybill/print/PrinterSystem.h"
+#include "waybill/templates/TemplateHeader.h"
 
 #include "common/base/AppFolder.h"
 #include "common/base/Base64.h"

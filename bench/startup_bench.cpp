@@ -1,6 +1,6 @@
 // Start-up of the main program, offscreen, on a database holding 1,000 templates and 100,000
 // print-history rows: from the start of the program block until the main window is shown.
-#include "mainwindow/app/AppGlobals.h"
+#include "waybill/settings/AppGlobals.h"
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 

@@ -1,7 +1,7 @@
 // Opening a template on the run panel: 100 templates of 60 controls each (text edits, zip
 // code cells and date controls over the sample waybill's background), opened in turn from the
 // tree, store reads and the header hook-up included.
-#include "mainwindow/app/AppGlobals.h"
+#include "waybill/settings/AppGlobals.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppFolder.h"

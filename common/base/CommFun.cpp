@@ -3,11 +3,9 @@
 #include "AppConstants.h"
 #include "AppFolder.h"
 #include "Md5.h"
-#include "common/ui/FrmWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QUuid>
@@ -36,14 +34,22 @@ QString TAppPath::Res() const { return programFolder("/Res/"); }
 // ---------------------------------------------------------------------------------------------
 // Common-functions object
 
+namespace {
+TWaitWindowHooks &WaitHooks()
+{
+    static TWaitWindowHooks hooks;
+    return hooks;
+}
+} // namespace
+
+void SetWaitWindowHooks(const TWaitWindowHooks &hooks)
+{
+    WaitHooks() = hooks;
+}
+
 TCommFun::TCommFun() = default;
 
-TCommFun::~TCommFun()
-{
-    // A window can only go while the application object is still there.
-    if (FWait && QCoreApplication::instance())
-        delete FWait.data();
-}
+TCommFun::~TCommFun() = default;
 
 QByteArray TCommFun::GetID() const
 {
@@ -64,27 +70,31 @@ QString TCommFun::GetStrID() const
 
 void TCommFun::ShowWait(const QString &message)
 {
-    if (!FWait)
-        FWait = new TFrmWait();
-    FWait->XLabel1->setText(message);
-    FWait->show();
-    FWait->repaint();
+    if (!WaitHooks().Show)
+        return;
+    WaitHooks().Show(message);
+    FWaitShown = true;
 }
 
 void TCommFun::UpdateWait(const QString &message)
 {
-    if (!FWait)
+    if (!FWaitShown || !WaitHooks().Update)
         return;
-    FWait->XLabel1->setText(message);
-    FWait->repaint();
+    WaitHooks().Update(message);
 }
 
 void TCommFun::HideWait()
 {
-    if (!FWait)
+    if (!FWaitShown)
         return;
-    FWait->close();
-    delete FWait.data();
+    FWaitShown = false;
+    if (WaitHooks().Hide)
+        WaitHooks().Hide();
+}
+
+TFrmWait *TCommFun::WaitWindow() const
+{
+    return FWaitShown && WaitHooks().Window ? WaitHooks().Window() : nullptr;
 }
 
 QString TCommFun::FrameVer() const

@@ -6,9 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
-#include "common/ui/FrmWait.h"
+class TFrmWait;
 
 // The program's folders: the program folder followed by a fixed tail.
 class TAppPath
@@ -39,19 +40,31 @@ public:
     QByteArray GetID() const;
     QString GetStrID() const;
 
-    // The wait window: made on demand, one at a time, shown without blocking.
+    // The wait window: the message service's one, shown without blocking. WaitWindow is the
+    // window while it is shown, else null.
     void ShowWait(const QString &message);
     void UpdateWait(const QString &message);
     void HideWait();
-    TFrmWait *WaitWindow() const { return FWait; }
+    TFrmWait *WaitWindow() const;
 
     // " 框架版本:" followed by the program's file version.
     QString FrameVer() const;
 
 private:
     TAppPath FAppPath;
-    QPointer<TFrmWait> FWait;
+    bool FWaitShown = false;
 };
+
+// The wait window lives above the base, with the message service; it registers these when it
+// is linked in. Unset, the wait calls of TCommFun do nothing.
+struct TWaitWindowHooks
+{
+    std::function<void(const QString &message)> Show;
+    std::function<void(const QString &message)> Update;
+    std::function<void()> Hide;
+    std::function<TFrmWait *()> Window;
+};
+void SetWaitWindowHooks(const TWaitWindowHooks &hooks);
 
 // The one common-functions object, made on first use.
 TCommFun &CommFunInstance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/base/DateText.h"
 #include "common/db/FireBirdQuery.h"
 
 #include <QDate>
@@ -144,8 +145,6 @@ bool DataSetHasRows(const TFireBirdQuery *dataSet, bool rowsWanted);
 // Appends a blank and the text of every field of the current row.
 void RecordToText(const TFireBirdQuery *dataSet, QString &text);
 
-// "2014-March-5"; "1900-January-01" when the flag is off or the date is not valid.
-QString DateToMonthNameText(bool on, const QDate &date);
 
 // Writes one row of the operation log; the message is cut to 512 characters ("..." added
 // when longer). Failures are swallowed.

@@ -28,6 +28,11 @@ IMessageService &MessageService()
 {
     if (g_installed)
         return *g_installed;
+    return RealMessageService();
+}
+
+TQtMessageService &RealMessageService()
+{
     static TQtMessageService real;
     return real;
 }

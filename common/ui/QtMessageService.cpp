@@ -5,6 +5,7 @@
 #include "common/ui/InputStrFrm.h"
 #include "common/ui/SelFrmUtils.h"
 #include "common/ui/XStandard.h"
+#include "common/base/CommFun.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -145,6 +146,30 @@ void TQtMessageService::HideWait()
     if (m_wait)
         m_wait->hide();
 }
+
+void TQtMessageService::UpdateWait(const QString &text)
+{
+    if (!m_wait)
+        return;
+    m_wait->XLabel1->setText(text);
+    m_wait->repaint();
+}
+
+TFrmWait *TQtMessageService::WaitWindow() const
+{
+    return m_wait;
+}
+
+namespace {
+// The common functions' wait calls go to the real service's window.
+const bool g_waitHooksSet = [] {
+    SetWaitWindowHooks({[](const QString &message) { RealMessageService().ShowWait(message); },
+                        [](const QString &message) { RealMessageService().UpdateWait(message); },
+                        [] { RealMessageService().HideWait(); },
+                        [] { return RealMessageService().WaitWindow(); }});
+    return true;
+}();
+} // namespace
 
 void TQtMessageService::Beep()
 {

@@ -24,6 +24,14 @@ public:
     void HideWait() override;
     void Beep() override;
 
+    // A new text for the wait window while it is there.
+    void UpdateWait(const QString &text);
+    TFrmWait *WaitWindow() const;
+
 private:
     QPointer<TFrmWait> m_wait;
 };
+
+// The service that shows real dialogs, whichever one is installed; its wait window is the
+// program's one (the common functions' wait calls use it too).
+TQtMessageService &RealMessageService();

@@ -1,6 +1,6 @@
 #include "mainwindow/app/RunCounter.h"
 
-#include "mainwindow/app/AppGlobals.h"
+#include "waybill/settings/AppGlobals.h"
 
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"

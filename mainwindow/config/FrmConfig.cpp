@@ -1,6 +1,6 @@
 #include "mainwindow/config/FrmConfig.h"
 
-#include "mainwindow/config/ProgramSettings.h"
+#include "waybill/settings/ProgramSettings.h"
 
 #include "common/db/FbHelpers.h"
 #include "common/db/SettingsStore.h"

@@ -1,9 +1,10 @@
 #include "mainwindow/main/FrmMain.h"
 
-#include "mainwindow/app/AppGlobals.h"
-#include "mainwindow/app/SchemaUpgrade.h"
-#include "mainwindow/config/ProgramSettings.h"
+#include "waybill/settings/AppGlobals.h"
+#include "waybill/settings/SchemaUpgrade.h"
+#include "waybill/settings/ProgramSettings.h"
 #include "mainwindow/main/Ribbon.h"
+#include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppFolder.h"
@@ -210,80 +211,9 @@ void TFrmMain::BuildWindow()
     NavigationPane->addItem(videoScroll, QStringLiteral("视频教程"));
     NavigationPane->setCurrentIndex(0);
 
-    RunPanel = new QWidget(splitter);
-    auto *runLayout = new QVBoxLayout(RunPanel);
-    runLayout->setContentsMargins(2, 2, 2, 2);
-    XPanel11 = new QWidget(RunPanel);
-    auto *offsets = new QHBoxLayout(XPanel11);
-    offsets->setContentsMargins(4, 2, 4, 2);
-    OffSetRd1 = new QRadioButton(QStringLiteral("像素(更精确)"), XPanel11);
-    OffSetRd2 = new QRadioButton(QStringLiteral("毫米"), XPanel11);
-    OffSetRd1->setChecked(true);
-    offsets->addWidget(OffSetRd1);
-    offsets->addWidget(OffSetRd2);
-    offsets->addWidget(new QLabel(QStringLiteral("水平偏移"), XPanel11));
-    auto *offsetX = new QLineEdit(QStringLiteral("0"), XPanel11);
-    offsetX->setObjectName(QStringLiteral("XEdit3"));
-    offsetX->setToolTip(QStringLiteral("例如: -10 向左偏移 10 向右偏移 "));
-    offsetX->setMaximumWidth(50);
-    offsets->addWidget(offsetX);
-    Label1 = new QLabel(QStringLiteral("毫米"), XPanel11);
-    offsets->addWidget(Label1);
-    offsets->addWidget(new QLabel(QStringLiteral("垂直偏移"), XPanel11));
-    auto *offsetY = new QLineEdit(QStringLiteral("0"), XPanel11);
-    offsetY->setObjectName(QStringLiteral("XEdit4"));
-    offsetY->setToolTip(QStringLiteral("例如: -10 向上偏移 10 向下偏移 "));
-    offsetY->setMaximumWidth(50);
-    offsets->addWidget(offsetY);
-    Label2 = new QLabel(QStringLiteral("毫米"), XPanel11);
-    offsets->addWidget(Label2);
-    for (const char *caption : {"调整打印偏移说明", "批量打印走纸设置", "保存设置", "批量设置字体"}) {
-        auto *button = new QPushButton(QString::fromUtf8(caption), XPanel11);
-        // The offset bar's commands come with the run panel's page.
-        button->setEnabled(false);
-        offsets->addWidget(button);
-    }
-    CbAddrparser = new QCheckBox(QStringLiteral("自动识别Excel中的地址"), XPanel11);
-    CbAddrparser->hide();
-    offsets->addWidget(CbAddrparser);
-    offsets->addStretch();
-    for (QWidget *w : XPanel11->findChildren<QLineEdit *>())
-        w->setEnabled(false);
-    OffSetRd1->setEnabled(false);
-    OffSetRd2->setEnabled(false);
-    runLayout->addWidget(XPanel11);
-    DocInfo = new QLabel(RunPanel);
-    DocInfo->setContentsMargins(6, 0, 0, 0);
-    runLayout->addWidget(DocInfo);
-
+    RunPanel = new TRunPanel(splitter);
     TaddrPanel = new QWidget(RunPanel);
     TaddrPanel->hide();
-
-    auto *runArea = new QHBoxLayout;
-    XScrollBox1 = new QScrollArea(RunPanel);
-    auto *pageHolder = new QLabel(QStringLiteral("模板页面区域\r\n请在左侧的模板列表中选择模板"), XScrollBox1);
-    pageHolder->setObjectName(QStringLiteral("PagePlaceholder"));
-    pageHolder->setAlignment(Qt::AlignCenter);
-    pageHolder->setStyleSheet(QStringLiteral("color: #5a6b82; background: white"));
-    XScrollBox1->setWidget(pageHolder);
-    XScrollBox1->setWidgetResizable(true);
-    runArea->addWidget(XScrollBox1, 1);
-    JvPageControl1 = new QTabWidget(RunPanel);
-    JvPageControl1->addTab(new QWidget(JvPageControl1), QStringLiteral("模板运行参数"));
-    JvPageControl1->setFixedWidth(260);
-    runArea->addWidget(JvPageControl1);
-    runLayout->addLayout(runArea, 1);
-
-    PricePanel = new QWidget(RunPanel);
-    auto *priceLayout = new QVBoxLayout(PricePanel);
-    priceLayout->addWidget(new QLabel(QStringLiteral("  当前客户历史成交价格"), PricePanel));
-    runLayout->addWidget(PricePanel);
-
-    DbPanel = new QWidget(RunPanel);
-    auto *dbLayout = new QHBoxLayout(DbPanel);
-    AutoPrint = new QCheckBox(QStringLiteral("自动连续快速打印"), DbPanel);
-    dbLayout->addWidget(AutoPrint);
-    runLayout->addWidget(DbPanel);
 
     splitter->addWidget(LeftPanel);
     splitter->addWidget(RunPanel);
@@ -373,7 +303,7 @@ void TFrmMain::FormCreate(const QStringList &arguments)
 
     BuildRibbon();
     PlaceRibbonButtons(true);
-    JvPageControl1->setCurrentIndex(0);
+    RunPanel->ShowFirstRunTab();
 
     qApp->setApplicationDisplayName(ProductTitle());
     setWindowTitle(MainWindowCaption());
@@ -392,7 +322,7 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     MainForm = this;
     CachedImageHook = [this](const QString &key) { return ReadPrintDataCache(key); };
 
-    DbPanel->setFixedHeight(1);
+    RunPanel->CollapseDataPanel();
     PlaceRibbonButtons(false);
     if (TQapRibbonGroup *print = Ribbon->Group(0)) {
         TaddrPanel->setParent(print);
@@ -403,7 +333,7 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     ApplyHelpList();
     LeftPanel->setMinimumWidth(235);
     LeftPanel->resize(235, LeftPanel->height());
-    PricePanel->hide();
+    RunPanel->SetPricePanelVisible(false);
     setWindowState(windowState() | Qt::WindowMaximized);
     LoadCourierNames();
     try {
@@ -414,9 +344,8 @@ void TFrmMain::FormCreate(const QStringList &arguments)
         ImportUpdatedTemplates();
     } catch (...) {
     }
-    CbAddrparser->setToolTip(QStringLiteral("设置此项，将根据Excel内容，自动填入地址信息"));
-    CbAddrparser->show();
-    AutoPrint->setChecked(true);
+    RunPanel->ShowAddressParserOption();
+    RunPanel->SetAutoPrint(true);
 }
 
 void TFrmMain::OpenDatabase()
@@ -457,9 +386,9 @@ void TFrmMain::ShowCopyrightNotice()
 
 void TFrmMain::BuildRibbon()
 {
-    for (QWidget *w : {XPanel9, static_cast<QWidget *>(JvPageControl2), RunPanel})
+    for (QWidget *w : {XPanel9, static_cast<QWidget *>(JvPageControl2)})
         Tint(w, kLightBlue);
-    Tint(PricePanel, kBlue);
+    RunPanel->SetPanelColours(kLightBlue, kBlue);
     setMenuBar(nullptr);
     ToolsPanel->hide();
     Ribbon = new TRibbon(centralWidget());
@@ -527,7 +456,7 @@ void TFrmMain::PlaceRibbonButtons(bool printGroupOnly)
 void TFrmMain::ApplyHelpList()
 {
     const bool show = ConfigIni().ReadInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), 0) == 1;
-    JvPageControl1->setVisible(show);
+    RunPanel->SetRunTabsVisible(show);
     VideoPanel->setVisible(show);
 }
 

@@ -8,12 +8,9 @@
 
 #include <memory>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QToolBox;
@@ -24,6 +21,7 @@ class TInetMemoryDataSet;
 class TMylinkEx;
 class TQapRibbonGroup;
 class TRibbon;
+class TRunPanel;
 struct TPrintRunOptions;
 class TTemplateManager;
 
@@ -84,18 +82,8 @@ public:
     TMylinkEx *XSpeedButton2 = nullptr;   // "清空最近使用记录"
     QWidget *VideoPanel = nullptr;
 
-    QWidget *RunPanel = nullptr;
-    QWidget *XPanel11 = nullptr;
-    QRadioButton *OffSetRd1 = nullptr, *OffSetRd2 = nullptr;   // offset unit: pixels, millimetres
-    QLabel *Label1 = nullptr, *Label2 = nullptr;               // unit beside each offset edit
-    QLabel *DocInfo = nullptr;                                 // the open template's real size
-    QWidget *TaddrPanel = nullptr;
-    QScrollArea *XScrollBox1 = nullptr;
-    QTabWidget *JvPageControl1 = nullptr;
-    QWidget *PricePanel = nullptr;
-    QWidget *DbPanel = nullptr;
-    QCheckBox *AutoPrint = nullptr;
-    QCheckBox *CbAddrparser = nullptr;
+    TRunPanel *RunPanel = nullptr;
+    QWidget *TaddrPanel = nullptr;   // the address panel, shown in the ribbon's print group
     QLabel *LblHint = nullptr;
     QPushButton *PNGButton41 = nullptr;
 

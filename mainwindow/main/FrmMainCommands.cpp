@@ -1,12 +1,12 @@
 // Command handlers of the main window.
 #include "mainwindow/main/FrmMain.h"
 
-#include "mainwindow/app/AppGlobals.h"
+#include "waybill/settings/AppGlobals.h"
 #include "mainwindow/config/FrmConfig.h"
 #include "mainwindow/main/Ribbon.h"
-#include "mainwindow/print/PrintRecords.h"
-#include "mainwindow/print/PrintRoutine.h"
-#include "mainwindow/print/SalesPrint.h"
+#include "waybill/print/PrintRecords.h"
+#include "waybill/print/PrintRoutine.h"
+#include "waybill/print/SalesPrint.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppConstants.h"

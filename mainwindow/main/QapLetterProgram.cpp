@@ -1,6 +1,6 @@
 #include "mainwindow/main/QapLetterProgram.h"
 
-#include "mainwindow/app/AppGlobals.h"
+#include "waybill/settings/AppGlobals.h"
 #include "mainwindow/app/RunCounter.h"
 #include "mainwindow/main/FrmMain.h"
 

@@ -1,6 +1,6 @@
 #include "mainwindow/templates/TemplateDialogs.h"
 
-#include "mainwindow/templates/TemplateStore.h"
+#include "waybill/templates/TemplateStore.h"
 
 #include "common/ui/MessageService.h"
 

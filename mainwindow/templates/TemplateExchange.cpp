@@ -1,7 +1,7 @@
 #include "mainwindow/templates/TemplateExchange.h"
 
-#include "mainwindow/app/AppGlobals.h"
-#include "mainwindow/templates/TemplateStore.h"
+#include "waybill/settings/AppGlobals.h"
+#include "waybill/templates/TemplateStore.h"
 
 #include "common/base/AppConstants.h"
 #include "common/base/AppFolder.h"

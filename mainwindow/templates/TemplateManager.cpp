@@ -1,7 +1,8 @@
 // Opening a template on the run panel and the template management commands.
 #include "mainwindow/templates/TemplateManager.h"
 
-#include "mainwindow/app/AppGlobals.h"
+#include "waybill/settings/AppGlobals.h"
+#include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/templates/TemplateDialogs.h"
 
 #include "common/base/Base64.h"
@@ -61,8 +62,8 @@ TTemplateManager::TTemplateManager(const TTemplateWidgets &widgets, QObject *par
     if (W.Recent)
         connect(W.Recent, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem *item) { RecentLinkClick(item->data(Qt::UserRole).toString()); });
-    if (W.CbAddrparser)
-        connect(W.CbAddrparser, &QCheckBox::clicked, this, &TTemplateManager::CbAddrparserClick);
+    if (W.RunPanel)
+        connect(W.RunPanel, &TRunPanel::AddressParserClicked, this, &TTemplateManager::CbAddrparserClick);
 }
 
 TTemplateManager::~TTemplateManager()
@@ -92,54 +93,17 @@ void TTemplateManager::CopyHeaderIntoWindow(const TTemplateHeader &h)
     PrintYWidth = h.PrintYWidth;
     ExprStr = h.ExprStr;
     FormulaFlag = h.BoExprStr;
-    for (QLineEdit *edit : {W.OffsetX, W.OffsetY}) {
-        if (!edit)
-            continue;
-        const QSignalBlocker block(edit);
-        edit->setText(QString::number(edit == W.OffsetX ? h.PrintLeft : h.PrintTop));
-    }
-    const QString unit = h.RealType == 0 ? QStringLiteral("像素") : h.RealType == 1 ? QStringLiteral("毫米") : QString();
-    for (QLabel *label : {W.OffsetXUnit, W.OffsetYUnit})
-        if (label && !unit.isEmpty())
-            label->setText(unit);
-    // REALTYPE 1 is millimetres; any other value shows pixels.
-    QRadioButton *unitButton = h.RealType == 1 ? W.OffsetMillimetres : W.OffsetPixels;
-    if (unitButton)
-        unitButton->setChecked(true);
+    if (W.RunPanel)
+        W.RunPanel->ShowOffsets(h.PrintLeft, h.PrintTop, h.RealType);
     DocInfo = QStringLiteral("模板真实宽度 %1[毫米]   高度%2[毫米]").arg(h.RealWidth).arg(h.RealHeight);
-    if (W.DocInfo)
-        W.DocInfo->setText(DocInfo);
+    if (W.RunPanel)
+        W.RunPanel->SetDocInfo(DocInfo);
 }
 
 void TTemplateManager::BuildRunSettingPanels()
 {
-    if (!W.RunTabs)
-        return;
-    QWidget *host = W.RunTabs->widget(0);
-    if (!host)
-        return;
-    for (QWidget *old : host->findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
-        delete old;
-    if (!host->layout())
-        new QVBoxLayout(host);
-    for (QWidget *control : RunControlList().Controls()) {
-        auto *setting = DesignInterfaceOf<IQapSerialRunSetting>(control);
-        if (!setting)
-            continue;
-        W.RunTabs->show();
-        auto *panel = new QGroupBox(host);
-        panel->setMinimumHeight(260);
-        auto *layout = new QVBoxLayout(panel);
-        auto *box = new QScrollArea(panel);
-        auto *inner = new QWidget(box);
-        box->setWidget(inner);
-        box->setWidgetResizable(true);
-        layout->addWidget(box);
-        QString caption;
-        setting->BuildRunSettings(inner, 0, caption);
-        panel->setTitle(caption);
-        host->layout()->addWidget(panel);
-    }
+    if (W.RunPanel)
+        W.RunPanel->BuildRunSettingPanels(RunControlList().Controls());
 }
 
 void TTemplateManager::OpenSelectedTemplate()
@@ -189,10 +153,8 @@ void TTemplateManager::OpenSelectedTemplate()
             const QList<TAddrBtn *> made = HookRunControls(CurrentHeaderXml, CurrentPageXml, CurrentPage, Hooks);
             for (TAddrBtn *b : made)
                 QuickButtons << b;
-            if (W.CbAddrparser && CurrentPage) {
-                const QSignalBlocker block(W.CbAddrparser);
-                W.CbAddrparser->setChecked(CurrentPage->BoExcelAddrParser);
-            }
+            if (W.RunPanel && CurrentPage)
+                W.RunPanel->SetAddressParser(CurrentPage->BoExcelAddrParser);
             BuildRunSettingPanels();
         }
     }
@@ -208,12 +170,11 @@ void TTemplateManager::OpenSelectedTemplate()
 void TTemplateManager::CbAddrparserClick(bool checked)
 {
     TRPNode *node = SelectedNode();
-    if (!node || !W.CbAddrparser || W.CbAddrparser->property("Tag").toInt() != 0)
+    if (!node || !W.RunPanel || W.RunPanel->AddressParserTag() != 0)
         return;
     if (checked && !AskYesNo(QStringLiteral("仅当Excel中只有1列的情况下，启用此项\r\n将自动分析文字中的地址、电话等部分"),
                              true)) {
-        const QSignalBlocker block(W.CbAddrparser);
-        W.CbAddrparser->setChecked(false);
+        W.RunPanel->SetAddressParser(false);
         return;
     }
     CurrentPageXml = SetXmlPropValue(CurrentPageXml, QStringLiteral("TEditPanels"), QStringLiteral("BoExcelAddrParser"),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindow/templates/TemplateOpen.h"
-#include "mainwindow/templates/TemplateStore.h"
+#include "waybill/templates/TemplateOpen.h"
+#include "waybill/templates/TemplateStore.h"
 
 #include "printmodel/page/EditPanels.h"
 
@@ -25,6 +25,7 @@ class QTabWidget;
 class QTreeWidget;
 class QWidget;
 class TFrmSearch;
+class TRunPanel;
 
 // The record behind every template-tree node.
 struct TRPItem
@@ -72,15 +73,7 @@ struct TTemplateWidgets
     QListWidget *Recent = nullptr;
     QScrollArea *ScrollBox = nullptr;
     QLineEdit *SearchEdit = nullptr;
-    QLineEdit *OffsetX = nullptr;
-    QLineEdit *OffsetY = nullptr;
-    QLabel *OffsetXUnit = nullptr;
-    QLabel *OffsetYUnit = nullptr;
-    QRadioButton *OffsetPixels = nullptr;        // "像素(更精确)"
-    QRadioButton *OffsetMillimetres = nullptr;   // "毫米"
-    QLabel *DocInfo = nullptr;                   // the real size of the open template
-    QCheckBox *CbAddrparser = nullptr;
-    QTabWidget *RunTabs = nullptr;   // the tab of the run-setting panels
+    TRunPanel *RunPanel = nullptr;   // offsets, size line, run-setting tabs, address option
     QWidget *Window = nullptr;
 };
 

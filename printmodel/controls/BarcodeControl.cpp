@@ -4,6 +4,7 @@
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapHelpers.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include "common/base/GbkCodec.h"
 #include "common/base/Log.h"

@@ -4,6 +4,7 @@
 #include "common/ui/XStandard.h"
 #include "printmodel/controls/CurrencyEdit.h"
 #include "printmodel/model/CnNumerals.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QApplication>
 #include <QPushButton>

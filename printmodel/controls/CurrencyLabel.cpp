@@ -5,6 +5,7 @@
 #include "printmodel/model/CnNumerals.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapHelpers.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 QString MoneyFiguresText(int64_t amount, bool thousands, bool twoDecimals)
 {

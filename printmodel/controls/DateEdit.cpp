@@ -7,6 +7,7 @@
 #include "printmodel/model/CnNumerals.h"
 #include "printmodel/model/PublishedProps.h"
 #include "printmodel/model/QapHelpers.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QPainter>
 #include <QPushButton>

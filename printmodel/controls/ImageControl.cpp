@@ -6,6 +6,7 @@
 #include "common/base/Md5Digester.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/QapHelpers.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,6 +4,7 @@
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/model/ControlClasses.h"
 #include "printmodel/model/QapHelpers.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include "common/base/IniFile.h"
 

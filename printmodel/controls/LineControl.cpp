@@ -1,6 +1,7 @@
 #include "printmodel/controls/LineControl.h"
 
 #include "printmodel/job/PrintItem.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QPainter>
 

@@ -2,6 +2,7 @@
 
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/QapHelpers.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 TPCostomComboBox::TPCostomComboBox(QWidget *owner) : TXComboBox(owner), TQapElementBase(this)
 {

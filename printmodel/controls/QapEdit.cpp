@@ -6,6 +6,7 @@
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/PublishedProps.h"
 #include "printmodel/model/QapHelpers.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QEvent>
 #include <QLocale>

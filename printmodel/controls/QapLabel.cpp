@@ -3,6 +3,7 @@
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapHelpers.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QFontMetrics>
 #include <QPainter>

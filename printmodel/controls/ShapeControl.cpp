@@ -2,6 +2,7 @@
 
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/job/PrintRenderer.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QPainter>
 

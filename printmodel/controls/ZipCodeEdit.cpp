@@ -3,6 +3,7 @@
 #include "common/ui/XStandard.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/model/QapHelpers.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printmodel/model/QapInterfaces.h"
+#include "printmodel/job/PrintColor.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,7 +12,6 @@
 #include <optional>
 
 class QFont;
-class QWidget;
 
 // One print item: a fixed 213-byte little-endian header saying what to draw, where and in which
 // font, followed by PayloadSize bytes of payload. Stored in jobs, in LastPrintInfo.dat and in
@@ -243,8 +242,6 @@ struct TShapePayload
 // Header fill from a font; a window-text or zero colour is stored as 0 and the colour given back
 // becomes black.
 void InitPrintItemFromFont(TPrintItemRec &item, const QFont &font, TColor &color);
-// Header fill of every print-data object; font fields from the design object's text interface.
-void FillPrintItemHeader(TPrintItemRec *item, IQAPDesign *design);
 
 // UTF-16LE text payload: PayloadSize = 2 x characters, TextLength = characters.
 void SetPrintItemText(TPrintItemRec &item, const QString &text);
@@ -270,15 +267,6 @@ TShapePayload GetPrintItemShape(const TPrintItemView &item);
 // 5 clear, 6 inside-frame, 7 user style, 8 alternate; other codes read as 0.
 int PenStyleToCode(Qt::PenStyle style);
 Qt::PenStyle CodeToPenStyle(int code);
-
-// Rectangles of a control on its page.
-TPrintRect GetControlPrintRect(QWidget *control, bool noRotation, int xOffset, int yOffset);
-TPrintRect GetControlDesignRect(QWidget *control);
-
-// The common start of every print-data object's item: header from the design object, design
-// rectangle, rotation, kind and print rectangle; the caller adds alignment and payload.
-TPrintItemRec BuildControlPrintItem(QWidget *control, TPrintItemKind kind, qsizetype payloadSize,
-                                    bool noRotation = false, int xOffset = 0, int yOffset = 0);
 
 // Checks that an item's header and payload fit in size bytes and that the kind's payload is
 // complete; the reason goes to error.

@@ -1,7 +1,7 @@
 #include "printmodel/model/QapHelpers.h"
 
+#include "common/base/DateText.h"
 #include "common/base/Md5Digester.h"
-#include "common/db/FbHelpers.h"
 
 #include <QBuffer>
 #include <QFont>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printmodel/job/PrintColor.h"
+
 #include <QString>
 
 #include <array>
@@ -10,11 +12,6 @@ class QObject;
 class QWidget;
 class TPrintItemRec;
 
-// Colours are the stored 32-bit values 0x00BBGGRR; values with the high bit set name system
-// colours.
-using TColor = int32_t;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
 
 // The interfaces through which everything outside a print control talks to it. A control and
 // its design and print-data objects are found by asking for an interface (QapQuery below); the

@@ -3,7 +3,8 @@
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
-#include "mainwindow/print/PrintRoutine.h"
+#include "mainwindow/runpanel/RunPanel.h"
+#include "waybill/print/PrintRoutine.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/Base64.h"
@@ -141,10 +142,10 @@ TEST_F(MainWindow, OperationLogViewerShowsThisProgramsRows)
 TEST_F(MainWindow, OpenTemplateSetsItsSizeAndOffsetUnitOnTheRunPanel)
 {
     ASSERT_NE(CurrentPage, nullptr) << "the sample template opens at start";
-    EXPECT_EQ(window->DocInfo->text(), QStringLiteral("模板真实宽度 231[毫米]   高度127[毫米]"));
-    EXPECT_TRUE(window->OffSetRd2->isChecked());
-    EXPECT_FALSE(window->OffSetRd1->isChecked());
-    EXPECT_EQ(window->Label1->text(), QStringLiteral("毫米"));
+    EXPECT_EQ(window->RunPanel->DocInfo(), QStringLiteral("模板真实宽度 231[毫米]   高度127[毫米]"));
+    EXPECT_TRUE(window->RunPanel->OffsetInMillimetres());
+    EXPECT_FALSE(window->RunPanel->OffsetInPixels());
+    EXPECT_EQ(window->RunPanel->OffsetXUnit(), QStringLiteral("毫米"));
 
     // The same template stored in pixels (REALTYPE 0) and opened again.
     TRPNode *node = window->Templates->SelectedNode();
@@ -153,11 +154,11 @@ TEST_F(MainWindow, OpenTemplateSetsItsSizeAndOffsetUnitOnTheRunPanel)
         Base64EncodeTextSafe(SetXmlValue(CurrentHeaderXml, QStringLiteral("REALTYPE"), QStringLiteral("0"), true)),
         node->Rec.InnerID));
     window->Templates->OpenSelectedTemplate();
-    EXPECT_TRUE(window->OffSetRd1->isChecked());
-    EXPECT_FALSE(window->OffSetRd2->isChecked());
-    EXPECT_EQ(window->Label1->text(), QStringLiteral("像素"));
-    EXPECT_EQ(window->Label2->text(), QStringLiteral("像素"));
-    EXPECT_EQ(window->DocInfo->text(), QStringLiteral("模板真实宽度 231[毫米]   高度127[毫米]"));
+    EXPECT_TRUE(window->RunPanel->OffsetInPixels());
+    EXPECT_FALSE(window->RunPanel->OffsetInMillimetres());
+    EXPECT_EQ(window->RunPanel->OffsetXUnit(), QStringLiteral("像素"));
+    EXPECT_EQ(window->RunPanel->OffsetYUnit(), QStringLiteral("像素"));
+    EXPECT_EQ(window->RunPanel->DocInfo(), QStringLiteral("模板真实宽度 231[毫米]   高度127[毫米]"));
 }
 
 TEST_F(MainWindow, ClearRecentLinkDeletesTheUseCountersForTheNextStart)

@@ -1,7 +1,7 @@
 #include "StartupSupport.h"
 
 #include "mainwindow/config/FrmConfig.h"
-#include "mainwindow/config/ProgramSettings.h"
+#include "waybill/settings/ProgramSettings.h"
 
 #include "common/db/SettingsStore.h"
 #include "common/ui/ScriptedMessageService.h"

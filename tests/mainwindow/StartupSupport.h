@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/app/AppGlobals.h"
+#include "waybill/settings/AppGlobals.h"
 
 #include "common/db/FbHelpers.h"
 

@@ -1,7 +1,7 @@
 #include "StartupSupport.h"
 
 #include "mainwindow/app/RunCounter.h"
-#include "mainwindow/app/SchemaUpgrade.h"
+#include "waybill/settings/SchemaUpgrade.h"
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 

@@ -1,7 +1,7 @@
 #include "TemplateSupport.h"
 
 #include "mainwindow/templates/TemplateExchange.h"
-#include "mainwindow/templates/TemplateStore.h"
+#include "waybill/templates/TemplateStore.h"
 
 #include "common/base/AppFolder.h"
 #include "common/base/Base64.h"

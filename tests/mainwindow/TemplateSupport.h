@@ -3,7 +3,7 @@
 // A scratch database with the sample template, a template manager on bare widgets and a
 // scripted message service.
 
-#include "mainwindow/app/AppGlobals.h"
+#include "waybill/settings/AppGlobals.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/Log.h"

@@ -1,6 +1,8 @@
 #include "PrintTestSupport.h"
 
 #include "common/base/GbkCodec.h"
+#include "printmodel/model/ControlPrintItem.h"
+#include "printmodel/model/QapInterfaces.h"
 
 #include <QFont>
 #include <QWidget>

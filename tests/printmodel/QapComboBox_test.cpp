@@ -2,6 +2,7 @@
 
 #include "printmodel/controls/QapComboBox.h"
 #include "printmodel/job/PrintItem.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 namespace {
 

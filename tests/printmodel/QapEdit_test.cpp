@@ -6,6 +6,7 @@
 #include "printmodel/controls/TextWrap.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/page/EditPanels.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QApplication>
 #include <QLocale>

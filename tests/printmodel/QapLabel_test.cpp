@@ -2,6 +2,7 @@
 #include "TextControlFixture.h"
 
 #include "printmodel/controls/QapLabel.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -4,6 +4,7 @@
 #include "printmodel/controls/PassWordEdit.h"
 #include "printmodel/controls/ZipCodeEdit.h"
 #include "printmodel/model/PublishedProps.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,7 +2,7 @@
 // waybill (db/sample-waybill.jpg), lays the fields on a page and writes the rows that
 // db/make-database loads (db/sample-template.sql).
 //   sampletemplate <source folder>
-#include "mainwindow/templates/TemplateHeader.h"
+#include "waybill/templates/TemplateHeader.h"
 
 #include "common/base/AppFolder.h"
 #include "common/base/Base64.h"

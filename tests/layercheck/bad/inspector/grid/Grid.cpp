@@ -1,0 +1,2 @@
+#include "printmodel/model/Model.h"
+#include "waybill/templates/Store.h"

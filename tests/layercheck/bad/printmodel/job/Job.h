@@ -1,0 +1,3 @@
+#pragma once
+#include "common/base/Text.h"
+#include "printmodel/model/Model.h"

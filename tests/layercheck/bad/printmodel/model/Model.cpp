@@ -1,0 +1,2 @@
+#include "printmodel/job/Job.h"
+#include "common/db/Helpers.h"

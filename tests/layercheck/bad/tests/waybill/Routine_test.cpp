@@ -1,0 +1,2 @@
+#include "waybill/print/Routine.h"
+#include "mainwindow/main/FrmMain.h"

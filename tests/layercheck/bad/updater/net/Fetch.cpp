@@ -1,0 +1,2 @@
+#include "common/base/Text.h"
+#include "printmodel/job/Job.h"

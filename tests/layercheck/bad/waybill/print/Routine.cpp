@@ -1,0 +1,2 @@
+#include "printmodel/model/Model.h"
+#include "mainwindow/main/Main.h"

@@ -1,0 +1,3 @@
+#include "support/ScratchDb.h"
+#include "waybill/print/Routine.h"
+#include "printmodel/job/Job.h"

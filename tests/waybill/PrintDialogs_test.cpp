@@ -1,0 +1,145 @@
+#include "waybill/print/PrintDialogs.h"
+
+#include "waybill/print/PrinterSystem.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QRadioButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PrintDialogs, WaitWindowCountsDownInMillisecondsOrWholeSeconds)
+{
+    qint64 now = 1000;
+    TFrmAutoPrints small;
+    small.TickCount = [&] { return now; };
+    small.FormCreate();
+    small.Wait = 5000;
+    now += 100;
+    small.Timer1Timer();
+    EXPECT_EQ(small.Label1->text(), QStringLiteral("4900毫秒"));
+    now += 4900;
+    small.Timer1Timer();
+    EXPECT_EQ(small.result(), QDialog::Accepted) << "closes when the wait has passed";
+    EXPECT_FALSE(small.Stopped);
+
+    TFrmAutoPrints large;
+    large.TickCount = [&] { return now; };
+    large.FormCreate();
+    large.Wait = 5001;
+    now += 100;
+    large.Timer1Timer();
+    EXPECT_EQ(large.Label1->text(), QStringLiteral("4秒"));
+    now += 500;
+    large.Timer1Timer();
+    EXPECT_EQ(large.Label1->text(), QStringLiteral("4秒")) << "updated about once a second";
+    now += 600;
+    large.Timer1Timer();
+    EXPECT_EQ(large.Label1->text(), QStringLiteral("3秒"));
+}
+
+TEST(PrintDialogs, EscapeStopsTheWaitFromButtonOrWindow)
+{
+    for (bool onButton : {true, false}) {
+        TFrmAutoPrints wait;
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(onButton ? static_cast<QObject *>(wait.cyBitBtn1) : &wait, &esc);
+        EXPECT_TRUE(wait.Stopped) << onButton;
+        EXPECT_FALSE(wait.Timer1->isActive());
+    }
+}
+
+TEST(PrintDialogs, FontArrowsStopAt72And1ButTypedSizesAreFree)
+{
+    TFrmFont font;
+    font.IntEdit1->setText(QStringLiteral("71"));
+    font.UpDown1ChangingEx(true);
+    font.UpDown1ChangingEx(true);
+    EXPECT_EQ(font.IntEdit1->text(), QStringLiteral("72"));
+    font.IntEdit1->setText(QStringLiteral("2"));
+    font.UpDown1ChangingEx(false);
+    font.UpDown1ChangingEx(false);
+    EXPECT_EQ(font.IntEdit1->text(), QStringLiteral("1"));
+    font.IntEdit1->setText(QStringLiteral("300"));
+    EXPECT_EQ(font.IntEdit1->text(), QStringLiteral("300"));
+    font.Button2Click();
+    EXPECT_FALSE(font.Confirmed);
+    font.Button1Click();
+    EXPECT_TRUE(font.Confirmed);
+}
+
+class TwoPrinters : public IPrinterSystem
+{
+public:
+    TwoPrinters() { m_previous = SetPrinterSystem(this); }
+    ~TwoPrinters() override { SetPrinterSystem(m_previous); }
+    QStringList PrinterNames() override { return {QStringLiteral("A"), QStringLiteral("B")}; }
+    QString DefaultPrinterName() override { return QStringLiteral("A"); }
+    std::unique_ptr<QPrinter> NewPrinter() override { return std::make_unique<QPrinter>(); }
+    bool SelectPrinter(QPrinter *, const QString &) override { return true; }
+
+private:
+    IPrinterSystem *m_previous;
+};
+
+TEST(PrintDialogs, TemplatePrinterListAndLayoutSketch)
+{
+    TwoPrinters printers;
+    TDefaultPrintFrm frm;
+    ASSERT_EQ(frm.PrintList->count(), 2);
+    frm.SelectPrinterName(QStringLiteral("B"));
+    EXPECT_EQ(frm.PrintList->currentIndex(), 1);
+    frm.SelectPrinterName(QStringLiteral("b"));
+    EXPECT_EQ(frm.PrintList->currentIndex(), -1) << "names match exactly";
+
+    TFrmPrintSettings layout;
+    layout.EdPrintXCount->setValue(3);
+    layout.EdPrintYCount->setValue(2);
+    EXPECT_EQ(layout.JvDrawGrid1->columnCount(), 3);
+    EXPECT_EQ(layout.JvDrawGrid1->rowCount(), 2);
+    layout.EdPrintXCount->setValue(40);
+    EXPECT_EQ(layout.EdPrintXCount->value(), 30);
+}
+
+TEST(PrintDialogs, OffsetsGoBackOnlyWithOkAndPrinterChoiceIsRemembered)
+{
+    TRunPanelOffsets target{true, QStringLiteral("1"), QStringLiteral("2"), nullptr, nullptr};
+    int saves = 0;
+    target.Save = [&] { ++saves; };
+    {
+        TFrmPrintOffSet dialog(target);
+        EXPECT_TRUE(dialog.OffSetRd1->isChecked());
+        dialog.XEdit3->setText(QStringLiteral("-10"));
+        dialog.reject();
+    }
+    EXPECT_EQ(target.Left, QStringLiteral("1"));
+    {
+        TFrmPrintOffSet dialog(target);
+        dialog.OffSetRd2->setChecked(true);
+        dialog.XEdit3->setText(QStringLiteral("-10"));
+        dialog.XOk1Click();
+    }
+    EXPECT_EQ(target.Left, QStringLiteral("-10"));
+    EXPECT_FALSE(target.Pixels);
+    EXPECT_EQ(saves, 1);
+
+    TFrmPrint choice;
+    EXPECT_FALSE(PrinterChosen);
+    EXPECT_FALSE(choice.XEdit3->isVisibleTo(&choice));
+    choice.ShowOffsetButton(false);
+    EXPECT_FALSE(choice.printOffSetBtn->isVisibleTo(&choice));
+    choice.XListBox1DblClick();
+    EXPECT_TRUE(PrinterChosen);
+}
+
+}   // namespace

@@ -1,0 +1,369 @@
+#include "PrintSupport.h"
+
+#include "waybill/print/PrintRecords.h"
+#include "waybill/print/PrintRules.h"
+
+#include "common/base/IniFile.h"
+#include "common/base/Md5Digester.h"
+#include "printmodel/controls/LetterSN.h"
+#include "printmodel/job/PrinterUnits.h"
+#include "printmodel/job/StoredPrintRecord.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/model/QapBaseObjects.h"
+
+#include <QLabel>
+
+namespace {
+
+// A control that refuses every print with a reason.
+class RefusingDesign : public QObject, public IQAPDesign, public IQapQueryPrintInfo
+{
+public:
+    QObject *GetDesignObject() override { return this; }
+    int GetTextStyle() const override { return 0; }
+    QString GetName() const override { return {}; }
+    QString GetHelpText() const override { return {}; }
+    void SetName(const QString &) override {}
+    QObject *GetDesignObject2() override { return this; }
+    bool QueryPrintInfo(QString &text) override
+    {
+        ++Asked;
+        text += QStringLiteral("面单号已用完");
+        return false;
+    }
+    int Asked = 0;
+};
+
+class RefusingControl : public QLabel, public IQAPElment
+{
+public:
+    explicit RefusingControl(QWidget *parent) : QLabel(parent) { RegisterControl(this, this); }
+    ~RefusingControl() override { ForgetControl(this); }
+    IQAPDesign *GetDesign() override { return &Design; }
+    IQAPPrintData *GetPrintData() override { return nullptr; }
+    QString GetID() const override { return QStringLiteral("R1"); }
+    QString GetInstanceKey() const override { return QStringLiteral("R1"); }
+    QWidget *GetControl() override { return this; }
+    void Reshow() override {}
+    RefusingDesign Design;
+};
+
+class PrintRoadTest : public ::testing::Test
+{
+protected:
+    void FillWaybill()
+    {
+        f.Edit(100, 100, 2, QStringLiteral("张三"));
+        f.Edit(100, 150, 4, QStringLiteral("北京市海淀区中关村大街1号"));
+        f.Edit(100, 300, 101, QStringLiteral("李四"));
+        sn = new TQapLetterSN(f.Page->DesignPanel());
+        sn->setGeometry(500, 40, 200, 30);
+        sn->setText(QStringLiteral("1000"));
+        DesignInterfaceOf<IQAPDBStore>(sn)->SetDbStoreFlag(31);
+    }
+    qint64 Rows(int iType)
+    {
+        return CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = %1").arg(iType));
+    }
+    qint64 History() { return CountOf(QStringLiteral("select count(*) from PP_PrintHistory")); }
+    TPrintResult Quick()
+    {
+        TPrintRunOptions o;
+        o.OwnPrinter = true;
+        return PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o);
+    }
+    QString HistoryText(int index = 0)
+    {
+        TFireBirdQuery *q = NewFireBirdQuery();
+        QString text;
+        if (OpenQuerySql(q, QStringLiteral("select PrintData from PP_PrintHistory order by ID")) && q->MoveTo(index))
+            text = q->FieldAsString(QStringLiteral("PrintData"));
+        ReleaseFireBirdQuery(q);
+        return text;
+    }
+
+    PrintPage f;
+    TQapLetterSN *sn = nullptr;
+};
+
+TEST_F(PrintRoadTest, PrintLeavesRecordsHistoryCacheAndLastPrint)
+{
+    FillWaybill();
+    ASSERT_EQ(Quick(), TPrintResult::Ok) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty()) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f.Printers.Written().size(), 1);
+    EXPECT_EQ(sn->text(), QStringLiteral("1001")) << "numbering advances after a print";
+    EXPECT_EQ(Rows(0), 1);
+    EXPECT_EQ(Rows(1), 1);
+    EXPECT_EQ(Rows(2), 1);
+    EXPECT_EQ(History(), 1);
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory h join PP_EXT_LETTER l on l.ID = h.LinkId "
+                                     "where l.iType = 1 and h.isGZip = 1 and h.OPID = -99")),
+              1);
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and VALUE_2 = '张三' and "
+                                     "VALUE_31 = '1000' and VALUE_16 = '李四' and VALUE_30 = '测试模板' and ExtId = 0 "
+                                     "and AppId = 2 and OpCode = -99 and Status = 0 and InnerID is not null")),
+              1);
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintDataChache")), 1);
+
+    // The stored record: long header, unscaled job led by the background item.
+    const auto record = DecodeStoredPrintRecord(true, HistoryText());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->HeaderSize, 314);
+    EXPECT_FLOAT_EQ(record->ScaleX, 1.0f);
+    EXPECT_DOUBLE_EQ(record->PaperWidthMm, 230);
+    ASSERT_GE(record->Job.ItemCount(), 4);
+    EXPECT_EQ(record->Job.Item(0).Kind(), pikPageBackground);
+    EXPECT_EQ(GetPrintItemBackgroundKey(record->Job.Item(0)), Md5TextAnsi(f.Page->GetImageData()));
+    EXPECT_EQ(record->Job.Item(1).PrintRect().Left, 100) << "design pixels";
+    EXPECT_FALSE(ReadPrintDataCache(GetPrintItemBackgroundKey(record->Job.Item(0))).isEmpty());
+
+    // The last-print file holds the drawn job scaled to 600 dpi.
+    const auto last = LoadLastPrintJob();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(QFileInfo(LastPrintInfoPath()).size(), last->TotalSize());
+    EXPECT_EQ(last->Item(0).PrintRect().Left, 625);
+    EXPECT_EQ(ConfigIni().ReadFloat(QStringLiteral("LastPrintInfo"), QStringLiteral("LastPaperWidth"), 0), 230);
+
+    // The same recipient and sender again: only a new waybill row.
+    ASSERT_EQ(Quick(), TPrintResult::Ok);
+    EXPECT_EQ(Rows(0), 1);
+    EXPECT_EQ(Rows(1), 2);
+    EXPECT_EQ(Rows(2), 1);
+    EXPECT_EQ(History(), 2);
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintDataChache")), 1);
+}
+
+TEST_F(PrintRoadTest, PrintThatNeverReachedThePrinterLeavesNoTrace)
+{
+    FillWaybill();
+    f.Printers.Broken = true;
+    EXPECT_EQ(Quick(), TPrintResult::Failed);
+    ASSERT_EQ(f.Boxes.BoxTexts().size(), 1);
+    EXPECT_TRUE(f.Boxes.BoxTexts().first().startsWith(QStringLiteral("打印失败!\r\n打印失败:\r\n")));
+    EXPECT_EQ(sn->text(), QStringLiteral("1000"));
+    EXPECT_EQ(Rows(1), 0);
+    EXPECT_EQ(History(), 0);
+    EXPECT_FALSE(QFile::exists(LastPrintInfoPath()));
+
+    // The command says nothing more about a failure.
+    f.Boxes.Calls.clear();
+    PrintRoad().PrintCommand();
+    EXPECT_EQ(f.Boxes.BoxTexts().size(), 1);
+}
+
+TEST_F(PrintRoadTest, ChecksRefuseWithTheirMessages)
+{
+    FillWaybill();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> arrange;
+        int mode;
+        QString box;   // empty: none
+    };
+    const QList<Case> cases{
+        {"no page", [&] { CurrentPage = nullptr; }, 1, QStringLiteral("请先选择一个模板")},
+        {"no real size", [&] { f.Page->RealHeight = 0; }, 1, QStringLiteral("请设置模板的真实长宽")},
+        {"no printer", [&] { f.Printers.Names.clear(); }, 1, QStringLiteral("未发现打印机!")},
+        {"no default printer", [&] { f.Printers.Default.clear(); }, 1, QStringLiteral("请选择打印机")},
+        {"dialog closed", [&] { f.ChooseConfirmed = false; }, 0, QString()},
+        {"a control refuses", [&] { new RefusingControl(f.Page->DesignPanel()); }, 1,
+         QStringLiteral("提示:无法打印数据  \r\n面单号已用完")},
+    };
+    for (const Case &c : cases) {
+        f.Boxes.Calls.clear();
+        const auto savedPage = CurrentPage;
+        const auto names = f.Printers.Names;
+        const auto def = f.Printers.Default;
+        CurrentPage = f.Page.get();
+        c.arrange();
+        TPrintRunOptions o;
+        o.OwnPrinter = true;
+        EXPECT_EQ(PrintRoad().PrintCurrentTemplate(c.mode, o), TPrintResult::Refused) << c.what;
+        if (c.box.isEmpty())
+            EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty()) << c.what;
+        else
+            EXPECT_TRUE(!f.Boxes.BoxTexts().isEmpty() && f.Boxes.BoxTexts().first().contains(c.box))
+                << c.what << ": " << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Rows(1), 0) << c.what;
+        EXPECT_EQ(sn->text(), QStringLiteral("1000")) << c.what;
+        f.Page->RealHeight = 127;
+        f.Printers.Names = names;
+        f.Printers.Default = def;
+        f.ChooseConfirmed = true;
+        CurrentPage = savedPage;
+    }
+}
+
+TEST_F(PrintRoadTest, ChosenPrinterAndTemplatePrinter)
+{
+    FillWaybill();
+    f.ChosenIndex = 1;
+    TPrintRunOptions o;
+    o.OwnPrinter = true;
+    EXPECT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeChoose, o), TPrintResult::Ok);
+    EXPECT_EQ(f.Printers.Selected.last(), QStringLiteral("Other"));
+
+    f.Page->BoUseDocDefaultPrint = true;
+    f.Page->DefaultPrint = QStringLiteral("Other");
+    f.ChooseConfirmed = false;   // not asked: the template's printer is installed
+    f.Printers.Selected.clear();
+    EXPECT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeChoose, o), TPrintResult::Ok);
+    EXPECT_EQ(f.Printers.Selected, QStringList{QStringLiteral("Other")});
+}
+
+TEST_F(PrintRoadTest, NoRecordsKeptButTheCacheAndOneReminder)
+{
+    FillWaybill();
+    AppSettings.KeepNoPrintRecords = true;
+    EXPECT_EQ(Quick(), TPrintResult::Ok);
+    EXPECT_EQ(Quick(), TPrintResult::Ok);
+    EXPECT_EQ(Rows(0) + Rows(1) + Rows(2) + History(), 0);
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintDataChache")), 1);
+    EXPECT_EQ(f.Alerts.size(), 1) << "at most once in 90 s";
+    EXPECT_EQ(sn->text(), QStringLiteral("1002"));
+}
+
+TEST_F(PrintRoadTest, RecordOnlyAndPreviewPutNothingOnPaper)
+{
+    FillWaybill();
+    f.Boxes.BoxAnswers = {IDYES};
+    PrintRoad().RecordOnlyCommand();
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and ExtId = 1")), 1);
+    EXPECT_EQ(History(), 1);
+    EXPECT_FALSE(QFile::exists(LastPrintInfoPath()));
+    EXPECT_EQ(sn->text(), QStringLiteral("1000"));
+
+    f.Boxes.BoxAnswers = {IDNO};
+    PrintRoad().RecordOnlyCommand();
+    EXPECT_EQ(Rows(1), 1) << "No keeps it unsaved";
+
+    PrintRoad().PreviewCommand();
+    EXPECT_EQ(Rows(1), 1);
+    EXPECT_TRUE(f.Printers.Written().isEmpty());
+    ASSERT_EQ(f.PreviewPages.size(), 1);
+    const QImage page = f.PreviewPages.first();
+    EXPECT_EQ(page.size(), QSize(869, 480));
+    EXPECT_LT(qGray(page.pixel(400, 10)), 100) << "the background comes from the cache";
+    EXPECT_FALSE(DarkBox(page.convertToFormat(QImage::Format_Grayscale8), QRect(100, 100, 300, 30)).isEmpty())
+        << "the recipient name is drawn at its design place";
+}
+
+TEST_F(PrintRoadTest, LayoutCellsAt600Dpi)
+{
+    FillWaybill();
+    PrintRoad().Layout = {true, 2, 100, 3, 60};
+    PrintRoad().QuickPrintCommand();
+    EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty()) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f.Printers.Written().size(), 1) << "one sheet";
+    EXPECT_EQ(Rows(1), 6);
+    EXPECT_EQ(History(), 6);
+    EXPECT_EQ(sn->text(), QStringLiteral("1006"));
+    QList<QPoint> origins;
+    for (int i = 0; i < 6; ++i) {
+        const auto raw = InflateCapped(QByteArray::fromBase64(HistoryText(i).replace(QLatin1Char('_'), QLatin1Char('/')).toLatin1()),
+                                       1 << 24);
+        ASSERT_TRUE(raw && raw->size() > 314);
+        origins << QPoint(ReadLe<int16_t>(raw->constData(), 150), ReadLe<int16_t>(raw->constData(), 152));
+    }
+    EXPECT_EQ(origins, (QList<QPoint>{{0, 0}, {2362, 0}, {0, 1417}, {2362, 1417}, {0, 2834}, {2362, 2834}}));
+
+    // One cell is not a layout: a print of its own.
+    PrintRoad().Layout = {true, 1, 100, 1, 60};
+    PrintRoad().QuickPrintCommand();
+    EXPECT_EQ(Rows(1), 7);
+    EXPECT_EQ(f.Printers.Written().size(), 2);
+}
+
+TEST_F(PrintRoadTest, RepeatPrintReplaysTheLastJobWithoutRecords)
+{
+    FillWaybill();
+    AppSettings.AutoPaperLength = true;   // the repeat sets the last paper in any case
+    // Nothing printed yet: repeat says nothing, batch says so.
+    PrintRoad().RepeatLastPrint();
+    EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty());
+    PrintRoad().BatchRepeatPrint();
+    EXPECT_EQ(f.Boxes.BoxTexts(), QStringList{QStringLiteral("未发现上次打印的数据!")});
+
+    ASSERT_EQ(Quick(), TPrintResult::Ok);
+    PrintRoad().RepeatLastPrint();
+    ASSERT_EQ(f.Printers.Written().size(), 2);
+    const QImage first = RenderPdf(f.Printers.Written().at(0), 100, f.Db.dir());
+    const QImage again = RenderPdf(f.Printers.Written().at(1), 100, f.Db.dir());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_LT(DifferentShare(first, again), 0.0001);
+    EXPECT_EQ(Rows(1), 1);
+    EXPECT_EQ(sn->text(), QStringLiteral("1001"));
+
+    f.RepeatCount = 2;
+    f.Boxes.Calls.clear();
+    PrintRoad().BatchRepeatPrint();   // one printer object for the series: one file here
+    EXPECT_EQ(f.Printers.Written().size(), 3);
+    EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty());
+    f.RepeatConfirmed = false;
+    PrintRoad().BatchRepeatPrint();
+    EXPECT_EQ(f.Printers.Files.size(), 3) << "closing the dialog cancels";
+
+    // A damaged file counts as absent; a batch that breaks off says how far it got.
+    f.RepeatConfirmed = true;
+    f.Printers.Broken = true;
+    PrintRoad().BatchRepeatPrint();
+    EXPECT_TRUE(f.Boxes.BoxTexts().last().contains(QStringLiteral("已打印 0 份, 共 2 份")));
+    f.Printers.Broken = false;
+    QFile file(LastPrintInfoPath());
+    ASSERT_TRUE(file.resize(40));
+    f.Boxes.Calls.clear();
+    PrintRoad().BatchRepeatPrint();
+    EXPECT_EQ(f.Boxes.BoxTexts(), QStringList{QStringLiteral("未发现上次打印的数据!")});
+    EXPECT_EQ(Rows(1), 1);
+}
+
+TEST_F(PrintRoadTest, ReprintOfAHistoryRowDrawsTheSamePage)
+{
+    FillWaybill();
+    f.Page->PrintLeft = 5;
+    f.Page->PrintTop = 3;
+    ASSERT_EQ(Quick(), TPrintResult::Ok);
+    std::unique_ptr<QPrinter> printer = f.Printers.NewPrinter();
+    std::optional<TPrintJobRec> job;
+    QString why;
+    ASSERT_TRUE(ReprintStoredJob(true, HistoryText(), QStringLiteral("重打"), printer.get(), job, &why))
+        << why.toStdString();
+    printer.reset();
+    ASSERT_EQ(f.Printers.Written().size(), 2);
+    const QImage original = RenderPdf(f.Printers.Written().at(0), 150, f.Db.dir());
+    const QImage reprint = RenderPdf(f.Printers.Written().at(1), 150, f.Db.dir());
+    ASSERT_FALSE(original.isNull());
+    EXPECT_FALSE(DarkBox(original).isEmpty());
+    EXPECT_LT(DifferentShare(original, reprint), 0.0005);
+}
+
+TEST_F(PrintRoadTest, CommandStartedDuringAPrintIsIgnored)
+{
+    FillWaybill();
+    int inner = 0;
+    PrintRoad().ChoosePrinter = [&](const QStringList &, int &index) {
+        index = 0;
+        PrintRoad().QuickPrintCommand();   // started while the printer dialog is open
+        ++inner;
+        return true;
+    };
+    PrintRoad().PrintCommand();
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(Rows(1), 1);
+    EXPECT_FALSE(PrintRoad().Busy());
+}
+
+TEST_F(PrintRoadTest, LongTextAndColouredTextLines)
+{
+    f.Edit(100, 100, 4, QString(50, QChar(0x5730)));   // 100 bytes
+    auto *red = f.Edit(100, 200, 2, QStringLiteral("红字"));
+    red->EditDesign()->SetFontColor(0x0000FF);
+    ASSERT_EQ(Quick(), TPrintResult::Ok);
+    const QStringList memo = PrintRoad().MemoLines();
+    EXPECT_TRUE(memo.contains(QStringLiteral("部分数据长度超过100，允许最大的数据长度为100，超出部分的数据未能以文本文件方式保存到历史记录中...")));
+    EXPECT_TRUE(memo.contains(QStringLiteral("打印数据中有彩色文字，打印机可能不支持此功能而无打印结果")));
+}
+
+}   // namespace

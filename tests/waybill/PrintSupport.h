@@ -1,0 +1,220 @@
+#pragma once
+
+// A page to print in the tests: a scratch database, printers that write PDF files, a page of
+// the real size 230 x 127 mm with a picture and the controls a test adds.
+
+#include "waybill/settings/ProgramSettings.h"
+#include "waybill/print/PrintRecords.h"
+#include "waybill/print/PrintRoutine.h"
+#include "waybill/print/PrinterSystem.h"
+
+#include "common/base/Log.h"
+#include "common/db/FbHelpers.h"
+#include "common/ui/ScriptedMessageService.h"
+#include "printmodel/controls/QapEdit.h"
+#include "printmodel/controls/QapEditDesigned.h"
+#include "printmodel/controls/RegisterControls.h"
+#include "printmodel/job/PrintRenderer.h"
+#include "printmodel/page/EditPanels.h"
+#include "printmodel/page/TemplatePicture.h"
+#include "support/ScratchDb.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollArea>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Printers that write PDF files at 600 dpi into a folder.
+class PdfPrinters : public IPrinterSystem
+{
+public:
+    explicit PdfPrinters(const QString &folder) : Folder(folder) { m_previous = SetPrinterSystem(this); }
+    ~PdfPrinters() override { SetPrinterSystem(m_previous); }
+
+    QStringList PrinterNames() override { return Names; }
+    QString DefaultPrinterName() override { return Default; }
+    std::unique_ptr<QPrinter> NewPrinter() override
+    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setResolution(600);
+        const QString file = Broken ? QStringLiteral("/nonexistent-folder/x.pdf")
+                                    : QDir(Folder).filePath(QStringLiteral("p%1.pdf").arg(Files.size()));
+        printer->setOutputFileName(file);
+        printer->setFullPage(true);
+        Files << file;
+        return printer;
+    }
+    bool SelectPrinter(QPrinter *, const QString &name) override
+    {
+        Selected << name;
+        return Names.contains(name);
+    }
+    // The files that were really written.
+    QStringList Written() const
+    {
+        QStringList out;
+        for (const QString &f : Files)
+            if (QFile::exists(f))
+                out << f;
+        return out;
+    }
+
+    QString Folder;
+    QStringList Names{QStringLiteral("PdfOut"), QStringLiteral("Other")};
+    QString Default = QStringLiteral("PdfOut");
+    bool Broken = false;
+    QStringList Files;
+    QStringList Selected;
+
+private:
+    IPrinterSystem *m_previous = nullptr;
+};
+
+inline QString Base64Jpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return BufferToBase64(bytes.constData(), bytes.size());
+}
+
+// One value of a query; -1 when it fails.
+inline qint64 CountOf(const QString &sql)
+{
+    TFireBirdQuery *query = NewFireBirdQuery();
+    qint64 n = -1;
+    if (OpenQuerySql(query, sql) && query->RecordCount() > 0)
+        n = query->FieldValue(0).toLongLong();
+    ReleaseFireBirdQuery(query);
+    return n;
+}
+
+// A PDF page as an image, through pdftoppm; null when it is missing.
+inline QImage RenderPdf(const QString &pdf, int dpi, const QString &workFolder)
+{
+    const QString prefix = QDir(workFolder).filePath(QStringLiteral("render_%1").arg(qHash(pdf)));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+             QStringLiteral("-png"), pdf, prefix});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QImage();
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The share of pixels whose grey levels differ by more than 64; 1 for different sizes.
+inline double DifferentShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    qint64 diff = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *ra = a.constScanLine(y);
+        const uchar *rb = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            diff += std::abs(int(ra[x]) - int(rb[x])) > 64;
+    }
+    return double(diff) / (qint64(a.width()) * a.height());
+}
+
+// The bounding box of dark pixels inside an area (the whole image when empty).
+inline QRect DarkBox(const QImage &image, QRect area = QRect())
+{
+    if (area.isEmpty())
+        area = image.rect();
+    area &= image.rect();
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (row[x] < 128)
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+// A fresh print road with hooks that never block, restored afterwards.
+class PrintPage
+{
+public:
+    PrintPage()
+    {
+        ResetProgramSettings();
+        AppSettings.LandscapePrint = false;
+        RegisterPrintControls();
+        // The road only: the printers above are installed already.
+        PrintRoad() = TPrintRoad();
+        TPrintRoad &road = PrintRoad();
+        road.ChoosePrinter = [this](const QStringList &, int &index) {
+            index = ChosenIndex;
+            return ChooseConfirmed;
+        };
+        road.AskRepeat = [this](int &count, int &pause) {
+            count = RepeatCount;
+            pause = RepeatPause;
+            return RepeatConfirmed;
+        };
+        road.ShowPreview = [this](const QList<QImage> &pages) { PreviewPages = pages; };
+        road.DesktopAlert = [this](const QString &text, int) { Alerts << text; };
+        Scroll.resize(900, 600);
+        Page = std::make_unique<TEditPanels>(0, &Scroll);
+        Page->Title = QStringLiteral("测试模板");
+        Page->RealWidth = 230;
+        Page->RealHeight = 127;
+        Page->RealType = 1;
+        Page->PrintPaperWidth = 230;
+        Page->PrintPaperHeight = 127;
+        QImage picture(869, 480, QImage::Format_RGB32);   // the real size at 96 dpi
+        picture.fill(QColor(255, 230, 230));
+        QPainter(&picture).fillRect(0, 0, 869, 20, QColor(40, 40, 160));
+        Page->SetImageData(Base64Jpeg(picture));
+        Page->UpdateBackground();
+        CurrentPage = Page.get();
+        CachedImageHook = [](const QString &key) { return ReadPrintDataCache(key); };
+    }
+    ~PrintPage()
+    {
+        CurrentPage = nullptr;
+        CachedImageHook = nullptr;
+        Page.reset();
+        ResetPrintRoad();
+        ResetProgramSettings();
+        StopLogThread();
+    }
+
+    TQAPEdit *Edit(int left, int top, int code, const QString &text, int width = 300, int height = 30)
+    {
+        auto *edit = new TQAPEdit(Page->DesignPanel());
+        edit->setGeometry(left, top, width, height);
+        edit->EditDesign()->SetDbStoreFlag(code);
+        edit->EditDesign()->SetFontName(QStringLiteral("Liberation Sans"));
+        edit->EditDesign()->SetFontSize(14);
+        edit->setText(text);
+        return edit;
+    }
+
+    ScratchDb Db;
+    TScriptedMessageService Boxes;
+    PdfPrinters Printers{Db.dir()};
+    QScrollArea Scroll;
+    std::unique_ptr<TEditPanels> Page;
+
+    int ChosenIndex = -1;
+    bool ChooseConfirmed = true;
+    int RepeatCount = 1;
+    int RepeatPause = 1;
+    bool RepeatConfirmed = true;
+    QList<QImage> PreviewPages;
+    QStringList Alerts;
+};

@@ -1,0 +1,285 @@
+// The print commands of the main window and repeat printing.
+#include "waybill/print/PrintRoutine.h"
+
+#include "waybill/settings/AppGlobals.h"
+#include "waybill/settings/ProgramSettings.h"
+#include "waybill/print/PrintDialogs.h"
+#include "waybill/print/PrintRules.h"
+#include "waybill/print/PrinterSystem.h"
+
+#include "common/base/CommFun.h"
+#include "common/base/IniFile.h"
+#include "common/ui/MessageService.h"
+#include "printmodel/job/PrintJob.h"
+#include "printmodel/job/PrintRenderer.h"
+#include "printmodel/job/PrinterUnits.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+
+namespace {
+
+void FailedBox(const QString &text)
+{
+    AppMessageBox(nullptr, text, QStringLiteral("打印失败!~~~"), MB_OK | MB_ICONWARNING);
+}
+
+struct TLastPrint
+{
+    int Left = 0, Top = 0;
+    double PaperWidth = 0, PaperHeight = 0;
+};
+
+TLastPrint ReadLastPrintKeys()
+{
+    TIniFile &ini = ConfigIni();
+    const QString section = QStringLiteral("LastPrintInfo");
+    TLastPrint last;
+    last.Left = ini.ReadInteger(section, QStringLiteral("nLeft"), 0);
+    last.Top = ini.ReadInteger(section, QStringLiteral("nTop"), 0);
+    last.PaperWidth = ini.ReadFloat(section, QStringLiteral("LastPaperWidth"), 0);
+    last.PaperHeight = ini.ReadFloat(section, QStringLiteral("LastPaperHeigth"), 0);
+    return last;
+}
+
+}   // namespace
+
+TPrintRoad::TPrintRoad()
+{
+    MainFont = QApplication::font();
+    ChoosePrinter = [](const QStringList &names, int &index) { return RunPrinterDialog(names, index); };
+    AskRepeat = [](int &count, int &pause) { return RunRepeatDialog(count, pause); };
+    ShowPreview = [](const QList<QImage> &pages) { PagePreviewWindow(pages, true); };
+    DesktopAlert = [](const QString &text, int ms) { ShowDesktopAlert(text, ms); };
+}
+
+void TPrintRoad::Balloon()
+{
+    try {
+        if (RunCounter < 20 && OffsetBalloon)
+            OffsetBalloon();
+    } catch (...) {
+    }
+}
+
+void TPrintRoad::PrintCommand()
+{
+    TBusyGuard busy(FBusy);
+    if (!busy.Taken)
+        return;
+    TPrintRunOptions options;
+    options.OwnPrinter = true;
+    if (PrintCurrentTemplate(PrinterModeChoose, options) == TPrintResult::Refused)
+        FailedBox(QStringLiteral("打印数据未保存"));
+    Balloon();
+}
+
+void TPrintRoad::QuickPrintCommand()
+{
+    TBusyGuard busy(FBusy);
+    if (!busy.Taken)
+        return;
+    const int x = std::max(1, Layout.XCount);
+    const int y = std::max(1, Layout.YCount);
+    const int cells = x * y;
+    if (Layout.On && cells > 1) {
+        if (PrinterSystem().PrinterNames().isEmpty()) {
+            AppMessageBox(nullptr, QStringLiteral("未发现打印机!"), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+        } else {
+            std::unique_ptr<QPrinter> printer = PrinterSystem().NewPrinter();
+            const int cellWidth = CmToDevicePixels(printer.get(), 1, std::max(1.0, Layout.XWidth) / 10);
+            const int cellHeight = CmToDevicePixels(printer.get(), 0, std::max(1.0, Layout.YWidth) / 10);
+            PrintLayoutCells(printer.get(), x, cells, cellWidth, cellHeight);
+        }
+    } else {
+        TPrintRunOptions options;
+        options.OwnPrinter = true;
+        PrintCurrentTemplate(PrinterModeDefault, options);
+    }
+    Balloon();
+}
+
+TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cells, int cellWidth, int cellHeight)
+{
+    if (AppSettings.LandscapePrint)
+        printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setDocName(ProductTitle());
+    printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n打印机无法开始打印"), QStringLiteral("错误!"),
+                      MB_OK | MB_ICONERROR);
+        return TPrintResult::Failed;
+    }
+    TPrintResult result = TPrintResult::Ok;
+    xCount = std::max(1, xCount);
+    for (int i = 0; i < cells; ++i) {
+        TPrintRunOptions options;
+        options.Printer = printer;
+        options.Painter = &painter;
+        options.CellOriginX = (i % xCount) * cellWidth;
+        options.CellOriginY = (i / xCount) * cellHeight;
+        result = PrintCurrentTemplate(PrinterModeDefault, options);
+        if (result != TPrintResult::Ok)
+            break;
+    }
+    painter.end();
+    return result;
+}
+
+QList<QImage> TPrintRoad::PreviewBitmaps(const QList<QByteArray> &records)
+{
+    QList<QImage> pages;
+    for (const QByteArray &record : records) {
+        const int w = std::clamp(RecordPictureWidth(record), 1, 20000);
+        const int h = std::clamp(RecordPictureHeight(record), 1, 20000);
+        std::optional<TPrintJobRec> job =
+            TPrintJobRec::FromBytes(record.constData() + PrintRecordHeaderBytes,
+                                    std::max<qsizetype>(0, record.size() - PrintRecordHeaderBytes));
+        QImage page(w, h, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        if (job) {
+            UnrotatePrintJob(&*job);
+            QPainter painter(&page);
+            RenderPrintJob(&*job, &painter, 0, 0, rpAll);
+        }
+        pages << page;
+    }
+    return pages;
+}
+
+void TPrintRoad::PreviewCommand()
+{
+    TBusyGuard busy(FBusy);
+    if (!busy.Taken)
+        return;
+    if (PrinterSystem().PrinterNames().isEmpty()) {
+        AppMessageBox(nullptr, QStringLiteral("未发现打印机!\r\n无法生成预览"), QStringLiteral("提示"),
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    QList<QByteArray> previews;
+    TPrintRunOptions options;
+    options.OwnPrinter = true;
+    options.CollectOnly = true;
+    options.Previews = &previews;
+    ShowWait(QStringLiteral("生成预览..."));
+    QList<QImage> pages;
+    try {
+        PrintCurrentTemplate(PrinterModeDefault, options);
+        pages = PreviewBitmaps(previews);
+    } catch (...) {
+    }
+    HideWait();
+    if (ShowPreview)
+        ShowPreview(pages);
+}
+
+void TPrintRoad::RecordOnlyCommand()
+{
+    TBusyGuard busy(FBusy);
+    if (!busy.Taken)
+        return;
+    if (AppMessageBox(nullptr, QStringLiteral("确定要录单?"), QStringLiteral("提示"), MB_YESNO | MB_ICONINFORMATION)
+        != IDYES)
+        return;
+    QList<QByteArray> previews;
+    TPrintRunOptions options;
+    options.OwnPrinter = true;
+    options.CollectOnly = true;
+    options.RecordOnly = true;
+    options.Previews = &previews;
+    ShowWait(QStringLiteral("打印数据保存中..."));
+    TPrintResult result = TPrintResult::Failed;
+    try {
+        result = PrintCurrentTemplate(PrinterModeDefault, options);
+    } catch (...) {
+    }
+    HideWait();
+    if (result == TPrintResult::Refused)
+        FailedBox(QStringLiteral("开单数据未保存"));
+}
+
+bool TPrintRoad::PrintLastJobOnce(QPrinter *printer, const TPrintJobRec &job, int left, int top, double paperWidth,
+                                  double paperHeight)
+{
+    if (!printer)
+        return false;
+    const QString name = DefaultOrFirstPrinter(PrinterSystem());
+    if (!name.isEmpty())
+        PrinterSystem().SelectPrinter(printer, name);
+    if (AppSettings.LandscapePrint)
+        printer->setPageOrientation(QPageLayout::Portrait);
+    if (paperWidth != 0 && paperHeight != 0)
+        SetPrinterCustomPaper(printer, int(std::trunc(paperWidth * 10)), int(std::trunc(paperHeight * 10)));
+    printer->setDocName(ProductTitle());
+    printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    RenderPrintJob(&job, &painter, left, top, rpAll);
+    return painter.end() && printer->printerState() != QPrinter::Error;
+}
+
+void TPrintRoad::RepeatLastPrint()
+{
+    TBusyGuard busy(FBusy);
+    if (!busy.Taken)
+        return;
+    std::optional<TPrintJobRec> job = LoadLastPrintJob();
+    if (!job)
+        return;
+    const TLastPrint last = ReadLastPrintKeys();
+    if (PrinterSystem().PrinterNames().isEmpty()) {
+        AppMessageBox(nullptr, QStringLiteral("未发现打印机!"), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    try {
+        std::unique_ptr<QPrinter> printer = PrinterSystem().NewPrinter();
+        PrintLastJobOnce(printer.get(), *job, last.Left, last.Top, last.PaperWidth, last.PaperHeight);
+    } catch (...) {
+    }
+}
+
+void TPrintRoad::BatchRepeatPrint()
+{
+    TBusyGuard busy(FBusy);
+    if (!busy.Taken)
+        return;
+    int count = 1;
+    int pause = ConfigIni().ReadInteger(QStringLiteral("Animal"), QStringLiteral("RePrintTick"), 10);
+    if (!AskRepeat || !AskRepeat(count, pause))
+        return;
+    count = std::clamp(count, 1, 999);
+    std::optional<TPrintJobRec> job = LoadLastPrintJob();
+    if (!job) {
+        AppMessageBox(nullptr, QStringLiteral("未发现上次打印的数据!"), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const TLastPrint last = ReadLastPrintKeys();
+    if (PrinterSystem().PrinterNames().isEmpty()) {
+        AppMessageBox(nullptr, QStringLiteral("未发现打印机!"), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    ShowWait(QStringLiteral("打印中..."));
+    int printed = 0;
+    try {
+        std::unique_ptr<QPrinter> printer = PrinterSystem().NewPrinter();
+        for (int copy = 1; copy <= count; ++copy) {
+            if (!PrintLastJobOnce(printer.get(), *job, last.Left, last.Top, last.PaperWidth, last.PaperHeight))
+                break;
+            ++printed;
+            ShowWait(QStringLiteral("打印准备中..."));
+            if (copy < count)
+                DelayWithMessages(pause * 1000);
+        }
+    } catch (...) {
+    }
+    HideWait();
+    if (printed < count)
+        AppMessageBox(nullptr, QStringLiteral("批量重复打印未完成: 已打印 %1 份, 共 %2 份").arg(printed).arg(count),
+                      QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+}
