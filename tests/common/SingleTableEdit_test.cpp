@@ -119,8 +119,8 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     EXPECT_EQ(e->MainDbGrid->Model()->columnOfField("CITY_ID"), -1);
     EXPECT_GE(e->MainDbGrid->Model()->columnOfField("CITY_NAME"), 0);
 
-    TFireBirdQuery *q = NewFireBirdQuery();
-    ASSERT_TRUE(OpenQuerySql(q, "select * from T_ITEM"));
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select * from T_ITEM"));
     ASSERT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldAsString("NAME"), text);
     EXPECT_EQ(q->FieldAsInt64("BIG"), bigValue);
@@ -144,7 +144,7 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     e->BtnSaveClick();
     QLocale::setDefault(previous);
     EXPECT_TRUE(messages.BoxTexts().isEmpty()) << messages.BoxTexts().join("|").toStdString();
-    ASSERT_TRUE(OpenQuerySql(q, "select * from T_ITEM"));
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select * from T_ITEM"));
     EXPECT_EQ(q->FieldAsMoney("PRICE"), 1);
     EXPECT_EQ(q->FieldAsInt64("CITY_ID"), 1);
     EXPECT_EQ(q->FieldAsString("NAME"), text);
@@ -157,7 +157,7 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     e->BtnNewClick();
     Ed<QLineEdit>(*e, name)->setText("second");
     e->BtnSaveClick();
-    ASSERT_TRUE(OpenQuerySql(q, "select GRP_ID from T_ITEM where NAME = 'second'"));
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select GRP_ID from T_ITEM where NAME = 'second'"));
     EXPECT_EQ(q->FieldAsInt64("GRP_ID"), 2);
     e->RootData()->First();
     ASSERT_EQ(e->MainData()->VisibleCount(), 1);
@@ -173,9 +173,8 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     messages.BoxAnswers << IDYES;
     e->BtnDelClick();
     EXPECT_TRUE(e->MainData()->IsEmpty());
-    ASSERT_TRUE(OpenQuerySql(q, "select count(*) as N from T_ITEM"));
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select count(*) as N from T_ITEM"));
     EXPECT_EQ(q->FieldAsInt64("N"), 1);
-    ReleaseFireBirdQuery(q);
 }
 
 TEST_F(TableEditorTest, UnreadableOrInvalidValuesStopTheSave)
@@ -200,10 +199,9 @@ TEST_F(TableEditorTest, UnreadableOrInvalidValuesStopTheSave)
     EXPECT_EQ(messages.BoxTexts().size(), 2);
     EXPECT_EQ(e->FieldLabel(name)->text(), QStringLiteral("*名称:too short"));
     EXPECT_TRUE(e->MainData()->IsEmpty());
-    TFireBirdQuery *q = NewFireBirdQuery();
-    ASSERT_TRUE(OpenQuerySql(q, "select count(*) as N from T_ITEM"));
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select count(*) as N from T_ITEM"));
     EXPECT_EQ(q->FieldAsInt64("N"), 0);
-    ReleaseFireBirdQuery(q);
 }
 
 TEST_F(TableEditorTest, StatementsKeepTheirShape)

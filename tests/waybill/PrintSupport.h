@@ -92,11 +92,10 @@ inline QString Base64Jpeg(const QImage &image)
 // One value of a query; -1 when it fails.
 inline qint64 CountOf(const QString &sql)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     qint64 n = -1;
-    if (OpenQuerySql(query, sql) && query->RecordCount() > 0)
+    if (OpenQuerySql(query.Query, sql) && query->RecordCount() > 0)
         n = query->FieldValue(0).toLongLong();
-    ReleaseFireBirdQuery(query);
     return n;
 }
 

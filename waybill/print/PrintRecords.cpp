@@ -44,11 +44,10 @@ TCacheMemory &LastCacheRead()
 // runs (a failed statement does not undo the others of the unit). False with the message.
 bool Execute(const QString &sql, const TSqlParams &params, QString &message)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
-    const bool ok = ExecQuerySql(query, sql, !FbTransaction.InTransaction(), params);
+    TScopedQuery query;
+    const bool ok = ExecQuerySql(query.Query, sql, !FbTransaction.InTransaction(), params);
     if (!ok)
         message = FbLastError.trimmed();
-    ReleaseFireBirdQuery(query);
     return ok;
 }
 
@@ -140,11 +139,11 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
 bool IsNewAddressKey(const QString &keyText, int iType)
 {
     bool isNew = true;
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     try {
         const TSqlParams params{{QStringLiteral("md5"), QVariant(Md5TextAnsi(keyText))},
                                 {QStringLiteral("iType"), QVariant(iType)}};
-        if (OpenQuerySql(query,
+        if (OpenQuerySql(query.Query,
                          QStringLiteral("select count(*) as C1 from PP_EXT_LETTER where Trim(Value_29) = Trim(:md5) "
                                         "and iType = :iType"),
                          params)
@@ -153,7 +152,6 @@ bool IsNewAddressKey(const QString &keyText, int iType)
     } catch (...) {
         isNew = true;
     }
-    ReleaseFireBirdQuery(query);
     return isNew;
 }
 
@@ -162,15 +160,14 @@ bool PrintDataCacheExists(const QString &key)
     if (KnownCacheKeys().contains(KnownKey(key)))
         return true;
     bool found = false;
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     try {
-        found = OpenQuerySql(query, QStringLiteral("select md5 from PP_PrintDataChache where md5 = :md5"),
+        found = OpenQuerySql(query.Query, QStringLiteral("select md5 from PP_PrintDataChache where md5 = :md5"),
                              {{QStringLiteral("md5"), QVariant(key)}})
                 && query->RecordCount() > 0;
     } catch (...) {
         found = false;
     }
-    ReleaseFireBirdQuery(query);
     if (found)
         KnownCacheKeys().insert(KnownKey(key));
     return found;
@@ -182,9 +179,9 @@ QString ReadPrintDataCache(const QString &key)
     if (!last.Key.isEmpty() && key == last.Key)
         return last.Text;
     QString text;
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     try {
-        if (OpenQuerySql(query, QStringLiteral("select ChacheData from PP_PrintDataChache where md5 = :md5"),
+        if (OpenQuerySql(query.Query, QStringLiteral("select ChacheData from PP_PrintDataChache where md5 = :md5"),
                          {{QStringLiteral("md5"), QVariant(key)}})) {
             if (query->RecordCount() > 0) {
                 const QVariant v = query->FieldValue(QStringLiteral("ChacheData"));
@@ -197,7 +194,6 @@ QString ReadPrintDataCache(const QString &key)
     } catch (...) {
         text.clear();
     }
-    ReleaseFireBirdQuery(query);
     return text;
 }
 

@@ -23,6 +23,7 @@
 #include <QPrinter>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 
@@ -265,7 +266,7 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
     const TPrintSettingValues settings = CurrentSettingValues();
     AutoCustomPaperOption = AppSettings.AutoPaperLength;
     std::unique_ptr<QPainter> ownPainter;
-    bool unit = false;   // the records' unit of work is ours
+    std::optional<TScopedTransaction> unit;   // the records' unit of work
     try {
         const int dpiX = printer->logicalDpiX();
         const int dpiY = printer->logicalDpiY();
@@ -366,7 +367,7 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
         }
 
         // 18 to 20 write in one unit of work: one commit per print.
-        unit = !FbTransaction.InTransaction() && FbTransaction.StartTransaction();
+        unit.emplace(TScopedTransaction::JoinCaller);
 
         // 18. The page picture, once per distinct picture.
         const QString key = PagePictureKey(*page);
@@ -428,20 +429,23 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
             SetRecordPictureSize(record, pageValues.PictureWidth, pageValues.PictureHeight);
             options.Previews->append(record);
         }
-        if (unit && !FbTransaction.Commit())
+        if (unit->Owned() && !unit->Commit())
             ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
         handBack.Ok = !ownPainter || !ownPainter->isActive();
     } catch (const std::exception &e) {
-        if (unit && FbTransaction.InTransaction())
-            FbTransaction.Commit();
+        // Committed on purpose: the unit begins once the page is drawn and its document ended
+        // (or the print only collects), so what it recorded belongs to a finished print.
+        if (unit && unit->Owned())
+            unit->Commit();
         if (ownPainter && ownPainter->isActive())
             ownPainter->end();
         AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + QString::fromUtf8(e.what()),
                       QStringLiteral("错误!"), MB_OK | MB_ICONERROR);
         return TPrintResult::Failed;
     } catch (...) {
-        if (unit && FbTransaction.InTransaction())
-            FbTransaction.Commit();
+        // Committed on purpose, as above: the print was finished.
+        if (unit && unit->Owned())
+            unit->Commit();
         if (ownPainter && ownPainter->isActive())
             ownPainter->end();
         AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n"), QStringLiteral("错误!"),

@@ -16,10 +16,8 @@ namespace {
 // True when the query returns a row.
 bool Exists(const QString &sql, const TSqlParams &params)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
-    const bool found = OpenQuerySql(query, sql, params) && query->RecordCount() > 0;
-    ReleaseFireBirdQuery(query);
-    return found;
+    TScopedQuery query;
+    return OpenQuerySql(query.Query, sql, params) && query->RecordCount() > 0;
 }
 
 QString Upper(const QString &name)
@@ -64,12 +62,11 @@ const QList<int> &TSchemaUpgrade::StepFlags()
 
 bool TSchemaUpgrade::StepDone(int flag)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     bool done = false;
-    if (OpenQuerySql(query, QStringLiteral("select * from PP_CONFIG where configid = :ID"), {{"ID", flag}})
+    if (OpenQuerySql(query.Query, QStringLiteral("select * from PP_CONFIG where configid = :ID"), {{"ID", flag}})
         && query->RecordCount() > 0)
         done = query->FieldAsInteger(QStringLiteral("CONFIG_IVALUE")) == 1;
-    ReleaseFireBirdQuery(query);
     return done;
 }
 
@@ -139,12 +136,11 @@ qint64 TSchemaUpgrade::SequenceValue(const QString &name)
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!identifier.match(name).hasMatch() || !SequenceExists(name))
         return -1;
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     qint64 value = -1;
-    if (OpenQuerySql(query, QStringLiteral("select GEN_ID(%1, 0) as V from RDB$DATABASE").arg(name))
+    if (OpenQuerySql(query.Query, QStringLiteral("select GEN_ID(%1, 0) as V from RDB$DATABASE").arg(name))
         && query->RecordCount() > 0)
         value = query->FieldAsInt64(QStringLiteral("V"));
-    ReleaseFireBirdQuery(query);
     return value;
 }
 
