@@ -10,6 +10,8 @@ void LogInfo(const QString &) {}
 void LogError(const QString &) {}
 void LogException(const std::exception *, const QString &) {}
 void DebugLog(const QString &) {}
+// The trace points of the common functions, which this target leaves out.
+void TraceHook(const QString &) {}
 
 QByteArray Base64EncodeBuffer(const void *bytes, qsizetype count)
 {

@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                           QStringLiteral("char"));
     (void)SetControlPropInXml(xml, QStringLiteral("TQapLine"), QStringLiteral("ID"), QStringLiteral("FontSize"),
                               QStringLiteral("9"));
-    XmlApplyStartIndex = -1;
     QDir(AppFilePath(QStringLiteral("Cache"))).removeRecursively();
     return 0;
 }

@@ -17,6 +17,9 @@ inline const QString ExcelTestFileName =
     QStringLiteral("qap_test_{B8D39A16-E518-43D8-BE6C-D19012E10B6E}.xls");
 inline const QString AppMutexName = QStringLiteral("{96F15E30-3912-46D9-BD57-A9A663BFEE88}");
 inline const QString DefaultUserName = QStringLiteral("admin");
+// The two programs' file names in the program folder.
+inline const QString MainProgramFileName = QStringLiteral("QapLetter");
+inline const QString UpdaterProgramFileName = QStringLiteral("QapUpdate");
 
 // Placeholders inserted by the data-binding SQL editor.
 inline const QString WaybillNoToken = QStringLiteral("$|<面单号>|");

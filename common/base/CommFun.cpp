@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -109,8 +110,25 @@ TCommFun &CommFunInstance()
     return instance;
 }
 
-void TraceHook(const QString &)
+namespace {
+
+TTraceListener &traceListener()
 {
+    static TTraceListener listener;
+    return listener;
+}
+
+} // namespace
+
+void TraceHook(const QString &text)
+{
+    if (traceListener())
+        traceListener()(text);
+}
+
+TTraceListener SetTraceListener(TTraceListener listener)
+{
+    return std::exchange(traceListener(), std::move(listener));
 }
 
 // ---------------------------------------------------------------------------------------------

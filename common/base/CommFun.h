@@ -69,8 +69,11 @@ void SetWaitWindowHooks(const TWaitWindowHooks &hooks);
 // The one common-functions object, made on first use.
 TCommFun &CommFunInstance();
 
-// Marks a trace point; does nothing.
+// Marks a trace point; does nothing unless a listener is set.
 void TraceHook(const QString &text);
+// The listener of the trace points (tests set one); none by default. Answers the one it replaces.
+using TTraceListener = std::function<void(const QString &)>;
+TTraceListener SetTraceListener(TTraceListener listener);
 
 // Text helpers.
 qint64 TextByteLength(const QString &text);          // characters x 2

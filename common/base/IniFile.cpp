@@ -8,10 +8,17 @@
 #include <SimpleIni.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <limits>
@@ -104,6 +111,139 @@ bool parseInt64(const QString &text, qint64 &out)
     return true;
 }
 
+// A "[" line without its "]" is no section header. The parser would otherwise keep a pointer into
+// that line as the current section and make up a section whose name runs on into the next lines,
+// growing by one line on every rewrite. It is kept as a comment; its keys stay in the section above,
+// as Windows reads them.
+QByteArray commentBrokenSectionLines(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + 16);
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype first = pos;
+        while (first < end && (bytes[first] == ' ' || bytes[first] == '\t'))
+            ++first;
+        if (first < end && bytes[first] == '['
+            && !std::any_of(bytes.constData() + first, bytes.constData() + end, [](char c) { return c == ']'; }))
+            out += ';';
+        out += bytes.mid(pos, end - pos);
+        qsizetype next = end;
+        while (next < bytes.size() && (bytes[next] == '\n' || bytes[next] == '\r'))
+            ++next;
+        out += bytes.mid(end, next - end);
+        pos = next;
+    }
+    return out;
+}
+
+// Writers of one file take turns through an advisory lock on a file beside it ("<name>.lock"),
+// held from the re-read before a change until the new file is in place. The kernel drops the lock
+// when a holder dies.
+class TFileLock
+{
+public:
+    explicit TFileLock(const QString &fileName)
+    {
+        const QByteArray path = QFile::encodeName(fileName + QStringLiteral(".lock"));
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int createError = errno;
+        if (m_fd < 0)
+            m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            // A folder we may not create files in: the write goes on without the lock.
+            m_unlocked = createError == EACCES || createError == EPERM;
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
+    }
+    ~TFileLock()
+    {
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_UN);
+            ::close(m_fd);
+        }
+    }
+    TFileLock(const TFileLock &) = delete;
+    TFileLock &operator=(const TFileLock &) = delete;
+    bool Held() const { return m_fd >= 0 || m_unlocked; }
+
+private:
+    int m_fd = -1;
+    bool m_unlocked = false;
+};
+
+bool writeAll(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Replaces the file in one step: the new content goes to a temporary file beside it, is flushed
+// to disk and renamed over the old one, so a reader (or a crash) sees the old file or the new one,
+// never a part. The old file's permissions are kept.
+bool replaceFile(const QString &fileName, const QByteArray &prefix, const std::string &data)
+{
+    const QByteArray target = QFile::encodeName(fileName);
+    QByteArray tmp = target + ".XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != EACCES && errno != EPERM)
+            return false;
+        // A file we may write in a folder we may not: rewritten in place, as before.
+        QFile f(fileName);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        bool ok = f.write(prefix) == prefix.size();
+        ok = ok && f.write(data.data(), qint64(data.size())) == qint64(data.size());
+        return f.flush() && ok;
+    }
+    struct stat st {};
+    if (::stat(target.constData(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    bool ok = writeAll(fd, prefix.constData(), size_t(prefix.size())) && writeAll(fd, data.data(), data.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(tmp.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(tmp.constData());
+        return false;
+    }
+    // The rename itself lasts once the folder is on disk.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
 } // namespace
 
 struct TIniFile::Private {
@@ -145,7 +285,8 @@ struct TIniFile::Private {
         ini.SetUnicode(false);
     }
 
-    void load() const
+    // False when the file is there but cannot be read.
+    bool load() const
     {
         ini.Reset();
         configure();
@@ -154,8 +295,10 @@ struct TIniFile::Private {
         stamp = stampOf(fileName);
         loaded = true;
         QFile f(fileName);
-        if (!stamp.exists || !f.open(QIODevice::ReadOnly))
-            return;
+        if (!stamp.exists)
+            return true;
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
         QByteArray bytes = f.readAll();
         if (bytes.startsWith(Utf8Bom)) {
             bom = true;
@@ -163,9 +306,10 @@ struct TIniFile::Private {
         }
         if (!isUtf8(bytes))
             bytes = GbkDecode(bytes).toUtf8();
-        bytes = takeHead(bytes);
+        bytes = takeHead(commentBrokenSectionLines(bytes));
         ini.LoadData(bytes.constData(), size_t(bytes.size()));
         configure();
+        return true;
     }
 
     // Reads the file again when it changed on disk since we last saw it.
@@ -215,18 +359,23 @@ struct TIniFile::Private {
 
     bool save()
     {
-        const std::string data = serialize();
-        QFile f(fileName);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        bool ok = true;
-        if (bom)
-            ok = f.write(Utf8Bom, 3) == 3;
-        ok = ok && f.write(data.data(), qint64(data.size())) == qint64(data.size());
-        ok = f.flush() && ok;
-        f.close();
+        const bool ok = replaceFile(fileName, bom ? QByteArray(Utf8Bom) : QByteArray(), serialize());
         stamp = stampOf(fileName);
         return ok;
+    }
+
+    // One change of the file: under the lock, the file as it is now on disk (another program may
+    // have written it), the change, and the new file in place.
+    template<typename Change>
+    bool modify(Change change)
+    {
+        TFileLock lock(fileName);
+        // A file that is there but unreadable is not replaced by one holding only this change.
+        if (!lock.Held() || !load())
+            return false;
+        if (!change())
+            return true;
+        return save();
     }
 
     bool lookup(const QString &section, const QString &key, QString &value) const
@@ -293,13 +442,15 @@ double TIniFile::ReadFloat(const QString &section, const QString &key, double de
 bool TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     std::lock_guard lock(d->mutex);
-    d->refresh();
     // A line break inside a value would split it into a second key on reading.
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (d->ini.SetValue(toKey(section).c_str(), toKey(key).c_str(), toKey(v).c_str()) < 0)
-        return false;
-    return d->save();
+    bool set = false;
+    const bool saved = d->modify([&] {
+        set = d->ini.SetValue(toKey(section).c_str(), toKey(key).c_str(), toKey(v).c_str()) >= 0;
+        return set;
+    });
+    return set && saved;
 }
 
 bool TIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -320,6 +471,22 @@ bool TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 bool TIniFile::WriteFloat(const QString &section, const QString &key, double value)
 {
     return WriteString(section, key, QString::number(value, 'g', 15));
+}
+
+QDate TIniFile::ReadDate(const QString &section, const QString &key, const QDate &def) const
+{
+    const QString text = ReadString(section, key, QString()).trimmed();
+    if (text.isEmpty())
+        return def;
+    QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        date = QLocale::system().toDate(text, QLocale::ShortFormat);
+    return date.isValid() ? date : DateDayZero;
+}
+
+bool TIniFile::WriteDate(const QString &section, const QString &key, const QDate &value)
+{
+    return WriteString(section, key, (value.isValid() ? value : DateDayZero).toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 bool TIniFile::SectionExists(const QString &section) const
@@ -369,19 +536,13 @@ QStringList TIniFile::ReadSections() const
 bool TIniFile::EraseSection(const QString &section)
 {
     std::lock_guard lock(d->mutex);
-    d->refresh();
-    if (!d->ini.Delete(toKey(section).c_str(), nullptr))
-        return true;
-    return d->save();
+    return d->modify([&] { return d->ini.Delete(toKey(section).c_str(), nullptr); });
 }
 
 bool TIniFile::DeleteKey(const QString &section, const QString &key)
 {
     std::lock_guard lock(d->mutex);
-    d->refresh();
-    if (!d->ini.Delete(toKey(section).c_str(), toKey(key).c_str()))
-        return true;
-    return d->save();
+    return d->modify([&] { return d->ini.Delete(toKey(section).c_str(), toKey(key).c_str()); });
 }
 
 void TIniFile::Reload()

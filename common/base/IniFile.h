@@ -6,9 +6,15 @@
 
 #include <memory>
 
+// Day 0 of the platform's date numbers, what a stored date that is no date reads as.
+inline const QDate DateDayZero{1899, 12, 30};
+
 // An INI file with Windows semantics: sections and keys without regard to case, file order and
 // comments kept on write; read as UTF-8 (GBK for files written on Windows), written as UTF-8.
-// Every write goes straight through to the file.
+// Every write goes straight through to the file: under a lock file beside it ("<name>.lock"), the
+// file is read again, changed and put in place by renaming a new file over it, so programs and
+// objects writing different keys of one file lose none of each other's, and a crash leaves the
+// old file or the new one whole.
 class TIniFile
 {
 public:
@@ -24,6 +30,9 @@ public:
     qint64 ReadInt64(const QString &section, const QString &key, qint64 def) const;
     bool ReadBool(const QString &section, const QString &key, bool def) const;
     double ReadFloat(const QString &section, const QString &key, double def) const;
+    // A date written as yyyy-MM-dd, else in the system's short form; def when the key is missing
+    // or empty, DateDayZero when its text is no date.
+    QDate ReadDate(const QString &section, const QString &key, const QDate &def) const;
 
     // Each write returns false when the file cannot be written.
     bool WriteString(const QString &section, const QString &key, const QString &value);
@@ -31,6 +40,8 @@ public:
     bool WriteInt64(const QString &section, const QString &key, qint64 value);
     bool WriteBool(const QString &section, const QString &key, bool value);
     bool WriteFloat(const QString &section, const QString &key, double value);
+    // As yyyy-MM-dd; an invalid date as DateDayZero.
+    bool WriteDate(const QString &section, const QString &key, const QDate &value);
 
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &key) const;

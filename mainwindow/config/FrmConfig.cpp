@@ -1,5 +1,6 @@
 #include "mainwindow/config/FrmConfig.h"
 
+#include "printmodel/model/ControlSettings.h"
 #include "waybill/settings/ProgramSettings.h"
 
 #include "common/db/FbHelpers.h"
@@ -183,8 +184,8 @@ void TFrmConfig::LoadSettings()
         ChkAutoPaper->setChecked(AppSettings.AutoPaperLength);
     }
     if ((row = OpenConfigRow(CfgStripPhone)).Exists) {
-        AppSettings.StripPhoneSymbols = row.IValue == 1;
-        ChkStripPhone->setChecked(AppSettings.StripPhoneSymbols);
+        StripPhoneSymbols = row.IValue == 1;
+        ChkStripPhone->setChecked(StripPhoneSymbols);
     }
     if ((row = OpenConfigRow(CfgPaperWidthComp)).Exists)
         AppSettings.PaperWidthCompensation = row.IValue != 1;
@@ -197,7 +198,7 @@ void TFrmConfig::LoadSettings()
         AppSettings.StatementDecimals = 3;
     }
     row = OpenConfigRow(CfgPriceDecimals);
-    AppSettings.PriceDecimals = row.Exists ? row.IValue : 2;
+    PriceDecimals = row.Exists ? row.IValue : 2;
     if ((row = OpenConfigRow(CfgLandscape)).Exists)
         AppSettings.LandscapePrint = row.IValue != 1;
     ChkLandscape->setChecked(AppSettings.LandscapePrint);
@@ -272,7 +273,7 @@ bool TFrmConfig::SaveSettings()
     SaveConfigInt(CfgAutoPaper, ChkAutoPaper->isChecked() ? 1 : 0);
     AppSettings.AutoPaperLength = ChkAutoPaper->isChecked();
     SaveConfigInt(CfgStripPhone, ChkStripPhone->isChecked() ? 1 : 0);
-    AppSettings.StripPhoneSymbols = ChkStripPhone->isChecked();
+    StripPhoneSymbols = ChkStripPhone->isChecked();
     SaveConfigInt(CfgPaperWidthComp, ChkPaperWidthComp->isChecked() ? 0 : 1);
     AppSettings.PaperWidthCompensation = ChkPaperWidthComp->isChecked();
     SaveConfigInt(CfgStatementDecimals, SpinDecimals->value());

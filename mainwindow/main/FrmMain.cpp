@@ -72,7 +72,7 @@ const TCommandDef kCommands[] = {
     {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, false, 0xff8e5bd0},
     {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, false, 0xff3aa757},
     {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, false, 0xff3aa757},
-    {1, "PNGButton26", "自动下载模板", "下载模板", &TFrmMain::PNGButton26Click, false, 0xff2f7ed8},
+    {1, "PNGButton26", "自动下载模板", "下载模板", &TFrmMain::PNGButton26Click, true, 0xff2f7ed8},
     {2, "PNGButton16", "Excel设置", "设置关联的外部Excel文件", &TFrmMain::PNGButton16Click, false, 0xff3aa757},
     {2, "PNGButton17", "寄件人信息", "字典表设置", &TFrmMain::PNGButton17Click, false, 0xffe08a1e},
     {2, "PNGButton33", "省", "", &TFrmMain::PNGButton33Click, false, 0xff17a2b8},

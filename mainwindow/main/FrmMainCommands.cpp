@@ -1,5 +1,6 @@
 // Command handlers of the main window.
 #include "mainwindow/main/FrmMain.h"
+#include "mainwindow/main/TemplateUpdaterStart.h"
 
 #include "waybill/settings/AppGlobals.h"
 #include "mainwindow/config/FrmConfig.h"
@@ -199,8 +200,12 @@ void TFrmMain::LoadTemplateTree()
 }
 void TFrmMain::StartTemplateUpdater(bool explicitRequest)
 {
-    if (explicitRequest)
-        NotAvailable(QStringLiteral("自动下载模板"));
+    if (StartTemplateUpdaterRule(explicitRequest, RunCounter, QDate::currentDate()) != TUpdaterStart::StartedAndEnd)
+        return;
+    // The program ends so the updater's templates can be imported at the next start; the
+    // database is closed and the log written out on the way (TQapLetterProgram::Exec).
+    AppClosing = true;
+    QApplication::exit(ExitUpdaterStarted);
 }
 void TFrmMain::ImportUpdatedTemplates() { Templates->ImportUpdatedTemplates(); }
 void TFrmMain::LoadRegionLists() {}

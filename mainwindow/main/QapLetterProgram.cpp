@@ -42,5 +42,10 @@ int TQapLetterProgram::Exec()
         return 0;
     const int code = QApplication::exec();
     m_window.reset();
+    if (code == ExitUpdaterStarted) {
+        CloseFireBirdDb();
+        LogInfo(QStringLiteral("QapLetter ends for the template updater"));
+        StopLogThread();
+    }
     return code;
 }

@@ -284,7 +284,7 @@ void TTemplateManager::NewTemplate()
     QString pageXml = SavePageToXml(page);
     pageXml = AddXmlValue(pageXml, QStringLiteral("TITLE"), page->Title, false);
     const QString storedPage = Base64EncodeTextSafe(pageXml);
-    if (storedPage.size() > TemplateTextMax) {
+    if (TemplateTextTooLarge(storedPage.size())) {
         AppMessageBox(nullptr, TemplateTooLargeMessage(storedPage.size()), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
         return;
     }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QListWidget>
 #include <QPainter>
 #include <QTreeWidget>
@@ -108,15 +109,14 @@ void TTemplateManager::LoadTemplateTree()
         BuildRecentList();
     } catch (...) {
     }
-    // The list of titles for the updater.
+    // The list of titles for the updater, replaced whole so the updater never reads a part.
     QDir().mkpath(AppFilePath(QStringLiteral("update")));
-    QFile docList(AppFilePath(QStringLiteral("update\\DocList.txt")));
-    if (docList.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QByteArray bytes;
-        for (const QString &title : TitleList)
-            bytes += GbkEncode(title) + "\r\n";
-        docList.write(bytes);
-    }
+    QSaveFile docList(AppFilePath(QStringLiteral("update\\DocList.txt")));
+    QByteArray bytes;
+    for (const QString &title : TitleList)
+        bytes += GbkEncode(title) + "\r\n";
+    if (!docList.open(QIODevice::WriteOnly) || docList.write(bytes) != bytes.size() || !docList.commit())
+        LogError(QStringLiteral("Title list %1 not written: %2").arg(docList.fileName(), docList.errorString()));
 }
 
 void TTemplateManager::LoadTemplateChildren(QTreeWidgetItem *node)

@@ -203,6 +203,16 @@ std::string Code39Extended(const std::string &text, bool checksum)
     return Code39(bcCode39Extended, expanded, checksum);
 }
 
+// The Mod10 digit of the digits of an EAN-128 text.
+char Ean128CheckDigit(std::string_view text)
+{
+    std::string digits;
+    for (char c : text)
+        if (IsDigit(c))
+            digits += c;
+    return BarcodeMod10Digit(digits);
+}
+
 std::string Code128(TQapBarcodeType type, std::string &text, bool checksum, TQapCheckSumMethod method)
 {
     const bool ean = type >= bcCodeEAN128A;
@@ -211,15 +221,14 @@ std::string Code128(TQapBarcodeType type, std::string &text, bool checksum, TQap
         Fail(QStringLiteral("%1: wrong BarcodeType in Code_128").arg(QLatin1String(ClassName)));
 
     if (ean && checksum && method == csmModulo10) {
+        // The check digit weighs the digits of the text (letters and signs of sets A and B
+        // count nothing) and is appended once; the caption shows it as the bars carry it.
         const std::string data = WithoutFnc1(text);
         if (!data.empty()) {
-            for (char c : data)
-                if (!IsDigit(c))
-                    Fail(QStringLiteral("EAN128的校验位只能加在数字上"));
-            const bool carried = data.size() >= 2
-                                 && data.back() == BarcodeMod10Digit(std::string_view(data).substr(0, data.size() - 1));
+            const bool carried = data.size() >= 2 && IsDigit(data.back())
+                                 && data.back() == Ean128CheckDigit(std::string_view(data).substr(0, data.size() - 1));
             if (!carried)
-                text += BarcodeMod10Digit(data);
+                text += Ean128CheckDigit(data);
         }
     }
     if (set == 2 && WithoutFnc1(text).size() % 2 == 1)
@@ -464,7 +473,9 @@ std::string UpcE(TQapBarcodeType type, std::string &text, bool checksum)
     if (text.size() > 7)
         FailLength(TypeInfo[type].caption, 7);
     const std::string p = Pad(text, 7);
-    const std::string data = p.substr(0, 6);
+    // With the check on, six typed digits or fewer get it appended; a seventh is replaced by
+    // it (as UPC-A does with a twelfth).
+    const std::string data = checksum && text.size() < 7 ? Pad(text, 6) : p.substr(0, 6);
     const char check = UpcECheckDigit(data, type == bcCodeUPC_E1 ? '1' : '0');
     if (checksum) {
         text = data + check;

@@ -50,6 +50,18 @@ QString TPCostomBarCode::EncodeError() const
     return QString();
 }
 
+QString TPCostomBarCode::EncodedDisplayText() const
+{
+    TQapBarcode probe;
+    probe.Assign(this);
+    try {
+        probe.Encode();
+    } catch (const EBarcodeError &) {
+        return DisplayText();
+    }
+    return probe.DisplayText();
+}
+
 void TPCostomBarCode::UpdateHint()
 {
     QString hint = QStringLiteral("条码类型:") + BarcodeTypeCaption(CodeType) + QStringLiteral("\r\n")
@@ -316,7 +328,7 @@ std::unique_ptr<TPrintItemRec> TPBarCodePrintData::GetItem(int index)
     } else {
         item->SetFontSize(10);
         item->SetSpreadChars(1);
-        SetPrintItemText(*item, bar->DisplayText());
+        SetPrintItemText(*item, bar->EncodedDisplayText());   // what the bars beside it carry
     }
     return item;
 }

@@ -23,6 +23,8 @@ class TPCostomBarCode : public QWidget, public TQapBarcode, public TQapElementBa
     Q_PROPERTY(int BarCodeSubTextMax MEMBER BarCodeSubTextMax)
     Q_PROPERTY(int BarCodeSubTextMin MEMBER BarCodeSubTextMin)
     Q_PROPERTY(bool BoBaseRotate MEMBER BoBaseRotate)
+    Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
+    Q_PROPERTY(bool ShowHint MEMBER ShowHint)
 public:
     explicit TPCostomBarCode(QWidget *owner = nullptr);
     ~TPCostomBarCode() override;
@@ -37,12 +39,16 @@ public:
     QString HintText() const { return toolTip(); }
     // Why the current text cannot be encoded; empty when it can.
     QString EncodeError() const;
+    // The text as the bars carry it (padded, with its check digit); the text as it is when it
+    // cannot be encoded.
+    QString EncodedDisplayText() const;
 
     // The linked product serial control (none when not linked).
     QWidget *LinkedSerial() const { return FLinkedSerial; }
     void SetLinkedSerial(QWidget *control) { FLinkedSerial = control; }
 
     int TextStyle = 0;
+    bool ShowHint = true;   // the hint tells symbology and content
     int BarCodeSubTextType = 0;
     int BarCodeSubTextMax = 0;
     int BarCodeSubTextMin = 0;

@@ -8,21 +8,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QValidator>
-
-namespace {
-
-class TNoMinusValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        return input.contains(u'-') ? Invalid : Acceptable;
-    }
-};
-
-} // namespace
 
 TCustomCnMoneyEdit::TCustomCnMoneyEdit(QWidget *owner) : TPCustomZipCodeEdit(owner)
 {
@@ -39,7 +24,7 @@ TCustomCnMoneyEdit::TCustomCnMoneyEdit(QWidget *owner) : TPCustomZipCodeEdit(own
     // No amount below 0: a minus sign is refused as it is typed, and a value set is kept at 0.
     FAmountInput->HasMinValue = true;
     FAmountInput->MinValue = 0;
-    FAmountInput->setValidator(new TNoMinusValidator(FAmountInput));
+    FAmountInput->AllowMinus = false;
     FAmountInput->SetShowButton(false);
     // Its own font, the program's default: the control's font (the cells') does not reach it.
     QFont inputFont = QApplication::font(FAmountInput);

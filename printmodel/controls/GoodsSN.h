@@ -27,6 +27,7 @@ class TPCostomGoodsSN : public QLineEdit, public TQapElementBase
     Q_PROPERTY(int AppendTimeSec MEMBER AppendTimeSec)
     Q_PROPERTY(int RandAppendTimeSec MEMBER RandAppendTimeSec)
     Q_PROPERTY(bool AutoEmpty MEMBER AutoEmpty)
+    Q_PROPERTY(QString Text READ text WRITE setText)
 public:
     explicit TPCostomGoodsSN(QWidget *owner = nullptr);
     ~TPCostomGoodsSN() override;

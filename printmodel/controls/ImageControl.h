@@ -39,6 +39,8 @@ class TPCostomImage : public QWidget, public TQapElementBase
     Q_PROPERTY(QString ID READ GetID WRITE SetIDText)
     Q_PROPERTY(int TextStyle MEMBER TextStyle)
     Q_PROPERTY(int PaperIndex READ GetPaperIndex WRITE SetPaperIndex)
+    Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
+    Q_PROPERTY(bool ShowHint MEMBER ShowHint)
 public:
     explicit TPCostomImage(QWidget *owner = nullptr);
     ~TPCostomImage() override;
@@ -55,6 +57,7 @@ public:
     TQapPicture Picture;            // the shown picture
     bool Stretch = true;
     int TextStyle = 0;
+    bool ShowHint = false;
     bool PrintImage = true;         // BoPrintImage
     bool PrintLoadFromFile = true;  // BoPrintLoadFromFile: printing reads the print file
     bool LoadedFromFile = false;    // the shown picture came from a file

@@ -140,7 +140,7 @@ void TPCostomLetterSN::SetTextStyle(int style)
     setAlignment(TextStyleAlignment(style));
 }
 
-void TPCostomLetterSN::SetLetterSNType(int type)
+void TPCostomLetterSN::SetLetterSNType(TLetterSNType type)
 {
     FLetterSNType = type;
     if (type == LSTStd) {
@@ -229,8 +229,8 @@ bool TPLetterSNDesigned::AutoEmpty() const { return SN()->AutoEmpty; }
 void TPLetterSNDesigned::SetAutoEmpty(bool on) { SN()->AutoEmpty = on; }
 bool TPLetterSNDesigned::BoAbc() const { return SN()->BoAbc(); }
 void TPLetterSNDesigned::SetBoAbc(bool on) { SN()->SetBoAbc(on); }
-int TPLetterSNDesigned::LetterSNType() const { return SN()->LetterSNType(); }
-void TPLetterSNDesigned::SetLetterSNType(int type) { SN()->SetLetterSNType(type); }
+TLetterSNType TPLetterSNDesigned::LetterSNType() const { return SN()->LetterSNType(); }
+void TPLetterSNDesigned::SetLetterSNType(TLetterSNType type) { SN()->SetLetterSNType(type); }
 
 void TPLetterSNDesigned::AdvanceValue()
 {

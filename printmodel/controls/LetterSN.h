@@ -60,15 +60,23 @@ std::unique_ptr<TPrintItemRec> BuildSNTextItem(QWidget *control, const QString &
 // with zeros to its length (the last six characters of a text of seven or more).
 QString NextLetterSN(const QString &text);
 
-// The numbering rule of a waybill-number control.
-enum TLetterSNType : int { LSTStd = 0 };
+// The numbering rule of a waybill-number control, stored by name ("LSTStd").
+class TLetterSNTypes
+{
+    Q_GADGET
+public:
+    enum TLetterSNType { LSTStd = 0 };
+    Q_ENUM(TLetterSNType)
+};
+using TLetterSNType = TLetterSNTypes::TLetterSNType;
+constexpr TLetterSNType LSTStd = TLetterSNTypes::LSTStd;
 
 class TPCostomLetterSN : public QLineEdit, public TQapElementBase
 {
     Q_OBJECT
     Q_PROPERTY(QString ID READ GetID WRITE SetID)
     Q_PROPERTY(int TextStyle READ TextStyle WRITE SetTextStyle)
-    Q_PROPERTY(int LetterSNType READ LetterSNType WRITE SetLetterSNType)
+    Q_PROPERTY(TLetterSNTypes::TLetterSNType LetterSNType READ LetterSNType WRITE SetLetterSNType)
     Q_PROPERTY(bool AutoEmpty MEMBER AutoEmpty)
     Q_PROPERTY(bool BoAbc READ BoAbc WRITE SetBoAbc)
     Q_PROPERTY(bool BoAppendDate MEMBER BoAppendDate)
@@ -76,6 +84,7 @@ class TPCostomLetterSN : public QLineEdit, public TQapElementBase
     Q_PROPERTY(int AppendTimeSec MEMBER AppendTimeSec)
     Q_PROPERTY(int RandAppendTimeSec MEMBER RandAppendTimeSec)
     Q_PROPERTY(int SNLength MEMBER SNLength)
+    Q_PROPERTY(QString Text READ text WRITE setText)
 public:
     explicit TPCostomLetterSN(QWidget *owner = nullptr);
     ~TPCostomLetterSN() override;
@@ -83,8 +92,8 @@ public:
     void SetID(const QString &id) { TQapElementBase::SetID(id); }
     int TextStyle() const { return FTextStyle; }
     void SetTextStyle(int style);
-    int LetterSNType() const { return FLetterSNType; }
-    void SetLetterSNType(int type);
+    TLetterSNType LetterSNType() const { return FLetterSNType; }
+    void SetLetterSNType(TLetterSNType type);
     bool BoAbc() const { return FBoAbc; }
     void SetBoAbc(bool on);
     void Reshow() override;
@@ -117,7 +126,7 @@ private:
 
     QPointer<QLabel> FLabel;
     int FTextStyle = 1;
-    int FLetterSNType = LSTStd;
+    TLetterSNType FLetterSNType = LSTStd;
     bool FBoAbc = false;
 };
 
@@ -133,7 +142,7 @@ class TPLetterSNDesigned : public TPSNTextDesigned, public IQapAutoValue, public
     Q_OBJECT
     Q_PROPERTY(bool AutoEmpty READ AutoEmpty WRITE SetAutoEmpty)
     Q_PROPERTY(bool BoAbc READ BoAbc WRITE SetBoAbc)
-    Q_PROPERTY(int LetterSNType READ LetterSNType WRITE SetLetterSNType)
+    Q_PROPERTY(TLetterSNTypes::TLetterSNType LetterSNType READ LetterSNType WRITE SetLetterSNType)
     Q_PROPERTY(int DbStoreFlag READ GetDbStoreFlag WRITE SetDbStoreFlag)
 public:
     explicit TPLetterSNDesigned(TPCostomLetterSN *control);
@@ -142,8 +151,8 @@ public:
     void SetAutoEmpty(bool on);
     bool BoAbc() const;
     void SetBoAbc(bool on);
-    int LetterSNType() const;
-    void SetLetterSNType(int type);
+    TLetterSNType LetterSNType() const;
+    void SetLetterSNType(TLetterSNType type);
 
     // IQapAutoValue
     void AdvanceValue() override;

@@ -15,6 +15,7 @@ class TPCostomPaperSN : public QLabel, public TQapElementBase
     Q_PROPERTY(bool BoAppendTime MEMBER BoAppendTime)
     Q_PROPERTY(int AppendTimeSec MEMBER AppendTimeSec)
     Q_PROPERTY(int RandAppendTimeSec MEMBER RandAppendTimeSec)
+    Q_PROPERTY(QString Caption READ text WRITE setText)
 public:
     explicit TPCostomPaperSN(QWidget *owner = nullptr);
 

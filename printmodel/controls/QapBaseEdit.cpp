@@ -1,14 +1,47 @@
 #include "printmodel/controls/QapBaseEdit.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QValidator>
 
 #include <climits>
 #include <cmath>
+
+namespace {
+
+// Refuses whole inputs the format cannot take as typed: a decimal point in an integer field
+// (dropping it would turn 1.5 into 15) and, where not allowed, a minus sign.
+class TFormatValidator : public QValidator
+{
+public:
+    explicit TFormatValidator(TQapBaseEdit *edit) : QValidator(edit), FEdit(edit) {}
+    State validate(QString &input, int &) const override
+    {
+        if (FEdit->DisplayFormat() == dfInteger && input.contains(QLatin1Char('.')))
+            return Invalid;
+        if (!FEdit->AllowMinus && input.contains(QLatin1Char('-')))
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    TQapBaseEdit *FEdit;
+};
+
+} // namespace
 
 QString FilterFormatText(TEditDisplayFormat format, const QString &text)
 {
     if (format == dfNone)
         return text;
+    if (format == dfInteger && text.contains(QLatin1Char('.'))) {
+        const QString number = FilterFormatText(dfDecimal, text);
+        bool ok = false;
+        const double v = QLocale::c().toDouble(number, &ok);
+        if (ok && std::isfinite(v) && std::fabs(v) < 9.0e15)
+            return QString::number(std::llround(v));
+        return FilterFormatText(dfInteger, number.left(number.indexOf(QLatin1Char('.'))));
+    }
     QString out;
     bool point = false;
     for (const QChar c : text) {
@@ -38,6 +71,8 @@ TQapBaseEdit::TQapBaseEdit(QWidget *owner) : TInetSqlDbCombobox(owner)
     setAttribute(Qt::WA_Hover);
     SetShowButton(false);
     OnChange = [](TInetSqlDbCombobox *) {};
+    setValidator(new TFormatValidator(this));
+    connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
     connect(this, &QLineEdit::textEdited, this, [this] { TextEdited(); });
 }
 

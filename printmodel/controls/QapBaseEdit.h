@@ -12,7 +12,8 @@ enum TEditDisplayFormat { dfNone, dfInteger, dfCurrency, dfFloat, dfDecimal };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
 // The characters of the text that a format admits: digits, a leading "-" and, but for integers,
-// one "."; any text for dfNone.
+// one "."; any text for dfNone. A decimal number given to the integer format is rounded to a
+// whole number (1.5 gives 2), never run together (15).
 QString FilterFormatText(TEditDisplayFormat format, const QString &text);
 // The number a text holds, read with "." whatever the locale; 0 for an empty or unreadable text.
 double FormatTextValue(const QString &text);
@@ -35,8 +36,12 @@ public:
     double MinValue = 0;
     bool HasMaxValue = false;
     double MaxValue = 0;
+    // Typing or pasting a "-" is refused when off (a "." is always refused in the integer
+    // format); a refused input beeps and emits inputRejected.
+    bool AllowMinus = true;
 
     // The validating text setter: drops what the format does not admit and applies the case.
+    // Input the user types or pastes is first checked whole: see AllowMinus.
     void SetValidText(const QString &text);
     QString ValidText(const QString &text) const;
 

@@ -14,14 +14,6 @@
 
 #include <cmath>
 
-bool StripPhoneSymbols = false;
-int PriceDecimals = 2;
-
-void ResetEditOptions()
-{
-    StripPhoneSymbols = false;
-    PriceDecimals = 2;
-}
 
 QString PriceDecimalText(double value, int decimals)
 {

@@ -5,6 +5,7 @@
 
 #include "printmodel/controls/QapBaseEdit.h"
 #include "printmodel/controls/QapTextDesign.h"
+#include "printmodel/model/ControlSettings.h"
 #include "printmodel/model/QapBaseObjects.h"
 
 #include <QFontMetrics>
@@ -17,12 +18,6 @@ class TPEditDesigned;
 class TPEditPrintData;
 class TWrappedLinesView;
 
-// Set by the main window: mask useless symbols in printed phone numbers (settings-store 9).
-extern bool StripPhoneSymbols;
-// Set by the settings centre: decimal places of prices (settings-store 15).
-extern int PriceDecimals;
-// Both back to their values before the settings are read.
-void ResetEditOptions();
 
 // A number as a decimal-format edit shows it: fixed-point with d decimals, right-aligned in
 // d + 8 characters ("%10.2f" for d = 2), "." whatever the locale.

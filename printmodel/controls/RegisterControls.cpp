@@ -29,6 +29,7 @@
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/job/PrinterUnits.h"
 #include "printmodel/model/ControlRegistry.h"
+#include "printmodel/model/ControlSettings.h"
 #include "printmodel/page/EditPanels.h"
 
 void RegisterPrintControls()
@@ -70,7 +71,7 @@ void ResetPrintModelState()
     ResetCurrentPage();
     ResetRenderHooks();
     ResetCustomPaperOptions();
-    ResetEditOptions();
+    ResetControlSettings();
     ResetImageControlHooks();
     ResetOpSerialOperatorCode();
     ResetProductSerialHooks();

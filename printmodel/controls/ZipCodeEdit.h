@@ -34,6 +34,8 @@ class TPCustomZipCodeEdit : public QWidget, public TQapElementBase
     Q_PROPERTY(int PaperIndex READ GetPaperIndex WRITE SetPaperIndex)
     Q_PROPERTY(bool AsAddrPaser MEMBER AsAddrPaser)
     Q_PROPERTY(int PrintCellOffSetX MEMBER PrintCellOffSetX)
+    Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
+    Q_PROPERTY(bool ShowHint MEMBER ShowHint)
 public:
     explicit TPCustomZipCodeEdit(QWidget *owner = nullptr);
     ~TPCustomZipCodeEdit() override;
@@ -87,6 +89,7 @@ public:
 
     int TextStyle = 0;
     bool AsAddrPaser = false;
+    bool ShowHint = false;
     bool CellsAtTop = false;
     int LeftMargin = 4;
     int ExtraSlots = 0;

@@ -195,6 +195,10 @@ bool SetPropText(QObject *object, const QString &name, const QString &text)
             for (int i = 0; i < e.keyCount(); ++i)
                 if (t.compare(QLatin1String(e.key(i)), Qt::CaseInsensitive) == 0)
                     return p->write(object, e.value(i));
+            // Older templates stored some enumerations as numbers.
+            const int number = t.toInt(&ok);
+            if (ok && e.valueToKey(number))
+                return p->write(object, number);
             return false;
         }
     case TPropKind::Num: {

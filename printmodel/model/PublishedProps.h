@@ -42,5 +42,6 @@ bool SetPublishedProp(QObject *object, const QString &name, const QVariant &valu
 // The value as template text: texts as they are, True/False, enumeration names, decimal
 // integers (colours as 0x00BBGGRR), floats with ".". None for an unpublished or Other property.
 std::optional<QString> GetPropText(const QObject *object, const QString &name);
-// Sets a property from template text; false when it is not published or the text does not fit.
+// Sets a property from template text (an enumeration by its name, or by its number as older
+// templates stored some); false when it is not published or the text does not fit.
 bool SetPropText(QObject *object, const QString &name, const QString &text);

@@ -1,6 +1,7 @@
 #include "printmodel/page/TemplatePicture.h"
 
 #include "common/base/Base64.h"
+#include "common/base/CommFun.h"
 #include "printmodel/model/QapHelpers.h"
 
 #include <QBuffer>
@@ -11,6 +12,25 @@ namespace {
 bool isJpeg(const QByteArray &bytes)
 {
     return bytes.size() > 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8;
+}
+
+// Decodes the text and hands data of more than 7 bytes to the loader, reporting each step to
+// the trace point.
+template <typename Loader>
+bool SetBase64ToImgTraced(const QString &text, Loader load)
+{
+    TraceHook(QStringLiteral("SetBase64ToImg begin"));
+    TraceHook(QStringLiteral("Base64ToStream begin Size:") + QString::number(text.size()));
+    const QByteArray bytes = Base64ToBuffer(text);
+    TraceHook(QStringLiteral("Base64ToStream end"));
+    bool loaded = false;
+    if (bytes.size() > 7) {
+        TraceHook(QStringLiteral("LoadFromStream begin"));
+        loaded = load(bytes);
+        TraceHook(QStringLiteral("LoadFromStream end"));
+    }
+    TraceHook(QStringLiteral("SetBase64ToImg end"));
+    return loaded;
 }
 
 } // namespace
@@ -77,14 +97,9 @@ QString JpegToBase64(const TQapPicture *picture)
 
 bool SetBase64ToImg(TQapPicture *picture, const QString &text)
 {
-    bool loaded = false;
-    if (picture) {
-        const QByteArray bytes = Base64ToBuffer(text);
-        if (bytes.size() > 7) {
-            loaded = picture->LoadFromBytes(bytes);
-        }
-    }
-    return loaded;
+    return SetBase64ToImgTraced(text, [picture](const QByteArray &bytes) {
+        return picture && picture->LoadFromBytes(bytes);
+    });
 }
 
 QString JpegToBase64(const TJPEGImage *picture)
@@ -97,8 +112,9 @@ QString JpegToBase64(const TJPEGImage *picture)
 
 bool SetBase64ToImg(TJPEGImage *picture, const QString &text)
 {
-    const QByteArray bytes = Base64ToBuffer(text);
-    return picture && bytes.size() > 7 && picture->LoadFromBytes(bytes);
+    return SetBase64ToImgTraced(text, [picture](const QByteArray &bytes) {
+        return picture && picture->LoadFromBytes(bytes);
+    });
 }
 
 QString BufferToBase64(const void *bytes, qsizetype length)

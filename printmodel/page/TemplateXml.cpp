@@ -14,8 +14,6 @@
 #include <sstream>
 #include <vector>
 
-int XmlApplyStartIndex = -1;
-
 namespace {
 
 constexpr unsigned ParseFlags = pugi::parse_default | pugi::parse_declaration;
@@ -90,7 +88,7 @@ bool isPublished(const QObject *object, const QString &name)
     return it->contains(name.toCaseFolded());
 }
 
-void applyXmlProperty(const pugi::xml_node &child, int index, QObject *target, bool withControlId)
+void applyXmlProperty(const pugi::xml_node &child, QObject *target, bool withControlId)
 {
     if (isClassElement(child))
         return;
@@ -102,7 +100,6 @@ void applyXmlProperty(const pugi::xml_node &child, int index, QObject *target, b
                     .arg(name, QString::fromLatin1(target->metaObject()->className())));
         return;
     }
-    XmlApplyStartIndex = index;
     const QString type = XmlAttr(child, "TYPE");
     if (type != QLatin1String("CHAR") && type != QLatin1String("ENUM") && type != QLatin1String("NUM")
         && type != QLatin1String("FLOAT"))
@@ -176,13 +173,11 @@ void ApplyXmlProperties(const pugi::xml_node &element, QObject *target, bool wit
 {
     if (!element || !target)
         return;
-    const std::vector<pugi::xml_node> children = elementChildren(element);
-    const int count = int(children.size());
-    const int start = (XmlApplyStartIndex < 1 || XmlApplyStartIndex >= count) ? 0 : XmlApplyStartIndex;
-    for (int n = 0; n < count; ++n) {
-        const int i = (start + n) % count;
+    // Document order, every call: where two elements set one value (IsHM after Is100K), the
+    // later one wins whatever was applied before.
+    for (const pugi::xml_node &child : elementChildren(element)) {
         try {
-            applyXmlProperty(children[size_t(i)], i, target, withControlId);
+            applyXmlProperty(child, target, withControlId);
         } catch (const std::exception &e) {
             LogException(&e, QStringLiteral("ApplyXmlProperties"));
         }

@@ -40,12 +40,8 @@ QByteArray XmlTextToBytes(const QString &text);
 bool XmlNameIs(const char *name, const QString &wanted);
 QString XmlAttr(const pugi::xml_node &node, const char *attribute);
 
-// Where the next ApplyXmlProperties starts: the index of the property it applied last (-1 at
-// start). Consecutive calls on elements of one class thereby start at the same property.
-extern int XmlApplyStartIndex;
-
-// Applies the property elements under the element to the target's published properties by
-// their TYPE ("CHAR", "ENUM", "NUM", "FLOAT"); "CLASS" children are skipped, and so is a
+// Applies the property elements under the element, in document order, to the target's
+// published properties by their TYPE ("CHAR", "ENUM", "NUM", "FLOAT"); "CLASS" children are skipped, and so is a
 // ControlId element unless withControlId. Unknown properties and values that do not fit are
 // skipped and logged.
 void ApplyXmlProperties(const pugi::xml_node &element, QObject *target, bool withControlId);

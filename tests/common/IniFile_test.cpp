@@ -2,8 +2,13 @@
 #include "common/base/IniFile.h"
 #include "support/TempAppDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QProcess>
+
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,4 +177,145 @@ TEST(IniFile, ConfigIniFollowsTheProgramFolder)
     TempAppDir other;
     EXPECT_EQ(ConfigIni().FileName(), other.filePath("Config.ini"));
     EXPECT_EQ(ConfigIni().ReadString("A", "b", "fresh"), "fresh");
+}
+
+TEST(IniFile, BrokenSectionLineStaysAsItIsOverManyRewrites)
+{
+    TempAppDir dir;
+    const QString path = dir.filePath("Config.ini");
+    writeFile(path, "[Client]\r\nA=1\r\n[Server\r\nDBPassword=abc\r\n  [Log\r\nX=2\r\n");
+    for (int start = 0; start < 3; ++start) {
+        TIniFile ini(path);
+        ASSERT_TRUE(ini.WriteString("Server", "DbServerName", "127.0.0.1"));
+    }
+    const QByteArray text = readFile(path);
+    EXPECT_FALSE(text.contains("DBPassword]")) << text.constData();
+    EXPECT_EQ(text.count("DBPassword"), 1) << text.constData();
+    TIniFile ini(path);
+    // Keys below a broken header stay in the section above it, as Windows reads them.
+    EXPECT_EQ(ini.ReadString("Client", "DBPassword", ""), "abc");
+    EXPECT_EQ(ini.ReadString("Client", "X", ""), "2");
+    EXPECT_EQ(ini.ReadString("Server", "DbServerName", ""), "127.0.0.1");
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Client", "Server"}));
+}
+
+TEST(IniFile, WriteReplacesTheFileWholeAndKeepsItsPermissions)
+{
+    TempAppDir dir;
+    const QString path = dir.filePath("Config.ini");
+    writeFile(path, "[A]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QFile held(path);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("A", "j", "2"));
+    // A reader that had the file open still sees the old file whole: it was replaced, not rewritten.
+    EXPECT_EQ(held.readAll(), QByteArray("[A]\r\nk=1\r\n"));
+    EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=1\r\nj=2\r\n"));
+    const QFile::Permissions perms = QFile::permissions(path);
+    EXPECT_TRUE(perms.testFlags(QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    // Nothing is left beside it but the lock file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Config.ini", "Config.ini.lock"}));
+}
+
+TEST(IniFile, UnreadableFileIsNotReplacedByOneKey)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TempAppDir dir;
+    const QString path = dir.filePath("Config.ini");
+    writeFile(path, "[A]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner));
+    TIniFile ini(path);
+    EXPECT_FALSE(ini.WriteString("A", "j", "2"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=1\r\n"));
+}
+
+TEST(IniFile, DatesAreWrittenAsIsoAndReadLeniently)
+{
+    TempAppDir dir;
+    TIniFile ini(dir.filePath("Config.ini"));
+    ASSERT_TRUE(ini.WriteDate("update", "uid", QDate(2026, 3, 10)));
+    EXPECT_EQ(ini.ReadString("update", "uid", ""), "2026-03-10");
+    EXPECT_EQ(ini.ReadDate("update", "uid", QDate()), QDate(2026, 3, 10));
+    ASSERT_TRUE(ini.WriteDate("update", "bad", QDate()));
+    EXPECT_EQ(ini.ReadString("update", "bad", ""), "1899-12-30");
+
+    const QString shortForm = QLocale::system().toString(QDate(2025, 7, 4), QLocale::ShortFormat);
+    const QDate shortRead = QLocale::system().toDate(shortForm, QLocale::ShortFormat);
+    struct
+    {
+        QString Text;
+        QDate Expected;
+    } rows[] = {
+        {"2024-02-29", QDate(2024, 2, 29)},
+        {" 2024-12-01 ", QDate(2024, 12, 1)},
+        {shortForm, shortRead.isValid() ? shortRead : DateDayZero},
+        {"2023-02-30", DateDayZero},
+        {"0", DateDayZero},
+        {"yesterday", DateDayZero},
+        {"", QDate(1980, 1, 1)}, // empty: the default
+    };
+    for (const auto &row : rows) {
+        ASSERT_TRUE(ini.WriteString("d", "v", row.Text));
+        EXPECT_EQ(ini.ReadDate("d", "v", QDate(1980, 1, 1)), row.Expected) << row.Text.toStdString();
+    }
+    EXPECT_EQ(ini.ReadDate("d", "missing", QDate(1980, 1, 1)), QDate(1980, 1, 1));
+}
+
+// Two processes (this test program started twice) write different keys of one file at once.
+TEST(IniFileChild, WritesItsKeys)
+{
+    const QByteArray file = qgetenv("QAP_INI_CHILD_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "started only by IniFile.TwoProcessesWritingDifferentKeysLoseNone";
+    const QString prefix = QString::fromUtf8(qgetenv("QAP_INI_CHILD_PREFIX"));
+    TIniFile ini(QString::fromLocal8Bit(file));
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(ini.WriteInteger("update", prefix + QString::number(i), i));
+}
+
+TEST(IniFile, TwoProcessesWritingDifferentKeysLoseNone)
+{
+    TempAppDir dir;
+    const QString path = dir.filePath("Config.ini");
+    writeFile(path, "[update]\r\nLastApp=/x/QapLetter\r\n");
+    QList<QProcess *> children;
+    for (const QString &prefix : {QStringLiteral("a"), QStringLiteral("b")}) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QAP_INI_CHILD_FILE", path);
+        env.insert("QAP_INI_CHILD_PREFIX", prefix);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=IniFileChild.WritesItsKeys"});
+        children << p;
+    }
+    for (QProcess *p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().constData();
+        delete p;
+    }
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("update", "LastApp", ""), "/x/QapLetter");
+    for (const QString &prefix : {QStringLiteral("a"), QStringLiteral("b")})
+        for (int i = 0; i < 150; ++i)
+            EXPECT_EQ(ini.ReadInteger("update", prefix + QString::number(i), -1), i) << prefix.toStdString() << i;
+}
+
+TEST(IniFile, WritableFileInAFolderWeMayNotWriteIsStillWritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes every folder";
+    TempAppDir dir;
+    const QString folder = dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/Config.ini";
+    writeFile(path, "[A]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.WriteString("A", "j", "2"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=1\r\nj=2\r\n"));
 }

@@ -3,6 +3,11 @@
 #include "mainwindow/config/FrmConfig.h"
 #include "waybill/settings/ProgramSettings.h"
 
+#include "printmodel/controls/QapEdit.h"
+#include "printmodel/controls/QapEditDesigned.h"
+#include "printmodel/controls/TextWrap.h"
+#include "printmodel/job/PrintItem.h"
+
 #include "common/db/SettingsStore.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "support/ScratchDb.h"
@@ -90,8 +95,47 @@ TEST_F(Settings, CentreShowsAndStoresTheEdgeValues)
     EXPECT_EQ(ReadConfigText(CfgCsvNewField, QString()), QStringLiteral("新'地址"));
     // At once, without a restart.
     EXPECT_TRUE(AppSettings.AutoPaperLength);
-    EXPECT_FALSE(AppSettings.StripPhoneSymbols);
+    EXPECT_FALSE(StripPhoneSymbols);
     EXPECT_FALSE(AppSettings.LandscapePrint);
+}
+
+// The print controls read settings 9 and 15 as the start-up and the settings centre leave them.
+TEST_F(Settings, PhoneSymbolsAndPriceDecimalsChangeWhatPrints)
+{
+    QWidget page;
+    auto *phone = new TQAPEdit(&page);
+    phone->EditDesign()->SetDbStoreFlag(14);
+    const QString number = QStringLiteral("138'0000,1234");
+    phone->SetValidText(number);
+    ASSERT_NE(MaskPhoneSymbols(number), number);
+    auto printed = [phone] {
+        auto item = phone->GetPrintData()->GetItem(0);
+        return item ? GetPrintItemText(*item) : QString();
+    };
+    auto *price = new TQAPEdit(&page);
+    price->EditDesign()->SetBoOnlyFloat2(true);
+    auto priceText = [price] {
+        price->EditDesign()->SetFloatValue(3.14159);
+        return price->text().trimmed();
+    };
+
+    SetRow(CfgStripPhone, 1);
+    SetRow(CfgPriceDecimals, 4);
+    LoadStartupSettings();
+    EXPECT_EQ(printed(), MaskPhoneSymbols(number));
+    EXPECT_EQ(priceText(), QStringLiteral("3.1416"));
+
+    // The settings centre reads them when it opens, and (D) takes effect when it saves.
+    SetRow(CfgPriceDecimals, 3);
+    TFrmConfig config;
+    EXPECT_TRUE(config.ChkStripPhone->isChecked());
+    EXPECT_EQ(priceText(), QStringLiteral("3.142"));
+    config.ChkStripPhone->setChecked(false);
+    ASSERT_TRUE(config.SaveSettings());
+    EXPECT_EQ(printed(), number);
+    DropRow(CfgPriceDecimals);
+    TFrmConfig again;
+    EXPECT_EQ(priceText(), QStringLiteral("3.14"));
 }
 
 TEST_F(Settings, OffsetsChangeOnlyRowsThatExist)

@@ -5,6 +5,7 @@
 #include "printmodel/controls/LetterSN.h"
 #include "printmodel/controls/QapEdit.h"
 #include "printmodel/controls/ZipCodeEdit.h"
+#include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/EditPanels.h"
 
@@ -49,7 +50,7 @@ TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
     auto *freight = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("SAMPLE_FREIGHT")));
     EXPECT_EQ(freight->DisplayFormat(), dfCurrency);   // column 100
     auto *weight = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("SAMPLE_WEIGHT")));
-    EXPECT_EQ(weight->DisplayFormat(), dfInteger);     // column 95
+    EXPECT_EQ(weight->DisplayFormat(), dfDecimal);     // its own format before column 95's
 
     box.show();
     auto *name = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_NAME")));
@@ -59,6 +60,12 @@ TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
     EXPECT_EQ(name->text(), QStringLiteral("Li Lei"));
     QTest::keyClicks(freight, QStringLiteral("12a.5"));
     EXPECT_EQ(freight->text(), QStringLiteral("12.5"));
+    weight->setFocus();
+    QTest::keyClicks(weight, QStringLiteral("1.5"));
+    EXPECT_EQ(weight->text(), QStringLiteral("1.5"));
+    auto weightItem = weight->GetPrintData()->GetItem(0);
+    ASSERT_TRUE(weightItem);
+    EXPECT_EQ(GetPrintItemText(*weightItem), QStringLiteral("1.5"));
     auto *zip = dynamic_cast<TPCustomZipCodeEdit *>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_ZIP")));
     ASSERT_NE(zip, nullptr);
     zip->setProperty("ZipCodeStr", QStringLiteral("100080"));

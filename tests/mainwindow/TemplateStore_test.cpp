@@ -102,6 +102,26 @@ TEST_F(TemplateStore, PageTextAboveEightMiBIsRefusedWithItsSize)
     EXPECT_EQ(*ReadStoredPage(SampleTemplateId), before);
 }
 
+TEST_F(TemplateStore, ANewTemplateAtTheLimitIsInsertedOneCharacterMoreIsNot)
+{
+    EXPECT_FALSE(TemplateTextTooLarge(TemplateTextMax));
+    EXPECT_TRUE(TemplateTextTooLarge(TemplateTextMax + 1));
+
+    const QString header = Base64EncodeTextSafe(QStringLiteral("<Root/>"));
+    const QString atLimit(TemplateTextMax, QLatin1Char('A'));
+    QString error;
+    ASSERT_TRUE(InsertNewTemplate(QStringLiteral("BIG"), SampleCategoryId, QStringLiteral("大"), atLimit, header, &error))
+        << error.toStdString();
+    EXPECT_EQ(ReadStoredPage(QStringLiteral("BIG"))->size(), TemplateTextMax);
+
+    const int rows = CountRows(QStringLiteral("PP_ITEMS"));
+    EXPECT_FALSE(InsertNewTemplate(QStringLiteral("BIGGER"), SampleCategoryId, QStringLiteral("更大"),
+                                   atLimit + QLatin1Char('A'), header, &error));
+    EXPECT_TRUE(error.endsWith(QStringLiteral("大小:8192K")));
+    EXPECT_EQ(CountRows(QStringLiteral("PP_ITEMS")), rows);
+    EXPECT_FALSE(ReadStoredPage(QStringLiteral("BIGGER")));
+}
+
 TEST_F(TemplateStore, SavedTemplateOpensWithTheSamePageAndHeader)
 {
     manager->LoadTemplateTree();

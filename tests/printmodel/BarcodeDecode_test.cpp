@@ -199,3 +199,50 @@ TEST(BarcodeDecode, PrintedItemReadsBackThroughTheRenderer)
     EXPECT_EQ(found[0].data, "SF1234567890");
     EXPECT_EQ(DarkShare(image, QRect(80, 500, 750, 200)), 0.0);
 }
+
+// With the check on, the bars and the caption beside them carry the same text: the typed digits
+// of a UPC-E with their check digit, an EAN-128 text of letters with its digit.
+TEST(BarcodeDecode, CheckDigitIsInTheBarsAndInTheCaption)
+{
+    RegisterPrintControls();
+    struct Case
+    {
+        TQapBarcodeType type;
+        QString text;
+        std::string decoded;   // as the reader gives it
+        QString caption;
+    };
+    const std::vector<Case> cases = {
+        {bcCodeUPC_E0, QStringLiteral("425261"), "04252614", QStringLiteral("4252614")},
+        {bcCodeEAN128B, QStringLiteral("90abc"), "90abc1", QStringLiteral("90abc1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QWidget page;
+        auto *bar = new TQap1dCode(&page);
+        bar->resize(250, 100);
+        auto *design = static_cast<TPBarCodeDesigned *>(bar->DesignObject());
+        design->SetBarCode1DType(c.type);
+        design->SetBarCode1DCheckSum(true);
+        design->SetBarCodeText(c.text);
+        auto barcode = bar->GetPrintData()->GetItem(0);
+        auto caption = bar->GetPrintData()->GetItem(1);
+        ASSERT_TRUE(barcode && caption);
+        EXPECT_EQ(GetPrintItemText(*caption), c.caption);
+        barcode->SetPrintRect(TPrintRect{80, 80, 830, 380});
+        TPrintItemList items;
+        items.append(*barcode);
+        const auto job = BuildPrintJob(items);
+        ASSERT_TRUE(job);
+        QImage image(1000, 500, QImage::Format_RGB32);
+        image.setDotsPerMeterX(DotsPerMeter300);
+        image.setDotsPerMeterY(DotsPerMeter300);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        RenderPrintJob(&*job, &painter, 0, 0, rpAll);
+        painter.end();
+        const auto found = DecodeImage(image);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].data, c.decoded);
+    }
+}

@@ -166,6 +166,8 @@ TEST(BarcodeEncoder, BarAndSpaceWidthsEqualZint)
         {bcCodeUPC_E0, "1234540", true, BARCODE_UPCE, "0123454"},
         {bcCodeUPC_E0, "6543270", true, BARCODE_UPCE, "0654327"},
         {bcCodeUPC_E1, "1234560", true, BARCODE_UPCE, "1123456"},
+        {bcCodeUPC_E0, "425261", true, BARCODE_UPCE, "0425261"},
+        {bcCodeUPC_E0, "12345", true, BARCODE_UPCE, "0012345"},
         {bcCodeUPC_Supp2, "12", false, BARCODE_EANX, "12"},
         {bcCodeUPC_Supp2, "05", false, BARCODE_EANX, "05"},
         {bcCodeUPC_Supp2, "34", false, BARCODE_EANX, "34"},
@@ -263,7 +265,9 @@ TEST(BarcodeEncoder, TextRewritesAndRefusals)
         {bcCodeUPC_A, "036000291459", true, "036000291452"},
         {bcCodeUPC_E0, "4252614", false, "4252614"},   // 425261 expands to 04210000526, check 4
         {bcCodeUPC_E0, "4252610", false, ""},
-        {bcCodeUPC_E0, "425261", true, "0425261"},   // padded to 7: data 042526
+        {bcCodeUPC_E0, "425261", true, "4252614"},   // the typed digits and the check
+        {bcCodeUPC_E0, "12345", true, "0123457"},
+        {bcCodeUPC_E1, "123456", true, "1234562"},
         {bcCodeUPC_E0, "4252610", true, "4252614"},
         {bcCode128A, "abc", false, ""},
         {bcCode128B, "\x7f", false, ""},
@@ -276,6 +280,11 @@ TEST(BarcodeEncoder, TextRewritesAndRefusals)
         {bcCodeEAN128C, "12&FNC1;34", false, "12&FNC1;34"},
         {bcCodeEAN128C, "123", true, "0123"},   // already ends in its check digit
         {bcCodeEAN128C, "124", true, "1243"},
+        // A and B weigh the digits of the text; other characters count nothing.
+        {bcCodeEAN128B, "90abc", true, "90abc1"},
+        {bcCodeEAN128A, "AB-12&FNC1;", true, "AB-12&FNC1;3"},
+        {bcCodeEAN128A, "ABC", true, "ABC0"},
+        {bcCodeEAN128B, "90abc", false, "90abc"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(BarcodeTypeName(c.type).toStdString() + " [" + c.text + "]");

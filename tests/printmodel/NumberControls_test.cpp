@@ -1,7 +1,14 @@
 #include "printmodel/controls/GoodsSN.h"
 #include "printmodel/controls/LetterSN.h"
 #include "printmodel/controls/PaperSN.h"
+#include "printmodel/design/DesignTools.h"
 #include "printmodel/job/PrintItem.h"
+#include "printmodel/model/ControlClasses.h"
+#include "printmodel/model/PublishedProps.h"
+#include "printmodel/page/PageXml.h"
+#include "printmodel/page/TemplateXml.h"
+
+#include "TemplatePageSupport.h"
 
 #include "common/base/IniFile.h"
 #include "common/db/FbHelpers.h"
@@ -22,6 +29,8 @@ TEST(LetterSN, NextNumberCarriesThroughTheTrailingDigits)
         {"999999", "1000000"},                // only all nines grow
         {"ABC", "001"},
         {"", "1"},
+        {"ABCDEF", "000001"},                 // six characters: all of it is the number
+        {"ABCDEFG", "A000001"},               // seven: the last six are
         {"ABCDEFGHIJ", "ABCD000001"},
     };
     for (auto [from, to] : cases)
@@ -146,4 +155,55 @@ TEST(PaperSN, ShowsThePositionInTheRun)
     EXPECT_FALSE(print->GetItem(0));
     EXPECT_FALSE(QapQuery<IQAPDBStore>(sn->GetDesign()));
     EXPECT_FALSE(QapQuery<IQapAutoValue>(sn->GetDesign()));
+}
+
+TEST(NumberControls, NewControlsStartEmptyAndTheirDesignTextIsCleared)
+{
+    PageFixture f;
+    QWidget *panel = f.Page->DesignPanel();
+    auto *waybill = qobject_cast<TQapLetterSN *>(PrintControlFactory(QStringLiteral("TQapLetterSN"), panel));
+    auto *goods = qobject_cast<TQapGoodsSN *>(PrintControlFactory(QStringLiteral("TQapGoodsSN"), panel));
+    auto *page = qobject_cast<TQapPaperSN *>(PrintControlFactory(QStringLiteral("TQapPaperSN"), panel));
+    ASSERT_TRUE(waybill && goods && page);
+    EXPECT_EQ(GetPublishedProp(waybill, QStringLiteral("Text")), QVariant(QString()));
+    EXPECT_EQ(GetPublishedProp(goods, QStringLiteral("Text")), QVariant(QString()));
+    // The page number is a label whose own text would otherwise be saved and printed.
+    EXPECT_EQ(GetPublishedProp(page, QStringLiteral("Caption")), QVariant(QString()));
+    page->show();
+    const QString xml = SavePageToXml(f.Page.get());
+    EXPECT_TRUE(xml.contains(QLatin1String("<LableCaption VALUE=\"\" TYPE=\"CHAR\" />"))) << xml.toStdString();
+    EXPECT_FALSE(xml.contains(QStringLiteral("标签")));
+
+    // Placed in the designer: the edits are emptied, the page number gets two blanks.
+    waybill->setText(QStringLiteral("123"));
+    goods->setText(QStringLiteral("456"));
+    page->setText(QStringLiteral("标签"));
+    ClearDesignTimeText(waybill);
+    ClearDesignTimeText(goods);
+    ClearDesignTimeText(page);
+    EXPECT_EQ(waybill->text(), QString());
+    EXPECT_EQ(goods->text(), QString());
+    EXPECT_EQ(page->text(), QStringLiteral("  "));
+}
+
+TEST(LetterSN, NumberingRuleIsStoredByNameAndReadInBothForms)
+{
+    PageFixture f;
+    auto *sn = f.Add<TQapLetterSN>(10, 10, 120, 30);
+    sn->show();
+    const QString xml = SavePageToXml(f.Page.get());
+    EXPECT_TRUE(xml.contains(QLatin1String("<LetterSNType VALUE=\"LSTStd\" TYPE=\"ENUM\" />"))) << xml.toStdString();
+
+    TQAPXMLDocument doc;
+    for (const char *stored : {"<E><LetterSNType VALUE=\"0\" TYPE=\"NUM\"/></E>",
+                               "<E><LetterSNType VALUE=\"LSTStd\" TYPE=\"ENUM\"/></E>"}) {
+        TQapLetterSN loaded;
+        ASSERT_TRUE(doc.LoadText(QString::fromLatin1(stored)));
+        ApplyXmlProperties(doc.Root(), loaded.DesignObject(), true);
+        EXPECT_EQ(GetPropText(loaded.DesignObject(), QStringLiteral("LetterSNType")), QStringLiteral("LSTStd"))
+            << stored;
+    }
+    TQapLetterSN other;
+    EXPECT_FALSE(SetPropText(other.DesignObject(), QStringLiteral("LetterSNType"), QStringLiteral("7")));
+    EXPECT_EQ(other.LetterSNType(), LSTStd);
 }

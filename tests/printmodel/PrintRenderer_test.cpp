@@ -67,8 +67,8 @@ TEST(RenderText, AlignmentPlacesTheTextCell)
         int hAlign;
         bool vOn;
         int vAlign;
-        int x;
-        int top;   // top of the text cell
+        int x;     // from the rectangle's left
+        int top;   // top of the text cell, from the rectangle's top
     } cases[] = {
         {true, 2, false, 0, (100 - width) / 2, 0},
         {true, 3, false, 0, 100 - width, 0},
@@ -77,19 +77,25 @@ TEST(RenderText, AlignmentPlacesTheTextCell)
         {false, 0, true, 2, 0, (40 - fm.height()) / 2},
         {false, 0, true, 4, 0, 40 - fm.height()},   // unknown vertical alignment: bottom
         {false, 0, false, 3, 0, 0},
+        {true, 2, true, 2, (100 - width) / 2, (40 - fm.height()) / 2},
     };
-    for (const auto &c : cases) {
-        TPrintItemRec item = probe;
-        item.SetHAlignOn(c.hOn);
-        item.SetHAlign(c.hAlign);
-        item.SetVAlignOn(c.vOn);
-        item.SetVAlign(c.vAlign);
-        RecordingDevice device;
-        const auto &rec = Record(device, {item}, rpText, 7, 11);
-        ASSERT_EQ(rec.texts.size(), 1);
-        EXPECT_EQ(rec.texts[0].baseline, QPointF(c.x + 7, c.top + fm.ascent() + 11))
-            << c.hAlign << "/" << c.vAlign;
-        EXPECT_EQ(rec.texts[0].angle, 0);
+    // At the page's corner and away from it: every placement counts from the rectangle's own
+    // left and top.
+    for (const QPoint origin : {QPoint(0, 0), QPoint(37, 23)}) {
+        for (const auto &c : cases) {
+            TPrintItemRec item = probe;
+            item.SetPrintRect({origin.x(), origin.y(), origin.x() + 100, origin.y() + 40});
+            item.SetHAlignOn(c.hOn);
+            item.SetHAlign(c.hAlign);
+            item.SetVAlignOn(c.vOn);
+            item.SetVAlign(c.vAlign);
+            RecordingDevice device;
+            const auto &rec = Record(device, {item}, rpText, 7, 11);
+            ASSERT_EQ(rec.texts.size(), 1);
+            EXPECT_EQ(rec.texts[0].baseline, QPointF(origin.x() + c.x + 7, origin.y() + c.top + fm.ascent() + 11))
+                << c.hAlign << "/" << c.vAlign << " at " << origin.x() << "," << origin.y();
+            EXPECT_EQ(rec.texts[0].angle, 0);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "printmodel/job/PrinterUnits.h"
 #include "printmodel/model/ControlClasses.h"
 #include "printmodel/model/ControlRegistry.h"
+#include "printmodel/model/ControlSettings.h"
 #include "printmodel/page/EditPanels.h"
 #include "support/ProgramState.h"
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace {
 
@@ -242,6 +243,44 @@ TEST_F(TextEditControl, StoreValuesByDisplayFormat)
     design->SetBoUpperCase(true);
     design->SetBoUpperCase(false);
     EXPECT_TRUE(design->GetBoUpperCase());
+}
+
+TEST_F(TextEditControl, AnIntegerFieldNeverRunsTheDigitsOfADecimalTogether)
+{
+    auto *edit = Edit();
+    edit->EditDesign()->SetBoOnlyNum(true);
+    // Set from outside (bound value, run text, link): the number, rounded.
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("1.5"), QStringLiteral("2")},
+        {QStringLiteral("1.4kg"), QStringLiteral("1")},
+        {QStringLiteral("-2.5"), QStringLiteral("-3")},
+        {QStringLiteral("12"), QStringLiteral("12")},
+        {QStringLiteral("."), QString()},
+    };
+    for (const auto &[text, shown] : rows) {
+        edit->SetValidText(text);
+        EXPECT_EQ(edit->text(), shown) << text.toStdString();
+    }
+
+    // Typed or pasted: a decimal point is refused with a beep, not dropped.
+    edit->SetValidText(QStringLiteral("7"));
+    int refused = 0;
+    QObject::connect(edit, &QLineEdit::inputRejected, [&refused] { ++refused; });
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("1."));
+    EXPECT_EQ(edit->text(), QStringLiteral("71"));
+    EXPECT_EQ(refused, 1);
+    edit->insert(QStringLiteral("2.5"));
+    EXPECT_EQ(edit->text(), QStringLiteral("71"));
+    EXPECT_EQ(refused, 2);
+
+    // A decimal field takes the point.
+    auto *decimal = Edit();
+    decimal->EditDesign()->SetBoOnlyFloat2(true);
+    decimal->setFocus();
+    QTest::keyClicks(decimal, QStringLiteral("1.5"));
+    EXPECT_EQ(decimal->text(), QStringLiteral("1.5"));
 }
 
 TEST_F(TextEditControl, FormulaValuesAndButtonRules)

@@ -1,10 +1,12 @@
 #include "TemplatePageSupport.h"
 
 #include "common/base/Base64.h"
+#include "common/base/CommFun.h"
 #include "printmodel/controls/GridControl.h"
 #include "printmodel/controls/ImageControl.h"
 #include "printmodel/controls/LineControl.h"
 #include "printmodel/controls/ShapeControl.h"
+#include "printmodel/model/QapHelpers.h"
 #include "printmodel/page/PageXml.h"
 #include "printmodel/page/TemplatePicture.h"
 #include "printmodel/page/TemplateXml.h"
@@ -89,6 +91,28 @@ TEST(TemplatePage, NoPictureOrABadOneLeavesAWhitePageOfTheRightSize)
     QImage shown(10, 10, QImage::Format_RGB32);
     f.Page->DesignPanel()->render(&shown);
     EXPECT_EQ(shown.pixel(5, 5), QColor(Qt::white).rgb());
+}
+
+TEST(TemplatePage, PictureFromBase64ReportsItsSteps)
+{
+    QStringList lines;
+    const TTraceListener before = SetTraceListener([&lines](const QString &text) { lines << text; });
+    TQapPicture picture;
+    const QString text = Base64Jpeg(CornerPicture(20, 10));
+    EXPECT_TRUE(SetBase64ToImg(&picture, text));
+    EXPECT_EQ(picture.Image.size(), QSize(20, 10));
+    EXPECT_EQ(lines, QStringList({QStringLiteral("SetBase64ToImg begin"),
+                                  QStringLiteral("Base64ToStream begin Size:%1").arg(text.size()),
+                                  QStringLiteral("Base64ToStream end"), QStringLiteral("LoadFromStream begin"),
+                                  QStringLiteral("LoadFromStream end"), QStringLiteral("SetBase64ToImg end")}));
+
+    // Three bytes are no picture: nothing is loaded, and the steps say so.
+    lines.clear();
+    TJPEGImage jpeg;
+    EXPECT_FALSE(SetBase64ToImg(&jpeg, QStringLiteral("QUJD")));
+    EXPECT_EQ(lines, QStringList({QStringLiteral("SetBase64ToImg begin"), QStringLiteral("Base64ToStream begin Size:4"),
+                                  QStringLiteral("Base64ToStream end"), QStringLiteral("SetBase64ToImg end")}));
+    SetTraceListener(before);
 }
 
 TEST(TemplatePage, PrinterNameIsStoredAsBase64)

@@ -139,7 +139,6 @@ TEST(TemplateXmlApply, AppliesPropertyElementsAndSkipsClassUnknownAndBadOnes)
         "</TTestEdit>")));
     const pugi::xml_node element = doc.Root();
 
-    XmlApplyStartIndex = -1;
     ApplyXmlProperties(element, edit.Design(), false);
     EXPECT_TRUE(edit.Design()->FontBold);
     EXPECT_EQ(edit.Design()->Alignment, TTestDesigned::taCenter);
@@ -150,24 +149,22 @@ TEST(TemplateXmlApply, AppliesPropertyElementsAndSkipsClassUnknownAndBadOnes)
 
     ApplyXmlControlId(element, edit.Design());
     EXPECT_EQ(edit.GetID(), QStringLiteral("ABC"));
-    XmlApplyStartIndex = -1;
 }
 
-TEST(TemplateXmlApply, ConsecutiveCallsStartAtThePropertyAppliedLast)
+TEST(TemplateXmlApply, EveryCallAppliesInDocumentOrder)
 {
-    // The order decides which of two elements of one name wins.
+    // The order decides which of two elements of one name wins: the later one, in every call,
+    // whatever an earlier call applied last.
     LoggedAppDir dir;
-    TTestEdit edit;
     TQAPXMLDocument doc;
     ASSERT_TRUE(doc.LoadText(QStringLiteral("<E><Scale VALUE=\"1.5\" TYPE=\"FLOAT\"/>"
                                             "<Momey VALUE=\"7\" TYPE=\"NUM\"/>"
                                             "<Scale VALUE=\"2.5\" TYPE=\"FLOAT\"/>"
                                             "<Other VALUE=\"1\" TYPE=\"NUM\"/></E>")));
-    XmlApplyStartIndex = -1;
-    ApplyXmlProperties(doc.Root(), edit.Design(), true);
-    EXPECT_EQ(edit.Design()->Scale, 2.5);
-    EXPECT_EQ(XmlApplyStartIndex, 2);   // the last applied property; Other is unknown
-    ApplyXmlProperties(doc.Root(), edit.Design(), true);
-    EXPECT_EQ(edit.Design()->Scale, 1.5);   // from index 2 round to index 1
-    XmlApplyStartIndex = -1;
+    for (int pass = 0; pass < 3; ++pass) {
+        TTestEdit edit;
+        ApplyXmlProperties(doc.Root(), edit.Design(), true);
+        EXPECT_EQ(edit.Design()->Scale, 2.5) << pass;
+        EXPECT_EQ(edit.Design()->Momey, 7) << pass;
+    }
 }

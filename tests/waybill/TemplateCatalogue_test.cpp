@@ -106,6 +106,7 @@ TEST(TemplateHeader, BuiltHeaderReadsBackWithFormulaCaseAndUpperBindings)
     EXPECT_EQ(r.ExprStr, h.ExprStr);
     EXPECT_TRUE(r.BoExprStr);
     EXPECT_EQ(r.PrintPaperWidth, 240.5);
+    EXPECT_EQ(GetXmlValue(xml, QStringLiteral("PrintPaperWidth")), QStringLiteral("240.5"));   // whatever the locale
     EXPECT_EQ(r.PrintPaperHeight, 127.0);
     EXPECT_EQ(GetXmlValue(xml, QStringLiteral("Combine_sEdit_1")), QStringLiteral("keep Case"));
     EXPECT_EQ(GetXmlValue(xml, QStringLiteral("Combine_CA_1")), QStringLiteral("UP"));

@@ -161,7 +161,8 @@ void placeFields(TEditPanels &page)
     place(page, "TQAPZipCodeEdit", "RecipientZip", "SAMPLE_RECIPIENT_ZIP", 15, {70 + rx, 238, 156, 30}, 14);
     place(page, "TQAPEdit", "Goods", "SAMPLE_GOODS", 8, {90, 293, 330, 24});
     place(page, "TQAPEdit", "Pieces", "SAMPLE_PIECES", 24, {490, 293, 60, 24});
-    place(page, "TQAPEdit", "Weight", "SAMPLE_WEIGHT", 95, {640, 293, 80, 24});
+    QWidget *weight = place(page, "TQAPEdit", "Weight", "SAMPLE_WEIGHT", 95, {640, 293, 80, 24});
+    setDesign(weight, "BoOnlyFloat2", true);   // kilograms with decimals
     place(page, "TQAPEdit", "Freight", "SAMPLE_FREIGHT", 1100, {90, 343, 110, 24});
     place(page, "TQAPEdit", "Insured", "SAMPLE_INSURED", 1105, {290, 343, 120, 24});
     place(page, "TQAPDateEdit", "SendDate", "SAMPLE_SEND_DATE", -1, {90, 396, 220, 26});

@@ -1,6 +1,7 @@
 #include "waybill/settings/ProgramSettings.h"
 
 #include "waybill/settings/SchemaUpgrade.h"
+#include "printmodel/model/ControlSettings.h"
 
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
@@ -16,6 +17,7 @@ void ResetProgramSettings()
 {
     AppSettings = TProgramSettings();
     StoredTextMax = 100;
+    ResetControlSettings();
 }
 
 namespace {
@@ -73,11 +75,11 @@ void LoadStartupSettings()
         const int stored = ReadConfigInt(CfgStoredTextMax, 0);
         if (stored > StoredTextMax)
             StoredTextMax = stored;
-        AppSettings.StripPhoneSymbols = ReadConfigInt(CfgStripPhone, 0) == 1;
+        StripPhoneSymbols = ReadConfigInt(CfgStripPhone, 0) == 1;
         AppSettings.PaperWidthCompensation = ReadConfigInt(CfgPaperWidthComp, 0) != 1;
         const int decimals = ReadConfigInt(CfgStatementDecimals, 0);
         AppSettings.StatementDecimals = decimals < 4 ? 3 : decimals;
-        AppSettings.PriceDecimals = ReadConfigInt(CfgPriceDecimals, 2);
+        PriceDecimals = ReadConfigInt(CfgPriceDecimals, 2);
         AppSettings.LandscapePrint = ReadConfigInt(CfgLandscape, 0) != 1;
 
         for (int flag : {18, 21})

@@ -5,7 +5,8 @@
 class TDataSet;
 
 // The shared settings of PP_CONFIG as program-wide values, read at start and changed by the
-// settings centre. Each member names its setting number.
+// settings centre. Each member names its setting number. Settings 9 and 15, which the print
+// controls read, are StripPhoneSymbols and PriceDecimals of printmodel/model/ControlSettings.h.
 struct TProgramSettings
 {
     bool GlobalOffsetOn = false;        // 1
@@ -15,10 +16,8 @@ struct TProgramSettings
     int TimedPrintInterval = 200;       // 5, milliseconds
     int OffsetUnit = 0;                 // 6: 1 millimetres, else pixels
     bool AutoPaperLength = false;       // 7
-    bool StripPhoneSymbols = false;     // 9
     bool PaperWidthCompensation = true; // 10 (stored inverted)
     int StatementDecimals = 3;          // 12
-    int PriceDecimals = 2;              // 15
     bool LandscapePrint = true;         // 16 (stored inverted)
     bool RoutingMarkOn = false;         // 24
     bool KeepNoPrintRecords = false;    // 25
@@ -33,7 +32,8 @@ extern TProgramSettings AppSettings;
 // Longest text stored per waybill field (setting 8; raised above 100, never lowered).
 extern int StoredTextMax;
 
-// Both back to their values before the settings are read (tests start from here).
+// Both, and the settings the print controls read, back to their values before the settings are
+// read (tests start from here).
 void ResetProgramSettings();
 
 // Setting numbers.

@@ -293,7 +293,9 @@ QList<TAddrBtn *> HookRunControls(const QString &headerXml, const QString &pageX
                 if (button)
                     buttons << button;
             }
-            if (edit) {
+            // The field's number format by its column, unless the template gave the edit one
+            // (a weight in kilograms with decimals stays decimal).
+            if (edit && edit->DisplayFormat() == dfNone) {
                 const int column = StoreCodeToColumn(edit->DbStoreFlag);
                 if ((column >= 90 && column <= 99) || (column >= 110 && column <= 119))
                     edit->SetDisplayFormat(dfInteger);

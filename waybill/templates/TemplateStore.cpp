@@ -126,7 +126,7 @@ QString TemplateTooLargeMessage(qsizetype length)
 
 bool SaveTemplateData(const QString &storedText, const QString &innerId)
 {
-    if (storedText.size() > TemplateTextMax) {
+    if (TemplateTextTooLarge(storedText.size())) {
         AppMessageBox(nullptr, TemplateTooLargeMessage(storedText.size()), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
         return false;
     }
@@ -162,7 +162,7 @@ bool SaveTemplateSettings(const QString &storedText, const QString &innerId)
 bool InsertNewTemplate(const QString &innerId, const QString &paraId, const QString &title,
                        const QString &storedPage, const QString &storedHeader, QString *error)
 {
-    if (storedPage.size() > TemplateTextMax) {
+    if (TemplateTextTooLarge(storedPage.size())) {
         if (error)
             *error = TemplateTooLargeMessage(storedPage.size());
         return false;

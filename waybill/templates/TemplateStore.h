@@ -13,6 +13,12 @@
 
 // The longest stored page text the store takes (characters).
 constexpr qsizetype TemplateTextMax = 8388608;
+// Whether a stored page text of that length is refused: the one test of saving, inserting and
+// making a new template.
+constexpr bool TemplateTextTooLarge(qsizetype length)
+{
+    return length > TemplateTextMax;
+}
 
 struct TCategoryRow
 {

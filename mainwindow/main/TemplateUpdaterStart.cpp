@@ -1,0 +1,62 @@
+#include "mainwindow/main/TemplateUpdaterStart.h"
+
+#include "waybill/settings/AppGlobals.h"
+
+#include "common/base/AppConstants.h"
+#include "common/base/AppFolder.h"
+#include "common/base/IniFile.h"
+#include "common/base/Log.h"
+#include "common/ui/MessageService.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString Update = QStringLiteral("update");
+
+bool startUpdater()
+{
+    const QString updater = AppFilePath(UpdaterProgramFileName);
+    if (!QFileInfo(updater).isFile())
+        return false;
+    if (!StartProgram(updater)) {
+        LogError(QStringLiteral("%1 could not be started").arg(updater));
+        return false;
+    }
+    LogInfo(QStringLiteral("Template updater started"));
+    return true;
+}
+
+} // namespace
+
+TUpdaterStart StartTemplateUpdaterRule(bool forced, int runCounter, const QDate &today)
+{
+    TIniFile &ini = ConfigIni();
+    const int year = ini.ReadInteger(Update, QStringLiteral("luy"), 1980);
+    const int month = ini.ReadInteger(Update, QStringLiteral("lum"), 1);
+    const int day = ini.ReadInteger(Update, QStringLiteral("lud"), 1);
+    ini.WriteString(Update, QStringLiteral("LastApp"), AppFilePath(MainProgramFileName));
+    QDate lastOffer(year, month, day);
+    if (!lastOffer.isValid())
+        lastOffer = DateDayZero;
+    ini.WriteInteger(Update, QStringLiteral("AppSubType"), 0);
+    ini.WriteDate(Update, QStringLiteral("uid"), today);
+    ini.WriteInteger(Update, QStringLiteral("AppMainVer"), AppMainVersion);
+    ini.WriteInteger(Update, QStringLiteral("AppSubVer"), AppSubVersion);
+
+    if (forced) {
+        if (!QFileInfo(AppFilePath(UpdaterProgramFileName)).isFile())
+            return TUpdaterStart::Nothing;
+        InfoBox(QStringLiteral("程序将关闭\r\n请当执行完更新后,再手动启动程序"), true);
+        return startUpdater() ? TUpdaterStart::StartedAndEnd : TUpdaterStart::Nothing;
+    }
+    if (runCounter <= 15 || lastOffer.daysTo(today) <= 29)
+        return TUpdaterStart::Nothing;
+    if (AppMessageBox(nullptr, ProductTitle() + QStringLiteral("\r\n确定要升级模板?"), QStringLiteral("提示"),
+                      MB_YESNO | MB_ICONQUESTION) == IDYES)
+        return startUpdater() ? TUpdaterStart::Started : TUpdaterStart::Nothing;
+    ini.WriteInteger(Update, QStringLiteral("luy"), today.year());
+    ini.WriteInteger(Update, QStringLiteral("lum"), today.month());
+    ini.WriteInteger(Update, QStringLiteral("lud"), today.day());
+    return TUpdaterStart::Nothing;
+}

@@ -1,0 +1,295 @@
+#include "updater/ui/MainFrm.h"
+
+#include "updater/http/HttpDownload.h"
+#include "updater/road/UpdateList.h"
+#include "updater/road/UpdateSettings.h"
+
+#include "common/base/AppConstants.h"
+#include "common/base/AppFolder.h"
+#include "common/base/CommFun.h"
+#include "common/base/EncodeThread.h"
+#include "common/base/IniFile.h"
+#include "common/base/Log.h"
+#include "common/base/ZlibLoader.h"
+#include "common/ui/MessageService.h"
+#include "common/ui/MyLinkEx.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QNetworkProxyFactory>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString Update = QStringLiteral("update");
+
+// The makers' name: the second part of the title line.
+QString AppTitleLineMaker()
+{
+    return AppTitleLine().section(QLatin1Char('|'), 1).trimmed();
+}
+
+} // namespace
+
+TMainFrm::TMainFrm(QWidget *parent)
+    : QDialog(parent)
+    , m_manager(new TQapHttpManager(this))
+{
+    setWindowTitle(UpdaterCaption());
+    setFixedSize(453, 164);
+    XLabel1 = new QLabel(QStringLiteral("下载进度"), this);
+    XLabel1->setGeometry(16, 12, 421, 20);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setGeometry(16, 36, 421, 22);
+    XLabel2 = new QLabel(this);
+    XLabel2->setWordWrap(true);
+    XLabel2->setGeometry(16, 64, 421, 48);
+    XLabel2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    WebLink_1 = new TMylinkEx(this);
+    const QString maker = AppTitleLineMaker();
+    WebLink_1->setText(maker);
+    WebLink_1->setToolTip(QStringLiteral("点此访问网站"));
+    WebLink_1->setGeometry(16, 126, 300, 22);
+    connect(WebLink_1, &TMylinkEx::clicked, this, &TMainFrm::WebLink_1Click);
+    XButton1 = new QPushButton(QStringLiteral("退出"), this);
+    XButton1->setGeometry(357, 122, 80, 28);
+    connect(XButton1, &QPushButton::clicked, this, &TMainFrm::XButton1Click);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &TMainFrm::Timer1Timer);
+    Timer1->start();
+}
+
+TMainFrm::~TMainFrm() = default;
+
+void TMainFrm::EndProgram(int code)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_exitCode = code;
+    Timer1->stop();
+    m_manager->AbortAll();
+    LogInfo(QStringLiteral("QapUpdate ends with %1").arg(code));
+    emit ProgramEnd(code);
+}
+
+void TMainFrm::FormCreate()
+{
+    TIniFile &config = ConfigIni();
+    // 1. The titles the main program holds.
+    const QStringList installed = LoadInstalledTitles();
+
+    // 2. The import flag and the date of this start, before anything else is decided.
+    const QDate today = QDate::currentDate();
+    config.WriteInteger(Update, QStringLiteral("luy"), today.year());
+    config.WriteInteger(Update, QStringLiteral("lum"), today.month());
+    config.WriteInteger(Update, QStringLiteral("lud"), today.day());
+    config.WriteInteger(Update, QStringLiteral("load"), 1);
+
+    // 3. The request stamp: one run per stamp of today.
+    const QDate stamp = config.ReadDate(Update, QStringLiteral("uid"), DateDayZero);
+    config.WriteDate(Update, QStringLiteral("uid"), DateDayZero);
+    if (stamp != today) {
+        EndProgram(ExitNothingDue);
+        return;
+    }
+
+    const TUpdateServer server = ReadUpdateServer();
+    if (!server.IsSet() || !server.Error.isEmpty()) {
+        if (!server.Error.isEmpty())
+            LogError(QStringLiteral("Update server setting: ") + server.Error);
+        InfoBox(server.IsSet() ? QStringLiteral("模板更新服务器的设置有误,无法下载模板。\r\n") + server.Error
+                               : QStringLiteral("没有设置模板更新服务器,无法下载模板。"));
+        EndProgram(ExitNothingDue);
+        return;
+    }
+
+    // 4. The update folder.
+    const QString folder = AppFilePath(UpdateFolderName);
+    if (!QDir().mkpath(folder)) {
+        LogError(QStringLiteral("Update folder %1 cannot be made").arg(folder));
+        ErrorBox(QStringLiteral("无法创建模板更新目录:\r\n") + folder);
+        EndProgram(ExitNoUpdateFolder);
+        return;
+    }
+
+    // 5. The update list; a failed download keeps the list of an earlier run.
+    const QString listFile = QDir(folder).filePath(QStringLiteral("DocUpdate.ini"));
+    TDownloadResult got;
+    {
+        // As HttpGetFile, but ended by the window's end too.
+        TQapHttpThread list(m_manager->Network());
+        list.HttpLib = THttpLib::TWinInet;
+        list.Url = server.Url(QStringLiteral("/update/DocUpdate2.ini"));
+        list.FileName = listFile;
+        QEventLoop loop;
+        connect(&list, &TQapHttpThread::Finished, &loop, &QEventLoop::quit);
+        connect(this, &TMainFrm::ProgramEnd, &list, &TQapHttpThread::Abort);
+        list.Start();
+        loop.exec();
+        got = list.Result();
+    }
+    if (m_ended)
+        return;
+    if (!got.Ok)
+        LogError(QStringLiteral("Update list not fetched: ") + got.Error);
+
+    if (!QFile::exists(listFile)) {
+        EndProgram(ExitNothingToFetch);
+        return;
+    }
+    // 6. The list and the installed version.
+    const TUpdateList list = ReadUpdateList(TIniFile(listFile));
+    const int installedMain = config.ReadInteger(Update, QStringLiteral("AppMainVer"), 0);
+    const int installedSub = config.ReadInteger(Update, QStringLiteral("AppSubVer"), 0);
+    const int editionKind = config.ReadInteger(Update, QStringLiteral("AppSubType"), 0);
+    m_manager->SetMaxWorkThread(list.MaxWork);
+
+    // 7. A newer program first.
+    if (IsNewerVersion(list.MainVer, list.SubVer, installedMain, installedSub)) {
+        const QString link = InstallerUrl(editionKind);
+        ShowDialogUi(QStringLiteral("版本错误"),
+                     QStringLiteral("需要下载最新版软件\r\n") + UpdaterProductTitle(),
+                     link.isEmpty() ? QString() : QStringLiteral("点此下载最新版程序"), Qt::black, link);
+        EndProgram(ExitNewerProgram);
+        return;
+    }
+
+    // 8. The transport the list asks for.
+    const THttpLib lib = list.HttpType != 0 ? THttpLib::TIndy : THttpLib::TWinInet;
+
+    // 9. The note of the local DocUpdate.ini.
+    XLabel2->setText(DocUpdateIni().ReadString(QStringLiteral("AppUpdate_Info_") + UpdateListAppId,
+                                               QStringLiteral("Text"), QString()));
+
+    // 10. What is new or changed and not yet installed.
+    for (const TUpdateEntry &e : list.Entries) {
+        if (!IsBareFileName(e.FileName)) {
+            LogError(QStringLiteral("Update list entry %1: file name \"%2\" refused").arg(e.Index).arg(e.FileName));
+            ++m_refused;
+            ++m_queued;
+            continue;
+        }
+        const QString target = QDir(folder).filePath(e.FileName);
+        const QString md5 = Md5DigestToHex(Md5File(target));
+        if (md5.compare(e.DocMd5, Qt::CaseInsensitive) == 0)
+            continue;
+        bool present = false;
+        for (const QString &title : installed)
+            present = present || title.compare(e.DocName.trimmed(), Qt::CaseInsensitive) == 0;
+        if (present)
+            continue;
+        ++m_queued;
+        AddHttpDownload(*m_manager, e.Index, lib, nullptr, QStringLiteral("MsIe"), target,
+                        UpdateFileUrl(list.WebSite, e.FileName), e.DocMd5);
+    }
+
+    // 11. Nothing to fetch.
+    if (m_queued == 0)
+        EndProgram(ExitNothingToFetch);
+}
+
+void TMainFrm::Timer1Timer()
+{
+    if (m_ended || m_finishing || m_queued <= 0)
+        return;
+    const int finished = m_manager->GetFinishCount() + m_refused;
+    XLabel1->setText(QStringLiteral("下载进度  ") + QStringLiteral("%1/%2").arg(finished).arg(m_queued));
+    ProgressBar1->setValue(finished * 100 / m_queued);
+    if (finished < m_queued)
+        return;
+    Timer1->stop();
+    m_finishing = true;
+    close();
+    const int failed = m_manager->GetFailCount() + m_refused;
+    const QString done = QStringLiteral("下载模板完毕，下次启动程序时，将会自动导入新模板");
+    const QString failedText = QStringLiteral("%1个模板下载失败").arg(failed);
+    InfoBox(failed == 0 ? done : failed == m_queued ? failedText : done + QStringLiteral("\r\n") + failedText);
+    EndProgram(failed == 0 ? ExitAllDownloaded : ExitSomeFailed);
+}
+
+void TMainFrm::FormClose()
+{
+    const QString program = MainProgramToStart();
+    if (program.isEmpty())
+        return;
+    if (!StartUpdaterProgram(program))
+        LogError(QStringLiteral("%1 could not be started").arg(program));
+}
+
+void TMainFrm::closeEvent(QCloseEvent *event)
+{
+    WindowClosed();
+    event->accept();
+}
+
+// Esc closes the window as its close box does.
+void TMainFrm::reject()
+{
+    WindowClosed();
+    hide();
+}
+
+void TMainFrm::WindowClosed()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (!m_ended)
+        FormClose();
+    if (!m_finishing)
+        EndProgram(ExitNothingDue);
+}
+
+void TMainFrm::XButton1Click()
+{
+    EndProgram(ExitUserQuit);
+    hide();
+}
+
+void TMainFrm::WebLink_1Click()
+{
+    OpenUpdaterUrl(UpdaterWebPageUrl());
+}
+
+int RunQapUpdate()
+{
+    // The window closes before the final box shows; the run ends by its exit code, not by the
+    // last window closing.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    TMainFrm frm;
+    frm.FormCreate();
+    if (frm.Ended())
+        return frm.ExitCode();
+    QEventLoop loop;
+    QObject::connect(&frm, &TMainFrm::ProgramEnd, &loop, &QEventLoop::exit);
+    frm.show();
+    return frm.Ended() ? frm.ExitCode() : loop.exec();
+}
+
+void StartUpdaterServices()
+{
+    // The system's proxy settings (http_proxy and the like), as the platform's downloads use them.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    LoadZlibDll();
+    ConfigIni();
+    LoadUpdaterServerSettings();
+    StartEncodeThreads();
+}
+
+void StopUpdaterServices()
+{
+    CommFunInstance().HideWait();
+    StopEncodeThreads();
+    UnloadZlibDll();
+    StopLogThread();
+}
