@@ -15,6 +15,7 @@ class QSplitter;
 class QTabWidget;
 class QToolBox;
 class QTreeWidget;
+class TAddressPanel;
 class QListWidget;
 class TCommandButton;
 class TInetMemoryDataSet;
@@ -84,6 +85,7 @@ public:
 
     TRunPanel *RunPanel = nullptr;
     QWidget *TaddrPanel = nullptr;   // the address panel, shown in the ribbon's print group
+    TAddressPanel *AddressPanel = nullptr;   // in TaddrPanel: the address box and its buttons
     QLabel *LblHint = nullptr;
     QPushButton *PNGButton41 = nullptr;
 
@@ -150,6 +152,8 @@ public slots:
     void LoadRegionLists();
     void LoadSurnameList();
     void EnsureAddressParserRegistered();
+    // Address recognition of the text, or of the address box's text when it is blank.
+    void RecognizeAddress(const QString &text = QString());
     QString ReadPrintDataCache(const QString &key);
     void SetHelpLastId();
 
@@ -158,6 +162,8 @@ protected:
 
 private:
     void BuildWindow();
+    // The address panel, the hand-over poll and the routing mark of address edits.
+    void BuildAddressPanel();
     void CreateCommandButtons();
     void PlaceRibbonButtons(bool printGroupOnly);
     void OpenDatabase();

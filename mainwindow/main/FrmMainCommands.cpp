@@ -64,8 +64,6 @@ bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
     return PrintRoad().PrintCurrentTemplate(mode, options) != TPrintResult::Refused;
 }
 void TFrmMain::PNGButton6Click() { NotAvailable(QStringLiteral("历史纪录")); }
-void TFrmMain::PNGButton30Click() { NotAvailable(QStringLiteral("地址识别")); }
-void TFrmMain::PNGButton8Click() { NotAvailable(QStringLiteral("加入QQ群")); }
 
 // Template management.
 void TFrmMain::AToolBarButton6Click() { NotAvailable(QStringLiteral("修改设计模板")); }
@@ -85,14 +83,6 @@ void TFrmMain::PNGButton16Click()
     if (RequireAdmin())
         NotAvailable(QStringLiteral("Excel设置"));
 }
-void TFrmMain::PNGButton17Click()
-{
-    if (RequireAdmin())
-        NotAvailable(QStringLiteral("寄件人信息"));
-}
-void TFrmMain::PNGButton33Click() { NotAvailable(QStringLiteral("省")); }
-void TFrmMain::PNGButton34Click() { NotAvailable(QStringLiteral("市")); }
-void TFrmMain::PNGButton35Click() { NotAvailable(QStringLiteral("县区")); }
 void TFrmMain::PNGButton36Click() { NotAvailable(QStringLiteral("快递名称")); }
 void TFrmMain::PNGButton37Click() { NotAvailable(QStringLiteral("价格级别")); }
 void TFrmMain::PNGButton38Click() { NotAvailable(QStringLiteral("价格明细")); }
@@ -165,11 +155,7 @@ void TFrmMain::PNGButton11Click()
 void TFrmMain::PNGButton10Click() { NotAvailable(QStringLiteral("关于")); }
 
 // The hidden toolbar.
-void TFrmMain::PNGButton12Click() { NotAvailable(QStringLiteral("用户管理")); }
 void TFrmMain::PNGButton13Click() { NotAvailable(QStringLiteral("打印出货单")); }
-void TFrmMain::PNGButton15Click() { NotAvailable(QStringLiteral("商品资料")); }
-void TFrmMain::PNGButton19Click() { NotAvailable(QStringLiteral("客户资料")); }
-void TFrmMain::PNGButton9Click() { NotAvailable(QStringLiteral("供应商资料")); }
 void TFrmMain::PNGButton21Click() { RequireAdmin(); }
 void TFrmMain::PNGButton45Click() { RequireAdmin(); }
 void TFrmMain::SpeedButton3Click() { QuickSalesPrintCommand(PrintRoad()); }
@@ -208,10 +194,6 @@ void TFrmMain::StartTemplateUpdater(bool explicitRequest)
     QApplication::exit(ExitUpdaterStarted);
 }
 void TFrmMain::ImportUpdatedTemplates() { Templates->ImportUpdatedTemplates(); }
-void TFrmMain::LoadRegionLists() {}
-void TFrmMain::LoadSurnameList() {}
-// The address-parser component does not exist on this system: nothing to register.
-void TFrmMain::EnsureAddressParserRegistered() {}
 QString TFrmMain::ReadPrintDataCache(const QString &key) { return ::ReadPrintDataCache(key); }
 
 void TFrmMain::SetHelpLastId()

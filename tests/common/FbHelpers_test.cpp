@@ -247,9 +247,9 @@ TEST(FbQuery, ReopenKeepsOrFindsThePlace)
     // A reopen keeps the parameters of its text.
     ASSERT_TRUE(OpenQuerySql(q, QStringLiteral("select ID from PP_CONFIG where CONFIGID >= :C order by ID"),
                              {{QStringLiteral("C"), 28}}));
-    EXPECT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->RecordCount(), 3);   // flags 28, 30 and 31
     ASSERT_TRUE(ReopenAndLocateId(q, QStringLiteral("ID"), id21));
-    EXPECT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->RecordCount(), 3);   // flags 28, 30 and 31
 }
 
 TEST(FbQuery, GeneratorsAdvanceAndRefuseBadNames)

@@ -6,8 +6,11 @@
 #include "support/ProgramState.h"
 #include "support/TempAppDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -57,4 +60,15 @@ TEST(ProgramState, ResetPutsBackTheProgramFolderAndTheLogClock)
     EXPECT_EQ(AppDir(), start);
     EXPECT_NE(LogNow().date(), QDate(2001, 2, 3));
     dir.reset();
+}
+
+// A command that ends the program asks the application to quit; the next test's dialogs must
+// still run their own event loops.
+TEST(ProgramState, ResetTakesBackTheApplicationsQuitRequest)
+{
+    QCoreApplication::exit(0);
+    ResetProgramState();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7);
 }

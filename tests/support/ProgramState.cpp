@@ -3,6 +3,10 @@
 #include "common/base/AppFolder.h"
 #include "common/base/Log.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <vector>
 
 namespace {
@@ -11,6 +15,21 @@ std::vector<std::function<void()>> &resets()
 {
     static std::vector<std::function<void()>> list;
     return list;
+}
+
+// A command that ends the program (QApplication::exit) leaves the application quitting: every
+// later event loop, a modal dialog's too, returns at once. One pass of the application's own loop
+// takes the request back.
+void clearQuitRequest()
+{
+    if (!QCoreApplication::instance())
+        return;
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
+    if (probe.exec() == 0)
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 } // namespace
@@ -29,6 +48,7 @@ void ResetProgramState()
     SetLogClock({});
     SetLogDateFormat(QString());
     SetAppDir(QString());
+    clearQuitRequest();
     for (const auto &reset : resets())
         reset();
 }
