@@ -299,7 +299,9 @@ bool TSchemaUpgrade::Step31()
     }
     if (updates.isEmpty())
         return true;
-    if (!FbTransaction.StartTransaction()) {
+    // All the codes or none.
+    TScopedTransaction unit(TScopedTransaction::JoinCaller);
+    if (!unit.Started()) {
         LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
         return false;
     }
@@ -307,11 +309,10 @@ bool TSchemaUpgrade::Step31()
     for (const auto &u : updates)
         if (!ExecQuerySql(query.Query, QStringLiteral("update %1 set SHORTPINYIN = :S where ID = :I").arg(u.first), false,
                           {{QStringLiteral("S"), u.second.second}, {QStringLiteral("I"), u.second.first}})) {
-            FbTransaction.Rollback();
             LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
             return false;
         }
-    if (!FbTransaction.Commit()) {
+    if (!unit.Commit()) {
         LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
         return false;
     }
