@@ -163,3 +163,23 @@ TEST(ScopedTransactionWithoutDatabase, NeverStartsAndNeverCommits)
     TScopedTransaction joined(TScopedTransaction::JoinCaller);
     EXPECT_FALSE(joined.Started());
 }
+
+TEST_F(ScopedTransaction, CommitRetainingKeepsTheWorkAndTheTransactionForTheNextUnit)
+{
+    {
+        TScopedTransaction unit;
+        ASSERT_TRUE(insertVersion(query.Query, 52));
+        ASSERT_TRUE(unit.CommitRetaining()) << FbLastError.toStdString();
+        EXPECT_FALSE(FbTransaction.InTransaction());
+    }
+    {
+        // The next unit runs on the kept transaction; leaving it without a commit undoes only it.
+        TScopedTransaction unit;
+        ASSERT_TRUE(unit.Owned());
+        ASSERT_TRUE(insertVersion(query.Query, 53));
+    }
+    FbTransaction.EndRetained();
+    reopen();
+    EXPECT_EQ(versionRows(52), 1);
+    EXPECT_EQ(versionRows(53), 0);
+}
