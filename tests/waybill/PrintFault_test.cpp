@@ -82,6 +82,10 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QAP_FAULT_DIR"), f.Db.dir());
         env.insert(QStringLiteral("QAP_FAULT_STEP"), QString::number(step));
+        // The child ends without cleaning up: its own scratch folder goes inside ours.
+        const QString childTemp = QDir(f.Db.dir()).filePath(QStringLiteral("child-tmp"));
+        QDir().mkpath(childTemp);
+        env.insert(QStringLiteral("TMPDIR"), childTemp);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrintFaultChild.Run")});
