@@ -8,6 +8,7 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/LogGuard.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -323,6 +324,7 @@ QVariant monitorValue(const QString &sql)
         if (query.RecordCount() > 0)
             return query.FieldValue(0);
     } catch (const EFireBirdError &) {
+        LogCurrentException(QStringLiteral("读取监控值"));
     }
     return QVariant();
 }
@@ -346,6 +348,7 @@ double TFireBirdDatabaseInfo::OdsVersion() const
             return query.FieldAsInteger(QStringLiteral("MON$ODS_MAJOR")) + minor / (minor < 10 ? 10.0 : 100.0);
         }
     } catch (const EFireBirdError &) {
+        LogCurrentException(QStringLiteral("读取数据库 ODS 版本"));
     }
     return 0.0;
 }
@@ -590,6 +593,7 @@ void FillNameIdList(const QString &sql, const QString &nameField, const QString 
             for (query->First(); !query->Eof(); query->Next())
                 list->append({query->FieldAsString(nameField).trimmed(), query->FieldAsInteger(idField)});
         } catch (const EFireBirdError &) {
+            LogCurrentException(QStringLiteral("读取列表"));
         }
     }
 }
@@ -623,6 +627,7 @@ void RecordToText(const TFireBirdQuery *dataSet, QString &text)
             const QVariant v = dataSet->FieldValue(i);
             text += QLatin1Char(' ') + (v.isNull() ? QString() : v.toString());
         } catch (const EFireBirdError &) {
+            LogCurrentException(QStringLiteral("记录转文字"));
         }
     }
 }

@@ -221,6 +221,7 @@ bool PrintDataCacheExists(const QString &key)
                              {{QStringLiteral("md5"), QVariant(key)}})
                 && query->RecordCount() > 0;
     } catch (...) {
+        LogCurrentException(QStringLiteral("查询打印缓存"));
         found = false;
     }
     if (found)
@@ -247,6 +248,7 @@ QString ReadPrintDataCache(const QString &key)
             }
         }
     } catch (...) {
+        LogCurrentException(QStringLiteral("读取打印缓存"));
         text.clear();
     }
     return text;
