@@ -187,8 +187,8 @@ void BM_PrintFilledSlips(benchmark::State &state)
         state.counters["kb_per_slip"] = printers.BytesWritten() / double(std::min(slips, 10)) / 1024;
     if (mode == 0) {
         // The stored record of the last slip at the level used and at level 9.
-        TFireBirdQuery *q = NewFireBirdQuery();
-        if (OpenQuerySql(q, QStringLiteral("select first 1 PrintData from PP_PrintHistory order by ID desc"))
+        TScopedQuery q;
+        if (OpenQuerySql(q.Query, QStringLiteral("select first 1 PrintData from PP_PrintHistory order by ID desc"))
             && q->RecordCount() > 0) {
             const QString text = q->FieldAsString(QStringLiteral("PrintData"));
             if (const auto record = InflateCapped(DecodeBase64Safe(text), 64 << 20)) {
@@ -197,7 +197,6 @@ void BM_PrintFilledSlips(benchmark::State &state)
                     state.counters["stored_bytes_l" + std::to_string(level)] = double(CompressPrintRecord(*record, level).size());
             }
         }
-        ReleaseFireBirdQuery(q);
     }
     state.counters["forced_writes"] = forcedWrites ? 1 : 0;
     state.counters["printed"] = printed;

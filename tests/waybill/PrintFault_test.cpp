@@ -118,13 +118,12 @@ protected:
                 EXPECT_FALSE(printed.contains(a.Number)) << "number printed twice: " << a.Number.toStdString();
                 printed << a.Number;
             }
-        TFireBirdQuery *q = NewFireBirdQuery();
-        ASSERT_TRUE(OpenQuerySql(q, QStringLiteral("select VALUE_31 from PP_EXT_LETTER where iType = 1")));
+        TScopedQuery q;
+        ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select VALUE_31 from PP_EXT_LETTER where iType = 1")));
         for (q->First(); !q->Eof(); q->Next()) {
             const QString number = q->FieldAsString(QStringLiteral("VALUE_31")).trimmed();
             EXPECT_TRUE(printed.contains(number)) << "recorded but not printed: " << number.toStdString();
         }
-        ReleaseFireBirdQuery(q);
         const qint64 next = ConfigIni().ReadString(QStringLiteral("LetterSN"), kKey, QString()).toLongLong();
         for (const QString &number : printed)
             EXPECT_GT(next, number.toLongLong()) << "Config.ini would give a printed number again";

@@ -86,11 +86,10 @@ bool OpenSampleTemplate(TEditPanels &page)
 // The last stored print record of the history, decoded.
 std::optional<TStoredPrintRecord> LastStoredRecord()
 {
-    TFireBirdQuery *q = NewFireBirdQuery();
+    TScopedQuery q;
     QString text;
-    if (OpenQuerySql(q, QStringLiteral("select PrintData from PP_PrintHistory order by ID desc")) && q->RecordCount() > 0)
+    if (OpenQuerySql(q.Query, QStringLiteral("select PrintData from PP_PrintHistory order by ID desc")) && q->RecordCount() > 0)
         text = q->FieldAsString(QStringLiteral("PrintData"));
-    ReleaseFireBirdQuery(q);
     return DecodeStoredPrintRecord(true, text);
 }
 
