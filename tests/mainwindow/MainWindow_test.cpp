@@ -176,11 +176,10 @@ TEST_F(MainWindow, OperationLogViewerShowsThisProgramsRows)
     ASSERT_TRUE(editor.OpenData()) << FbLastError.toStdString();
     const QString sql = editor.BuildSelectSql();
     EXPECT_TRUE(sql.contains(QStringLiteral("PP_LOG"), Qt::CaseInsensitive)) << sql.toStdString();
-    TFireBirdQuery *query = NewFireBirdQuery();
-    ASSERT_TRUE(OpenQuerySql(query, sql)) << sql.toStdString();
+    TScopedQuery query;
+    ASSERT_TRUE(OpenQuerySql(query.Query, sql)) << sql.toStdString();
     ASSERT_EQ(query->RecordCount(), 1);
     EXPECT_EQ(query->FieldAsString(QStringLiteral("MSG")), QStringLiteral("删除了一条打印记录"));
-    ReleaseFireBirdQuery(query);
 }
 
 TEST_F(MainWindow, OpenTemplateSetsItsSizeAndOffsetUnitOnTheRunPanel)
@@ -274,7 +273,7 @@ TEST_F(MainWindow, SalesPrintIsAHiddenToolbarCommand)
     emit button->clicked();
     EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("每次打印均会生成对账记录和历史打印记录")});
     EXPECT_EQ(asked, 1);
-    PrintRoad() = TPrintRoad();
+    ResetPrintRoad();
 }
 
 TEST(MainWindowPromotion, DayOfMonthChoosesTheLink)

@@ -18,10 +18,8 @@ namespace {
 // True when the query returns a row.
 bool Exists(const QString &sql, const TSqlParams &params)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
-    const bool found = OpenQuerySql(query, sql, params) && query->RecordCount() > 0;
-    ReleaseFireBirdQuery(query);
-    return found;
+    TScopedQuery query;
+    return OpenQuerySql(query.Query, sql, params) && query->RecordCount() > 0;
 }
 
 QString Upper(const QString &name)
@@ -66,12 +64,11 @@ const QList<int> &TSchemaUpgrade::StepFlags()
 
 bool TSchemaUpgrade::StepDone(int flag)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     bool done = false;
-    if (OpenQuerySql(query, QStringLiteral("select * from PP_CONFIG where configid = :ID"), {{"ID", flag}})
+    if (OpenQuerySql(query.Query, QStringLiteral("select * from PP_CONFIG where configid = :ID"), {{"ID", flag}})
         && query->RecordCount() > 0)
         done = query->FieldAsInteger(QStringLiteral("CONFIG_IVALUE")) == 1;
-    ReleaseFireBirdQuery(query);
     return done;
 }
 
@@ -206,12 +203,11 @@ qint64 TSchemaUpgrade::SequenceValue(const QString &name)
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!identifier.match(name).hasMatch() || !SequenceExists(name))
         return -1;
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     qint64 value = -1;
-    if (OpenQuerySql(query, QStringLiteral("select GEN_ID(%1, 0) as V from RDB$DATABASE").arg(name))
+    if (OpenQuerySql(query.Query, QStringLiteral("select GEN_ID(%1, 0) as V from RDB$DATABASE").arg(name))
         && query->RecordCount() > 0)
         value = query->FieldAsInt64(QStringLiteral("V"));
-    ReleaseFireBirdQuery(query);
     return value;
 }
 
@@ -313,7 +309,9 @@ bool TSchemaUpgrade::Step31()
     }
     if (updates.isEmpty())
         return true;
-    if (!FbTransaction.StartTransaction()) {
+    // All the codes or none.
+    TScopedTransaction unit(TScopedTransaction::JoinCaller);
+    if (!unit.Started()) {
         LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
         return false;
     }
@@ -321,11 +319,10 @@ bool TSchemaUpgrade::Step31()
     for (const auto &u : updates)
         if (!ExecQuerySql(query.Query, QStringLiteral("update %1 set SHORTPINYIN = :S where ID = :I").arg(u.first), false,
                           {{QStringLiteral("S"), u.second.second}, {QStringLiteral("I"), u.second.first}})) {
-            FbTransaction.Rollback();
             LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
             return false;
         }
-    if (!FbTransaction.Commit()) {
+    if (!unit.Commit()) {
         LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
         return false;
     }
