@@ -63,7 +63,6 @@ bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
 {
     return PrintRoad().PrintCurrentTemplate(mode, options) != TPrintResult::Refused;
 }
-void TFrmMain::PNGButton6Click() { NotAvailable(QStringLiteral("历史纪录")); }
 void TFrmMain::PNGButton30Click() { NotAvailable(QStringLiteral("地址识别")); }
 void TFrmMain::PNGButton8Click() { NotAvailable(QStringLiteral("加入QQ群")); }
 
@@ -98,11 +97,6 @@ void TFrmMain::PNGButton37Click() { NotAvailable(QStringLiteral("价格级别"))
 void TFrmMain::PNGButton38Click() { NotAvailable(QStringLiteral("价格明细")); }
 
 // Queries and settings.
-void TFrmMain::PNGButton40Click()
-{
-    if (RequireAdmin())
-        NotAvailable(QStringLiteral("历史记录查询统计"));
-}
 void SetUpOperationLogViewer(TSingleTable_Edit_Frm &editor)
 {
     editor.SetPickMode(true);
@@ -166,7 +160,6 @@ void TFrmMain::PNGButton10Click() { NotAvailable(QStringLiteral("关于")); }
 
 // The hidden toolbar.
 void TFrmMain::PNGButton12Click() { NotAvailable(QStringLiteral("用户管理")); }
-void TFrmMain::PNGButton13Click() { NotAvailable(QStringLiteral("打印出货单")); }
 void TFrmMain::PNGButton15Click() { NotAvailable(QStringLiteral("商品资料")); }
 void TFrmMain::PNGButton19Click() { NotAvailable(QStringLiteral("客户资料")); }
 void TFrmMain::PNGButton9Click() { NotAvailable(QStringLiteral("供应商资料")); }
