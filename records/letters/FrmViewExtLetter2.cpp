@@ -216,6 +216,12 @@ void TFrmViewExt_Letter2::ArrangeRecordGridColumns()
         m.SetAlignment(c, Qt::AlignCenter);
         auto show = [&](const QString &title, int width, Qt::Alignment align = Qt::AlignCenter) {
             m.SetTitle(c, title);
+            // Never narrower than the title or a time stamp needs.
+            const int titleWidth = Grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 16;
+            const int stampWidth = Grid->fontMetrics().horizontalAdvance(QStringLiteral("2000-00-00 00:00:00")) + 12;
+            width = std::max(width, titleWidth);
+            if (field == QLatin1String("CREATEDATETIME"))
+                width = std::max(width, stampWidth);
             Grid->setColumnWidth(c, width);
             m.SetAlignment(c, align);
         };
