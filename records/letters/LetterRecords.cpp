@@ -28,7 +28,7 @@ TLetterCatalogueLists LetterCatalogueLists()
     return lists;
 }
 
-QString BuildRecordViewSql()
+QString BuildRecordViewSql(bool ordered)
 {
     QStringList columns{QStringLiteral("c.username"), QStringLiteral("a.ID"), QStringLiteral("a.Title"),
                         QStringLiteral("a.VALUE_30"), QStringLiteral("a.VALUE_31"),
@@ -44,8 +44,9 @@ QString BuildRecordViewSql()
         columns << QStringLiteral("a.VALUE_%1").arg(n);
     return QStringLiteral("select ") + columns.join(QStringLiteral(", "))
         + QStringLiteral(" from PP_EXT_LETTER a left join PP_USER c on a.opcode = c.USERID"
-                         " where a.itype = 1 and a.appid = %1 order by a.id descending")
-              .arg(AppId);
+                         " where a.itype = 1 and a.appid = %1")
+              .arg(AppId)
+        + (ordered ? QStringLiteral(" order by a.id descending") : QString());
 }
 
 QString FirstRecordsSql()
@@ -59,7 +60,7 @@ TLetterSearchError BuildLetterSearch(const TLetterSearch &s, TLetterSearchSql &o
     if (!s.Basic && !s.ByDate && !s.ById)
         return TLetterSearchError::NoItem;
     out = {};
-    out.Sql = QStringLiteral("select * from (") + BuildRecordViewSql()
+    out.Sql = QStringLiteral("select * from (") + BuildRecordViewSql(false)
         + QStringLiteral(") c where appid = %1").arg(AppId);
     if (s.Basic) {
         const auto &catalogue = LetterFieldCatalogue();

@@ -25,8 +25,9 @@ struct TLetterCatalogueLists
 };
 TLetterCatalogueLists LetterCatalogueLists();
 
-// The base selection: the operator's name first, newest id first.
-QString BuildRecordViewSql();
+// The base selection: the operator's name first, newest id first (unordered for a selection
+// that orders itself).
+QString BuildRecordViewSql(bool ordered = true);
 // The first view: the newest 1000.
 QString FirstRecordsSql();
 constexpr int FirstRecordsCount = 1000;

@@ -95,6 +95,31 @@ void TSchemaUpgrade::RunPendingSteps()
     for (int flag : StepFlags())
         if (!StepDone(flag))
             RunStep(flag);
+    EnsureRecordIndexes();
+}
+
+bool TSchemaUpgrade::EnsureRecordIndexes()
+{
+    static const struct
+    {
+        const char *Name;
+        const char *Table;
+        const char *Statement;
+    } indexes[] = {
+        {"IX_PP_PRINTHISTORY_CDATE", "PP_PRINTHISTORY",
+         "CREATE DESCENDING INDEX IX_PP_PRINTHISTORY_CDATE ON PP_PRINTHISTORY (CREATEDATE);"},
+        {"IX_PP_EXT_LETTER_CDATE", "PP_EXT_LETTER",
+         "CREATE DESCENDING INDEX IX_PP_EXT_LETTER_CDATE ON PP_EXT_LETTER (CREATEDATETIME);"},
+        {"IX_PP_EXT_LETTER_IDDESC", "PP_EXT_LETTER", "CREATE DESCENDING INDEX IX_PP_EXT_LETTER_IDDESC ON PP_EXT_LETTER (ID);"},
+    };
+    bool all = true;
+    for (const auto &index : indexes) {
+        const QString name = QString::fromLatin1(index.Name);
+        if (!IndexExists(name) && TableExists(QString::fromLatin1(index.Table)))
+            Execute(QString::fromLatin1(index.Statement));
+        all = all && IndexExists(name);
+    }
+    return all;
 }
 
 QStringList TSchemaUpgrade::LetterUpdateStatements()

@@ -26,8 +26,11 @@ public:
     static bool StepDone(int flag);
     // Runs one step and writes its flag; true when the step completed.
     static bool RunStep(int flag);
-    // Runs every step whose flag is not done, in order.
+    // Runs every step whose flag is not done, in order, then makes the record indexes.
     static void RunPendingSteps();
+    // The indexes the record windows list by (newest first) on large tables; creates the
+    // missing ones. True when all exist afterwards.
+    static bool EnsureRecordIndexes();
 
     // The statements of step 21, one per line.
     static QStringList LetterUpdateStatements();
