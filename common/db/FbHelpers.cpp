@@ -1,5 +1,7 @@
 #include "FbHelpers.h"
 
+#include "FbEngineRoot.h"
+
 #include "FbInternal.h"
 #include "SettingsStore.h"
 #include "common/base/AppFolder.h"
@@ -9,8 +11,11 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 QString FbLastError;
 TFireBirdTransaction FbTransaction;
@@ -116,6 +121,10 @@ bool TFireBirdTransaction::StartTransaction()
 {
     if (m_active)
         return true;
+    if (m_retained) {
+        m_active = true;
+        return true;
+    }
     QSqlDatabase db = FbConnect();
     if (!db.isOpen()) {
         FbLastError = kCrLf + QStringLiteral("Database is not open");
@@ -126,6 +135,7 @@ bool TFireBirdTransaction::StartTransaction()
         return false;
     }
     m_active = true;
+    ++m_generation;
     return true;
 }
 
@@ -134,6 +144,8 @@ bool TFireBirdTransaction::Commit()
     if (!m_active)
         return true;
     m_active = false;
+    m_retained = false;
+    ++m_generation;
     QSqlDatabase db = FbConnect();
     if (!db.commit()) {
         FbLastError = kCrLf + FbErrorText(db.lastError());
@@ -148,7 +160,77 @@ void TFireBirdTransaction::Rollback()
     if (!m_active)
         return;
     m_active = false;
+    m_retained = false;
+    ++m_generation;
     FbConnect().rollback();
+}
+
+bool TFireBirdTransaction::CommitRetaining()
+{
+    if (!m_active)
+        return true;
+    bool ok = false;
+    {
+        QSqlQuery query(FbConnect());
+        ok = query.exec(QStringLiteral("COMMIT RETAIN"));
+        if (!ok)
+            FbLastError = kCrLf + FbErrorText(query.lastError());
+    }
+    if (!ok) {
+        // Nothing is committed: the unit ends as a failed commit does.
+        m_active = false;
+        m_retained = false;
+        ++m_generation;
+        FbConnect().rollback();
+        return false;
+    }
+    m_active = false;
+    m_retained = true;
+    return true;
+}
+
+void TFireBirdTransaction::EndRetained()
+{
+    if (!m_retained || m_active)
+        return;
+    m_retained = false;
+    ++m_generation;
+    QSqlDatabase db = FbConnect();
+    if (!db.commit())
+        db.rollback();
+}
+
+namespace {
+struct TKept
+{
+    std::unique_ptr<QSqlQuery> Query;
+    quint64 Generation = 0;
+};
+std::map<QString, TKept> &KeptQueries()
+{
+    static std::map<QString, TKept> kept;
+    return kept;
+}
+} // namespace
+
+QSqlQuery *KeptQuery(const QString &sql)
+{
+    if (!FbTransaction.InTransaction()) {
+        FbLastError = kCrLf + QStringLiteral("kept statements need a transaction");
+        return nullptr;
+    }
+    TKept &kept = KeptQueries()[sql];
+    if (kept.Query && kept.Generation == FbTransaction.Generation())
+        return kept.Query.get();
+    kept.Query = std::make_unique<QSqlQuery>(FbConnect());
+    if (!kept.Query->prepare(FbStatementText(sql))) {
+        FbLastError = kCrLf + FbErrorText(kept.Query->lastError());
+        kept.Query.reset();
+        KeptQueries().erase(sql);
+        return nullptr;
+    }
+    kept.Generation = FbTransaction.Generation();
+    return kept.Query.get();
 }
 
 void TFireBirdSqlScript::ExecuteScript()
@@ -203,8 +285,12 @@ QString TFireBirdDatabaseInfo::DBFileName() const
 
 qint64 TFireBirdDatabaseInfo::CurrentMemory() const
 {
-    return monitorValue(QStringLiteral("select m.MON$MEMORY_USED from MON$MEMORY_USAGE m "
-                                       "join MON$DATABASE d on m.MON$STAT_ID = d.MON$STAT_ID"))
+    // The engine runs in SuperClassic mode, where the database level may report nothing: then
+    // this attachment's own figure counts.
+    return monitorValue(QStringLiteral("select max(m.MON$MEMORY_USED) from MON$MEMORY_USAGE m "
+                                       "where m.MON$STAT_ID in (select d.MON$STAT_ID from MON$DATABASE d) "
+                                       "or m.MON$STAT_ID in (select a.MON$STAT_ID from MON$ATTACHMENTS a "
+                                       "where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION)"))
         .toLongLong();
 }
 
@@ -216,6 +302,12 @@ bool TFireBirdDatabaseInfo::ForcedWrites() const
 void OpenFireBirdDb(const QString &relativeName)
 {
     CloseFireBirdDb();
+    // The engine reads its root and lock folder when it starts: before the first connection.
+    static const bool engineReady = [] {
+        PrepareFirebirdEngine();
+        return true;
+    }();
+    (void)engineReady;
 
     TIniFile &ini = ConfigIni();
     const bool singleClient = ini.ReadBool(QStringLiteral("Client"), QStringLiteral("SingleClient"), true);
@@ -259,6 +351,7 @@ void OpenFireBirdDb(const QString &relativeName)
 void CloseFireBirdDb()
 {
     ReleaseConfigCache();
+    KeptQueries().clear();
     for (TFireBirdQuery **query : sharedQueries)
         ReleaseAndClear(*query);
     ReleaseAndClear(FbScript);
@@ -268,11 +361,15 @@ void CloseFireBirdDb()
             QSqlDatabase db = FbConnect();
             if (FbTransaction.InTransaction())
                 db.rollback();
+            else if (FbTransaction.m_retained)
+                db.commit();
             db.close();
         }
         QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
     }
     FbTransaction.m_active = false;
+    FbTransaction.m_retained = false;
+    ++FbTransaction.m_generation;
 }
 
 TFireBirdQuery *NewFireBirdQuery()

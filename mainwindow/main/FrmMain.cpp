@@ -1,9 +1,18 @@
 #include "mainwindow/main/FrmMain.h"
 
+#include "address/recognize/AddressPanel.h"
+#include "waybill/print/PrintRoutine.h"
+
+#include <QTimer>
+
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/SchemaUpgrade.h"
 #include "waybill/settings/ProgramSettings.h"
+#include "mainwindow/app/ProgramMutex.h"
+#include "mainwindow/app/TerminationSignals.h"
+#include "mainwindow/main/ButtonBalloon.h"
 #include "mainwindow/main/Ribbon.h"
+#include "waybill/print/PrintRoutine.h"
 #include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/templates/TemplateManager.h"
 
@@ -29,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -66,33 +76,33 @@ const TCommandDef kCommands[] = {
     {0, "PNGButton20", "重复打印", "重复打印前次内容--可用于如：走纸错误重新打印", &TFrmMain::PNGButton20Click, true, 0xff2f7ed8},
     {0, "PNGButton27", "批量重复打印", "适用于打印发件人相同，寄件人空白的快递单", &TFrmMain::PNGButton27Click, true, 0xff2f7ed8},
     {0, "PNGButton23", "预览", "预览", &TFrmMain::PNGButton23Click, true, 0xff8e5bd0},
-    {0, "PNGButton6", "历史纪录", "察看打印历史纪录,可将历史数据导出成Excel文件", &TFrmMain::PNGButton6Click, false, 0xffe08a1e},
-    {0, "PNGButton30", "地址识别", "将淘宝地址复制到剪贴板，点此按钮", &TFrmMain::PNGButton30Click, false, 0xffd9534f},
-    {0, "PNGButton8", "加入QQ群", "加入QQ群和其他用户交换模版", &TFrmMain::PNGButton8Click, false, 0xff17a2b8},
+    {0, "PNGButton6", "历史纪录", "察看打印历史纪录,可将历史数据导出成Excel文件", &TFrmMain::PNGButton6Click, true, 0xffe08a1e},
+    {0, "PNGButton30", "地址识别", "将淘宝地址复制到剪贴板，点此按钮", &TFrmMain::PNGButton30Click, true, 0xffd9534f},
+    {0, "PNGButton8", "加入QQ群", "加入QQ群和其他用户交换模版", &TFrmMain::PNGButton8Click, true, 0xff17a2b8},
     {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, false, 0xff8e5bd0},
-    {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, false, 0xff3aa757},
-    {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, false, 0xff3aa757},
+    {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, true, 0xff3aa757},
+    {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, true, 0xff3aa757},
     {1, "PNGButton26", "自动下载模板", "下载模板", &TFrmMain::PNGButton26Click, true, 0xff2f7ed8},
     {2, "PNGButton16", "Excel设置", "设置关联的外部Excel文件", &TFrmMain::PNGButton16Click, false, 0xff3aa757},
-    {2, "PNGButton17", "寄件人信息", "字典表设置", &TFrmMain::PNGButton17Click, false, 0xffe08a1e},
-    {2, "PNGButton33", "省", "", &TFrmMain::PNGButton33Click, false, 0xff17a2b8},
-    {2, "PNGButton34", "市", "", &TFrmMain::PNGButton34Click, false, 0xff17a2b8},
-    {2, "PNGButton35", "县区", "", &TFrmMain::PNGButton35Click, false, 0xff17a2b8},
+    {2, "PNGButton17", "寄件人信息", "字典表设置", &TFrmMain::PNGButton17Click, true, 0xffe08a1e},
+    {2, "PNGButton33", "省", "", &TFrmMain::PNGButton33Click, true, 0xff17a2b8},
+    {2, "PNGButton34", "市", "", &TFrmMain::PNGButton34Click, true, 0xff17a2b8},
+    {2, "PNGButton35", "县区", "", &TFrmMain::PNGButton35Click, true, 0xff17a2b8},
     {3, "PNGButton36", "快递名称", "", &TFrmMain::PNGButton36Click, false, 0xff2f7ed8},
     {3, "PNGButton37", "价格级别", "", &TFrmMain::PNGButton37Click, false, 0xffe08a1e},
     {3, "PNGButton38", "价格明细", "", &TFrmMain::PNGButton38Click, false, 0xffe08a1e},
-    {4, "PNGButton40", "历史记录查询统计", "月结对帐单", &TFrmMain::PNGButton40Click, false, 0xffe08a1e},
+    {4, "PNGButton40", "历史记录查询统计", "月结对帐单", &TFrmMain::PNGButton40Click, true, 0xffe08a1e},
     {5, "PNGButton43", "操作日志", "", &TFrmMain::PNGButton43Click, true, 0xff6c757d},
     {5, "PNGButton28", "备份数据库", "", &TFrmMain::N26Click, true, 0xff3aa757},
     {5, "PNGButton29", "还原数据库", "", &TFrmMain::N27Click, true, 0xffd9534f},
     {5, "PNGButton11", "设置中心", "", &TFrmMain::PNGButton11Click, true, 0xff2f7ed8},
     {6, "PNGButton10", "关于", "", &TFrmMain::PNGButton10Click, false, 0xff17a2b8},
-    {-1, "PNGButton12", "用户管理", "", &TFrmMain::PNGButton12Click, false, 0xff6c757d},
-    {-1, "PNGButton13", "打印出货单", "", &TFrmMain::PNGButton13Click, false, 0xff6c757d},
-    {-1, "PNGButton15", "商品资料", "", &TFrmMain::PNGButton15Click, false, 0xff6c757d},
-    {-1, "PNGButton19", "客户资料", "", &TFrmMain::PNGButton19Click, false, 0xff6c757d},
-    {-1, "PNGButton9", "加入QQ群", "", &TFrmMain::PNGButton9Click, false, 0xff6c757d},
-    {-1, "PNGButton18", "开单打印", "", &TFrmMain::PNGButton1Click, false, 0xff6c757d},
+    {-1, "PNGButton12", "用户管理", "", &TFrmMain::PNGButton12Click, true, 0xff6c757d},
+    {-1, "PNGButton13", "打印出货单", "", &TFrmMain::PNGButton13Click, true, 0xff6c757d},
+    {-1, "PNGButton15", "商品资料", "", &TFrmMain::PNGButton15Click, true, 0xff6c757d},
+    {-1, "PNGButton19", "客户资料", "", &TFrmMain::PNGButton19Click, true, 0xff6c757d},
+    {-1, "PNGButton9", "加入QQ群", "", &TFrmMain::PNGButton9Click, true, 0xff6c757d},
+    {-1, "PNGButton18", "开单打印", "", &TFrmMain::PNGButton1Click, true, 0xff6c757d},
     {-1, "PNGButton21", "月结|对帐", "", &TFrmMain::PNGButton21Click, true, 0xff6c757d},
     {-1, "PNGButton45", "库存入库查询", "", &TFrmMain::PNGButton45Click, true, 0xff6c757d},
     {-1, "PNGButton14", "银行信息", "", &TFrmMain::DoNothingClick, true, 0xff6c757d},
@@ -180,7 +190,7 @@ void TFrmMain::BuildWindow()
     links->addWidget(WebLink_BarCode, 3, 0, 1, 2);
     auto *search = new QHBoxLayout;
     SearchEdit = new QLineEdit(XPanel9);
-    SearchEdit->setPlaceholderText(QStringLiteral("输入模板名称或拼音首字母"));
+    SearchEdit->setPlaceholderText(QStringLiteral("查找摸板 例：韵达 YD"));
     BtnDocSearch = new QPushButton(QStringLiteral("查找"), XPanel9);
     search->addWidget(SearchEdit);
     search->addWidget(BtnDocSearch);
@@ -242,6 +252,12 @@ void TFrmMain::BuildWindow()
     connect(XSpeedButton2, &TMylinkEx::clicked, this, &TFrmMain::XSpeedButton2Click);
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
+    // The print routine's warnings go to the run panel's memo.
+    PrintRoad().MemoSink = [panel = QPointer<TRunPanel>(RunPanel)](const QString &line) {
+        if (panel)
+            panel->AddMessageLine(line);
+    };
+    BuildAddressPanel();
 }
 
 void TFrmMain::CreateCommandButtons()
@@ -282,10 +298,12 @@ void TFrmMain::FormCreate(const QStringList &arguments)
 {
     ToolsPanel->setFixedHeight(80);
     resize(1020, height());
+    ProgramMutex = std::make_unique<TProgramMutex>();
     try {
         EnsureAddressParserRegistered();
     } catch (...) {
     }
+    AddressPanel->Timer2->start();   // the browser hand-over poll
     setWindowState(windowState() | Qt::WindowMaximized);
     PromotionChoice = PromotionIndex(QDate::currentDate().day());
     static const char *const promotionCaptions[] = {"条码标签打印软件", "进销存管理软件", "仓库管理软件",
@@ -315,11 +333,19 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     LoadStartupSettings();
     try {
         RegionTreeData = std::make_unique<TInetMemoryDataSet>();
-        LoadRegionTreeData(*RegionTreeData);
-    } catch (...) {
+        if (LoadRegionTreeData(*RegionTreeData))
+            Templates->Hooks.RegionRows = RegionTreeData.get();
+        else
+            LogError(QStringLiteral("Region tree not loaded: ") + FbLastError);
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Region tree not loaded: ") + QString::fromLocal8Bit(e.what()));
     }
 
     MainForm = this;
+    // After print and quick print, while the program is new to its user.
+    PrintRoad().OffsetBalloon = [this] {
+        ShowButtonBalloon(RunPanel->OffsetAnchor(), QStringLiteral("提示"), QStringLiteral("点此设置打印偏移"), 15000);
+    };
     CachedImageHook = [this](const QString &key) { return ReadPrintDataCache(key); };
 
     RunPanel->CollapseDataPanel();
@@ -362,6 +388,8 @@ void TFrmMain::OpenDatabase()
         LogError(QStringLiteral("连接数据库失败: ") + e.Message());
         throw EProgramExit(ExitDatabaseOpenFailed);
     }
+    // The engine put its own signal handlers in place when it started.
+    ReinstallTerminationHandlers();
 }
 
 void TFrmMain::ShowCopyrightNotice()
@@ -491,7 +519,11 @@ void TFrmMain::FormDestroy()
         return;
     m_destroyed = true;
     if (MainForm == this) {
+        PrintRoad().OffsetBalloon = nullptr;
+        if (TBalloonHint *hint = BalloonHint(); hint->Anchor() && RunPanel->isAncestorOf(hint->Anchor()))
+            hint->hide();
         CachedImageHook = nullptr;
         MainForm = nullptr;
     }
+    ProgramMutex.reset();
 }

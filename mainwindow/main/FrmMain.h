@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -15,6 +16,7 @@ class QSplitter;
 class QTabWidget;
 class QToolBox;
 class QTreeWidget;
+class TAddressPanel;
 class QListWidget;
 class TCommandButton;
 class TInetMemoryDataSet;
@@ -24,6 +26,7 @@ class TRibbon;
 class TRunPanel;
 struct TPrintRunOptions;
 class TTemplateManager;
+class TProgramMutex;
 
 // The program's main window: ribbon with every command, template list on the left, run panel
 // on the right, status bar below.
@@ -84,10 +87,15 @@ public:
 
     TRunPanel *RunPanel = nullptr;
     QWidget *TaddrPanel = nullptr;   // the address panel, shown in the ribbon's print group
+    TAddressPanel *AddressPanel = nullptr;   // in TaddrPanel: the address box and its buttons
     QLabel *LblHint = nullptr;
     QPushButton *PNGButton41 = nullptr;
 
     int PromotionChoice = 0;
+    // Chooses the .fbk file of the restore command (a file dialog unless a test replaces it).
+    std::function<QString()> AskRestoreFile;
+    // The program's named lock, held from creation to destruction.
+    std::unique_ptr<TProgramMutex> ProgramMutex;
     // The template list and the open template (made with the window).
     TTemplateManager *Templates = nullptr;
 
@@ -150,6 +158,8 @@ public slots:
     void LoadRegionLists();
     void LoadSurnameList();
     void EnsureAddressParserRegistered();
+    // Address recognition of the text, or of the address box's text when it is blank.
+    void RecognizeAddress(const QString &text = QString());
     QString ReadPrintDataCache(const QString &key);
     void SetHelpLastId();
 
@@ -158,6 +168,8 @@ protected:
 
 private:
     void BuildWindow();
+    // The address panel, the hand-over poll and the routing mark of address edits.
+    void BuildAddressPanel();
     void CreateCommandButtons();
     void PlaceRibbonButtons(bool printGroupOnly);
     void OpenDatabase();

@@ -1,6 +1,7 @@
 // Command handlers of the main window.
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/TemplateUpdaterStart.h"
+#include "mainwindow/app/DatabaseBackup.h"
 
 #include "waybill/settings/AppGlobals.h"
 #include "mainwindow/config/FrmConfig.h"
@@ -19,6 +20,7 @@
 #include "common/ui/SingleTableEditFrm.h"
 
 #include <QApplication>
+#include <QFileDialog>
 
 void TFrmMain::NotAvailable(const QString &caption)
 {
@@ -63,8 +65,6 @@ bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
 {
     return PrintRoad().PrintCurrentTemplate(mode, options) != TPrintResult::Refused;
 }
-void TFrmMain::PNGButton30Click() { NotAvailable(QStringLiteral("地址识别")); }
-void TFrmMain::PNGButton8Click() { NotAvailable(QStringLiteral("加入QQ群")); }
 
 // Template management.
 void TFrmMain::AToolBarButton6Click() { NotAvailable(QStringLiteral("修改设计模板")); }
@@ -84,14 +84,6 @@ void TFrmMain::PNGButton16Click()
     if (RequireAdmin())
         NotAvailable(QStringLiteral("Excel设置"));
 }
-void TFrmMain::PNGButton17Click()
-{
-    if (RequireAdmin())
-        NotAvailable(QStringLiteral("寄件人信息"));
-}
-void TFrmMain::PNGButton33Click() { NotAvailable(QStringLiteral("省")); }
-void TFrmMain::PNGButton34Click() { NotAvailable(QStringLiteral("市")); }
-void TFrmMain::PNGButton35Click() { NotAvailable(QStringLiteral("县区")); }
 void TFrmMain::PNGButton36Click() { NotAvailable(QStringLiteral("快递名称")); }
 void TFrmMain::PNGButton37Click() { NotAvailable(QStringLiteral("价格级别")); }
 void TFrmMain::PNGButton38Click() { NotAvailable(QStringLiteral("价格明细")); }
@@ -132,22 +124,37 @@ void TFrmMain::PNGButton43Click()
 
 void TFrmMain::N26Click()
 {
-    if (AppMessageBox(nullptr, QStringLiteral("备份前要关闭程序。\r\n选择[是]关闭程序并执行备份"), QStringLiteral("提示"),
-                      MB_YESNO | MB_ICONINFORMATION) != IDYES)
-        return;
-    StartProgram(AppFilePath(BackupToolFileName));
-    AppClosing = true;
-    QApplication::exit(0);
+    ShowWait(QStringLiteral("备份数据库..."));
+    const TBackupResult result = TDatabaseBackup().Backup();
+    HideWait();
+    if (result.Ok)
+        InfoBox(QStringLiteral("数据库已备份到:\r\n") + result.File);
+    else
+        ErrorBox(QStringLiteral("备份数据库失败:\r\n") + result.Message, true);
 }
 
 void TFrmMain::N27Click()
 {
-    if (AppMessageBox(nullptr, QStringLiteral("还原前要关闭程序。\r\n选择[是]关闭程序并执行还原"), QStringLiteral("提示"),
-                      MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    const QString file = AskRestoreFile ? AskRestoreFile()
+                                        : QFileDialog::getOpenFileName(this, QStringLiteral("选择要还原的备份文件"),
+                                                                       TDatabaseBackup::BackupFolder(),
+                                                                       QStringLiteral("数据库备份 (*.fbk *.FBK)"));
+    if (file.isEmpty())
         return;
-    StartProgram(AppFilePath(RestoreToolFileName));
-    AppClosing = true;
-    QApplication::exit(0);
+    if (AppMessageBox(nullptr,
+                      QStringLiteral("还原将用备份替换当前数据库，当前数据库另存为带日期的副本。\r\n确定要还原?\r\n") + file,
+                      QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    ShowWait(QStringLiteral("还原数据库..."));
+    const TBackupResult result = TDatabaseBackup().Restore(file);
+    HideWait();
+    if (!result.Ok) {
+        ErrorBox(QStringLiteral("还原数据库失败，数据库未改变:\r\n") + result.Message, true);
+        return;
+    }
+    Templates->ClearTemplateTree();
+    LoadTemplateTree();
+    InfoBox(QStringLiteral("数据库已还原。原数据库保存为:\r\n") + result.File);
 }
 
 void TFrmMain::PNGButton11Click()
@@ -159,10 +166,6 @@ void TFrmMain::PNGButton11Click()
 void TFrmMain::PNGButton10Click() { NotAvailable(QStringLiteral("关于")); }
 
 // The hidden toolbar.
-void TFrmMain::PNGButton12Click() { NotAvailable(QStringLiteral("用户管理")); }
-void TFrmMain::PNGButton15Click() { NotAvailable(QStringLiteral("商品资料")); }
-void TFrmMain::PNGButton19Click() { NotAvailable(QStringLiteral("客户资料")); }
-void TFrmMain::PNGButton9Click() { NotAvailable(QStringLiteral("供应商资料")); }
 void TFrmMain::PNGButton21Click() { RequireAdmin(); }
 void TFrmMain::PNGButton45Click() { RequireAdmin(); }
 void TFrmMain::SpeedButton3Click() { QuickSalesPrintCommand(PrintRoad()); }
@@ -201,10 +204,6 @@ void TFrmMain::StartTemplateUpdater(bool explicitRequest)
     QApplication::exit(ExitUpdaterStarted);
 }
 void TFrmMain::ImportUpdatedTemplates() { Templates->ImportUpdatedTemplates(); }
-void TFrmMain::LoadRegionLists() {}
-void TFrmMain::LoadSurnameList() {}
-// The address-parser component does not exist on this system: nothing to register.
-void TFrmMain::EnsureAddressParserRegistered() {}
 QString TFrmMain::ReadPrintDataCache(const QString &key) { return ::ReadPrintDataCache(key); }
 
 void TFrmMain::SetHelpLastId()

@@ -1,10 +1,16 @@
-// The main window's record commands: history, waybill records, shipping lists.
+// Main-window commands that open the record windows.
 #include "mainwindow/main/FrmMain.h"
 
+#include "business/client/FrmClient.h"
+#include "business/goods/FrmGoodsIn.h"
+#include "business/supplier/RukSupplierFrm.h"
+#include "records/dicts/FrmDicts.h"
 #include "records/history/FrmView.h"
 #include "records/history/FrmViewType.h"
+#include "records/info/InfoFrm.h"
 #include "records/letters/FrmViewExtLetter2.h"
 #include "records/shipping/FrmGoodsListPrn.h"
+#include "records/users/FrmUser.h"
 
 #include "waybill/settings/ProgramSettings.h"
 
@@ -18,6 +24,7 @@ void NoRecordsNotice()
 }
 } // namespace
 
+// History: the view choice, then the print history or the waybill records.
 void TFrmMain::PNGButton6Click()
 {
     bool image = true;
@@ -49,4 +56,46 @@ void TFrmMain::PNGButton13Click()
 {
     TFrmGoodsListPrn shipping(this);
     shipping.exec();
+}
+
+void TFrmMain::PNGButton8Click()
+{
+    TInfoFrm box(this);
+    box.exec();
+}
+
+void TFrmMain::PNGButton17Click()
+{
+    if (!RequireAdmin())
+        return;
+    TFrmDicts dicts(this);
+    dicts.exec();
+}
+
+void TFrmMain::PNGButton12Click()
+{
+    TFrmUser users(this);
+    users.exec();
+}
+
+void TFrmMain::PNGButton15Click()
+{
+    if (!RequireAdmin())
+        return;
+    TFrmGoodsIn goods(this);
+    goods.exec();
+}
+
+void TFrmMain::PNGButton19Click()
+{
+    if (!RequireAdmin())
+        return;
+    TFrmClient clients(this);
+    clients.exec();
+}
+
+void TFrmMain::PNGButton9Click()
+{
+    TRuk_Supplier_Frm suppliers(this);
+    suppliers.exec();
 }

@@ -146,6 +146,8 @@ private:
     bool RequireAdmin();
     void CopyHeaderIntoWindow(const TTemplateHeader &header);
     void BuildRunSettingPanels();
+    // Closes a new page that could not be stored, says so and opens the selected node again.
+    void DropUnsavedPage(const QString &message);
 
     TTemplateWidgets W;
     QList<TCategoryRow> FCategories;
@@ -153,6 +155,14 @@ private:
     bool FListsOpen = false;
     QPointer<TFrmSearch> FSearch;
 };
+
+// The pictures of the tree's image list: 0 closed and 1 open category, 2 template, 4 to 19 one
+// courier each.
+QIcon TreeImage(int index);
+// A category node shows the open folder while it is expanded, the closed one otherwise.
+void UpdateCategoryIcon(QTreeWidgetItem *node);
+// The picture of the cell buttons of zip-code and identity-card cells.
+QIcon CellButtonPicture();
 
 class TFrmMain;
 // The widgets of the main window that the template commands use.

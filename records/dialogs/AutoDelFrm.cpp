@@ -1,70 +1,67 @@
-#include "AutoDelFrm.h"
+#include "records/dialogs/AutoDelFrm.h"
 
 #include "common/ui/NumEdit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-TAutoDel_Frm::TAutoDel_Frm(QWidget *parent) : QDialog(parent)
+TAutoDel_Frm::TAutoDel_Frm(QWidget *parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("批量删除"));
     auto *layout = new QGridLayout(this);
-    CbAll = new QCheckBox(QStringLiteral("全部"), this);
-    CbAll->setChecked(true);
-    LbFrom = new QLabel(QStringLiteral("编号从"), this);
-    LbTo = new QLabel(QStringLiteral("到"), this);
-    EdFrom = new TIntEdit(this);
-    EdTo = new TIntEdit(this);
-    for (TIntEdit *edit : {EdFrom, EdTo}) {
+    CheckAll = new QCheckBox(QStringLiteral("全部"), this);
+    CheckAll->setChecked(true);
+    LabelFrom = new QLabel(QStringLiteral("编号从"), this);
+    LabelTo = new QLabel(QStringLiteral("到"), this);
+    EditFrom = new TIntEdit(this);
+    EditTo = new TIntEdit(this);
+    for (TIntEdit *edit : {EditFrom, EditTo}) {
         edit->setMaxLength(9);
         edit->setText(QStringLiteral("0"));
         edit->setEnabled(false);
     }
-    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
     BtnOk = new QPushButton(QStringLiteral("确定"), this);
     BtnOk->setDefault(true);
-    layout->addWidget(CbAll, 0, 0, 1, 4);
-    layout->addWidget(LbFrom, 1, 0);
-    layout->addWidget(EdFrom, 1, 1);
-    layout->addWidget(LbTo, 1, 2);
-    layout->addWidget(EdTo, 1, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnCancel);
-    buttons->addWidget(BtnOk);
-    layout->addLayout(buttons, 2, 0, 1, 4);
-    connect(CbAll, &QCheckBox::clicked, this, &TAutoDel_Frm::CbAllClick);
+    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    layout->addWidget(CheckAll, 0, 0, 1, 4);
+    layout->addWidget(LabelFrom, 1, 0);
+    layout->addWidget(EditFrom, 1, 1);
+    layout->addWidget(LabelTo, 1, 2);
+    layout->addWidget(EditTo, 1, 3);
+    layout->addWidget(BtnCancel, 2, 2);
+    layout->addWidget(BtnOk, 2, 3);
+    connect(CheckAll, &QCheckBox::clicked, this, &TAutoDel_Frm::CheckAllClick);
     connect(BtnOk, &QPushButton::clicked, this, &TAutoDel_Frm::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TAutoDel_Frm::All() const
+bool TAutoDel_Frm::AllChecked() const
 {
-    return CbAll->isChecked();
+    return CheckAll->isChecked();
 }
 
-qint64 TAutoDel_Frm::IdFrom() const
+qint64 TAutoDel_Frm::FromId() const
 {
-    return EdFrom->Value();
+    return EditFrom->Value();
 }
 
-qint64 TAutoDel_Frm::IdTo() const
+qint64 TAutoDel_Frm::ToId() const
 {
-    return EdTo->Value();
+    return EditTo->Value();
 }
 
-void TAutoDel_Frm::CbAllClick()
+void TAutoDel_Frm::CheckAllClick()
 {
-    const bool all = CbAll->isChecked();
-    EdFrom->setEnabled(!all);
-    EdTo->setEnabled(!all);
+    const bool all = CheckAll->isChecked();
+    EditFrom->setEnabled(!all);
+    EditTo->setEnabled(!all);
 }
 
 void TAutoDel_Frm::BtnOkClick()
 {
-    Confirmed = true;
+    m_confirmed = true;
     accept();
 }

@@ -7,27 +7,30 @@ class QLabel;
 class QPushButton;
 class TIntEdit;
 
-// 批量删除: all records, or an id range. Only "确定" confirms; "取消", Esc and the frame leave
-// Confirmed false and the caller deletes nothing.
+// The batch-delete dialog: everything ("全部") or an id range. Only "确定" confirms; "取消",
+// Esc and the frame cancel.
 class TAutoDel_Frm : public QDialog
 {
     Q_OBJECT
 public:
     explicit TAutoDel_Frm(QWidget *parent = nullptr);
 
-    bool Confirmed = false;
-    bool All() const;
-    qint64 IdFrom() const;
-    qint64 IdTo() const;
+    bool AllChecked() const;
+    qint64 FromId() const;
+    qint64 ToId() const;
+    bool Confirmed() const { return m_confirmed; }
 
-    void CbAllClick();
-    void BtnOkClick();
-
-    QCheckBox *CbAll;
-    QLabel *LbFrom;
-    TIntEdit *EdFrom;
-    QLabel *LbTo;
-    TIntEdit *EdTo;
+    QCheckBox *CheckAll;
+    QLabel *LabelFrom;
+    QLabel *LabelTo;
+    TIntEdit *EditFrom;
+    TIntEdit *EditTo;
     QPushButton *BtnOk;
     QPushButton *BtnCancel;
+
+    void CheckAllClick();
+    void BtnOkClick();
+
+private:
+    bool m_confirmed = false;
 };

@@ -121,10 +121,10 @@ TLetterRecordBrowser::TLetterRecordBrowser() : FCatalogue(LetterCatalogueLists()
     AskRange = [](bool &all, qint64 &from, qint64 &to) {
         TAutoDel_Frm dialog;
         dialog.exec();
-        all = dialog.All();
-        from = dialog.IdFrom();
-        to = dialog.IdTo();
-        return dialog.Confirmed;
+        all = dialog.AllChecked();
+        from = dialog.FromId();
+        to = dialog.ToId();
+        return dialog.Confirmed();
     };
 }
 

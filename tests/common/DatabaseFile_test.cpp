@@ -62,10 +62,13 @@ TEST(DatabaseFile, VersionSeedAndRegions)
     EXPECT_EQ(scalar(QStringLiteral("select NAME || '|' || NAMEEX from COUNTY where ID = 3131")).toString(),
               QStringLiteral("五家渠|市"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from COUNTY where NAME = '市辖区' and NAMEEX = ''")).toInt(), 277);
+    EXPECT_EQ(scalar(QStringLiteral("select SHORTPINYIN from PROVINCE where ID = 22")).toString(), QStringLiteral("CQ"));
+    EXPECT_EQ(scalar(QStringLiteral("select SHORTPINYIN from CITY where NAME = '凉山彝族自治州'")).toString(),
+              QStringLiteral("LS"));
 
     EXPECT_EQ(scalar(QStringLiteral("select list(CONFIGID || '=' || CONFIG_IVALUE, ',') from "
                                     "(select * from PP_CONFIG order by CONFIGID)")).toString(),
-              QStringLiteral("1=0,2=0,3=0,18=1,21=1,28=1,30=1"));
+              QStringLiteral("1=0,2=0,3=0,7=1,18=1,21=1,28=1,30=1,31=1"));
     EXPECT_EQ(scalar(QStringLiteral("select USERNAME || '|' || USERID || '|' || ISADMIN from PP_USER")).toString(),
               QStringLiteral("admin|-99|11"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from PP_LIST where PARAID = 'RPNULL' and APPID = 2")).toInt(), 1);
@@ -88,7 +91,7 @@ TEST(DatabaseFile, MakeDatabaseLeavesAnExistingFileAndCleansUpAFailure)
     // A copy of the scripts with a broken seed: the run fails loudly and leaves no file.
     const QString broken = dir.filePath(QStringLiteral("db"));
     QDir().mkpath(broken);
-    for (const char *name : {"make-database", "schema.sql", "seed.sql", "regions.sql"}) {
+    for (const char *name : {"make-database", "firebird-env", "schema.sql", "seed.sql", "regions.sql"}) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(QAP_SOURCE_DIR "/db/") + QLatin1String(name),
                                 broken + QLatin1Char('/') + QLatin1String(name)));
     }

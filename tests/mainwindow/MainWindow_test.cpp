@@ -1,5 +1,7 @@
 #include "StartupSupport.h"
 
+#include "mainwindow/main/ButtonBalloon.h"
+#include "printmodel/controls/RegisterControls.h"
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
@@ -7,9 +9,12 @@
 #include "waybill/print/PrintRoutine.h"
 #include "mainwindow/templates/TemplateManager.h"
 
+#include "common/base/AppFolder.h"
 #include "common/base/Base64.h"
 #include "common/base/IniFile.h"
 #include "common/ui/MyLinkEx.h"
+#include "printmodel/controls/RegisterControls.h"
+#include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/EditPanels.h"
 #include "printmodel/page/TemplateXml.h"
 
@@ -17,9 +22,12 @@
 #include "common/ui/SingleTableEditFrm.h"
 #include "support/ScratchDb.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
@@ -31,6 +39,7 @@ class MainWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
+        RegisterPrintControls();   // as the program's entry point does
         ASSERT_EQ(program.Start({}, true), 0);
         window = program.MainWindow();
         ASSERT_NE(window, nullptr);
@@ -96,7 +105,7 @@ TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
 
 TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
 {
-    for (const char *name : {"PNGButton6", "PNGButton3", "PNGButton16", "PNGButton40"}) {
+    for (const char *name : {"PNGButton3", "PNGButton16"}) {
         TCommandButton *button = window->Button(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->isEnabled()) << name;
@@ -105,22 +114,58 @@ TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
         ASSERT_EQ(boxes.BoxTexts().size(), 1) << name;
         EXPECT_TRUE(boxes.BoxTexts().first().contains(button->Caption())) << name;
     }
-    for (const char *name : {"PNGButton1", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43"})
+    // Every command whose work is built can be reached.
+    for (const char *name : {"PNGButton1", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43", "PNGButton5",
+                             "PNGButton4", "PNGButton18", "PNGButton6", "PNGButton40", "PNGButton13"})
         EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_EQ(window->SearchEdit->placeholderText(), QStringLiteral("查找摸板 例：韵达 YD"));
 }
 
-TEST_F(MainWindow, BackupAsksAndStartsTheToolOnlyOnYes)
+TEST_F(MainWindow, BackupWritesADatedFileAndTheProgramKeepsRunning)
 {
-    boxes.BoxAnswers = {IDNO};
+    boxes.Calls.clear();
     emit window->Button(QStringLiteral("PNGButton28"))->clicked();
     EXPECT_TRUE(shell.Programs.isEmpty());
+    EXPECT_FALSE(AppClosing);
+    const QStringList files = QDir(AppFilePath(QStringLiteral("backup"))).entryList({QStringLiteral("*.fbk")});
+    ASSERT_EQ(files.size(), 1) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("QAP_DATA3_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
     ASSERT_EQ(boxes.BoxTexts().size(), 1);
-    EXPECT_EQ(boxes.BoxTexts().first(), QStringLiteral("备份前要关闭程序。\r\n选择[是]关闭程序并执行备份"));
+    EXPECT_TRUE(boxes.BoxTexts().first().startsWith(QStringLiteral("数据库已备份到:")));
+    EXPECT_TRUE(Scalar(QStringLiteral("select count(*) from PP_ITEMS")).isValid()) << "the connection stays open";
+
+    // Restore of that file after a change: the change is gone, the tree is loaded again.
+    Exec({QStringLiteral("update PP_ITEMS set TITLE = 'changed'")});
+    window->AskRestoreFile = [&] { return AppFilePath(QStringLiteral("backup/") + files.first()); };
+    boxes.Calls.clear();
     boxes.BoxAnswers = {IDYES};
     emit window->Button(QStringLiteral("PNGButton29"))->clicked();
-    ASSERT_EQ(shell.Programs.size(), 1);
-    EXPECT_TRUE(shell.Programs.first().endsWith(QStringLiteral("/Morlanth.exe")));
-    EXPECT_TRUE(AppClosing);
+    ASSERT_EQ(boxes.BoxTexts().size(), 2) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.BoxTexts().last().startsWith(QStringLiteral("数据库已还原。"))) << boxes.BoxTexts().last().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE = 'changed'")).toInt(), 0);
+    EXPECT_FALSE(window->Templates->AllNodes().isEmpty());
+    for (TRPNode *node : window->Templates->AllNodes())
+        EXPECT_NE(node->text(0), QStringLiteral("changed"));
+}
+
+TEST_F(MainWindow, PrintAndQuickPrintShowTheOffsetBalloonToNewUsers)
+{
+    ASSERT_NE(CurrentPage, nullptr);
+    CurrentPage->RealWidth = 0;   // every print is refused: the balloon comes after a failure, too
+    for (const char *name : {"PNGButton1", "PNGButton2"}) {
+        BalloonHint()->hide();
+        RunCounter = 5;
+        emit window->Button(QString::fromLatin1(name))->clicked();
+        EXPECT_TRUE(BalloonHint()->isVisible()) << name;
+        EXPECT_EQ(BalloonHint()->Heading(), QStringLiteral("点此设置打印偏移")) << name;
+        EXPECT_EQ(BalloonHint()->Text(), QStringLiteral("提示")) << name;
+        EXPECT_EQ(BalloonHint()->Anchor(), window->RunPanel->OffsetAnchor()) << name;
+    }
+    BalloonHint()->hide();
+    RunCounter = 20;
+    emit window->Button(QStringLiteral("PNGButton1"))->clicked();
+    EXPECT_FALSE(BalloonHint()->isVisible()) << "not after 20 runs";
+    PrintRoad() = TPrintRoad();
 }
 
 TEST_F(MainWindow, OperationLogViewerShowsThisProgramsRows)
@@ -159,6 +204,42 @@ TEST_F(MainWindow, OpenTemplateSetsItsSizeAndOffsetUnitOnTheRunPanel)
     EXPECT_EQ(window->RunPanel->OffsetXUnit(), QStringLiteral("像素"));
     EXPECT_EQ(window->RunPanel->OffsetYUnit(), QStringLiteral("像素"));
     EXPECT_EQ(window->RunPanel->DocInfo(), QStringLiteral("模板真实宽度 231[毫米]   高度127[毫米]"));
+}
+
+// The print routine's warnings show in the run panel's memo and go when a template opens.
+TEST_F(MainWindow, PrintWarningsShowOnTheRunPanelUntilATemplateOpens)
+{
+    RegisterPrintControls();   // as the program's start does
+    window->Templates->OpenSelectedTemplate();
+    ASSERT_NE(CurrentPage, nullptr);
+    EXPECT_LE(window->RunPanel->MessageMemoHeight(), 10) << "no warning yet";
+    QLineEdit *recipient = nullptr;
+    for (QWidget *control : RunControlList().Controls())
+        if (control->inherits("TQAPEdit") && DesignInterfaceOf<IQAPDBStore>(control)->GetDbStoreFlag() == 2)
+            recipient = qobject_cast<QLineEdit *>(control);
+    ASSERT_NE(recipient, nullptr);
+    recipient->setText(QStringLiteral("张三"));
+    DesignInterfaceOf<IQAPTextDesign>(recipient)->SetFontColor(0x0000FF);
+
+    QList<QByteArray> previews;
+    TPrintRunOptions options;
+    options.OwnPrinter = true;
+    options.CollectOnly = true;
+    options.Previews = &previews;
+    ASSERT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeDefault, options), TPrintResult::Ok);
+    const QString coloured = QStringLiteral("打印数据中有彩色文字，打印机可能不支持此功能而无打印结果");
+    EXPECT_EQ(window->RunPanel->MessageLines(), QStringList{coloured});
+    EXPECT_EQ(window->RunPanel->MessageMemoHeight(), 89);
+
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1280, 760);
+    const QString folder = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->RunPanel->grab().toImage().save(folder + QStringLiteral("/runpanel-warnings.png")));
+
+    window->Templates->OpenSelectedTemplate();
+    EXPECT_TRUE(window->RunPanel->MessageLines().isEmpty());
+    EXPECT_TRUE(PrintRoad().MemoLines().isEmpty());
 }
 
 TEST_F(MainWindow, ClearRecentLinkDeletesTheUseCountersForTheNextStart)
@@ -210,6 +291,11 @@ TEST_F(MainWindow, RendersWithItsChineseCaptions)
 {
     window->setWindowState(Qt::WindowNoState);
     window->resize(1280, 760);
+    window->show();
+    QApplication::processEvents();
+    // The sample template open, with a waybill number: no text is covered or cut.
+    const QStringList problems = CoveredOrCutTexts(window);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     const QImage image = window->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1280, 760));
@@ -219,3 +305,39 @@ TEST_F(MainWindow, RendersWithItsChineseCaptions)
 }
 
 } // namespace
+
+namespace {
+
+// Closes the modal windows as they open, naming each; the view choice takes the text view.
+QStringList RunAndCloseModals(const std::function<void()> &command, int count, bool textView)
+{
+    QStringList opened;
+    std::function<void()> closeNext = [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            if (textView)
+                for (auto *radio : modal->findChildren<QRadioButton *>())
+                    if (radio->text().startsWith(QStringLiteral("以文本")))
+                        radio->setChecked(true);
+            modal->close();
+        }
+        if (opened.size() < count)
+            QTimer::singleShot(20, closeNext);
+    };
+    QTimer::singleShot(20, closeNext);
+    command();
+    return opened;
+}
+
+} // namespace
+
+TEST_F(MainWindow, RecordCommandsOpenTheirWindows)
+{
+    auto click = [this](const char *name) {
+        return [this, name] { emit window->Button(QString::fromLatin1(name))->clicked(); };
+    };
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton6"), 2, false), (QStringList{"TFrmViewType", "TFrmView"}));
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton6"), 2, true), (QStringList{"TFrmViewType", "TFrmViewExt_Letter2"}));
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton40"), 1, false), QStringList{"TFrmViewExt_Letter2"});
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton13"), 1, false), QStringList{"TFrmGoodsListPrn"});
+}

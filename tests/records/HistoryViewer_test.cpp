@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 
 namespace {
@@ -98,9 +99,13 @@ TEST_F(HistoryViewer, ListsNewestFirstAndDrawsTheRowAsPrinted)
     EXPECT_EQ(view.StatusPanels[1]->text(), QStringLiteral("  打印水平偏移%1毫米 垂直偏移%2毫米")
                                                 .arg(QString::number(newest.OffsetXmm, 'f', 2),
                                                      QString::number(newest.OffsetYmm, 'f', 2)));
+    // The paper is the one the print used: that of its PDF page.
+    const QSizeF usedPaper = PdfPageSizeMm(f.Printers.Written().at(2));
+    EXPECT_NEAR(newest.PaperWidthMm, usedPaper.width(), 0.5);
+    EXPECT_NEAR(newest.PaperHeightMm, usedPaper.height(), 0.5);
     EXPECT_EQ(view.StatusPanels[2]->text(), QStringLiteral("  纸张水平宽度%1毫米 纸张垂直高度%2毫米")
-                                                .arg(QString::number(f.Page->PrintPaperWidth, 'f', 2),
-                                                     QString::number(f.Page->PrintPaperHeight, 'f', 2)));
+                                                .arg(QString::number(newest.PaperWidthMm, 'f', 2),
+                                                     QString::number(newest.PaperHeightMm, 'f', 2)));
 
     // The second print (no offsets): the viewer's page against the printed PDF, both at 96 dpi,
     // without the form picture (the printer does not print it).

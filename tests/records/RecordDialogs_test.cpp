@@ -73,25 +73,34 @@ TEST(AutoDel, AllDisablesTheRangeAndOnlyOkConfirms)
 {
     TAutoDel_Frm dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("批量删除"));
-    EXPECT_TRUE(dialog.All());
-    EXPECT_FALSE(dialog.EdFrom->isEnabled());
-    dialog.CbAll->click();
-    EXPECT_TRUE(dialog.EdFrom->isEnabled());
-    EXPECT_TRUE(dialog.EdTo->isEnabled());
-    dialog.EdFrom->setText(QStringLiteral("5"));
-    dialog.EdTo->setText(QStringLiteral("9"));
-    EXPECT_EQ(dialog.IdFrom(), 5);
-    EXPECT_EQ(dialog.IdTo(), 9);
-    dialog.CbAll->click();
-    EXPECT_FALSE(dialog.EdTo->isEnabled());
-    EXPECT_TRUE(dialog.All());
+    EXPECT_TRUE(dialog.AllChecked());
+    EXPECT_FALSE(dialog.EditFrom->isEnabled());
+    dialog.CheckAll->click();
+    EXPECT_TRUE(dialog.EditFrom->isEnabled());
+    EXPECT_TRUE(dialog.EditTo->isEnabled());
+    dialog.EditFrom->setText(QStringLiteral("5"));
+    dialog.EditTo->setText(QStringLiteral("9"));
+    EXPECT_EQ(dialog.FromId(), 5);
+    EXPECT_EQ(dialog.ToId(), 9);
+    dialog.CheckAll->click();
+    EXPECT_FALSE(dialog.EditTo->isEnabled());
+    EXPECT_TRUE(dialog.AllChecked());
 
-    QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
-    dialog.exec();
-    EXPECT_FALSE(dialog.Confirmed);
+    for (int way = 0; way < 3; ++way) {
+        QTimer::singleShot(0, &dialog, [&dialog, way] {
+            if (way == 0)
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else if (way == 1)
+                dialog.BtnCancel->click();
+            else
+                dialog.close();
+        });
+        dialog.exec();
+        EXPECT_FALSE(dialog.Confirmed()) << way;
+    }
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.BtnOk->click(); });
     dialog.exec();
-    EXPECT_TRUE(dialog.Confirmed);
+    EXPECT_TRUE(dialog.Confirmed());
 }
 
 } // namespace

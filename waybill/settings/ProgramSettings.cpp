@@ -4,6 +4,7 @@
 #include "printmodel/model/ControlSettings.h"
 
 #include "common/data/InetMemoryData.h"
+#include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 #include "common/db/SettingsStore.h"
 
@@ -92,6 +93,9 @@ void LoadStartupSettings()
         for (int flag : {28, 30})
             if (ReadConfigInt(flag, 0) != 1)
                 TSchemaUpgrade::RunStep(flag);
+        TSchemaUpgrade::EnsureGoodsTriggers();
+        if (!TSchemaUpgrade::EnsureLetterKeyIndex())
+            LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
     } catch (...) {
     }
 }

@@ -2,6 +2,8 @@
 
 #include "waybill/settings/AppGlobals.h"
 
+#include "waybill/settings/RegionNames.h"
+
 #include "common/base/AppFolder.h"
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
@@ -58,7 +60,7 @@ void CheckDatabaseVersion()
 
 const QList<int> &TSchemaUpgrade::StepFlags()
 {
-    static const QList<int> flags{18, 21, 28, 30};
+    static const QList<int> flags{18, 21, 28, 30, 31};
     return flags;
 }
 
@@ -81,6 +83,7 @@ bool TSchemaUpgrade::RunStep(int flag)
     case 21: done = Step21(); break;
     case 28: done = Step28(); break;
     case 30: done = Step30(); break;
+    case 31: done = Step31(); break;
     default: return false;
     }
     if (!WriteConfigInt(flag, done ? 1 : 0))
@@ -95,7 +98,19 @@ void TSchemaUpgrade::RunPendingSteps()
     for (int flag : StepFlags())
         if (!StepDone(flag))
             RunStep(flag);
-    EnsureRecordIndexes();
+    EnsureGoodsTriggers();
+    if (!EnsureLetterKeyIndex())
+        LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
+    if (!EnsureRecordIndexes())
+        LogError(QStringLiteral("记录窗口的索引未全部建立"));
+}
+
+bool TSchemaUpgrade::EnsureLetterKeyIndex()
+{
+    // The new-address lookup of every print: one index on the kind and the address digest.
+    if (!IndexExists(QStringLiteral("IX_PP_EXT_LETTER_KEY")))
+        Execute(QStringLiteral("CREATE INDEX IX_PP_EXT_LETTER_KEY ON PP_EXT_LETTER (ITYPE, VALUE_29);"));
+    return IndexExists(QStringLiteral("IX_PP_EXT_LETTER_KEY"));
 }
 
 bool TSchemaUpgrade::EnsureRecordIndexes()
@@ -157,6 +172,59 @@ bool TSchemaUpgrade::SequenceExists(const QString &name)
 {
     return Exists(QStringLiteral("select 1 from RDB$GENERATORS where trim(RDB$GENERATOR_NAME) = :N"),
                   {{"N", Upper(name)}});
+}
+
+bool TSchemaUpgrade::TriggerExists(const QString &name)
+{
+    return Exists(QStringLiteral("select 1 from RDB$TRIGGERS where trim(RDB$TRIGGER_NAME) = :N"), {{"N", Upper(name)}});
+}
+
+QString TSchemaUpgrade::GoodsStdTriggerSql()
+{
+    return QStringLiteral(
+        "CREATE TRIGGER PP_GOODS_STD_BI FOR PP_GOODS_STD\n"
+        "ACTIVE BEFORE INSERT POSITION 0\n"
+        "AS\n"
+        "BEGIN\n"
+        "  IF (NEW.SID IS NULL OR NEW.SID < 0) THEN\n"
+        "    NEW.SID = NEW.ID;\n"
+        "  IF (NEW.STATUS IS NULL) THEN\n"
+        "    NEW.STATUS = 0;\n"
+        "END");
+}
+
+QString TSchemaUpgrade::GoodsInTriggerSql()
+{
+    return QStringLiteral(
+        "CREATE TRIGGER PP_GOODS_IN_HISTROY_AI FOR PP_GOODS_IN_HISTROY\n"
+        "ACTIVE AFTER INSERT POSITION 0\n"
+        "AS\n"
+        "BEGIN\n"
+        "  IF (NOT EXISTS (SELECT 1 FROM PP_GOODS_STD G WHERE G.ID = NEW.ID)) THEN\n"
+        "    INSERT INTO PP_GOODS_STD (SID, ID, INNERID, CLIENTID, DIRID, GOODSNAME, PRICEF,\n"
+        "        ILOWARNING, ILOWARNINGAMOUNT, UNITID, UNIT, SELLBARCODE, GOODSSERIAL,\n"
+        "        AMOUNTTYPE, AMOUNTF, GOODSSN1, GOODSSN2, GOODSSN3, IMODEL1, IMODEL2, IMODEL3,\n"
+        "        IMODEL4, IMODEL5, MODELNAME1, MODELNAME2, MODELNAME3, MODELNAME4, MODELNAME5,\n"
+        "        TREEID, APPID, STATUS, DESCRIPT)\n"
+        "    VALUES (NEW.SID, NEW.ID, NEW.INNERID, NEW.CLIENTID, NEW.DIRID, NEW.GOODSNAME,\n"
+        "        NEW.PRICEF, NEW.ILOWARNING, NEW.ILOWARNINGAMOUNT, NEW.UNITID, NEW.UNIT,\n"
+        "        NEW.SELLBARCODE, NEW.GOODSSERIAL, NEW.AMOUNTTYPE, NEW.AMOUNTF, NEW.GOODSSN1,\n"
+        "        NEW.GOODSSN2, NEW.GOODSSN3, NEW.IMODEL1, NEW.IMODEL2, NEW.IMODEL3, NEW.IMODEL4,\n"
+        "        NEW.IMODEL5, NEW.MODELNAME1, NEW.MODELNAME2, NEW.MODELNAME3, NEW.MODELNAME4,\n"
+        "        NEW.MODELNAME5, NEW.TREEID, NEW.APPID, COALESCE(NEW.STATUS, 0), NEW.DESCRIPT);\n"
+        "END");
+}
+
+bool TSchemaUpgrade::EnsureGoodsTriggers()
+{
+    if (!TriggerExists(QStringLiteral("PP_GOODS_STD_BI")))
+        Execute(GoodsStdTriggerSql());
+    if (!TriggerExists(QStringLiteral("PP_GOODS_IN_HISTROY_AI")))
+        Execute(GoodsInTriggerSql());
+    const bool done = TriggerExists(QStringLiteral("PP_GOODS_STD_BI")) && TriggerExists(QStringLiteral("PP_GOODS_IN_HISTROY_AI"));
+    if (!done)
+        LogError(QStringLiteral("商品触发器未建立"));
+    return done;
 }
 
 qint64 TSchemaUpgrade::SequenceValue(const QString &name)
@@ -249,4 +317,43 @@ bool TSchemaUpgrade::EnsureSequenceAtLeast(const QString &name, qint64 floor)
     if (value >= 0 && value < floor)
         Execute(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2;").arg(name).arg(floor));
     return SequenceValue(name) >= floor;
+}
+
+// Short pinyin of the provinces and cities, printed in the routing mark. Only blank values are
+// filled, so a code the user set stays; all in one transaction.
+bool TSchemaUpgrade::Step31()
+{
+    QList<QPair<QString, QPair<int, QString>>> updates;   // table, id, code
+    for (const QString &table : {QStringLiteral("PROVINCE"), QStringLiteral("CITY")}) {
+        TScopedQuery query;
+        if (!OpenQuerySql(query.Query, QStringLiteral("select ID, NAME from %1 where SHORTPINYIN is null or "
+                                                      "trim(SHORTPINYIN) = '' order by ID").arg(table))) {
+            LogError(QStringLiteral("简写名称读取失败: ") + FbLastError);
+            return false;
+        }
+        for (query->First(); !query->Eof(); query->Next()) {
+            const QString code = RegionShortPinyin(query->FieldAsString(QStringLiteral("NAME")));
+            if (!code.isEmpty())
+                updates.append({table, {query->FieldAsInteger(QStringLiteral("ID")), code}});
+        }
+    }
+    if (updates.isEmpty())
+        return true;
+    if (!FbTransaction.StartTransaction()) {
+        LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
+        return false;
+    }
+    TScopedQuery query;
+    for (const auto &u : updates)
+        if (!ExecQuerySql(query.Query, QStringLiteral("update %1 set SHORTPINYIN = :S where ID = :I").arg(u.first), false,
+                          {{QStringLiteral("S"), u.second.second}, {QStringLiteral("I"), u.second.first}})) {
+            FbTransaction.Rollback();
+            LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
+            return false;
+        }
+    if (!FbTransaction.Commit()) {
+        LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
+        return false;
+    }
+    return true;
 }

@@ -20,17 +20,26 @@ void CheckDatabaseVersion();
 class TSchemaUpgrade
 {
 public:
-    static const QList<int> &StepFlags(); // 18, 21, 28, 30 in their order
+    static const QList<int> &StepFlags(); // 18, 21, 28, 30, 31 in their order
 
     // True when the flag's row exists with value 1.
     static bool StepDone(int flag);
     // Runs one step and writes its flag; true when the step completed.
     static bool RunStep(int flag);
-    // Runs every step whose flag is not done, in order, then makes the record indexes.
+    // Runs every step whose flag is not done, in order, then adds the indexes this program
+    // needs that an older database lacks.
     static void RunPendingSteps();
+    // The index of the new-address lookup (kind, address digest); true when it exists.
+    static bool EnsureLetterKeyIndex();
     // The indexes the record windows list by (newest first) on large tables; creates the
     // missing ones. True when all exist afterwards.
     static bool EnsureRecordIndexes();
+
+    // The goods triggers (a stock-in row makes its goods row; a goods row without SID takes
+    // its ID): made when missing, checked at every start. True when both exist afterwards.
+    static bool EnsureGoodsTriggers();
+    static QString GoodsStdTriggerSql();
+    static QString GoodsInTriggerSql();
 
     // The statements of step 21, one per line.
     static QStringList LetterUpdateStatements();
@@ -41,6 +50,7 @@ public:
     static bool ColumnExists(const QString &table, const QString &column);
     static bool IndexExists(const QString &name);
     static bool SequenceExists(const QString &name);
+    static bool TriggerExists(const QString &name);
     // The sequence's current value; -1 when it cannot be read.
     static qint64 SequenceValue(const QString &name);
 
@@ -50,5 +60,6 @@ private:
     static bool Step21();
     static bool Step28();
     static bool Step30();
+    static bool Step31();
     static bool EnsureSequenceAtLeast(const QString &name, qint64 floor);
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The region tables as recognition and the routing mark read them. The rows are read once,
+// in one transaction, and kept until ResetRegionCache (the region editors call it when they
+// close); a failed read is logged and tried again at the next call.
+
+struct TCountyRow
+{
+    QString Name;     // NAME, empty for NULL
+    QString Suffix;   // NAMEEX: 市, 区 or 县
+    int CityId = 0;
+};
+
+struct TRegionRow
+{
+    int Id = 0;
+    int ParentId = 0;
+    QString Name;
+    QString ShortPinyin;
+};
+
+// The county rows of the provinces whose name contains the text (every province for an empty
+// one), ordered by city and county id; nullopt when the tables cannot be read.
+std::optional<QList<TCountyRow>> QueryProvinceCounties(const QString &province);
+// The same for one province by its key.
+std::optional<QList<TCountyRow>> QueryCountiesOfProvince(int provinceId);
+// Province rows, or the city rows of one province (all cities for 0), in id order.
+std::optional<QList<TRegionRow>> QueryProvinces();
+std::optional<QList<TRegionRow>> QueryCities(int provinceId);
+
+// Forgets the rows read, so the next call reads the tables again.
+void ResetRegionCache();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Stateless text rules that cut a pasted address block into tokens and pick its parts. Tokens
+// keep the separator that ended them; the rules trim a token before they look at it. The only
+// knowledge used is the four built-in name lists.
+
+// Character sets of the rules.
+extern const QString AddressSeparators;      // ，,;；。. blank ：: CR LF
+extern const QString AddressDigits;          // 0-9
+extern const QString LandlineChars;          // digits - blank / ( ) （ ）
+extern const QString NumberPunctuation;      // ，,;；。.
+extern const QString PlaceNameChars;         // 村镇乡沟号市屯
+
+// Removes leading and trailing characters up to U+0020; full-width punctuation stays.
+QString TrimAddress(const QString &text);
+
+QStringList SplitAddressTokens(const QString &text);
+QString FindTokenContaining(const QStringList &tokens, const QString &word);
+QString FindCompanyName(const QStringList &tokens);
+QString FindRecipientName(const QStringList &tokens);
+QString ExtractAddressText(const QStringList &tokens, const QString &skipName);
+QString FindLandline(const QStringList &tokens);
+QString FindMobile(const QStringList &tokens);
+QString ExtractAreaCode(const QStringList &tokens);
+QString BuildPhoneText(const QStringList &tokens, bool dropAreaCode);
+QString FindZipCode(const QStringList &tokens);
+bool IsProvinceName(const QString &text);
+QString FindProvinceInText(const QString &text);
+bool IsCityName(const QString &text);
+QString FindCityOrCounty(const QStringList &tokens);
+QString ExtractTownPart(const QString &text);
+QString StripAddressPunctuation(const QString &text);
+bool ConsistsOfChars(const QString &text, const QString &chars);
+QString KeepCharsOf(const QString &text, const QString &chars);
+int CountDigits(const QString &text);
+bool HasPlaceNameChar(const QString &text);
+
+// Every occurrence of each character of chars removed.
+QString RemoveChars(const QString &text, const QString &chars);
+// Its first character, or its first two, is a listed surname.
+bool StartsWithSurname(const QString &text);

@@ -1,0 +1,149 @@
+#include "AddressFixture.h"
+
+#include "address/recognize/AddressPanel.h"
+#include "address/recognize/AddressRecognizer.h"
+
+#include "common/db/FbHelpers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <map>
+
+class AddressRecognition : public AddressFixture
+{
+protected:
+    // One edit for each recipient field recognition fills.
+    std::map<int, TQAPEdit *> AllFields()
+    {
+        std::map<int, TQAPEdit *> fields;
+        for (int flag : {1, 2, 3, 4, 5, 6, 7, 14, 33, 34, 35, 79})
+            fields[flag] = Field(flag, QStringLiteral("old"));
+        return fields;
+    }
+    void Recognize(const QString &text) { RecognizeAddressText(text, RunControlList()); }
+};
+
+TEST_F(AddressRecognition, FullWidthAndHalfWidthBlocksFillTheSameFields)
+{
+    for (const QString &text : {QStringLiteral("张三，13812345678，浙江省杭州市西湖区文三路１００号，310000"),
+                                QStringLiteral("张三,13812345678,浙江省杭州市西湖区文三路100号,310000")}) {
+        auto f = AllFields();
+        TQAPZipCodeEdit *zip = Zip(true);
+        Recognize(text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(f[2]->text(), QStringLiteral("张三"));
+        EXPECT_EQ(f[7]->text(), QStringLiteral("13812345678"));
+        EXPECT_EQ(f[14]->text(), QStringLiteral("13812345678"));
+        EXPECT_EQ(f[33]->text(), QStringLiteral("浙江"));
+        EXPECT_EQ(f[3]->text(), QStringLiteral("杭州"));
+        EXPECT_EQ(f[34]->text(), QStringLiteral("杭州"));
+        EXPECT_EQ(f[35]->text(), QStringLiteral("西湖"));
+        EXPECT_EQ(f[4]->text(), QStringLiteral("浙江省杭州市西湖区文三路100号,"));
+        // Parts not found clear the field.
+        for (int flag : {1, 5, 6, 79})
+            EXPECT_EQ(f[flag]->text(), QString()) << flag;
+        EXPECT_EQ(zip->GetZipCodeStr(), QStringLiteral("310000"));
+        EXPECT_TRUE(boxes.BoxTexts().isEmpty());
+        page = std::make_unique<QWidget>();
+    }
+}
+
+TEST_F(AddressRecognition, TwoCitiesWarnAndRecognitionGoesOn)
+{
+    auto f = AllFields();
+    Recognize(QStringLiteral("北京市朝阳区建国路88号"));
+    ASSERT_EQ(boxes.CallsOf(QStringLiteral("box")).size(), 1);
+    const auto box = boxes.CallsOf(QStringLiteral("box")).first();
+    EXPECT_EQ(box.Text, QStringLiteral("地址可能有错误:\r\n\r\n地址中包含2个以上\"市\" \r\n[北京,朝阳]\r\n\r\n\r\n请您检测地址是否正确..."));
+    EXPECT_EQ(box.Caption, QStringLiteral("提示"));
+    EXPECT_EQ(box.Flags, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(f[33]->text(), QStringLiteral("北京"));
+    EXPECT_EQ(f[35]->text(), QStringLiteral("朝阳"));
+    EXPECT_EQ(f[4]->text(), QStringLiteral("北京市朝阳区建国路88号"));
+}
+
+TEST_F(AddressRecognition, CountyLevelCityIsTheCityAndTheTownIsCut)
+{
+    auto f = AllFields();
+    Recognize(QStringLiteral("王小明 13912345678 浙江省金华市义乌市佛堂镇朝阳路5号"));
+    EXPECT_EQ(f[3]->text(), QStringLiteral("义乌"));
+    EXPECT_EQ(f[34]->text(), QStringLiteral("义乌"));
+    EXPECT_EQ(f[79]->text(), QStringLiteral("义乌市佛堂"));
+    EXPECT_EQ(f[2]->text(), QStringLiteral("王小明"));
+}
+
+TEST_F(AddressRecognition, LeftoversFollowTheAddressWithTwoBlanks)
+{
+    TQAPEdit *address = Field(4);
+    Recognize(QStringLiteral("张三 13812345678 浙江省杭州市西湖区文三路100号"));
+    EXPECT_EQ(address->text(), QStringLiteral("浙江省杭州市西湖区文三路100号  张三  13812345678"));
+
+    // No address at all: the leftovers alone, two blanks first.
+    Recognize(QStringLiteral("张三 13812345678"));
+    EXPECT_EQ(address->text(), QStringLiteral("  张三  13812345678"));
+}
+
+TEST_F(AddressRecognition, OnlyServedFieldsAndParserZipCodesChange)
+{
+    TQAPEdit *zipField = Field(15, QStringLiteral("keep"));
+    TQAPEdit *goods = Field(8, QStringLiteral("goods"));
+    TQAPZipCodeEdit *parserZip = Zip(true);
+    TQAPZipCodeEdit *plainZip = Zip(false);
+    plainZip->SetZipCodeStr(QStringLiteral("100000"));
+    Recognize(QStringLiteral("张三,13812345678,浙江省杭州市西湖区文三路100号,310000"));
+    EXPECT_EQ(zipField->text(), QStringLiteral("keep"));
+    EXPECT_EQ(goods->text(), QStringLiteral("goods"));
+    EXPECT_EQ(parserZip->GetZipCodeStr(), QStringLiteral("310000"));
+    EXPECT_EQ(plainZip->GetZipCodeStr(), QStringLiteral("100000"));
+}
+
+TEST_F(AddressRecognition, AddressBeforeRecipientKeepsSurnameTokens)
+{
+    // The recipient found so far is empty when the address comes first, so 王五 stays in it.
+    TQAPEdit *address = Field(4);
+    TQAPEdit *name = Field(2);
+    Recognize(QStringLiteral("王五 浙江省杭州市 王五 文三路"));
+    EXPECT_EQ(address->text(), QStringLiteral("浙江省杭州市王五文三路"));
+    EXPECT_EQ(name->text(), QString());
+
+    page = std::make_unique<QWidget>();
+    TQAPEdit *name2 = Field(2);
+    TQAPEdit *address2 = Field(4);
+    Recognize(QStringLiteral("王五 浙江省杭州市 王五 文三路"));
+    EXPECT_EQ(name2->text(), QString());
+    EXPECT_EQ(address2->text(), QStringLiteral("浙江省杭州市王五文三路"));
+}
+
+TEST_F(AddressRecognition, FailingCountyQueryStillFillsTheOtherFields)
+{
+    auto f = AllFields();
+    ChangeRegions(QStringLiteral("alter table COUNTY alter column NAMEEX to NAMEEX_GONE"));
+    Recognize(QStringLiteral("张三 13812345678 浙江省杭州市西湖区文三路100号"));
+    EXPECT_EQ(f[2]->text(), QStringLiteral("张三"));
+    EXPECT_EQ(f[33]->text(), QStringLiteral("浙江"));
+    EXPECT_EQ(f[3]->text(), QStringLiteral("杭州"));
+    EXPECT_EQ(f[35]->text(), QString());
+}
+
+TEST_F(AddressRecognition, PanelCommandsClipboardAndEmptyBox)
+{
+    TAddressPanel panel;
+    TQAPEdit *name = Field(2);
+    QApplication::clipboard()->setText(QString());
+    panel.RecognizeClipboard();
+    EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("请将地址拷贝到粘贴板！")});
+    EXPECT_FALSE(boxes.WaitShown);
+
+    QApplication::clipboard()->setText(QStringLiteral("李四 浙江省杭州市文三路1号"));
+    panel.RecognizeClipboard();
+    EXPECT_EQ(panel.AddMemo->toPlainText(), QStringLiteral("李四 浙江省杭州市文三路1号"));
+    EXPECT_EQ(name->text(), QStringLiteral("李四"));
+    EXPECT_EQ(boxes.CallsOf(QStringLiteral("wait")).size(), 2);
+    EXPECT_FALSE(boxes.WaitShown);
+
+    panel.cyAdvButton2->click();
+    EXPECT_TRUE(panel.AddMemo->toPlainText().isEmpty());
+}

@@ -1,0 +1,107 @@
+#include "StartupSupport.h"
+
+#include "mainwindow/main/FrmMain.h"
+#include "mainwindow/main/QapLetterProgram.h"
+#include "mainwindow/main/Ribbon.h"
+#include "mainwindow/templates/TemplateManager.h"
+
+#include "address/lists/AddressLists.h"
+#include "address/recognize/AddressPanel.h"
+
+#include "common/base/AppFolder.h"
+#include "common/ui/ScriptedMessageService.h"
+#include "printmodel/controls/RegisterControls.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "support/ScratchDb.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <ostream>
+
+// Failures show texts, not their bytes.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class MainWindowAddress : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterPrintControls();   // as the program's entry point does
+        ASSERT_EQ(program.Start({}, true), 0);
+        window = program.MainWindow();
+        ASSERT_NE(window, nullptr);
+        window->Templates->OpenSelectedTemplate();
+        ASSERT_NE(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_NAME")), nullptr);
+    }
+    QString FieldText(const char *id)
+    {
+        auto *edit = qobject_cast<QLineEdit *>(FindControlById(QString::fromLatin1(id)));
+        return edit ? edit->text() : QStringLiteral("<missing>");
+    }
+    ScratchDb db;
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    TQapLetterProgram program;
+    TFrmMain *window = nullptr;
+};
+
+TEST_F(MainWindowAddress, StartFillsTheListsAndStartsThePoll)
+{
+    EXPECT_EQ(ProvinceList().Count(), 68);
+    EXPECT_EQ(SurnameList().Count(), 1065);
+    ASSERT_NE(window->AddressPanel, nullptr);
+    EXPECT_EQ(window->AddressPanel->parentWidget(), window->TaddrPanel);
+    EXPECT_TRUE(window->AddressPanel->Timer2->isActive());
+    EXPECT_EQ(window->AddressPanel->Timer2->interval(), 300);
+    EXPECT_TRUE(bool(window->Templates->Hooks.AddressChanged));
+    for (const char *name : {"PNGButton30", "PNGButton33", "PNGButton34", "PNGButton35"})
+        EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(MainWindowAddress, ToolbarCommandRecognisesTheClipboardIntoTheOpenTemplate)
+{
+    QApplication::clipboard()->setText(QString());
+    emit window->Button(QStringLiteral("PNGButton30"))->clicked();
+    EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("请将地址拷贝到粘贴板！")});
+
+    QApplication::clipboard()->setText(QStringLiteral("张三，0571-65123456，13812345678，浙江省杭州市西湖区文三路100号，310000"));
+    window->PNGButton30Click();
+    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_NAME"), QStringLiteral("张三"));
+    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_PHONE"), QStringLiteral("65123456/13812345678"));
+    // The zip box is not marked for the parser and the phone field drops the area code: the zip
+    // code and the landline as written are leftovers, stripped of their punctuation.
+    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_ADDRESS"), QStringLiteral("浙江省杭州市西湖区文三路100号,  057165123456  310000"));
+    EXPECT_EQ(FieldText("SAMPLE_SENDER_NAME"), QString());
+}
+
+TEST_F(MainWindowAddress, HandedOverAddressIsRecognisedOnTheTimer)
+{
+    QFile text(AppFilePath(QStringLiteral("Addr.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("\xEF\xBB\xBF") + QStringLiteral("李四 13912345678 江苏省南京市鼓楼区中山路1号").toUtf8());
+    text.close();
+    QFile ini(AppFilePath(QStringLiteral("addr.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[addr]\r\nflag=1\r\n");
+    ini.close();
+    // The main window's poll picks it up within a few ticks.
+    for (int i = 0; i < 30 && FieldText("SAMPLE_RECIPIENT_NAME") != QStringLiteral("李四"); ++i)
+        QTest::qWait(100);
+    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_NAME"), QStringLiteral("李四"));
+    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_ADDRESS"), QStringLiteral("江苏省南京市鼓楼区中山路1号"));
+    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_PHONE"), QStringLiteral("13912345678"));
+    EXPECT_EQ(window->AddressPanel->AddMemo->toPlainText(), QStringLiteral("李四 13912345678 江苏省南京市鼓楼区中山路1号"));
+}
+
+} // namespace
