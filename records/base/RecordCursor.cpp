@@ -1,5 +1,6 @@
 #include "RecordCursor.h"
 
+#include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 
 #include <QSqlError>
@@ -71,8 +72,10 @@ int TRecordCursor::Fetch(int max, std::vector<QList<QVariant>> &rows)
     while (n < max) {
         if (!FQuery->next()) {
             FAtEnd = true;
-            if (FQuery->lastError().isValid())
+            if (FQuery->lastError().isValid()) {
                 FError = ErrorText(FQuery->lastError());
+                LogError(QStringLiteral("读取记录失败: ") + FError);
+            }
             FQuery->finish();
             break;
         }

@@ -40,6 +40,7 @@ bool THistoryBrowser::ReopenList()
     }
     if (!FCursor.Open(FSql, FParams)) {
         FError = FCursor.Error();
+        LogError(QStringLiteral("历史打印记录: ") + FError);
         FModel.Reset({});
         return false;
     }
