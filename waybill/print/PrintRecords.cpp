@@ -218,6 +218,7 @@ bool PrintDataCacheExists(const QString &key)
                              {{QStringLiteral("md5"), QVariant(key)}})
                 && query->RecordCount() > 0;
     } catch (...) {
+        LogCurrentException(QStringLiteral("查询打印缓存"));
         found = false;
     }
     ReleaseFireBirdQuery(query);
@@ -245,6 +246,7 @@ QString ReadPrintDataCache(const QString &key)
             }
         }
     } catch (...) {
+        LogCurrentException(QStringLiteral("读取打印缓存"));
         text.clear();
     }
     ReleaseFireBirdQuery(query);

@@ -1,5 +1,6 @@
 #include "waybill/settings/ProgramSettings.h"
 
+#include "common/base/LogGuard.h"
 #include "waybill/settings/SchemaUpgrade.h"
 #include "printmodel/model/ControlSettings.h"
 
@@ -51,6 +52,7 @@ bool LoadRegionTreeData(TDataSet &dataSet)
         CopyDataSet(query, dataSet);
         return true;
     } catch (...) {
+        LogCurrentException(QStringLiteral("读取地区树"));
         return false;
     }
 }
@@ -97,5 +99,6 @@ void LoadStartupSettings()
         if (!TSchemaUpgrade::EnsureLetterKeyIndex())
             LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
     } catch (...) {
+        LogCurrentException(QStringLiteral("读取程序设置"));
     }
 }
