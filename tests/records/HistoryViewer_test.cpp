@@ -168,3 +168,64 @@ TEST_F(HistoryViewer, ReprintOfCheckedRowsAsksPerRowAndStopsOnNo)
 }
 
 } // namespace
+
+#include "records/letters/LetterRecords.h"
+
+#include "common/ui/NumEdit.h"
+
+#include <QCheckBox>
+
+namespace {
+
+TEST_F(HistoryViewer, WaybillRecordPrintsAgainFromItsLinkedHistoryRow)
+{
+    Print(QStringLiteral("甲"), 0, 0);
+    TLetterRecordBrowser letters;
+    letters.ChoosePrinter = [](const QStringList &, int &index) {
+        index = 0;
+        return true;
+    };
+    ASSERT_TRUE(letters.OpenFirst());
+    ASSERT_EQ(letters.Model().RowCount(), 1);
+    f.Boxes.BoxAnswers = {IDYES};
+    EXPECT_TRUE(letters.Reprint(0));
+    ASSERT_EQ(f.Printers.Written().size(), 2);
+    const QImage original = RenderPdf(f.Printers.Written().at(0), 100, f.Db.dir());
+    const QImage again = RenderPdf(f.Printers.Written().at(1), 100, f.Db.dir());
+    EXPECT_LT(DifferentShare(original, again), 0.0005);
+
+    // Without its history row: "未找到打印数据...", nothing printed.
+    ASSERT_TRUE(ExecSql(QStringLiteral("delete from PP_PrintHistory")));
+    EXPECT_FALSE(letters.Reprint(0));
+    EXPECT_TRUE(f.Boxes.BoxTexts().last().contains(QStringLiteral("未找到打印数据...")));
+    EXPECT_EQ(f.Printers.Written().size(), 2);
+}
+
+TEST_F(HistoryViewer, TitleAndDateBoxesReloadOnlyWhenBothAreOff)
+{
+    Print(QStringLiteral("甲"), 0, 0);
+    Print(QStringLiteral("乙"), 0, 0);
+    TFrmView view;
+    const QString oldest = view.Browser().Model().Value(1, QStringLiteral("id")).toString();
+    view.CbId->setChecked(true);
+    view.CbDate->setChecked(false);
+    view.EdIdFrom->setText(oldest);
+    view.EdIdTo->setText(oldest);
+    view.BtnQueryClick();
+    ASSERT_EQ(view.Browser().Model().RowCount(), 1);
+    view.CbTitle->click();   // title on: nothing
+    EXPECT_EQ(view.Browser().Model().RowCount(), 1);
+    view.CbTitle->click();   // both off: every row again
+    EXPECT_EQ(view.Browser().Model().RowCount(), 2);
+}
+
+} // namespace
+
+TEST(HistoryViewerWindow, WithoutADatabaseIsEmptyAndQuiet)
+{
+    TScriptedMessageService boxes;
+    TFrmView view;
+    EXPECT_EQ(view.Browser().Model().RowCount(), 0);
+    EXPECT_FALSE(view.PagePanel->HasRecord());
+    EXPECT_TRUE(boxes.Calls.isEmpty());
+}
