@@ -23,6 +23,7 @@
 #include "support/ScratchDb.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -104,7 +105,7 @@ TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
 
 TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
 {
-    for (const char *name : {"PNGButton6", "PNGButton3", "PNGButton16", "PNGButton40"}) {
+    for (const char *name : {"PNGButton3", "PNGButton16"}) {
         TCommandButton *button = window->Button(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->isEnabled()) << name;
@@ -115,7 +116,7 @@ TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
     }
     // Every command whose work is built can be reached.
     for (const char *name : {"PNGButton1", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43", "PNGButton5",
-                             "PNGButton4", "PNGButton18"})
+                             "PNGButton4", "PNGButton18", "PNGButton6", "PNGButton40", "PNGButton13"})
         EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_EQ(window->SearchEdit->placeholderText(), QStringLiteral("查找摸板 例：韵达 YD"));
 }
@@ -303,3 +304,39 @@ TEST_F(MainWindow, RendersWithItsChineseCaptions)
 }
 
 } // namespace
+
+namespace {
+
+// Closes the modal windows as they open, naming each; the view choice takes the text view.
+QStringList RunAndCloseModals(const std::function<void()> &command, int count, bool textView)
+{
+    QStringList opened;
+    std::function<void()> closeNext = [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            if (textView)
+                for (auto *radio : modal->findChildren<QRadioButton *>())
+                    if (radio->text().startsWith(QStringLiteral("以文本")))
+                        radio->setChecked(true);
+            modal->close();
+        }
+        if (opened.size() < count)
+            QTimer::singleShot(20, closeNext);
+    };
+    QTimer::singleShot(20, closeNext);
+    command();
+    return opened;
+}
+
+} // namespace
+
+TEST_F(MainWindow, RecordCommandsOpenTheirWindows)
+{
+    auto click = [this](const char *name) {
+        return [this, name] { emit window->Button(QString::fromLatin1(name))->clicked(); };
+    };
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton6"), 2, false), (QStringList{"TFrmViewType", "TFrmView"}));
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton6"), 2, true), (QStringList{"TFrmViewType", "TFrmViewExt_Letter2"}));
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton40"), 1, false), QStringList{"TFrmViewExt_Letter2"});
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton13"), 1, false), QStringList{"TFrmGoodsListPrn"});
+}

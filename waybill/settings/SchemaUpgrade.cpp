@@ -98,6 +98,8 @@ void TSchemaUpgrade::RunPendingSteps()
     EnsureGoodsTriggers();
     if (!EnsureLetterKeyIndex())
         LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
+    if (!EnsureRecordIndexes())
+        LogError(QStringLiteral("记录窗口的索引未全部建立"));
 }
 
 bool TSchemaUpgrade::EnsureLetterKeyIndex()
@@ -106,6 +108,30 @@ bool TSchemaUpgrade::EnsureLetterKeyIndex()
     if (!IndexExists(QStringLiteral("IX_PP_EXT_LETTER_KEY")))
         Execute(QStringLiteral("CREATE INDEX IX_PP_EXT_LETTER_KEY ON PP_EXT_LETTER (ITYPE, VALUE_29);"));
     return IndexExists(QStringLiteral("IX_PP_EXT_LETTER_KEY"));
+}
+
+bool TSchemaUpgrade::EnsureRecordIndexes()
+{
+    static const struct
+    {
+        const char *Name;
+        const char *Table;
+        const char *Statement;
+    } indexes[] = {
+        {"IX_PP_PRINTHISTORY_CDATE", "PP_PRINTHISTORY",
+         "CREATE DESCENDING INDEX IX_PP_PRINTHISTORY_CDATE ON PP_PRINTHISTORY (CREATEDATE);"},
+        {"IX_PP_EXT_LETTER_CDATE", "PP_EXT_LETTER",
+         "CREATE DESCENDING INDEX IX_PP_EXT_LETTER_CDATE ON PP_EXT_LETTER (CREATEDATETIME);"},
+        {"IX_PP_EXT_LETTER_IDDESC", "PP_EXT_LETTER", "CREATE DESCENDING INDEX IX_PP_EXT_LETTER_IDDESC ON PP_EXT_LETTER (ID);"},
+    };
+    bool all = true;
+    for (const auto &index : indexes) {
+        const QString name = QString::fromLatin1(index.Name);
+        if (!IndexExists(name) && TableExists(QString::fromLatin1(index.Table)))
+            Execute(QString::fromLatin1(index.Statement));
+        all = all && IndexExists(name);
+    }
+    return all;
 }
 
 QStringList TSchemaUpgrade::LetterUpdateStatements()
