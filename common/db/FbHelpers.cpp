@@ -65,7 +65,9 @@ bool execQuery(TFireBirdQuery *query, const QString &sql, bool commit, const TSq
     if (!query)
         return false;
     setQuery(query, sql, params);
-    // The statement joins the program's transaction; with commit it ends it here.
+    // The statement joins the program's transaction; with commit it ends it here, whoever started
+    // it. That is this helper's contract, which a scoped unit cannot hold, so it pairs the calls
+    // itself; units of several statements use TScopedTransaction.
     if (!FbTransaction.StartTransaction())
         return false;
     try {
@@ -165,6 +167,76 @@ void TFireBirdTransaction::Rollback()
     m_retained = false;
     ++m_generation;
     FbConnect().rollback();
+}
+
+namespace {
+
+// A unit ended by somebody else inside its scope: its statements were committed or rolled back
+// apart from the unit.
+void reportUnitEndedElsewhere()
+{
+    FbLastError = kCrLf + QStringLiteral("the unit of work was ended inside its scope");
+    LogError(QStringLiteral("Transaction misuse: the unit of work was ended inside its scope"));
+}
+
+} // namespace
+
+TScopedTransaction::TScopedTransaction(TNesting nesting)
+{
+    if (FbTransaction.InTransaction()) {
+        if (nesting == JoinCaller) {
+            m_joined = true;
+            return;
+        }
+        // A unit of our own must not be swallowed by somebody else's.
+        FbLastError = kCrLf + QStringLiteral("another transaction is running");
+        LogError(QStringLiteral("Transaction misuse: a unit of work was started inside another"));
+        return;
+    }
+    m_owned = FbTransaction.StartTransaction();
+}
+
+TScopedTransaction::~TScopedTransaction()
+{
+    if (!m_owned)
+        return;
+    if (!FbTransaction.InTransaction()) {
+        reportUnitEndedElsewhere();
+        return;
+    }
+    FbTransaction.Rollback();
+}
+
+bool TScopedTransaction::Commit()
+{
+    return end(false);
+}
+
+bool TScopedTransaction::CommitRetaining()
+{
+    return end(true);
+}
+
+bool TScopedTransaction::end(bool retaining)
+{
+    if (m_joined)
+        return true;
+    if (!m_owned)
+        return false;
+    m_owned = false;
+    if (!FbTransaction.InTransaction()) {
+        reportUnitEndedElsewhere();
+        return false;
+    }
+    return retaining ? FbTransaction.CommitRetaining() : FbTransaction.Commit();
+}
+
+void TScopedTransaction::Rollback()
+{
+    if (!m_owned)
+        return;
+    m_owned = false;
+    FbTransaction.Rollback();
 }
 
 bool TFireBirdTransaction::CommitRetaining()
@@ -426,10 +498,8 @@ bool ExecQuerySql(TFireBirdQuery *query, const QString &sql, bool commit, const 
 
 bool ExecSql(const QString &sql, const TSqlParams &params)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
-    const bool ok = ExecQuerySql(query, sql, true, params);
-    ReleaseFireBirdQuery(query);
-    return ok;
+    TScopedQuery query;
+    return ExecQuerySql(query.Query, sql, true, params);
 }
 
 bool ExecAndReopenQuery(TFireBirdQuery *query, const QString &changeSql, const QString &reopenSql)
@@ -514,8 +584,8 @@ qint64 NextGenId(const QString &generatorName)
         return -1;
     }
     qint64 id = -1;
-    TFireBirdQuery *query = NewFireBirdQuery();
-    if (OpenQuerySql(query, QStringLiteral("SELECT GEN_ID(%1, 1) from RDB$DATABASE;").arg(generatorName))
+    TScopedQuery query;
+    if (OpenQuerySql(query.Query, QStringLiteral("SELECT GEN_ID(%1, 1) from RDB$DATABASE;").arg(generatorName))
         && query->RecordCount() > 0) {
         try {
             id = query->FieldAsInt64(QStringLiteral("GEN_ID"));
@@ -523,7 +593,6 @@ qint64 NextGenId(const QString &generatorName)
             FbLastError = kCrLf + e.Message();
         }
     }
-    ReleaseFireBirdQuery(query);
     return id;
 }
 
@@ -532,8 +601,8 @@ void FillNameIdList(const QString &sql, const QString &nameField, const QString 
     if (!list)
         return;
     list->clear();
-    TFireBirdQuery *query = NewFireBirdQuery();
-    if (OpenQuerySql(query, sql)) {
+    TScopedQuery query;
+    if (OpenQuerySql(query.Query, sql)) {
         try {
             for (query->First(); !query->Eof(); query->Next())
                 list->append({query->FieldAsString(nameField).trimmed(), query->FieldAsInteger(idField)});
@@ -541,7 +610,6 @@ void FillNameIdList(const QString &sql, const QString &nameField, const QString 
             LogCurrentException(QStringLiteral("读取列表"));
         }
     }
-    ReleaseFireBirdQuery(query);
 }
 
 bool DataSetHasField(const QString &fieldName, const TDataSet *dataSet, bool ignoreBlanks)

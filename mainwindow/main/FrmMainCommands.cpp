@@ -67,7 +67,6 @@ bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
 {
     return PrintRoad().PrintCurrentTemplate(mode, options) != TPrintResult::Refused;
 }
-void TFrmMain::PNGButton6Click() { NotAvailable(QStringLiteral("历史纪录")); }
 
 // Template management.
 void TFrmMain::AToolBarButton6Click() { NotAvailable(QStringLiteral("修改设计模板")); }
@@ -85,11 +84,6 @@ void TFrmMain::XSpeedButton2Click() { Templates->ClearRecentUse(); }
 // "Excel设置" and the price editors: mainwindow/lookups/MainLookups.cpp.
 
 // Queries and settings.
-void TFrmMain::PNGButton40Click()
-{
-    if (RequireAdmin())
-        NotAvailable(QStringLiteral("历史记录查询统计"));
-}
 void SetUpOperationLogViewer(TSingleTable_Edit_Frm &editor)
 {
     editor.SetPickMode(true);
@@ -171,7 +165,6 @@ void TFrmMain::PNGButton10Click()
 }
 
 // The hidden toolbar.
-void TFrmMain::PNGButton13Click() { NotAvailable(QStringLiteral("打印出货单")); }
 void TFrmMain::PNGButton21Click() { RequireAdmin(); }
 void TFrmMain::PNGButton45Click() { RequireAdmin(); }
 void TFrmMain::SpeedButton3Click() { QuickSalesPrintCommand(PrintRoad()); }

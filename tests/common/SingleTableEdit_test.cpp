@@ -120,8 +120,8 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     EXPECT_EQ(e->MainDbGrid->Model()->columnOfField("CITY_ID"), -1);
     EXPECT_GE(e->MainDbGrid->Model()->columnOfField("CITY_NAME"), 0);
 
-    TFireBirdQuery *q = NewFireBirdQuery();
-    ASSERT_TRUE(OpenQuerySql(q, "select * from T_ITEM"));
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select * from T_ITEM"));
     ASSERT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldAsString("NAME"), text);
     EXPECT_EQ(q->FieldAsInt64("BIG"), bigValue);
@@ -145,7 +145,7 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     e->BtnSaveClick();
     QLocale::setDefault(previous);
     EXPECT_TRUE(messages.BoxTexts().isEmpty()) << messages.BoxTexts().join("|").toStdString();
-    ASSERT_TRUE(OpenQuerySql(q, "select * from T_ITEM"));
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select * from T_ITEM"));
     EXPECT_EQ(q->FieldAsMoney("PRICE"), 1);
     EXPECT_EQ(q->FieldAsInt64("CITY_ID"), 1);
     EXPECT_EQ(q->FieldAsString("NAME"), text);
@@ -158,7 +158,7 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     e->BtnNewClick();
     Ed<QLineEdit>(*e, name)->setText("second");
     e->BtnSaveClick();
-    ASSERT_TRUE(OpenQuerySql(q, "select GRP_ID from T_ITEM where NAME = 'second'"));
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select GRP_ID from T_ITEM where NAME = 'second'"));
     EXPECT_EQ(q->FieldAsInt64("GRP_ID"), 2);
     e->RootData()->First();
     ASSERT_EQ(e->MainData()->VisibleCount(), 1);
@@ -182,9 +182,8 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     EXPECT_EQ(boxes[1].Caption, QStringLiteral("提示:"));
     EXPECT_EQ(boxes[1].Text, QStringLiteral("确定要删除?"));
     EXPECT_EQ(boxes[1].Flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST);
-    ASSERT_TRUE(OpenQuerySql(q, "select count(*) as N from T_ITEM"));
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select count(*) as N from T_ITEM"));
     EXPECT_EQ(q->FieldAsInt64("N"), 1);
-    ReleaseFireBirdQuery(q);
 }
 
 TEST_F(TableEditorTest, UnreadableOrInvalidValuesStopTheSave)
@@ -209,10 +208,9 @@ TEST_F(TableEditorTest, UnreadableOrInvalidValuesStopTheSave)
     EXPECT_EQ(messages.BoxTexts().size(), 2);
     EXPECT_EQ(e->FieldLabel(name)->text(), QStringLiteral("*名称:too short"));
     EXPECT_TRUE(e->MainData()->IsEmpty());
-    TFireBirdQuery *q = NewFireBirdQuery();
-    ASSERT_TRUE(OpenQuerySql(q, "select count(*) as N from T_ITEM"));
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select count(*) as N from T_ITEM"));
     EXPECT_EQ(q->FieldAsInt64("N"), 0);
-    ReleaseFireBirdQuery(q);
 }
 
 TEST_F(TableEditorTest, StatementsKeepTheirShape)

@@ -23,6 +23,8 @@ bool PrintDataCacheExists(const QString &key);
 QString ReadPrintDataCache(const QString &key);
 // Nothing for an empty text; a failed insert shows its box. False when nothing was stored.
 bool SavePrintDataCache(const QString &key, const QString &picture);
+// Forgets the keys known to be cached and the last key read.
+void ForgetPrintDataCacheMemory();
 
 // The zlib level of stored records: the lowest whose output stays within 10 % of level 9 on
 // the sample slip (6: 980 bytes against 922; 5 gives 1026); any level reads back the same.
