@@ -8,6 +8,7 @@
 #include "waybill/settings/SchemaUpgrade.h"
 #include "waybill/settings/ProgramSettings.h"
 #include "mainwindow/main/Ribbon.h"
+#include "mainwindow/handoff/DesignerHandOff.h"
 #include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/templates/TemplateManager.h"
 
@@ -73,7 +74,7 @@ const TCommandDef kCommands[] = {
     {0, "PNGButton6", "历史纪录", "察看打印历史纪录,可将历史数据导出成Excel文件", &TFrmMain::PNGButton6Click, false, 0xffe08a1e},
     {0, "PNGButton30", "地址识别", "将淘宝地址复制到剪贴板，点此按钮", &TFrmMain::PNGButton30Click, true, 0xffd9534f},
     {0, "PNGButton8", "加入QQ群", "加入QQ群和其他用户交换模版", &TFrmMain::PNGButton8Click, false, 0xff17a2b8},
-    {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, false, 0xff8e5bd0},
+    {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, true, 0xff8e5bd0},
     {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, false, 0xff3aa757},
     {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, false, 0xff3aa757},
     {1, "PNGButton26", "自动下载模板", "下载模板", &TFrmMain::PNGButton26Click, true, 0xff2f7ed8},
@@ -246,6 +247,7 @@ void TFrmMain::BuildWindow()
     connect(XSpeedButton2, &TMylinkEx::clicked, this, &TFrmMain::XSpeedButton2Click);
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
+    connect(RunPanel, &TRunPanel::FontBtnClicked, this, [this] { BatchFontCommand(*Templates, this); });
     BuildAddressPanel();
 }
 

@@ -1,6 +1,7 @@
 // Command handlers of the main window.
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/TemplateUpdaterStart.h"
+#include "mainwindow/handoff/DesignerHandOff.h"
 
 #include "waybill/settings/AppGlobals.h"
 #include "mainwindow/config/FrmConfig.h"
@@ -67,7 +68,7 @@ void TFrmMain::PNGButton6Click() { NotAvailable(QStringLiteral("历史纪录"));
 void TFrmMain::PNGButton8Click() { NotAvailable(QStringLiteral("加入QQ群")); }
 
 // Template management.
-void TFrmMain::AToolBarButton6Click() { NotAvailable(QStringLiteral("修改设计模板")); }
+void TFrmMain::AToolBarButton6Click() { OpenTemplateDesigner(*Templates, this); }
 void TFrmMain::PNGButton5Click() { Templates->ImportTemplate(); }
 void TFrmMain::PNGButton4Click() { Templates->ExportSelectedTemplate(); }
 void TFrmMain::PNGButton26Click() { StartTemplateUpdater(true); }

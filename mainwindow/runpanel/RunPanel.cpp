@@ -55,12 +55,16 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     offsets->addWidget(XEdit4);
     Label2 = new QLabel(QStringLiteral("毫米"), XPanel11);
     offsets->addWidget(Label2);
-    for (const char *caption : {"调整打印偏移说明", "批量打印走纸设置", "保存设置", "批量设置字体"}) {
+    for (const char *caption : {"调整打印偏移说明", "批量打印走纸设置", "保存设置"}) {
         auto *button = new QPushButton(QString::fromUtf8(caption), XPanel11);
         // The offset bar's commands come with the run panel's page.
         button->setEnabled(false);
         offsets->addWidget(button);
     }
+    auto *fontBtn = new QPushButton(QStringLiteral("批量设置字体"), XPanel11);
+    fontBtn->setObjectName(QStringLiteral("FontBtn"));
+    offsets->addWidget(fontBtn);
+    connect(fontBtn, &QPushButton::clicked, this, &TRunPanel::FontBtnClicked);
     CbAddrparser = new QCheckBox(QStringLiteral("自动识别Excel中的地址"), XPanel11);
     CbAddrparser->hide();
     offsets->addWidget(CbAddrparser);

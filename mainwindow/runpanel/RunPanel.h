@@ -60,6 +60,8 @@ public:
 
 signals:
     void AddressParserClicked(bool checked);
+    // "批量设置字体".
+    void FontBtnClicked();
 
 private:
     QWidget *XPanel11 = nullptr;                                   // the offset bar
