@@ -96,7 +96,7 @@ TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
 
 TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
 {
-    for (const char *name : {"PNGButton6", "PNGButton3", "PNGButton16", "PNGButton40"}) {
+    for (const char *name : {"PNGButton6", "PNGButton16", "PNGButton40"}) {
         TCommandButton *button = window->Button(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->isEnabled()) << name;
@@ -105,7 +105,7 @@ TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
         ASSERT_EQ(boxes.BoxTexts().size(), 1) << name;
         EXPECT_TRUE(boxes.BoxTexts().first().contains(button->Caption())) << name;
     }
-    for (const char *name : {"PNGButton1", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43"})
+    for (const char *name : {"PNGButton1", "PNGButton3", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43"})
         EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
