@@ -18,6 +18,7 @@
 #include <QRadioButton>
 
 std::function<void(TFrmDesign &designer)> ShowDesignerHook;
+std::function<void(TFrmDesign &designer)> PrepareDesignerHook;
 
 namespace {
 
@@ -86,6 +87,8 @@ void copyBindings(const QString &headerXml)
 void runDesigner(TTemplateManager &templates, QWidget *parent, const TRPNode &node, const QString &pageXml)
 {
     TFrmDesign d(parent);
+    if (PrepareDesignerHook)
+        PrepareDesignerHook(d);
     const std::optional<QString> header = ReadStoredHeader(node.Rec.InnerID);
     QString headerXml;
     if (!header) {

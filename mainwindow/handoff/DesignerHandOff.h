@@ -26,3 +26,5 @@ void BatchFontCommand(TTemplateManager &templates, QWidget *parent);
 
 // How the designer is shown once filled; tests drive the window here instead of a modal run.
 extern std::function<void(TFrmDesign &designer)> ShowDesignerHook;
+// Runs on the new designer before it is filled; tests replace its dialogs here.
+extern std::function<void(TFrmDesign &designer)> PrepareDesignerHook;

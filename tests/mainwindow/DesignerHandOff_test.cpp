@@ -1,0 +1,239 @@
+#include "TemplateSupport.h"
+
+#include "waybill/PrintSupport.h"
+
+#include "mainwindow/handoff/DesignerHandOff.h"
+
+#include "common/base/Base64.h"
+#include "designer/window/FrmDesign.h"
+#include "inspector/grid/Inspector.h"
+#include "printmodel/controls/QapEdit.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/page/PageXml.h"
+#include "printmodel/page/TemplateXml.h"
+#include "waybill/templates/TemplateHeader.h"
+#include "waybill/templates/TemplateOpen.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Mouse on the designer's page, in page coordinates.
+void Drag(QWidget *panel, QPoint from, QPoint to)
+{
+    QWidget *w = panel->childAt(from);
+    if (!w)
+        w = panel;
+    const QPoint local = w->mapFrom(panel, from);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mouseMove(w, local + (to - from));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, local + (to - from));
+}
+
+QToolButton *Palette(TFrmDesign &d, const char *name)
+{
+    for (QToolButton *b : d.PaletteButtonList)
+        if (b->objectName() == QLatin1String(name))
+            return b;
+    return nullptr;
+}
+
+QWidget *Select(TFrmDesign &d, QWidget *control)
+{
+    TJvDesignSurface *surface = d.DesignerPage->DesignPanel()->Surface();
+    surface->SetSelection({control});
+    d.UpdateSelectionPanels(surface);
+    return control;
+}
+
+QString StoredHeader()
+{
+    return Base64DecodeTextSafe(ReadStoredHeader(SampleTemplateId).value_or(QString()));
+}
+
+struct TNewControl
+{
+    const char *Button;
+    const char *Class;
+    QRect Drawn;   // the rectangle drawn; sizes snap to 4 pixels
+};
+
+// Free places of the sample form for one control of each palette class.
+const TNewControl NewControls[] = {
+    {"PlineBtn", "TQapLine", {444, 440, 400, 4}},
+    {"LabelBtn", "TQAPLabel", {64, 194, 160, 28}},
+    {"EditBtn", "TQAPEdit", {244, 194, 168, 28}},
+    {"DateTimeBtn", "TQAPDateEdit", {490, 192, 240, 28}},
+    {"ZipBtn", "TQAPZipCodeEdit", {444, 404, 156, 32}},
+    {"CheckBoxBtn", "TQAPCheckBox", {328, 400, 80, 20}},
+    {"PLetterSNBtn", "TQapLetterSN", {296, 20, 200, 28}},
+    {"CnMoneyBtn", "TQapCnMoneyEdit", {744, 292, 112, 28}},
+    {"AreaBtn", "TQapAreaEdit", {328, 432, 88, 28}},
+    {"PShapeBtn", "TQapShape", {20, 432, 60, 32}},
+    {"PCodeBtn", "TPersonCardCodeEdit", {612, 404, 240, 32}},
+    {"PwdBtn", "TPassWordEdit", {640, 344, 200, 24}},
+};
+
+class DesignerHandOff : public TemplateFixture
+{
+protected:
+    DesignerHandOff() { manager->LoadTemplateTree(); }
+    ~DesignerHandOff() override
+    {
+        ShowDesignerHook = nullptr;
+        PrepareDesignerHook = nullptr;
+        QuickFontMode = false;
+    }
+
+    QWidget *RunControl(const char *className, const QRect &rect) const
+    {
+        for (QWidget *c : RunControlList().Controls())
+            if (c && QLatin1String(c->metaObject()->className()) == QLatin1String(className) && c->geometry() == rect)
+                return c;
+        return nullptr;
+    }
+};
+
+TEST_F(DesignerHandOff, DesignedControlsComeBackOnTheRunPanelAndPrintAtTheirPlaces)
+{
+    ASSERT_EQ(manager->SelectedNode()->Rec.InnerID, SampleTemplateId);
+    const int sampleControls = RunControlList().Count();
+    QString weightId;
+    QMap<QString, QRect> placed;   // class -> where the control ended
+    ShowDesignerHook = [&](TFrmDesign &d) {
+        EXPECT_TRUE(DesignerOpen);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("设计器--通用快递单(示例)"));
+        EXPECT_EQ(d.XEdit1->text(), QStringLiteral("231"));
+        EXPECT_TRUE(d.OffSetRd2->isChecked());
+        EXPECT_EQ(DesignerControlList().Count(), sampleControls);
+        d.resize(1300, 880);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QWidget *panel = d.DesignerPage->DesignPanel();
+        EXPECT_EQ(d.DesignerPage->DBID, SampleTemplateId);
+
+        // One control of each palette class, drawn.
+        for (const TNewControl &n : NewControls) {
+            Palette(d, n.Button)->click();
+            Drag(panel, n.Drawn.topLeft(), n.Drawn.topLeft() + QPoint(n.Drawn.width(), n.Drawn.height()));
+            QWidget *made = d.SelectedControl;
+            ASSERT_NE(made, nullptr) << n.Button;
+            EXPECT_STREQ(made->metaObject()->className(), n.Class);
+            EXPECT_EQ(made->pos(), n.Drawn.topLeft()) << n.Class;
+            placed[QLatin1String(n.Class)] = made->geometry();
+        }
+        EXPECT_EQ(DesignerControlList().Count(), sampleControls + 12);
+
+        // Moved by the mouse (snapped to 4), sized by the position buttons.
+        QWidget *label = nullptr;
+        for (QWidget *c : DesignerControlList().Controls())
+            if (c->geometry() == placed[QStringLiteral("TQAPLabel")])
+                label = c;
+        ASSERT_NE(label, nullptr);
+        QWidget *newEdit = nullptr;
+        for (QWidget *c : DesignerControlList().Controls())
+            if (c->geometry() == placed[QStringLiteral("TQAPEdit")])
+                newEdit = c;
+        ASSERT_NE(newEdit, nullptr);
+        Drag(panel, newEdit->pos() + QPoint(20, 10), newEdit->pos() + QPoint(29, 13));
+        EXPECT_EQ(newEdit->pos(), QPoint(252, 194));
+        Select(d, label);
+        d.cPosBtn[1]->click();
+        Select(d, newEdit);
+        d.cPosBtn[6]->click();   // the label's width and height
+        placed[QStringLiteral("TQAPEdit")] = newEdit->geometry();
+        EXPECT_EQ(newEdit->geometry(), QRect(252, 194, 160, 28));
+
+        // Font, colour, alignment and a caption on the label.
+        Select(d, label);
+        d.FontComboBox->setCurrentIndex(d.FontComboBox->findText(QStringLiteral("Liberation Serif")));
+        d.FontComboBoxClick();
+        d.FontSizeCombobox->setCurrentIndex(d.FontSizeCombobox->findText(QStringLiteral("14")));
+        d.FontSizeComboboxSelect();
+        d.ChooseColor = [](const QColor &) { return std::optional<QColor>(QColor(200, 0, 0)); };
+        d.FontColorBtn->click();
+        d.TextStyleBtn2->click();
+        DesignOf(label)->GetDesignObject()->setProperty("LableCaption", QStringLiteral("设计标签"));
+
+        // A sample control deleted.
+        QWidget *weight = FindControlById(QStringLiteral("SAMPLE_WEIGHT"));
+        ASSERT_NE(weight, nullptr);
+        weightId = QStringLiteral("SAMPLE_WEIGHT");
+        Select(d, weight);
+        d.DelBtn->click();
+        EXPECT_TRUE(weight->isHidden());
+
+        boxes.Calls.clear();
+        d.ToolButton13->click();
+        EXPECT_TRUE(boxes.BoxTexts().isEmpty()) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(boxes.CallsOf(QStringLiteral("wait")).size(), 2);
+        EXPECT_EQ(boxes.CallsOf(QStringLiteral("wait")).first().Text, QStringLiteral("请稍等! 正在存盘..."));
+        d.close();
+        EXPECT_TRUE(boxes.BoxTexts().isEmpty()) << "saved: closing asks nothing";
+    };
+    OpenTemplateDesigner(*manager, nullptr);
+    ASSERT_FALSE(HasFailure());
+
+    // The run panel was opened again from the store.
+    EXPECT_FALSE(DesignerOpen);
+    EXPECT_EQ(DesignerControlList().Count(), 0);
+    EXPECT_EQ(RunControlList().Count(), sampleControls - 1 + 12);
+    EXPECT_EQ(FindControlById(weightId), nullptr);
+    const QString header = StoredHeader();
+    EXPECT_TRUE(GetXmlValue(header, QStringLiteral("QAPDataBind_SAMPLE_WEIGHTDataBindType")).isEmpty());
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("QAPDataBind_SAMPLE_FREIGHTDataBindType")), QStringLiteral("-1"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("REALWIDTH")), QStringLiteral("231"));
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+        EXPECT_NE(RunControl(it.key().toLatin1().constData(), it.value()), nullptr) << it.key().toStdString();
+    QWidget *label = RunControl("TQAPLabel", placed[QStringLiteral("TQAPLabel")]);
+    ASSERT_NE(label, nullptr);
+    IQAPTextDesign *text = DesignInterfaceOf<IQAPTextDesign>(label);
+    EXPECT_EQ(text->GetFontName(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(text->GetFontSize(), 14);
+    EXPECT_EQ(text->GetFontColor(), 0x0000C8);
+    EXPECT_EQ(text->GetTextStyle(), 2);
+    EXPECT_EQ(DesignOf(label)->GetDesignObject()->property("LableCaption").toString(), QStringLiteral("设计标签"));
+
+    // A print lands at the designed places: ink inside each new control's rectangle, and nowhere
+    // outside the controls.
+    auto *edit = qobject_cast<TQAPEdit *>(RunControl("TQAPEdit", placed[QStringLiteral("TQAPEdit")]));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("设计测试"));
+    PdfPrinters printers(db.dir());
+    AppSettings.AutoPaperLength = true;   // a sheet of the template's size
+    AppSettings.LandscapePrint = false;
+    PrintRoad() = TPrintRoad();
+    PrintRoad().DesktopAlert = [](const QString &, int) {};
+    TPrintRunOptions o;
+    o.OwnPrinter = true;
+    ASSERT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o), TPrintResult::Ok)
+        << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(printers.Written().size(), 1);
+    const QImage page = RenderPdf(printers.Written().first(), 96, db.dir());
+    ASSERT_FALSE(page.isNull());
+    EXPECT_LE(std::abs(page.width() - MmToDesignPixels(231)), 1);
+    EXPECT_LE(std::abs(page.height() - MmToDesignPixels(127)), 1);
+    for (const char *inked : {"TQapLine", "TQAPLabel", "TQAPEdit", "TQAPDateEdit", "TQapShape"}) {
+        const QRect r = placed[QLatin1String(inked)];
+        const QRect ink = DarkBox(page, r.adjusted(-2, -2, 2, 2));
+        EXPECT_FALSE(ink.isEmpty()) << inked;
+    }
+    QImage outside = page.copy();
+    for (QWidget *c : RunControlList().Controls())
+        if (c && !c->isHidden())
+            QPainter(&outside).fillRect(c->geometry().adjusted(-3, -3, 3, 3), Qt::white);
+    const QRect stray = DarkBox(outside);
+    EXPECT_TRUE(stray.isEmpty()) << "ink outside the controls at " << stray.x() << "," << stray.y() << " "
+                                 << stray.width() << "x" << stray.height();
+    page.save(QStringLiteral(QAP_BINARY_DIR "/screenshots/designed-print.png"));
+    PrintRoad() = TPrintRoad();
+    AppSettings = TProgramSettings();
+}
+
+}   // namespace
