@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -234,6 +235,154 @@ TEST_F(DesignerHandOff, DesignedControlsComeBackOnTheRunPanelAndPrintAtTheirPlac
     page.save(QStringLiteral(QAP_BINARY_DIR "/screenshots/designed-print.png"));
     PrintRoad() = TPrintRoad();
     AppSettings = TProgramSettings();
+}
+
+}   // namespace
+
+namespace {
+
+TEST_F(DesignerHandOff, SampleTemplateOpensUnchangedWithASelectedControlInTheGrid)
+{
+    bool shown = false;
+    ShowDesignerHook = [&](TFrmDesign &d) {
+        shown = true;
+        d.setWindowState(Qt::WindowNoState);
+        d.resize(1366, 900);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QWidget *name = FindControlById(QStringLiteral("SAMPLE_RECIPIENT_NAME"));
+        ASSERT_NE(name, nullptr);
+        QWidget *panel = d.DesignerPage->DesignPanel();
+        Drag(panel, name->pos() + QPoint(30, 8), name->pos() + QPoint(30, 8));
+        EXPECT_EQ(d.SelectedControl, name);
+        EXPECT_GT(d.Inspector->Root()->Count(), 0);
+        EXPECT_TRUE(d.DelBtn->isEnabled());
+        EXPECT_FALSE(d.GroupBox1->title().contains(QStringLiteral("不支持")));
+        QTest::qWait(50);
+        const QString shots = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+        QDir().mkpath(shots);
+        d.grab().save(shots + QStringLiteral("/designer-sample.png"));
+        d.close();
+    };
+    OpenTemplateDesigner(*manager, nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(boxes.BoxTexts().isEmpty()) << "opened and closed unchanged: nothing asked";
+    EXPECT_NE(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_NAME")), nullptr);
+}
+
+TEST_F(DesignerHandOff, RefusedSaveKeepsTheDesignerAndTheStoreUnchanged)
+{
+    const QString before = ReadStoredPage(SampleTemplateId).value_or(QString());
+    int closes = 0;
+    ShowDesignerHook = [&](TFrmDesign &d) {
+        d.show();
+        QWidget *label = nullptr;
+        for (QWidget *c : DesignerControlList().Controls())
+            if (QLatin1String(c->metaObject()->className()) == QLatin1String("TQAPLabel"))
+                label = c;
+        if (!label) {
+            Palette(d, "LabelBtn")->click();
+            Drag(d.DesignerPage->DesignPanel(), {64, 194}, {164, 218});
+            label = d.SelectedControl;
+        }
+        ASSERT_NE(label, nullptr);
+        // A page text over the store's size limit.
+        DesignOf(label)->GetDesignObject()->setProperty("LableCaption", QString(7000000, QLatin1Char('x')));
+        boxes.BoxAnswers = {IDYES, IDOK};
+        d.close();
+        ++closes;
+        EXPECT_TRUE(d.isVisible()) << "the store refused: the designer stays";
+        ASSERT_GE(boxes.BoxTexts().size(), 2);
+        EXPECT_EQ(boxes.BoxTexts().first(), QStringLiteral("是否保存修改?"));
+        EXPECT_TRUE(boxes.BoxTexts().at(1).startsWith(QStringLiteral("数据太大"))) << boxes.BoxTexts().at(1).toStdString();
+        boxes.Calls.clear();
+        boxes.BoxAnswers = {IDNO};
+        d.close();
+        ++closes;
+        EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("是否保存修改?")}) << "still changed: asks again";
+        EXPECT_FALSE(d.isVisible());
+    };
+    OpenTemplateDesigner(*manager, nullptr);
+    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(ReadStoredPage(SampleTemplateId).value_or(QString()), before);
+}
+
+TEST_F(DesignerHandOff, QuickFontModeAppliesOneFontSavesAndClosesWithoutTheUser)
+{
+    bool shown = false;
+    ShowDesignerHook = [&](TFrmDesign &) { shown = true; };
+    PrepareDesignerHook = [](TFrmDesign &d) {
+        d.AskBatchFont = [] {
+            TFontChoice c;
+            c.Name = QStringLiteral("Liberation Sans");
+            c.Size = 12;
+            c.Alignment = 3;
+            c.Bold = true;
+            return std::optional<TFontChoice>(c);
+        };
+    };
+    BatchFontCommand(*manager, nullptr);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(QuickFontMode);
+    EXPECT_TRUE(boxes.BoxTexts().isEmpty()) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    int texts = 0;
+    for (QWidget *c : RunControlList().Controls()) {
+        auto *text = DesignInterfaceOf<IQAPTextDesign>(c);
+        if (!text)
+            continue;
+        ++texts;
+        EXPECT_EQ(text->GetFontName(), QStringLiteral("Liberation Sans")) << c->metaObject()->className();
+        EXPECT_EQ(text->GetFontSize(), 12);
+        EXPECT_TRUE(text->GetFontBold());
+    }
+    EXPECT_GT(texts, 10);
+
+    // A run still going refuses a second one.
+    QuickFontMode = true;
+    BatchFontCommand(*manager, nullptr);
+    ASSERT_FALSE(boxes.BoxTexts().isEmpty());
+    EXPECT_TRUE(boxes.BoxTexts().last().contains(QStringLiteral("请稍后再试!"))) << boxes.BoxTexts().last().toStdString();
+}
+
+TEST_F(DesignerHandOff, HeaderValuesWithTheirDefaultsAndNoTemplateSelected)
+{
+    // A header without the paper-feed size and with a template type beyond the list.
+    TTemplateHeader h;
+    h.RealWidth = 200;
+    h.RealHeight = 100;
+    h.DocType = 7;
+    h.RealType = 0;
+    QString xml = BuildTemplateHeader(h);
+    TQAPXMLDocument doc;
+    ASSERT_TRUE(doc.LoadText(xml));
+    for (const char *key : {"PRINTPAPERWIDTH", "PRINTPAPERHEIGHT"})
+        doc.Root().remove_child(key);
+    ASSERT_TRUE(SaveTemplateSettings(Base64EncodeTextSafe(doc.Text()), SampleTemplateId));
+    ShowDesignerHook = [&](TFrmDesign &d) {
+        EXPECT_EQ(d.XEdit1->text(), QStringLiteral("200"));
+        EXPECT_EQ(d.DocType, -1);
+        EXPECT_TRUE(d.OffSetRd1->isChecked());
+        EXPECT_EQ(d.PrintPaperWidth, 200.0);
+        EXPECT_EQ(d.PrintPaperHeight, 100.0);
+        EXPECT_EQ(d.DesignerPage->DesignPanel()->size(), QSize(MmToDesignPixels(231), MmToDesignPixels(127)))
+            << "the page keeps its picture's size";
+    };
+    OpenTemplateDesigner(*manager, nullptr);
+
+    tree.clearSelection();
+    tree.setCurrentItem(nullptr);
+    bool shown = false;
+    ShowDesignerHook = [&](TFrmDesign &) { shown = true; };
+    OpenTemplateDesigner(*manager, nullptr);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(boxes.BoxTexts().last(), QStringLiteral("未选择模板"));
+    EXPECT_FALSE(DesignerOpen);
+
+    // Without a tree node a save goes under the template's own key; without either it is reported.
+    EXPECT_TRUE(SaveTemplateSettingsCallback(*manager, xml, SampleTemplateId, false));
+    EXPECT_FALSE(SaveTemplateDataCallback(*manager, QStringLiteral("<Root/>"), QString(), false));
+    EXPECT_TRUE(boxes.BoxTexts().last().startsWith(QStringLiteral("保存失败!")));
 }
 
 }   // namespace
