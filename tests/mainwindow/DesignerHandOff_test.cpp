@@ -386,3 +386,37 @@ TEST_F(DesignerHandOff, HeaderValuesWithTheirDefaultsAndNoTemplateSelected)
 }
 
 }   // namespace
+
+namespace {
+
+TEST_F(DesignerHandOff, NewTemplateIsDesignedOnAWhitePageOfItsRealSize)
+{
+    tree.setCurrentItem(NodeOf(SampleCategoryId));
+    manager->AskNewTemplate = []() -> std::optional<TNewTemplateRequest> {
+        return TNewTemplateRequest{QStringLiteral("新模板"), QStringLiteral("200"), QStringLiteral("100"), {}, true};
+    };
+    manager->NewTemplate();
+    const QString id = manager->SelectedNode()->Rec.InnerID;
+    ASSERT_NE(id, SampleTemplateId);
+    ShowDesignerHook = [&](TFrmDesign &d) {
+        d.show();
+        QWidget *panel = d.DesignerPage->DesignPanel();
+        EXPECT_EQ(panel->size(), QSize(MmToDesignPixels(200), MmToDesignPixels(100)));
+        EXPECT_EQ(d.DesignerPage->DesignPanel()->Background().Image.pixelColor(100, 100), QColor(Qt::white));
+        EXPECT_EQ(DesignerControlList().Count(), 0);
+        Palette(d, "EditBtn")->click();
+        Drag(panel, {40, 40}, {240, 68});
+        boxes.BoxAnswers = {IDYES};
+        d.close();
+        EXPECT_EQ(boxes.BoxTexts().value(0), QStringLiteral("是否保存修改?"));
+        EXPECT_FALSE(d.isVisible());
+    };
+    OpenTemplateDesigner(*manager, nullptr);
+    ASSERT_EQ(RunControlList().Count(), 1);
+    EXPECT_EQ(RunControlList().Control(0)->geometry(), QRect(40, 40, 200, 28));
+    EXPECT_EQ(CurrentPage->DBID, id);
+    const QString header = Base64DecodeTextSafe(ReadStoredHeader(id).value_or(QString()));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("REALWIDTH")), QStringLiteral("200"));
+}
+
+}   // namespace
