@@ -62,6 +62,12 @@ TEST_F(PaletteOnPage, AClassIsHandedOverOnceAndOnlyTheLastClickCounts)
     EXPECT_EQ(DesignerControlList().Count(), count);
     EXPECT_EQ(Designer->Cb_ControlList->count(), 1);
     EXPECT_EQ(Designer->Cb_ControlList->itemText(0), DesignOf(edit)->GetHelpText());
+
+    // Choosing it from the list selects it again.
+    EXPECT_TRUE(Surface()->GetSelection().isEmpty());
+    emit Designer->Cb_ControlList->textActivated(Designer->Cb_ControlList->itemText(0));
+    EXPECT_EQ(Surface()->GetSelection(), TJvDesignObjectArray{edit});
+    EXPECT_TRUE(Designer->DelBtn->isEnabled());
 }
 
 }   // namespace
