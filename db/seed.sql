@@ -6,11 +6,15 @@ INSERT INTO PP_VER (VER) VALUES (3);
 /* Settings rows:
    1, 2, 3    global offset switch and offsets: the settings centre saves
               them with UPDATE only, so the rows must exist;
+   7          automatic paper on: the template's size goes to the printer
+              (CUPS takes any paper size), so a wide form is not cut to
+              the queue's default sheet; existing databases keep theirs;
    18, 21, 28, 30  the schema-upgrade steps are done (schema.sql holds
               their objects). Every other setting takes its default. */
 INSERT INTO PP_CONFIG (ID, CONFIGID, CONFIG_CVALUE, CONFIG_IVALUE) VALUES (GEN_ID(GEN_PP_CONFIG_ID, 1), 1, '', 0);
 INSERT INTO PP_CONFIG (ID, CONFIGID, CONFIG_CVALUE, CONFIG_IVALUE) VALUES (GEN_ID(GEN_PP_CONFIG_ID, 1), 2, '', 0);
 INSERT INTO PP_CONFIG (ID, CONFIGID, CONFIG_CVALUE, CONFIG_IVALUE) VALUES (GEN_ID(GEN_PP_CONFIG_ID, 1), 3, '', 0);
+INSERT INTO PP_CONFIG (ID, CONFIGID, CONFIG_CVALUE, CONFIG_IVALUE) VALUES (GEN_ID(GEN_PP_CONFIG_ID, 1), 7, '', 1);
 INSERT INTO PP_CONFIG (ID, CONFIGID, CONFIG_CVALUE, CONFIG_IVALUE) VALUES (GEN_ID(GEN_PP_CONFIG_ID, 1), 18, '', 1);
 INSERT INTO PP_CONFIG (ID, CONFIGID, CONFIG_CVALUE, CONFIG_IVALUE) VALUES (GEN_ID(GEN_PP_CONFIG_ID, 1), 21, '', 1);
 INSERT INTO PP_CONFIG (ID, CONFIGID, CONFIG_CVALUE, CONFIG_IVALUE) VALUES (GEN_ID(GEN_PP_CONFIG_ID, 1), 28, '', 1);

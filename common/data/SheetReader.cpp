@@ -7,6 +7,7 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cmath>
 
 QString TSheetCells::Cell(int row, int column) const
@@ -39,7 +40,7 @@ public:
 } // namespace
 
 bool ReadXlsSheet(const QString &fileName, const QString &sheetName, TSheetCells &cells,
-                  QString &error)
+                  QString &error, int maxRows, int maxColumns)
 {
     cells.Rows.clear();
     const QString damaged = QStringLiteral("无法打开工作簿: 文件已损坏或有密码保护");
@@ -77,7 +78,8 @@ bool ReadXlsSheet(const QString &fileName, const QString &sheetName, TSheetCells
         error = damaged;
         return false;
     }
-    rows = std::min<unsigned int>(rows, kSheetMaxRows);
+    rows = std::min<unsigned int>(rows, (unsigned int)std::clamp(maxRows, 0, kSheetMaxRows));
+    columns = (unsigned short)std::min<int>(columns, std::clamp(maxColumns, 0, kSheetMaxColumns));
     for (unsigned int r = 0; r < rows; ++r) {
         QStringList line;
         for (unsigned short c = 0; c < columns; ++c) {
@@ -111,15 +113,20 @@ bool ReadXlsSheet(const QString &fileName, const QString &sheetName, TSheetCells
 }
 
 bool ReadSheetCells(const QString &fileName, const QString &sheetName, TSheetCells &cells,
-                    QString &error)
+                    QString &error, int maxRows, int maxColumns)
 {
+    maxRows = std::clamp(maxRows, 0, kSheetMaxRows);
+    maxColumns = std::clamp(maxColumns, 0, kSheetMaxColumns);
     cells.Rows.clear();
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == u"csv") {
         if (!ReadCsvFile(fileName, cells.Rows, error))
             return false;
-        if (cells.Rows.size() > kSheetMaxRows)
-            cells.Rows.resize(kSheetMaxRows);
+        if (cells.Rows.size() > maxRows)
+            cells.Rows.resize(maxRows);
+        for (QStringList &row : cells.Rows)
+            if (row.size() > maxColumns)
+                row.resize(maxColumns);
         return true;
     }
     // By content: a zip archive is an .xlsx workbook whatever its name says.
@@ -131,6 +138,58 @@ bool ReadSheetCells(const QString &fileName, const QString &sheetName, TSheetCel
     const QByteArray head = file.read(4);
     file.close();
     if (head.startsWith("PK"))
-        return ReadXlsxSheet(fileName, sheetName, cells, error);
-    return ReadXlsSheet(fileName, sheetName, cells, error);
+        return ReadXlsxSheet(fileName, sheetName, cells, error, maxRows, maxColumns);
+    return ReadXlsSheet(fileName, sheetName, cells, error, maxRows, maxColumns);
+}
+
+bool ListXlsSheetNames(const QString &fileName, QStringList &names, QString &error)
+{
+    names.clear();
+    const QString damaged = QStringLiteral("无法打开工作簿: 文件已损坏或有密码保护");
+    TXlsHandle xls;
+    if (freexl_open_info(QFile::encodeName(fileName).constData(), &xls.handle) != FREEXL_OK) {
+        error = damaged;
+        return false;
+    }
+    unsigned int info = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
+        && info == FREEXL_BIFF_OBFUSCATED) {
+        error = QStringLiteral("无法打开工作簿: 文件有密码保护");
+        return false;
+    }
+    unsigned int count = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
+        error = damaged;
+        return false;
+    }
+    for (unsigned int i = 0; i < count && i < 65535; ++i) {
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(xls.handle, (unsigned short)i, &name) == FREEXL_OK && name)
+            names << QString::fromUtf8(name);
+    }
+    return true;
+}
+
+bool ListSheetNames(const QString &fileName, QStringList &names, QString &error)
+{
+    names.clear();
+    const QFileInfo info(fileName);
+    if (info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+        if (!info.isFile()) {
+            error = QStringLiteral("文件不存在");
+            return false;
+        }
+        names << info.completeBaseName();
+        return true;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray head = file.read(4);
+    file.close();
+    if (head.startsWith("PK"))
+        return ListXlsxSheetNames(fileName, names, error);
+    return ListXlsSheetNames(fileName, names, error);
 }

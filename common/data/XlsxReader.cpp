@@ -8,6 +8,8 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
+
 namespace {
 
 // No part of a workbook we read may unpack to more than this.
@@ -121,8 +123,10 @@ QString PartPath(const QString &target)
 } // namespace
 
 bool ReadXlsxSheet(const QString &fileName, const QString &sheetName, TSheetCells &cells,
-                   QString &error)
+                   QString &error, int maxRows, int maxColumns)
 {
+    maxRows = std::clamp(maxRows, 0, kSheetMaxRows);
+    maxColumns = std::clamp(maxColumns, 0, kSheetMaxColumns);
     cells.Rows.clear();
     const QString damaged = QStringLiteral("无法打开工作簿: 文件已损坏或有密码保护");
     TZipFile zip(fileName);
@@ -208,7 +212,7 @@ bool ReadXlsxSheet(const QString &fileName, const QString &sheetName, TSheetCell
             const int r = xml.attributes().value(QLatin1String("r")).toInt();
             row = r > 0 ? r - 1 : row + 1;
             nextColumn = 0;
-            if (row >= kSheetMaxRows)
+            if (row >= maxRows)
                 break;
             continue;
         }
@@ -236,7 +240,7 @@ bool ReadXlsxSheet(const QString &fileName, const QString &sheetName, TSheetCell
                 break;
             }
         }
-        if (!hasValue || column >= 16384)
+        if (!hasValue || column >= maxColumns)
             continue;
         QString text;
         if (type == u"s") {
@@ -262,6 +266,30 @@ bool ReadXlsxSheet(const QString &fileName, const QString &sheetName, TSheetCell
     }
     if (xml.hasError()) {
         cells.Rows.clear();
+        error = damaged;
+        return false;
+    }
+    return true;
+}
+
+bool ListXlsxSheetNames(const QString &fileName, QStringList &names, QString &error)
+{
+    names.clear();
+    const QString damaged = QStringLiteral("无法打开工作簿: 文件已损坏或有密码保护");
+    TZipFile zip(fileName);
+    QByteArray data;
+    bool missing = false;
+    if (!zip.IsOpen() || !zip.Read(QStringLiteral("xl/workbook.xml"), data, missing)) {
+        error = damaged;
+        return false;
+    }
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet")
+            names << xml.attributes().value(QLatin1String("name")).toString();
+    }
+    if (xml.hasError()) {
+        names.clear();
         error = damaged;
         return false;
     }

@@ -33,6 +33,7 @@ struct TInputRequest
     QString Prompt;
     QString DefaultText;
     bool IntegerOnly = false;
+    bool Masked = false;  // the text shows as "*" (passwords)
     // The option button shows only with a handler; it closes the dialog, then runs the handler
     // with the button as sender.
     QString OptionCaption;

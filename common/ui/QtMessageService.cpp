@@ -86,6 +86,8 @@ TInputAnswer TQtMessageService::Input(const TInputRequest &request)
     form.JvHTLabel1->setText(request.Prompt);
     if (request.IntegerOnly)
         form.SetIntegerOnly();
+    if (request.Masked)
+        form.Edit->setEchoMode(QLineEdit::Password);
     form.Edit->setText(request.DefaultText);
     form.SetOption(request.OptionCaption, request.OptionHandler);
     CentreOnDesktop(&form);

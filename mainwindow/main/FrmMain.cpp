@@ -1,6 +1,7 @@
 #include "mainwindow/main/FrmMain.h"
 
 #include "address/recognize/AddressPanel.h"
+#include "waybill/print/PrintRoutine.h"
 
 #include <QTimer>
 
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -73,13 +75,13 @@ const TCommandDef kCommands[] = {
     {0, "PNGButton23", "预览", "预览", &TFrmMain::PNGButton23Click, true, 0xff8e5bd0},
     {0, "PNGButton6", "历史纪录", "察看打印历史纪录,可将历史数据导出成Excel文件", &TFrmMain::PNGButton6Click, false, 0xffe08a1e},
     {0, "PNGButton30", "地址识别", "将淘宝地址复制到剪贴板，点此按钮", &TFrmMain::PNGButton30Click, true, 0xffd9534f},
-    {0, "PNGButton8", "加入QQ群", "加入QQ群和其他用户交换模版", &TFrmMain::PNGButton8Click, false, 0xff17a2b8},
+    {0, "PNGButton8", "加入QQ群", "加入QQ群和其他用户交换模版", &TFrmMain::PNGButton8Click, true, 0xff17a2b8},
     {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, true, 0xff8e5bd0},
     {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, false, 0xff3aa757},
     {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, false, 0xff3aa757},
     {1, "PNGButton26", "自动下载模板", "下载模板", &TFrmMain::PNGButton26Click, true, 0xff2f7ed8},
     {2, "PNGButton16", "Excel设置", "设置关联的外部Excel文件", &TFrmMain::PNGButton16Click, false, 0xff3aa757},
-    {2, "PNGButton17", "寄件人信息", "字典表设置", &TFrmMain::PNGButton17Click, false, 0xffe08a1e},
+    {2, "PNGButton17", "寄件人信息", "字典表设置", &TFrmMain::PNGButton17Click, true, 0xffe08a1e},
     {2, "PNGButton33", "省", "", &TFrmMain::PNGButton33Click, true, 0xff17a2b8},
     {2, "PNGButton34", "市", "", &TFrmMain::PNGButton34Click, true, 0xff17a2b8},
     {2, "PNGButton35", "县区", "", &TFrmMain::PNGButton35Click, true, 0xff17a2b8},
@@ -92,11 +94,11 @@ const TCommandDef kCommands[] = {
     {5, "PNGButton29", "还原数据库", "", &TFrmMain::N27Click, true, 0xffd9534f},
     {5, "PNGButton11", "设置中心", "", &TFrmMain::PNGButton11Click, true, 0xff2f7ed8},
     {6, "PNGButton10", "关于", "", &TFrmMain::PNGButton10Click, false, 0xff17a2b8},
-    {-1, "PNGButton12", "用户管理", "", &TFrmMain::PNGButton12Click, false, 0xff6c757d},
+    {-1, "PNGButton12", "用户管理", "", &TFrmMain::PNGButton12Click, true, 0xff6c757d},
     {-1, "PNGButton13", "打印出货单", "", &TFrmMain::PNGButton13Click, false, 0xff6c757d},
-    {-1, "PNGButton15", "商品资料", "", &TFrmMain::PNGButton15Click, false, 0xff6c757d},
-    {-1, "PNGButton19", "客户资料", "", &TFrmMain::PNGButton19Click, false, 0xff6c757d},
-    {-1, "PNGButton9", "加入QQ群", "", &TFrmMain::PNGButton9Click, false, 0xff6c757d},
+    {-1, "PNGButton15", "商品资料", "", &TFrmMain::PNGButton15Click, true, 0xff6c757d},
+    {-1, "PNGButton19", "客户资料", "", &TFrmMain::PNGButton19Click, true, 0xff6c757d},
+    {-1, "PNGButton9", "加入QQ群", "", &TFrmMain::PNGButton9Click, true, 0xff6c757d},
     {-1, "PNGButton18", "开单打印", "", &TFrmMain::PNGButton1Click, false, 0xff6c757d},
     {-1, "PNGButton21", "月结|对帐", "", &TFrmMain::PNGButton21Click, true, 0xff6c757d},
     {-1, "PNGButton45", "库存入库查询", "", &TFrmMain::PNGButton45Click, true, 0xff6c757d},
@@ -248,6 +250,11 @@ void TFrmMain::BuildWindow()
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
     connect(RunPanel, &TRunPanel::FontBtnClicked, this, [this] { BatchFontCommand(*Templates, this); });
+    // The print routine's warnings go to the run panel's memo.
+    PrintRoad().MemoSink = [panel = QPointer<TRunPanel>(RunPanel)](const QString &line) {
+        if (panel)
+            panel->AddMessageLine(line);
+    };
     BuildAddressPanel();
 }
 

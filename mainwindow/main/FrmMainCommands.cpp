@@ -65,7 +65,6 @@ bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
     return PrintRoad().PrintCurrentTemplate(mode, options) != TPrintResult::Refused;
 }
 void TFrmMain::PNGButton6Click() { NotAvailable(QStringLiteral("历史纪录")); }
-void TFrmMain::PNGButton8Click() { NotAvailable(QStringLiteral("加入QQ群")); }
 
 // Template management.
 void TFrmMain::AToolBarButton6Click() { OpenTemplateDesigner(*Templates, this); }
@@ -84,11 +83,6 @@ void TFrmMain::PNGButton16Click()
 {
     if (RequireAdmin())
         NotAvailable(QStringLiteral("Excel设置"));
-}
-void TFrmMain::PNGButton17Click()
-{
-    if (RequireAdmin())
-        NotAvailable(QStringLiteral("寄件人信息"));
 }
 void TFrmMain::PNGButton36Click() { NotAvailable(QStringLiteral("快递名称")); }
 void TFrmMain::PNGButton37Click() { NotAvailable(QStringLiteral("价格级别")); }
@@ -162,11 +156,7 @@ void TFrmMain::PNGButton11Click()
 void TFrmMain::PNGButton10Click() { NotAvailable(QStringLiteral("关于")); }
 
 // The hidden toolbar.
-void TFrmMain::PNGButton12Click() { NotAvailable(QStringLiteral("用户管理")); }
 void TFrmMain::PNGButton13Click() { NotAvailable(QStringLiteral("打印出货单")); }
-void TFrmMain::PNGButton15Click() { NotAvailable(QStringLiteral("商品资料")); }
-void TFrmMain::PNGButton19Click() { NotAvailable(QStringLiteral("客户资料")); }
-void TFrmMain::PNGButton9Click() { NotAvailable(QStringLiteral("供应商资料")); }
 void TFrmMain::PNGButton21Click() { RequireAdmin(); }
 void TFrmMain::PNGButton45Click() { RequireAdmin(); }
 void TFrmMain::SpeedButton3Click() { QuickSalesPrintCommand(PrintRoad()); }

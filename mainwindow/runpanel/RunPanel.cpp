@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -77,6 +78,15 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     DocInfoLabel = new QLabel(this);
     DocInfoLabel->setContentsMargins(6, 0, 0, 0);
     runLayout->addWidget(DocInfoLabel);
+    XMemo1 = new QPlainTextEdit(this);
+    XMemo1->setObjectName(QStringLiteral("XMemo1"));
+    XMemo1->setReadOnly(true);
+    XMemo1->setFixedHeight(1);
+    XMemo1->setFrameShape(QFrame::NoFrame);
+    XMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    XMemo1->setStyleSheet(QStringLiteral("color: #b00000"));
+    runLayout->addWidget(XMemo1);
+    connect(XMemo1, &QPlainTextEdit::textChanged, this, &TRunPanel::XMemo1Change);
 
     auto *runArea = new QHBoxLayout;
     XScrollBox1 = new QScrollArea(this);
@@ -128,6 +138,37 @@ QString TRunPanel::OffsetXUnit() const { return Label1->text(); }
 QString TRunPanel::OffsetYUnit() const { return Label2->text(); }
 bool TRunPanel::OffsetInPixels() const { return OffSetRd1->isChecked(); }
 bool TRunPanel::OffsetInMillimetres() const { return OffSetRd2->isChecked(); }
+
+void TRunPanel::AddMessageLine(const QString &line)
+{
+    XMemo1->appendPlainText(line);
+}
+
+void TRunPanel::ClearMessages()
+{
+    XMemo1->clear();
+}
+
+QStringList TRunPanel::MessageLines() const
+{
+    const QString text = XMemo1->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+int TRunPanel::MessageMemoHeight() const
+{
+    return XMemo1->height();
+}
+
+void TRunPanel::XMemo1Change()
+{
+    // The first warning makes the memo visible; emptying it leaves its height.
+    if (XMemo1->height() <= 10 && !XMemo1->toPlainText().isEmpty()) {
+        XMemo1->setFixedHeight(89);
+        XMemo1->setFrameShape(QFrame::StyledPanel);
+        XMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+}
 
 void TRunPanel::SetDocInfo(const QString &text)
 {

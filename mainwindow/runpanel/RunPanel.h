@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
 class QColor;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
 class QScrollArea;
 class QTabWidget;
@@ -54,6 +56,13 @@ public:
     void SetAutoPrint(bool checked);
     bool AutoPrint() const;
 
+    // The message memo: warning lines of the print routine. Hidden (at most 10 pixels high)
+    // until its first line, which opens it to 89 pixels with a vertical scroll bar.
+    void AddMessageLine(const QString &line);
+    void ClearMessages();
+    QStringList MessageLines() const;
+    int MessageMemoHeight() const;
+
     void SetPanelColours(const QColor &panel, const QColor &prices);
     void SetPricePanelVisible(bool visible);
     void CollapseDataPanel();
@@ -64,12 +73,15 @@ signals:
     void FontBtnClicked();
 
 private:
+    void XMemo1Change();
+
     QWidget *XPanel11 = nullptr;                                   // the offset bar
     QRadioButton *OffSetRd1 = nullptr, *OffSetRd2 = nullptr;       // offset unit: pixels, millimetres
     QLineEdit *XEdit3 = nullptr, *XEdit4 = nullptr;                // horizontal, vertical offset
     QLabel *Label1 = nullptr, *Label2 = nullptr;                   // unit beside each offset edit
     QCheckBox *CbAddrparser = nullptr;
     QLabel *DocInfoLabel = nullptr;                                // the open template's real size
+    QPlainTextEdit *XMemo1 = nullptr;                              // the print routine's warnings
     QScrollArea *XScrollBox1 = nullptr;
     QTabWidget *JvPageControl1 = nullptr;
     QWidget *PricePanel = nullptr;

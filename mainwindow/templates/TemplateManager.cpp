@@ -1,6 +1,7 @@
 // Opening a template on the run panel and the template management commands.
 #include "mainwindow/templates/TemplateManager.h"
 
+#include "waybill/print/PrintRoutine.h"
 #include "waybill/settings/AppGlobals.h"
 #include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/templates/TemplateDialogs.h"
@@ -108,6 +109,10 @@ void TTemplateManager::BuildRunSettingPanels()
 
 void TTemplateManager::OpenSelectedTemplate()
 {
+    // The warnings of the last print belong to the template that was open.
+    PrintRoad().ClearMemo();
+    if (W.RunPanel)
+        W.RunPanel->ClearMessages();
     TWaitBox wait(QStringLiteral("加载模板..."));
     TRPNode *node = SelectedNode();
     if (node && node->Rec.Kind == 2) {
@@ -285,13 +290,13 @@ void TTemplateManager::NewTemplate()
     pageXml = AddXmlValue(pageXml, QStringLiteral("TITLE"), page->Title, false);
     const QString storedPage = Base64EncodeTextSafe(pageXml);
     if (TemplateTextTooLarge(storedPage.size())) {
-        AppMessageBox(nullptr, TemplateTooLargeMessage(storedPage.size()), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        DropUnsavedPage(TemplateTooLargeMessage(storedPage.size()));
         return;
     }
     QString error;
     if (!InsertNewTemplate(page->DBID, categoryNode->Rec.InnerID, page->Title, storedPage,
                            Base64EncodeTextSafe(headerXml), &error)) {
-        AppMessageBox(nullptr, QStringLiteral("新建模版失败!\r\n") + error, QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        DropUnsavedPage(QStringLiteral("新建模版失败!\r\n") + error);
         return;
     }
     TRPItem item{2, 1, page->DBID, categoryNode->Rec.InnerID, Md5TextAnsi(storedPage), ReadRowId(false, page->DBID),
@@ -301,6 +306,17 @@ void TTemplateManager::NewTemplate()
     TitleList.append(item.Title.trimmed());
     FListsOpen = false;   // the lists read again with the new row on the next click
     SelectAndOpen(node);
+}
+
+void TTemplateManager::DropUnsavedPage(const QString &message)
+{
+    // A page that is not in the store must not stay open: its prints would record slips of a
+    // template nobody can open again.
+    Pages.Clear();
+    CurrentPage = nullptr;
+    AppMessageBox(nullptr, message + QStringLiteral("\r\n新模版未保存，已关闭"), QStringLiteral("错误"),
+                  MB_OK | MB_ICONERROR);
+    OpenSelectedTemplate();
 }
 
 void TTemplateManager::NewCategory()

@@ -146,6 +146,8 @@ private:
     bool RequireAdmin();
     void CopyHeaderIntoWindow(const TTemplateHeader &header);
     void BuildRunSettingPanels();
+    // Closes a new page that could not be stored, says so and opens the selected node again.
+    void DropUnsavedPage(const QString &message);
 
     TTemplateWidgets W;
     QList<TCategoryRow> FCategories;

@@ -80,16 +80,27 @@ std::optional<TStoredPrintRecord> DecodeStoredPrintRecord(bool compressed, const
         Fail(error, QStringLiteral("stored print record of %1 bytes holds no job").arg(bytes.size()));
         return std::nullopt;
     }
+    // Both forms carry the scales; only the long one the offsets and the paper.
+    record.ScaleX = ReadLe<float>(data, 142);
+    record.ScaleY = ReadLe<float>(data, 146);
+    for (float scale : {record.ScaleX, record.ScaleY}) {
+        if (!std::isfinite(scale) || std::abs(scale) > 1e6f) {
+            Fail(error, QStringLiteral("stored print record header damaged"));
+            return std::nullopt;
+        }
+    }
+    // A factor of 0 would leave the job at design size.
+    if (record.ScaleX == 0)
+        record.ScaleX = 1;
+    if (record.ScaleY == 0)
+        record.ScaleY = 1;
     if (longHeader) {
-        record.ScaleX = ReadLe<float>(data, 142);
-        record.ScaleY = ReadLe<float>(data, 146);
         record.OffsetXmm = ReadLe<double>(data, 154);
         record.OffsetYmm = ReadLe<double>(data, 162);
         record.PaperWidthMm = ReadLe<double>(data, 170);
         record.PaperHeightMm = ReadLe<double>(data, 178);
         const double limit = 1e6;
-        for (double v : {double(record.ScaleX), double(record.ScaleY), record.OffsetXmm, record.OffsetYmm,
-                         record.PaperWidthMm, record.PaperHeightMm}) {
+        for (double v : {record.OffsetXmm, record.OffsetYmm, record.PaperWidthMm, record.PaperHeightMm}) {
             if (!std::isfinite(v) || std::abs(v) > limit) {
                 Fail(error, QStringLiteral("stored print record header damaged"));
                 return std::nullopt;

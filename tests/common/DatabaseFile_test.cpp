@@ -68,7 +68,7 @@ TEST(DatabaseFile, VersionSeedAndRegions)
 
     EXPECT_EQ(scalar(QStringLiteral("select list(CONFIGID || '=' || CONFIG_IVALUE, ',') from "
                                     "(select * from PP_CONFIG order by CONFIGID)")).toString(),
-              QStringLiteral("1=0,2=0,3=0,18=1,21=1,28=1,30=1,31=1"));
+              QStringLiteral("1=0,2=0,3=0,7=1,18=1,21=1,28=1,30=1,31=1"));
     EXPECT_EQ(scalar(QStringLiteral("select USERNAME || '|' || USERID || '|' || ISADMIN from PP_USER")).toString(),
               QStringLiteral("admin|-99|11"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from PP_LIST where PARAID = 'RPNULL' and APPID = 2")).toInt(), 1);

@@ -10,6 +10,8 @@
 #include "common/base/Base64.h"
 #include "common/base/IniFile.h"
 #include "common/ui/MyLinkEx.h"
+#include "printmodel/controls/RegisterControls.h"
+#include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/EditPanels.h"
 #include "printmodel/page/TemplateXml.h"
 
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
@@ -159,6 +162,42 @@ TEST_F(MainWindow, OpenTemplateSetsItsSizeAndOffsetUnitOnTheRunPanel)
     EXPECT_EQ(window->RunPanel->OffsetXUnit(), QStringLiteral("像素"));
     EXPECT_EQ(window->RunPanel->OffsetYUnit(), QStringLiteral("像素"));
     EXPECT_EQ(window->RunPanel->DocInfo(), QStringLiteral("模板真实宽度 231[毫米]   高度127[毫米]"));
+}
+
+// The print routine's warnings show in the run panel's memo and go when a template opens.
+TEST_F(MainWindow, PrintWarningsShowOnTheRunPanelUntilATemplateOpens)
+{
+    RegisterPrintControls();   // as the program's start does
+    window->Templates->OpenSelectedTemplate();
+    ASSERT_NE(CurrentPage, nullptr);
+    EXPECT_LE(window->RunPanel->MessageMemoHeight(), 10) << "no warning yet";
+    QLineEdit *recipient = nullptr;
+    for (QWidget *control : RunControlList().Controls())
+        if (control->inherits("TQAPEdit") && DesignInterfaceOf<IQAPDBStore>(control)->GetDbStoreFlag() == 2)
+            recipient = qobject_cast<QLineEdit *>(control);
+    ASSERT_NE(recipient, nullptr);
+    recipient->setText(QStringLiteral("张三"));
+    DesignInterfaceOf<IQAPTextDesign>(recipient)->SetFontColor(0x0000FF);
+
+    QList<QByteArray> previews;
+    TPrintRunOptions options;
+    options.OwnPrinter = true;
+    options.CollectOnly = true;
+    options.Previews = &previews;
+    ASSERT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeDefault, options), TPrintResult::Ok);
+    const QString coloured = QStringLiteral("打印数据中有彩色文字，打印机可能不支持此功能而无打印结果");
+    EXPECT_EQ(window->RunPanel->MessageLines(), QStringList{coloured});
+    EXPECT_EQ(window->RunPanel->MessageMemoHeight(), 89);
+
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1280, 760);
+    const QString folder = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->RunPanel->grab().toImage().save(folder + QStringLiteral("/runpanel-warnings.png")));
+
+    window->Templates->OpenSelectedTemplate();
+    EXPECT_TRUE(window->RunPanel->MessageLines().isEmpty());
+    EXPECT_TRUE(PrintRoad().MemoLines().isEmpty());
 }
 
 TEST_F(MainWindow, ClearRecentLinkDeletesTheUseCountersForTheNextStart)

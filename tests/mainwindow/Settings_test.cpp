@@ -71,6 +71,21 @@ TEST_F(Settings, StartupReadsTheRowsWithTheirRules)
     EXPECT_EQ(StoredTextMax, 300);
 }
 
+// A new database prints on the template's own paper; a database that holds the row keeps it.
+TEST_F(Settings, NewDatabaseHasAutomaticPaperOn)
+{
+    LoadStartupSettings();
+    EXPECT_TRUE(AppSettings.AutoPaperLength);
+    EXPECT_EQ(ConfigRow(CfgAutoPaper), 1);
+    TFrmConfig config;
+    EXPECT_TRUE(config.ChkAutoPaper->isChecked());
+
+    SetRow(CfgAutoPaper, 0);
+    LoadStartupSettings();
+    EXPECT_FALSE(AppSettings.AutoPaperLength);
+    EXPECT_EQ(ConfigRow(CfgAutoPaper), 0);
+}
+
 TEST_F(Settings, CentreShowsAndStoresTheEdgeValues)
 {
     SetRow(CfgTimedPrintInterval, 50);

@@ -328,4 +328,34 @@ TEST_F(TemplateStore, ManagementCommandsKeepTreeAndStoreTogether)
     EXPECT_TRUE(manager->FindTemplates(QString()).isEmpty());
 }
 
+// A new template the store refuses is closed again: nothing can print slips of a template that
+// is not in the store.
+TEST_F(TemplateStore, NewTemplateTheStoreRefusesIsClosed)
+{
+    manager->LoadTemplateTree();
+    tree.setCurrentItem(NodeOf(SampleTemplateId));
+    manager->OpenSelectedTemplate();
+    ASSERT_NE(CurrentPage, nullptr);
+    ASSERT_TRUE(ExecSql(QStringLiteral("create exception E_REFUSED 'refused'")));
+    ASSERT_TRUE(ExecSql(QStringLiteral("create trigger T_REFUSE for PP_ITEMS before insert as begin exception "
+                                       "E_REFUSED; end")))
+        << FbLastError.toStdString();
+    const int before = CountRows(QStringLiteral("PP_ITEMS"));
+
+    manager->AskNewTemplate = []() -> std::optional<TNewTemplateRequest> {
+        return TNewTemplateRequest{QStringLiteral("未入库"), QStringLiteral("100"), QStringLiteral("50"), {}, true};
+    };
+    boxes.Calls.clear();
+    manager->NewTemplate();
+    ASSERT_EQ(boxes.BoxTexts().size(), 1);
+    EXPECT_TRUE(boxes.BoxTexts().first().startsWith(QStringLiteral("新建模版失败!\r\n")));
+    EXPECT_TRUE(boxes.BoxTexts().first().endsWith(QStringLiteral("新模版未保存，已关闭")));
+    EXPECT_EQ(CountRows(QStringLiteral("PP_ITEMS")), before);
+    EXPECT_TRUE(manager->FindTemplates(QStringLiteral("WRK")).isEmpty()) << "no node for it";
+    // The template that was open before is open again, not the unsaved page.
+    ASSERT_NE(CurrentPage, nullptr);
+    EXPECT_EQ(CurrentPage->DBID.trimmed().toStdString(), SampleTemplateId.toStdString());
+    EXPECT_EQ(CurrentPage->RealWidth, 231);
+}
+
 } // namespace

@@ -27,18 +27,18 @@ QImage ImageAtDpi(int dpi)
     return image;
 }
 
-// A stored record: header (314 or 158 bytes) followed by the job.
+// A stored record: header (314 or 158 bytes) followed by the job. Both forms hold the scales.
 QByteArray StoredRecord(const TPrintJobRec &job, bool longHeader, float scale, double offsetX, double offsetY,
                         double paperWidth, double paperHeight)
 {
     QByteArray record(longHeader ? 314 : 158, '\0');
     char *d = record.data();
     WriteLe<int32_t>(d, 0, int32_t(record.size()));
+    WriteLe<float>(d, 142, scale);
+    WriteLe<float>(d, 146, scale);
     if (longHeader) {
         WriteLe<int16_t>(d, 4, 1);
         WriteLe<int16_t>(d, 6, 1);
-        WriteLe<float>(d, 142, scale);
-        WriteLe<float>(d, 146, scale);
         WriteLe<int16_t>(d, 150, 0);
         WriteLe<double>(d, 154, offsetX);
         WriteLe<double>(d, 162, offsetY);
@@ -152,9 +152,28 @@ TEST(StoredRecord, DecodesBothFormsAndRefusesDamage)
     ASSERT_TRUE(packed) << error.toStdString();
     EXPECT_EQ(packed->HeaderSize, 158);
     EXPECT_EQ(packed->Job.Bytes(), job.Bytes());
+    EXPECT_FLOAT_EQ(packed->ScaleX, 1.0f) << "a stored factor of 0 counts as 1";
+
+    // The short form keeps its scales (only offsets and paper are left out).
+    QByteArray shortScaled = StoredRecord(job, false, 1.25f, 0, 0, 0, 0);
+    WriteLe<float>(shortScaled.data(), 146, 0.75f);
+    auto scaled = DecodeStoredPrintRecord(false, QString::fromLatin1(shortScaled.toBase64()), &error);
+    ASSERT_TRUE(scaled) << error.toStdString();
+    EXPECT_FLOAT_EQ(scaled->ScaleX, 1.25f);
+    EXPECT_FLOAT_EQ(scaled->ScaleY, 0.75f);
+    EXPECT_DOUBLE_EQ(scaled->OffsetXmm, 0);
+    EXPECT_DOUBLE_EQ(scaled->PaperWidthMm, 0);
+    QByteArray longZero = longRecord;
+    WriteLe<float>(longZero.data(), 146, 0.0f);
+    auto zero = DecodeStoredPrintRecord(false, QString::fromLatin1(longZero.toBase64()), &error);
+    ASSERT_TRUE(zero) << error.toStdString();
+    EXPECT_FLOAT_EQ(zero->ScaleX, 1.5f);
+    EXPECT_FLOAT_EQ(zero->ScaleY, 1.0f);
 
     QByteArray nanScale = longRecord;
     WriteLe<float>(nanScale.data(), 142, std::numeric_limits<float>::quiet_NaN());
+    QByteArray shortNan = shortRecord;
+    WriteLe<float>(shortNan.data(), 146, std::numeric_limits<float>::infinity());
     QByteArray hugeJob = longRecord;
     WriteLe<int32_t>(hugeJob.data(), 314, 0x7fffffff);
     const struct
@@ -170,6 +189,7 @@ TEST(StoredRecord, DecodesBothFormsAndRefusesDamage)
         {"job cut", false, QString::fromLatin1(longRecord.left(longRecord.size() - 1).toBase64())},
         {"job size", false, QString::fromLatin1(hugeJob.toBase64())},
         {"nan scale", false, QString::fromLatin1(nanScale.toBase64())},
+        {"short form infinite scale", false, QString::fromLatin1(shortNan.toBase64())},
     };
     for (const auto &c : cases) {
         QString why;
@@ -226,22 +246,25 @@ TEST_F(ReprintPdf, LongHeaderPrintsOnItsOwnPaperAtItsOffsets)
     EXPECT_NEAR(m.captured(2).toDouble(), 72 + 5 / 25.4 * 72, 2.5);
 }
 
-TEST_F(ReprintPdf, ShortHeaderPrintsWithoutOffsetsOrOwnPaper)
+TEST_F(ReprintPdf, ShortHeaderPrintsWithItsScalesButWithoutOffsetsOrOwnPaper)
 {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "poppler-utils missing";
     AutoPaper autoPaper(true);
     const TPrintJobRec job = MakeJob({MakeTextItem(QStringLiteral("Waybill"), {96, 96, 400, 130}, 12)});
-    const QString record = SafeBase64(Deflate(StoredRecord(job, false, 0, 0, 0, 0, 0)));
+    // The short form's scale 1.5 moves the cell from 1 inch to 1.5 inch.
+    const QString record = SafeBase64(Deflate(StoredRecord(job, false, 1.5f, 0, 0, 0, 0)));
     QPrinter printer(QPrinter::HighResolution);
     MakePrinter(printer);
     std::optional<TPrintJobRec> printed;
     ASSERT_TRUE(ReprintStoredJob(true, record, QStringLiteral("t"), &printer, printed));
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(printed->Item(0).PrintRect(), (TPrintRect{450, 450, 1875, 609}));
     EXPECT_EQ(PageSize().section(' ', 0, 2), QStringLiteral("595 x 842"));   // A4 as it was
     const auto m = QRegularExpression(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)")re").match(RunTool("pdftotext", {"-bbox", pdf, "-"}));
     ASSERT_TRUE(m.hasMatch());
-    EXPECT_NEAR(m.captured(1).toDouble(), 72, 2.0);
-    EXPECT_NEAR(m.captured(2).toDouble(), 72, 2.5);
+    EXPECT_NEAR(m.captured(1).toDouble(), 108, 2.0);
+    EXPECT_NEAR(m.captured(2).toDouble(), 108, 2.5);
 }
 
 TEST_F(ReprintPdf, CustomPaperOnlyWhenAutomaticPaperIsInForce)

@@ -1,18 +1,23 @@
-// The sample template through the system's PDF printer queue (scripts/cups-setup makes it).
+// The sample template printed as a user prints it: every text at its place, through Qt's PDF
+// output and through the system's PDF printer queue (scripts/cups-setup makes it).
 #include "PrintSupport.h"
 
 #include "waybill/templates/TemplateHeader.h"
 
 #include "common/base/Base64.h"
 #include "printmodel/job/PrinterUnits.h"
+#include "printmodel/job/StoredPrintRecord.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/PageXml.h"
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <iostream>
 
 namespace {
 
@@ -50,19 +55,6 @@ QStringList WaitForNewFiles(const QStringList &before, int count)
     return fresh;
 }
 
-// Page size in millimetres from pdfinfo.
-QSizeF PdfPageSizeMm(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(30000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(out);
-    if (!m.hasMatch())
-        return {};
-    return {m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72};
-}
-
 // Opens the sample template of the scratch database on the page.
 bool OpenSampleTemplate(TEditPanels &page)
 {
@@ -91,6 +83,225 @@ bool OpenSampleTemplate(TEditPanels &page)
     return true;
 }
 
+// The last stored print record of the history, decoded.
+std::optional<TStoredPrintRecord> LastStoredRecord()
+{
+    TFireBirdQuery *q = NewFireBirdQuery();
+    QString text;
+    if (OpenQuerySql(q, QStringLiteral("select PrintData from PP_PrintHistory order by ID desc")) && q->RecordCount() > 0)
+        text = q->FieldAsString(QStringLiteral("PrintData"));
+    ReleaseFireBirdQuery(q);
+    return DecodeStoredPrintRecord(true, text);
+}
+
+// What a user types into the sample template, by control ID.
+const QList<QPair<const char *, QString>> SampleValues{
+    {"SAMPLE_WAYBILL_NO", QStringLiteral("1234500017")},
+    {"SAMPLE_SENDER_NAME", QStringLiteral("李四")},
+    {"SAMPLE_SENDER_PHONE", QStringLiteral("010-62345678")},
+    {"SAMPLE_SENDER_COMPANY", QStringLiteral("北京示例商贸有限公司")},
+    {"SAMPLE_SENDER_ADDRESS", QStringLiteral("北京市海淀区中关村大街1号")},
+    {"SAMPLE_SENDER_ZIP", QStringLiteral("100080")},
+    {"SAMPLE_RECIPIENT_NAME", QStringLiteral("张三")},
+    {"SAMPLE_RECIPIENT_PHONE", QStringLiteral("13800138000")},
+    {"SAMPLE_RECIPIENT_COMPANY", QStringLiteral("上海测试科技")},
+    {"SAMPLE_RECIPIENT_ADDRESS", QStringLiteral("上海市浦东新区世纪大道100号")},
+    {"SAMPLE_RECIPIENT_ZIP", QStringLiteral("200120")},
+    {"SAMPLE_GOODS", QStringLiteral("文件资料")},
+    {"SAMPLE_PIECES", QStringLiteral("2")},
+    {"SAMPLE_WEIGHT", QStringLiteral("3")},
+    {"SAMPLE_FREIGHT", QStringLiteral("12")},
+    {"SAMPLE_INSURED", QStringLiteral("500")},
+};
+
+QWidget *ControlById(const QString &id)
+{
+    for (QWidget *control : RunControlList().Controls())
+        if (IQAPElment *element = ElementOf(control); element && element->GetID().trimmed() == id)
+            return control;
+    return nullptr;
+}
+
+// The sample template of a new database, opened, with its settings, filled as a user fills it
+// and moved 3 mm right and 2 mm down. The pieces are centred, the freight right-aligned and the
+// goods turned a quarter (the paper grows to the form's width).
+class SamplePrint
+{
+public:
+    SamplePrint()
+    {
+        f.Page = std::make_unique<TEditPanels>(0, &f.Scroll);
+        CurrentPage = f.Page.get();
+        Opened = OpenSampleTemplate(*f.Page);
+        LoadStartupSettings();
+        AppSettings.LandscapePrint = false;
+        f.Page->RealType = 1;
+        f.Page->PrintLeft = 3;
+        f.Page->PrintTop = 2;
+        for (const auto &[id, value] : SampleValues) {
+            QWidget *control = ControlById(QString::fromLatin1(id));
+            if (!control) {
+                Missing << QString::fromLatin1(id);
+                continue;
+            }
+            if (auto *edit = qobject_cast<QLineEdit *>(control))
+                edit->setText(value);
+            else
+                control->setProperty("ZipCodeStr", value);
+        }
+        if (QWidget *pieces = ControlById(QStringLiteral("SAMPLE_PIECES")))
+            DesignInterfaceOf<IQAPTextDesign>(pieces)->SetTextStyle(2);
+        if (QWidget *freight = ControlById(QStringLiteral("SAMPLE_FREIGHT")))
+            DesignInterfaceOf<IQAPTextDesign>(freight)->SetTextStyle(3);
+        if (QWidget *goods = ControlById(QStringLiteral("SAMPLE_GOODS")))
+            DesignInterfaceOf<IQAPFontDesign>(goods)->SetFontExtStyle(900);
+    }
+
+    PrintPage f;
+    bool Opened = false;
+    QStringList Missing;
+};
+
+// Where the ink of a text item should be on a page of the given resolution: its print rectangle
+// in design pixels at the form's real size, moved by the offsets, the text laid out in it as the
+// item says (alignment, a quarter turn that starts at the bottom).
+QRectF ExpectedInk(const TPrintItemView &item, double mmPerPxX, double mmPerPxY, double offsetXmm, double offsetYmm,
+                   int dpi)
+{
+    const QString text = GetPrintItemText(item);
+    const bool rotated = item.RotationOn() && item.Rotation() > 0;
+    QFont font(item.FontName());
+    font.setPointSize(item.FontSize());
+    if (item.Rotation() == 0 || rotated) {
+        font.setBold(item.FontBold());
+        font.setItalic(item.FontItalic());
+    }
+    QImage probe(1, 1, QImage::Format_Grayscale8);
+    probe.setDotsPerMeterX(qRound(dpi / 0.0254));
+    probe.setDotsPerMeterY(qRound(dpi / 0.0254));
+    const QFontMetricsF fm(font, &probe);
+    const TPrintRect r = item.PrintRect();
+    const auto X = [&](int px) { return (offsetXmm + px * mmPerPxX) / 25.4 * dpi; };
+    const auto Y = [&](int px) { return (offsetYmm + px * mmPerPxY) / 25.4 * dpi; };
+    const double left = X(r.Left), right = X(r.Right), top = Y(r.Top), bottom = Y(r.Bottom);
+    const double width = fm.horizontalAdvance(text);
+    double x = left;
+    if (item.HAlignOn() && item.HAlign() == 2)
+        x = (right - left - width) / 2 + left;
+    else if (item.HAlignOn() && item.HAlign() == 3)
+        x = right - width;
+    double y = top;
+    if (item.VAlignOn())
+        y = item.VAlign() == 1 ? top : item.VAlign() == 2 ? (bottom - top - fm.height()) / 2 + top : bottom - fm.height();
+    const QRectF ink = fm.tightBoundingRect(text);   // about the start of the baseline
+    if (!rotated)
+        return ink.translated(x, y + fm.ascent());
+    // Turned counter-clockwise about the top-left of its text cell, which stands at the bottom.
+    return QRectF(QPointF(x + fm.ascent() + ink.top(), bottom - ink.right()),
+                  QPointF(x + fm.ascent() + ink.bottom(), bottom - ink.left()));
+}
+
+struct TPlaceReport
+{
+    int Texts = 0;
+    double WorstEdgeMm = 0, WorstCentreMm = 0;
+    QString WorstEdgeText, WorstCentreText;
+};
+
+// Checks every text of the last stored record on the printed page (rendered at 600 dpi): within
+// 0.25 mm of its place, the edge that matches its alignment and its centre across the line; no
+// ink anywhere else.
+TPlaceReport CheckTextPlaces(const QString &pdf, const TEditPanels &page, const QString &work, const char *route)
+{
+    constexpr int dpi = 600;
+    constexpr double tolerancePx = 0.25 / 25.4 * dpi;
+    const double marginPx = 1.5 / 25.4 * dpi;
+    TPlaceReport report;
+    const auto record = LastStoredRecord();
+    EXPECT_TRUE(record) << route;
+    const QImage image = RenderPdf(pdf, dpi, work);
+    EXPECT_FALSE(image.isNull()) << route;
+    if (!record || image.isNull())
+        return report;
+    const double mmX = double(page.RealWidth) / page.GetPageWidth();
+    const double mmY = double(page.RealHeight) / page.GetPageHeight();
+    QImage rest = image.copy();
+    for (int i = 0; i < record->Job.ItemCount(); ++i) {
+        const TPrintItemView item = record->Job.Item(i);
+        const QString text = GetPrintItemText(item);
+        if (item.Kind() != pikText || text.trimmed().isEmpty())
+            continue;
+        ++report.Texts;
+        const QRectF expected = ExpectedInk(item, mmX, mmY, page.PrintLeft, page.PrintTop, dpi);
+        const QRect area = expected.adjusted(-marginPx, -marginPx, marginPx, marginPx).toAlignedRect();
+        const QRect box = DarkBox(image, area);
+        QPainter(&rest).fillRect(area, Qt::white);
+        const QString what = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(route), text);
+        EXPECT_FALSE(box.isEmpty()) << what.toStdString() << " not printed";
+        if (box.isEmpty())
+            continue;
+        const QRectF ink(box.left(), box.top(), box.width(), box.height());
+        const bool rotated = item.RotationOn() && item.Rotation() > 0;
+        double edge = 0, centre = 0;
+        if (rotated) {   // starts at the bottom; its line runs across x
+            edge = ink.bottom() - expected.bottom();
+            centre = ink.center().x() - expected.center().x();
+        } else {
+            const int align = item.HAlignOn() ? item.HAlign() : 1;
+            edge = align == 2   ? ink.center().x() - expected.center().x()
+                   : align == 3 ? ink.right() - expected.right()
+                                : ink.left() - expected.left();
+            centre = ink.center().y() - expected.center().y();
+        }
+        EXPECT_LE(std::abs(edge), tolerancePx) << what.toStdString() << ": edge off by " << edge / dpi * 25.4 << " mm";
+        EXPECT_LE(std::abs(centre), tolerancePx)
+            << what.toStdString() << ": centre off by " << centre / dpi * 25.4 << " mm";
+        if (std::abs(edge) / dpi * 25.4 > report.WorstEdgeMm) {
+            report.WorstEdgeMm = std::abs(edge) / dpi * 25.4;
+            report.WorstEdgeText = text;
+        }
+        if (std::abs(centre) / dpi * 25.4 > report.WorstCentreMm) {
+            report.WorstCentreMm = std::abs(centre) / dpi * 25.4;
+            report.WorstCentreText = text;
+        }
+    }
+    EXPECT_TRUE(DarkBox(rest).isEmpty()) << route << ": ink outside the texts' places at " << DarkBox(rest).x() << ","
+                                         << DarkBox(rest).y();
+    std::cout << route << ": " << report.Texts << " texts; worst edge " << report.WorstEdgeMm << " mm ("
+              << report.WorstEdgeText.toStdString() << "), worst centre " << report.WorstCentreMm << " mm ("
+              << report.WorstCentreText.toStdString() << ")\n";
+    return report;
+}
+
+// The paper: the form's width plus the left offset; the quarter-turned field makes it as long
+// as the form is wide, plus the top offset.
+void ExpectSamplePaper(const QString &pdf, const TEditPanels &page)
+{
+    const QSizeF size = PdfPageSizeMm(pdf);
+    EXPECT_NEAR(size.width(), page.PrintPaperWidth + 3, 0.4);
+    EXPECT_NEAR(size.height(), page.PrintPaperWidth + 2, 0.4);
+}
+
+// Every text of the sample template through Qt's own PDF output.
+TEST(PrintPlaces, SampleTemplateTextsThroughQtPdfOutput)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    SamplePrint s;
+    ASSERT_TRUE(s.Opened);
+    ASSERT_TRUE(s.Missing.isEmpty()) << s.Missing.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(AppSettings.AutoPaperLength) << "a new database prints on the form's own paper";
+    TPrintRunOptions o;
+    o.OwnPrinter = true;
+    ASSERT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o), TPrintResult::Ok)
+        << s.f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(s.f.Printers.Written().size(), 1);
+    const QString pdf = s.f.Printers.Written().first();
+    ExpectSamplePaper(pdf, *s.f.Page);
+    const TPlaceReport report = CheckTextPlaces(pdf, *s.f.Page, s.f.Db.dir(), "Qt PDF");
+    EXPECT_EQ(report.Texts, 28) << "fields, zip-code cells and the date; the waybill number is recorded only";
+}
+
 class PrintQueue : public ::testing::Test
 {
 protected:
@@ -98,74 +309,52 @@ protected:
     {
         if (!QPrinterInfo::availablePrinterNames().contains(QueueName) || !QDir(QueueFolder).exists())
             GTEST_SKIP() << "no PDF printer queue " << QueueName.toStdString() << " (scripts/cups-setup makes it)";
-        f = std::make_unique<PrintPage>();
+        s = std::make_unique<SamplePrint>();
         SetPrinterSystem(nullptr);   // the system's printers
-        f->Page = std::make_unique<TEditPanels>(0, &f->Scroll);
-        CurrentPage = f->Page.get();
-        ASSERT_TRUE(OpenSampleTemplate(*f->Page));
-        f->Page->BoUseDocDefaultPrint = true;
-        f->Page->DefaultPrint = QueueName;
-        f->Page->RealType = 1;
-        f->Page->PrintLeft = 3;
-        f->Page->PrintTop = 2;
-        AppSettings.AutoPaperLength = true;
-        int n = 0;
-        for (QWidget *control : RunControlList().Controls())
-            if (auto *edit = qobject_cast<QLineEdit *>(control); edit && control->inherits("TQAPEdit"))
-                edit->setText(QStringLiteral("测试%1").arg(++n));
-        ASSERT_GT(n, 5);
+        ASSERT_TRUE(s->Opened);
+        ASSERT_TRUE(s->Missing.isEmpty()) << s->Missing.join(QLatin1Char(' ')).toStdString();
+        s->f.Page->BoUseDocDefaultPrint = true;
+        s->f.Page->DefaultPrint = QueueName;
     }
-    void TearDown() override { f.reset(); }
+    void TearDown() override { s.reset(); }
 
-    std::unique_ptr<PrintPage> f;
+    std::unique_ptr<SamplePrint> s;
 };
 
 TEST_F(PrintQueue, SampleTemplatePrintsAtItsPlacesLayoutAndRepeat)
 {
-    const QString work = f->Db.dir();
+    const QString work = s->f.Db.dir();
+    EXPECT_TRUE(AppSettings.AutoPaperLength) << "a new database prints on the form's own paper";
     QStringList before = QueueFiles();
     TPrintRunOptions o;
     o.OwnPrinter = true;
     ASSERT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeChoose, o), TPrintResult::Ok)
-        << f->Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        << s->f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
     QStringList files = WaitForNewFiles(before, 1);
     ASSERT_EQ(files.size(), 1);
     const QString slip = files.first();
-
-    // The paper: the template's size, widened by the left offset.
-    const QSizeF size = PdfPageSizeMm(slip);
-    EXPECT_NEAR(size.width(), f->Page->PrintPaperWidth + 3, 1.0);
-    EXPECT_NEAR(size.height(), f->Page->PrintPaperHeight, 1.0);
-
-    // Every text stands in its print rectangle plus the offsets; nothing else is on the page (the
-    // background is not sent). 150 dpi render: 0.5 mm is 3 pixels.
-    const auto job = LoadLastPrintJob();
-    ASSERT_TRUE(job);
+    ExpectSamplePaper(slip, *s->f.Page);
+    const TPlaceReport report = CheckTextPlaces(slip, *s->f.Page, work, "PDF queue");
+    EXPECT_EQ(report.Texts, 28) << "fields, zip-code cells and the date; the waybill number is recorded only";
     const QImage page = RenderPdf(slip, 150, work);
     ASSERT_FALSE(page.isNull());
-    const int dpi = PrinterSystem().NewPrinter()->logicalDpiX();   // the queue's resolution
-    const double k = 150.0 / dpi;
-    const int dx = CmToDevicePixelsAt(dpi, 0.3), dy = CmToDevicePixelsAt(dpi, 0.2);
-    QImage outside = page.copy();
-    int textsFound = 0;
-    for (int i = 0; i < job->ItemCount(); ++i) {
-        const TPrintRect r = job->Item(i).PrintRect();
-        const QRect rect(QPoint(int((r.Left + dx) * k) - 3, int((r.Top + dy) * k) - 3),
-                         QPoint(int((r.Right + dx) * k) + 3, int((r.Bottom + dy) * k) + 3));
-        if (job->Item(i).Kind() == pikText && !GetPrintItemText(job->Item(i)).isEmpty())
-            textsFound += !DarkBox(page, rect).isEmpty();
-        QPainter(&outside).fillRect(rect, Qt::white);
-    }
-    EXPECT_GE(textsFound, 6);
-    EXPECT_TRUE(DarkBox(outside).isEmpty()) << "ink outside the print rectangles";
 
-    // Quick print into a 2 x 3 layout: six slips in their cells.
+    // Repeat print gives the same page again.
+    QueueFiles().swap(before);
+    PrintRoad().RepeatLastPrint();
+    files = WaitForNewFiles(before, 1);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(PdfPageSizeMm(files.first()), PdfPageSizeMm(slip));
+    EXPECT_LT(DifferentShare(page, RenderPdf(files.first(), 150, work)), 0.0001);
+
+    // Quick print into a 2 x 3 layout: six slips in their cells of the queue's own sheet.
     PrintRoad().Layout = {true, 2, 100, 3, 60};
     QueueFiles().swap(before);
     PrintRoad().QuickPrintCommand();
     files = WaitForNewFiles(before, 1);
     ASSERT_EQ(files.size(), 1);
-    const QImage sheet = RenderPdf(files.first(), 50, work);
+    const QString layoutSheet = files.first();
+    const QImage sheet = RenderPdf(layoutSheet, 50, work);
     ASSERT_FALSE(sheet.isNull());
     int cellsInked = 0;
     for (int cell = 0; cell < 6; ++cell) {
@@ -174,14 +363,23 @@ TEST_F(PrintQueue, SampleTemplatePrintsAtItsPlacesLayoutAndRepeat)
     }
     EXPECT_EQ(cellsInked, 6);
 
-    // Repeat print gives the last page again (the last cell's slip at the template's offsets).
+    // Repeat after the layout: the last cell's slip at the template's offsets, on the sheet the
+    // layout came out on.
     QueueFiles().swap(before);
-    const auto lastJob = LoadLastPrintJob();
     PrintRoad().RepeatLastPrint();
     files = WaitForNewFiles(before, 1);
     ASSERT_EQ(files.size(), 1);
-    const QImage again = RenderPdf(files.first(), 150, work);
-    EXPECT_LT(DifferentShare(page, again), 0.002);
+    EXPECT_EQ(PdfPageSizeMm(files.first()), PdfPageSizeMm(layoutSheet));
+    const QImage repeated = RenderPdf(files.first(), 150, work);
+    // Another sheet may round its height to another whole point, so the ink may move by a pixel.
+    const QRect common = QRect(QPoint(), page.size()) & QRect(QPoint(), repeated.size());
+    const QRect inkFirst = DarkBox(page, common), inkRepeated = DarkBox(repeated, common);
+    ASSERT_FALSE(inkFirst.isEmpty());
+    for (const auto &[a, b] : {std::pair{inkFirst.topLeft(), inkRepeated.topLeft()},
+                               std::pair{inkFirst.bottomRight(), inkRepeated.bottomRight()}}) {
+        EXPECT_LE(std::abs(a.x() - b.x()), 1);
+        EXPECT_LE(std::abs(a.y() - b.y()), 1);
+    }
 
     // One waybill and one history row per recorded slip, none for the repeat.
     EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1")), 7);

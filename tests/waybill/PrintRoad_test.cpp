@@ -111,7 +111,7 @@ TEST_F(PrintRoadTest, PrintLeavesRecordsHistoryCacheAndLastPrint)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->HeaderSize, 314);
     EXPECT_FLOAT_EQ(record->ScaleX, 1.0f);
-    EXPECT_DOUBLE_EQ(record->PaperWidthMm, 230);
+    EXPECT_NEAR(record->PaperWidthMm, 210, 0.1) << "automatic paper off: the printer's A4";
     ASSERT_GE(record->Job.ItemCount(), 4);
     EXPECT_EQ(record->Job.Item(0).Kind(), pikPageBackground);
     EXPECT_EQ(GetPrintItemBackgroundKey(record->Job.Item(0)), Md5TextAnsi(f.Page->GetImageData()));
@@ -123,7 +123,7 @@ TEST_F(PrintRoadTest, PrintLeavesRecordsHistoryCacheAndLastPrint)
     ASSERT_TRUE(last);
     EXPECT_EQ(QFileInfo(LastPrintInfoPath()).size(), last->TotalSize());
     EXPECT_EQ(last->Item(0).PrintRect().Left, 625);
-    EXPECT_EQ(ConfigIni().ReadFloat(QStringLiteral("LastPrintInfo"), QStringLiteral("LastPaperWidth"), 0), 230);
+    EXPECT_NEAR(ConfigIni().ReadFloat(QStringLiteral("LastPrintInfo"), QStringLiteral("LastPaperWidth"), 0), 210, 0.1);
 
     // The same recipient and sender again: only a new waybill row.
     ASSERT_EQ(Quick(), TPrintResult::Ok);
@@ -319,23 +319,62 @@ TEST_F(PrintRoadTest, RepeatPrintReplaysTheLastJobWithoutRecords)
     EXPECT_EQ(Rows(1), 1);
 }
 
+// With automatic paper the sheet is widened by the left offset; the record keeps that sheet,
+// so the reprint is the same page, pixel for pixel.
 TEST_F(PrintRoadTest, ReprintOfAHistoryRowDrawsTheSamePage)
 {
     FillWaybill();
+    AppSettings.AutoPaperLength = true;
     f.Page->PrintLeft = 5;
     f.Page->PrintTop = 3;
     ASSERT_EQ(Quick(), TPrintResult::Ok);
+    const auto record = DecodeStoredPrintRecord(true, HistoryText());
+    ASSERT_TRUE(record);
+    EXPECT_DOUBLE_EQ(record->PaperWidthMm, 235) << "the paper used, widened by the left offset";
+    EXPECT_DOUBLE_EQ(record->PaperHeightMm, 127);
+
     std::unique_ptr<QPrinter> printer = f.Printers.NewPrinter();
     std::optional<TPrintJobRec> job;
     QString why;
     ASSERT_TRUE(ReprintStoredJob(true, HistoryText(), QStringLiteral("重打"), printer.get(), job, &why))
         << why.toStdString();
     printer.reset();
-    const QImage original = RenderPdf(f.Printers.Written().at(0), 150, f.Db.dir());
-    const QImage reprint = RenderPdf(f.Printers.Written().at(1), 150, f.Db.dir());
+    ASSERT_EQ(f.Printers.Written().size(), 2);
+    const QSizeF size = PdfPageSizeMm(f.Printers.Written().at(0));
+    EXPECT_NEAR(size.width(), 235, 0.4);
+    EXPECT_EQ(PdfPageSizeMm(f.Printers.Written().at(1)), size);
+    const QImage original = RenderPdf(f.Printers.Written().at(0), 300, f.Db.dir());
+    const QImage reprint = RenderPdf(f.Printers.Written().at(1), 300, f.Db.dir());
     ASSERT_FALSE(original.isNull());
     EXPECT_FALSE(DarkBox(original).isEmpty());
-    EXPECT_LT(DifferentShare(original, reprint), 0.0005);
+    EXPECT_EQ(reprint.size(), original.size());
+    EXPECT_EQ(DifferingPixels(original, reprint), 0);
+}
+
+// Without automatic paper the slip comes out on the printer's own sheet, and so does its repeat.
+TEST_F(PrintRoadTest, RepeatPrintWithoutAutomaticPaperUsesTheOriginalSheet)
+{
+    FillWaybill();
+    AppSettings.AutoPaperLength = false;
+    f.Page->PrintLeft = 4;
+    ASSERT_EQ(Quick(), TPrintResult::Ok);
+    const QSizeF sheet = PdfPageSizeMm(f.Printers.Written().at(0));
+    EXPECT_NEAR(sheet.width(), 210, 0.4) << "the PDF printer's A4";
+    EXPECT_NEAR(sheet.height(), 297, 0.4);
+    const QString section = QStringLiteral("LastPrintInfo");
+    EXPECT_NEAR(ConfigIni().ReadFloat(section, QStringLiteral("LastPaperWidth"), 0), 210, 0.1);
+    EXPECT_NEAR(ConfigIni().ReadFloat(section, QStringLiteral("LastPaperHeigth"), 0), 297, 0.1);
+    const auto record = DecodeStoredPrintRecord(true, HistoryText());
+    ASSERT_TRUE(record);
+    EXPECT_NEAR(record->PaperWidthMm, 210, 0.1);
+
+    PrintRoad().RepeatLastPrint();
+    ASSERT_EQ(f.Printers.Written().size(), 2);
+    EXPECT_EQ(PdfPageSizeMm(f.Printers.Written().at(1)), sheet);
+    const QImage original = RenderPdf(f.Printers.Written().at(0), 150, f.Db.dir());
+    const QImage again = RenderPdf(f.Printers.Written().at(1), 150, f.Db.dir());
+    ASSERT_FALSE(original.isNull());
+    EXPECT_EQ(DifferingPixels(original, again), 0);
 }
 
 TEST_F(PrintRoadTest, CommandStartedDuringAPrintIsIgnored)

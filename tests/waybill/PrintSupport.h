@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStandardPaths>
 
@@ -126,6 +127,34 @@ inline double DifferentShare(const QImage &a, const QImage &b)
             diff += std::abs(int(ra[x]) - int(rb[x])) > 64;
     }
     return double(diff) / (qint64(a.width()) * a.height());
+}
+
+// The number of pixels that differ at all; -1 for different sizes.
+inline qint64 DifferingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return -1;
+    qint64 diff = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *ra = a.constScanLine(y);
+        const uchar *rb = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            diff += ra[x] != rb[x];
+    }
+    return diff;
+}
+
+// The first page's size in millimetres, from pdfinfo (whole points as the file holds them).
+inline QSizeF PdfPageSizeMm(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(out);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72};
 }
 
 // The bounding box of dark pixels inside an area (the whole image when empty).

@@ -73,6 +73,24 @@ Interface *DesignAs(IQAPElment *element)
     return QapQuery<Interface>(element ? element->GetDesign() : nullptr);
 }
 
+// Sends the planned custom paper to our own printer (a caller's sheet, the layout cells, keeps
+// its paper) and settles the paper the print comes out on: the planned one when it is the
+// printer's, else the printer's own sheet. The record and the last-print keys keep that paper,
+// so that a reprint and a repeat print give the same page.
+void SettlePaper(TPaperPlan &paper, QPrinter *printer, bool ownPrinter, bool send)
+{
+    bool custom = paper.SetPaper && ownPrinter;
+    if (custom && send)
+        custom = SetPrinterCustomPaper(printer, paper.WidthTenths, paper.LengthTenths);
+    if (custom || !printer)
+        return;
+    const QSizeF sheet = printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    if (sheet.width() > 0 && sheet.height() > 0) {
+        paper.Width = sheet.width();
+        paper.Height = sheet.height();
+    }
+}
+
 }   // namespace
 
 QString PagePictureKey(const TEditPanels &page)
@@ -253,13 +271,9 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
 
         // 7. Paper.
         TPaperPlan paper = PlanPaper(pageValues, settings, AnyControlRotated(), dpiX, dpiY);
-        if (!collect) {
-            if (paper.RotationAlert && DesktopAlert)
-                DesktopAlert(QStringLiteral("模板中包含有旋转打印项，纸张高度被自动修改!"), 3000);
-            // A caller's sheet (layout cells) keeps its own paper.
-            if (paper.SetPaper && options.OwnPrinter)
-                SetPrinterCustomPaper(printer, paper.WidthTenths, paper.LengthTenths);
-        }
+        if (!collect && paper.RotationAlert && DesktopAlert)
+            DesktopAlert(QStringLiteral("模板中包含有旋转打印项，纸张高度被自动修改!"), 3000);
+        SettlePaper(paper, printer, options.OwnPrinter, !collect);
 
         // 8. The document.
         QPainter *painter = options.Painter;
@@ -377,8 +391,8 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
         header.OffsetY = offsets.DY + cellY;
         header.OffsetXmm = OffsetMmX(pageValues, settings, dpiX);
         header.OffsetYmm = OffsetMmY(pageValues, settings, dpiY);
-        header.PaperWidth = pageValues.PaperWidth;
-        header.PaperHeight = pageValues.PaperHeight;
+        header.PaperWidth = paper.Width;
+        header.PaperHeight = paper.Height;
         QByteArray record = BuildPrintRecordHeader(header);
         if (recordJob)
             record += recordJob->Bytes();

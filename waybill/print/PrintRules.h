@@ -35,7 +35,8 @@ struct TPrintSettingValues
     bool WidthCompensation = true;    // 10 is not 1
 };
 
-// The paper of one print.
+// The paper of one print. Width and Height are planned here; the print routine settles them to
+// the paper the print really comes out on (the printer's own sheet when no custom paper is sent).
 struct TPaperPlan
 {
     double Width = 0;          // millimetres, with the width compensation when applied
@@ -73,7 +74,7 @@ struct TPrintRecordHeaderValues
     float ScaleX = 1, ScaleY = 1;
     int OffsetX = 0, OffsetY = 0;   // printer pixels, stored as 16 bits (clamped)
     double OffsetXmm = 0, OffsetYmm = 0;
-    double PaperWidth = 0, PaperHeight = 0;
+    double PaperWidth = 0, PaperHeight = 0;   // the paper used, millimetres
     int PictureWidth = 0, PictureHeight = 0;   // preview copies only
 };
 constexpr int PrintRecordHeaderBytes = 314;

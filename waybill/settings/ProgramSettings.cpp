@@ -92,6 +92,7 @@ void LoadStartupSettings()
         for (int flag : {28, 30})
             if (ReadConfigInt(flag, 0) != 1)
                 TSchemaUpgrade::RunStep(flag);
+        TSchemaUpgrade::EnsureGoodsTriggers();
     } catch (...) {
     }
 }

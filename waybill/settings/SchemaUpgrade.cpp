@@ -98,6 +98,7 @@ void TSchemaUpgrade::RunPendingSteps()
     for (int flag : StepFlags())
         if (!StepDone(flag))
             RunStep(flag);
+    EnsureGoodsTriggers();
 }
 
 QStringList TSchemaUpgrade::LetterUpdateStatements()
@@ -135,6 +136,59 @@ bool TSchemaUpgrade::SequenceExists(const QString &name)
 {
     return Exists(QStringLiteral("select 1 from RDB$GENERATORS where trim(RDB$GENERATOR_NAME) = :N"),
                   {{"N", Upper(name)}});
+}
+
+bool TSchemaUpgrade::TriggerExists(const QString &name)
+{
+    return Exists(QStringLiteral("select 1 from RDB$TRIGGERS where trim(RDB$TRIGGER_NAME) = :N"), {{"N", Upper(name)}});
+}
+
+QString TSchemaUpgrade::GoodsStdTriggerSql()
+{
+    return QStringLiteral(
+        "CREATE TRIGGER PP_GOODS_STD_BI FOR PP_GOODS_STD\n"
+        "ACTIVE BEFORE INSERT POSITION 0\n"
+        "AS\n"
+        "BEGIN\n"
+        "  IF (NEW.SID IS NULL OR NEW.SID < 0) THEN\n"
+        "    NEW.SID = NEW.ID;\n"
+        "  IF (NEW.STATUS IS NULL) THEN\n"
+        "    NEW.STATUS = 0;\n"
+        "END");
+}
+
+QString TSchemaUpgrade::GoodsInTriggerSql()
+{
+    return QStringLiteral(
+        "CREATE TRIGGER PP_GOODS_IN_HISTROY_AI FOR PP_GOODS_IN_HISTROY\n"
+        "ACTIVE AFTER INSERT POSITION 0\n"
+        "AS\n"
+        "BEGIN\n"
+        "  IF (NOT EXISTS (SELECT 1 FROM PP_GOODS_STD G WHERE G.ID = NEW.ID)) THEN\n"
+        "    INSERT INTO PP_GOODS_STD (SID, ID, INNERID, CLIENTID, DIRID, GOODSNAME, PRICEF,\n"
+        "        ILOWARNING, ILOWARNINGAMOUNT, UNITID, UNIT, SELLBARCODE, GOODSSERIAL,\n"
+        "        AMOUNTTYPE, AMOUNTF, GOODSSN1, GOODSSN2, GOODSSN3, IMODEL1, IMODEL2, IMODEL3,\n"
+        "        IMODEL4, IMODEL5, MODELNAME1, MODELNAME2, MODELNAME3, MODELNAME4, MODELNAME5,\n"
+        "        TREEID, APPID, STATUS, DESCRIPT)\n"
+        "    VALUES (NEW.SID, NEW.ID, NEW.INNERID, NEW.CLIENTID, NEW.DIRID, NEW.GOODSNAME,\n"
+        "        NEW.PRICEF, NEW.ILOWARNING, NEW.ILOWARNINGAMOUNT, NEW.UNITID, NEW.UNIT,\n"
+        "        NEW.SELLBARCODE, NEW.GOODSSERIAL, NEW.AMOUNTTYPE, NEW.AMOUNTF, NEW.GOODSSN1,\n"
+        "        NEW.GOODSSN2, NEW.GOODSSN3, NEW.IMODEL1, NEW.IMODEL2, NEW.IMODEL3, NEW.IMODEL4,\n"
+        "        NEW.IMODEL5, NEW.MODELNAME1, NEW.MODELNAME2, NEW.MODELNAME3, NEW.MODELNAME4,\n"
+        "        NEW.MODELNAME5, NEW.TREEID, NEW.APPID, COALESCE(NEW.STATUS, 0), NEW.DESCRIPT);\n"
+        "END");
+}
+
+bool TSchemaUpgrade::EnsureGoodsTriggers()
+{
+    if (!TriggerExists(QStringLiteral("PP_GOODS_STD_BI")))
+        Execute(GoodsStdTriggerSql());
+    if (!TriggerExists(QStringLiteral("PP_GOODS_IN_HISTROY_AI")))
+        Execute(GoodsInTriggerSql());
+    const bool done = TriggerExists(QStringLiteral("PP_GOODS_STD_BI")) && TriggerExists(QStringLiteral("PP_GOODS_IN_HISTROY_AI"));
+    if (!done)
+        LogError(QStringLiteral("商品触发器未建立"));
+    return done;
 }
 
 qint64 TSchemaUpgrade::SequenceValue(const QString &name)

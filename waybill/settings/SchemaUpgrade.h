@@ -29,6 +29,12 @@ public:
     // Runs every step whose flag is not done, in order.
     static void RunPendingSteps();
 
+    // The goods triggers (a stock-in row makes its goods row; a goods row without SID takes
+    // its ID): made when missing, checked at every start. True when both exist afterwards.
+    static bool EnsureGoodsTriggers();
+    static QString GoodsStdTriggerSql();
+    static QString GoodsInTriggerSql();
+
     // The statements of step 21, one per line.
     static QStringList LetterUpdateStatements();
 
@@ -38,6 +44,7 @@ public:
     static bool ColumnExists(const QString &table, const QString &column);
     static bool IndexExists(const QString &name);
     static bool SequenceExists(const QString &name);
+    static bool TriggerExists(const QString &name);
     // The sequence's current value; -1 when it cannot be read.
     static qint64 SequenceValue(const QString &name);
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/data/SheetReader.h"
+
+#include <QList>
+#include <QString>
+
+// One mappable column of the target table.
+struct TExcelToDbInfo
+{
+    int ConfigId = 0;  // goods: AppId * 100000 + this names the caption setting
+    QString FieldName;
+    QString Caption;
+    int Kind = 1;      // 1 text, 3 integer, 6 decimal
+    bool Required = false;
+};
+
+// The statements of a configuration: the duplicate count (one parameter :NAME), the insert
+// up to its column list and from its column list to the values.
+struct TImportSqlTexts
+{
+    QString DuplicateCount;
+    QString InsertPrefix;
+    QString InsertSuffix;
+};
+
+// The limits of what an import reads.
+constexpr qint64 kImportMaxFileBytes = 64LL * 1024 * 1024;
+constexpr int kImportMaxRows = 100000;
+constexpr int kImportMaxColumns = 256;
+
+// The column names of a sheet: its first row (at most kImportMaxColumns cells); an empty cell
+// is named "F" + its column number.
+QStringList SheetColumnNames(const TSheetCells &cells);
+
+// A cell text as a number: blanks trimmed, plain decimal form with "." ("1e3" and "1,000"
+// are not numbers). False when it is not one.
+bool ParseImportDecimal(const QString &text, double &value);
+bool ParseImportInteger(const QString &text, qint64 &value);
+
+struct TImportRun
+{
+    QList<TExcelToDbInfo> Targets;
+    QList<int> Columns;       // per target: the sheet column chosen, -1 for none
+    TImportSqlTexts Sql;
+    bool WriteAppId = true;
+    bool IgnoreDuplicates = true;
+    qint64 DefaultNumber = 0;
+};
+
+struct TImportResult
+{
+    int Stored = 0;
+    QString Report;  // skipped duplicates and failed rows, each after a line break
+};
+
+// The first required target without a column; -1 when every one has its column.
+int MissingRequiredTarget(const TImportRun &run);
+
+// Inserts one row per sheet row after the first (wholly empty rows are passed over), every
+// value a bound parameter; each row commits alone.
+TImportResult RunExcelImport(const TSheetCells &cells, const TImportRun &run);
+
+// The text of the closing message: "%d条数据被导入", and when nothing was stored the report
+// after a line break, cut to 512 characters plus "..." when it is that long.
+QString ImportResultText(const TImportResult &result);

@@ -1,0 +1,164 @@
+#include "records/base/RecordList.h"
+
+#include "waybill/settings/AppGlobals.h"
+
+#include "common/data/InetMemoryData.h"
+#include "common/db/FbHelpers.h"
+#include "common/ui/MessageService.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool LoadRows(TDataSet &dest, const QString &sql, const TSqlParams &params)
+{
+    QSqlQuery query(FbConnect());
+    query.setForwardOnly(true);
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const auto &param : params)
+            query.bindValue(u':' + param.first, param.second);
+        ok = query.exec();
+    }
+    if (!ok) {
+        FbLastError = QStringLiteral("\r\n") + query.lastError().text();
+        dest.Close();
+        return false;
+    }
+    try {
+        CopyDataSet(query, dest);
+    } catch (const EDatabaseError &e) {
+        FbLastError = QStringLiteral("\r\n") + e.Message();
+        return false;
+    }
+    return true;
+}
+
+bool LocateInt64(TDataSet &data, const QString &fieldName, qint64 value)
+{
+    if (!data.Active() || data.IsEmpty() || !data.FindField(fieldName))
+        return false;
+    const TBookmark mark = data.GetBookmark();
+    data.DisableControls();
+    bool found = false;
+    for (data.First(); !data.Eof(); data.Next()) {
+        if (data.FieldByName(fieldName).AsLargeInt() == value) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        data.GotoBookmark(mark);
+    data.EnableControls();
+    return found;
+}
+
+QString CurrentText(const TDataSet &data, const QString &fieldName)
+{
+    if (!data.Active() || data.IsEmpty())
+        return {};
+    const TField *field = data.FindField(fieldName);
+    return field ? field->AsString() : QString();
+}
+
+qint64 CurrentInt64(const TDataSet &data, const QString &fieldName, qint64 def)
+{
+    if (!data.Active() || data.IsEmpty())
+        return def;
+    const TField *field = data.FindField(fieldName);
+    return field && !field->IsNull() ? field->AsLargeInt() : def;
+}
+
+bool ConfirmDeleteRecord()
+{
+    return AppMessageBox(nullptr, QStringLiteral("确定要删除?"), QStringLiteral("提示:"),
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+        == IDYES;
+}
+
+bool CurrentUserAdmin()
+{
+    return CurrentUserIsAdmin;
+}
+
+bool RequireAdminRight()
+{
+    if (CurrentUserAdmin())
+        return true;
+    AppMessageBox(nullptr, QStringLiteral("需要管理员权限,请使用管理员用户登陆"), QStringLiteral("无法操作"),
+                  MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void ShowChangeFailure(const QString &head)
+{
+    QString message = FbLastError;
+    while (message.startsWith(u'\r') || message.startsWith(u'\n'))
+        message.remove(0, 1);
+    ErrorBox(head + message, true, true);
+}
+
+void CopyQueryRows(const TFireBirdQuery &query, TDataSet &dest)
+{
+    dest.Close();
+    dest.ClearFields();
+    if (!query.Active())
+        return;
+    auto &source = const_cast<TFireBirdQuery &>(query);
+    const int mark = source.Bookmark();
+    const int count = source.FieldCount();
+    std::vector<TFieldType> types(size_t(count), ftUnknown);
+    for (int row = 0; row < source.RecordCount(); ++row) {
+        source.MoveTo(row);
+        for (int c = 0; c < count; ++c) {
+            if (types[size_t(c)] != ftUnknown)
+                continue;
+            const QVariant v = source.FieldValue(c);
+            if (v.isNull() || !v.isValid())
+                continue;
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                types[size_t(c)] = ftLargeint;
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                types[size_t(c)] = ftFloat;
+                break;
+            default:
+                types[size_t(c)] = ftWideString;
+            }
+        }
+    }
+    for (int c = 0; c < count; ++c) {
+        const TFieldType type = types[size_t(c)] == ftUnknown ? ftWideString : types[size_t(c)];
+        dest.AddFieldDef(source.FieldName(c), type, type == ftWideString ? 4096 : 0);
+    }
+    dest.Open();
+    dest.DisableControls();
+    for (int row = 0; row < source.RecordCount(); ++row) {
+        source.MoveTo(row);
+        QVariantList values;
+        for (int c = 0; c < count; ++c)
+            values << source.FieldValue(c);
+        dest.AppendRecord(values);
+    }
+    dest.EnableControls();
+    dest.First();
+    if (mark >= 0)
+        source.MoveTo(mark);
+}
+
+bool LocateQueryRow(TFireBirdQuery &query, const QString &fieldName, qint64 value)
+{
+    if (!query.Active() || !query.HasField(fieldName))
+        return false;
+    for (int row = 0; row < query.RecordCount(); ++row) {
+        query.MoveTo(row);
+        if (query.FieldAsInt64(fieldName) == value)
+            return true;
+    }
+    return false;
+}

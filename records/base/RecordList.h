@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/db/FireBirdQuery.h"
+
+#include <QString>
+
+class TDataSet;
+
+// What the record windows share: reading a list into an in-memory data set, the delete
+// question, the administrator check and the failure message of a change.
+
+// Runs the SELECT with its bound parameters and copies the rows into dest (its rows and fields
+// replaced). False with FbLastError set when the statement fails; dest is then left closed.
+bool LoadRows(TDataSet &dest, const QString &sql, const TSqlParams &params = {});
+
+// Moves to the row whose field equals the value (compared as 64-bit integers); false, and the
+// cursor left where it was, when no row matches.
+bool LocateInt64(TDataSet &data, const QString &fieldName, qint64 value);
+
+// The field's text on the current row; empty without a row or field.
+QString CurrentText(const TDataSet &data, const QString &fieldName);
+qint64 CurrentInt64(const TDataSet &data, const QString &fieldName, qint64 def = -1);
+
+// "确定要删除?" with the caption "提示:", No as the default button; true on Yes.
+bool ConfirmDeleteRecord();
+
+// The operator's administrator right (CurrentUserIsAdmin).
+bool CurrentUserAdmin();
+// True with the right; otherwise the warning "需要管理员权限,请使用管理员用户登陆" and false.
+bool RequireAdminRight();
+
+// The error box of a failed change: head (e.g. "保存失败!\r\n") followed by the database's
+// message from FbLastError.
+void ShowChangeFailure(const QString &head);
+
+// Copies every row of an open query into dest (its rows and fields replaced), the query's
+// current row kept. Integer columns become 64-bit integer fields, floating columns float
+// fields, everything else text.
+void CopyQueryRows(const TFireBirdQuery &query, TDataSet &dest);
+// Walks the query to the row whose field equals the value; false when none does.
+bool LocateQueryRow(TFireBirdQuery &query, const QString &fieldName, qint64 value);
