@@ -42,6 +42,7 @@
 
 bool QuickFontMode = false;
 std::function<void(QWidget *designer)> LoadDataSourceBindingLists;
+std::function<void(QWidget *designer)> OpenDataSourceWindow;
 
 namespace {
 
@@ -398,6 +399,13 @@ void TFrmDesign::LoadBindingLists()
     // The dictionary and outside-data-source lists of the binding group.
     if (LoadDataSourceBindingLists)
         LoadDataSourceBindingLists(this);
+}
+
+void TFrmDesign::DataSourceWindowRequest()
+{
+    if (OpenDataSourceWindow)
+        OpenDataSourceWindow(this);
+    LoadBindingLists();
 }
 
 void TFrmDesign::ApplyTemplateType()

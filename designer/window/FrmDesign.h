@@ -47,9 +47,11 @@ struct TFontChoice
     bool Bold = false;
 };
 
-// The hook of the binding group's outside data sources; set by the unit that provides them.
-// Until one is set the binding group offers no data sources.
+// The hooks of the binding group's outside data sources, set by the unit that provides them:
+// filling the group's source lists, and the data-source window ("外部数据源设置"). Until they are
+// set the binding group offers no data sources.
 extern std::function<void(QWidget *designer)> LoadDataSourceBindingLists;
+extern std::function<void(QWidget *designer)> OpenDataSourceWindow;
 
 // The template designer: one window editing one template's page and header.
 class TFrmDesign : public QDialog
@@ -61,6 +63,8 @@ public:
 
     // Called by the main window in this order.
     void LoadBindingLists();
+    // The binding group's request for the data-source window; the lists are read again after it.
+    void DataSourceWindowRequest();
     TEditPanels *LoadDesignSurface(const QString &pageXml);
     void ApplyTemplateType();
     void SetFormulaEnabled(bool on);

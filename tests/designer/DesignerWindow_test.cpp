@@ -2,6 +2,8 @@
 
 #include "designer/window/DesignFormat.h"
 #include "inspector/grid/Inspector.h"
+#include "inspector/grid/InspectorItems.h"
+#include "printmodel/model/PropCaptions.h"
 #include "printmodel/page/TemplateXml.h"
 
 #include <QComboBox>
@@ -163,6 +165,18 @@ TEST_F(DesignerWindow, FormattingWorksOnTheControlsOwnState)
     EXPECT_EQ(Designer->GroupBox1->title(), QStringLiteral("数据绑定(此控件不支持)\r\n请用鼠标选择一个模版上的组件"));
     EXPECT_TRUE(Designer->StatusPanel0->text().endsWith(QStringLiteral("[按上方的删除组件按钮删除]")));
     EXPECT_GT(Designer->Inspector->Root()->Count(), 0) << "the grid shows the label";
+
+    // A left press on a row shows its property's hint under the grid; rows carry captions.
+    ASSERT_NE(Draw("EditBtn", {300, 200, 120, 24}), nullptr);
+    TJvCustomInspectorItem *category = Designer->Inspector->Root()->Item(0);
+    TJvCustomInspectorItem *hinted = nullptr;
+    for (int i = 0; i < category->Count() && !hinted; ++i)
+        if (!category->Item(i)->Hidden() && !GetPropHint(category->Item(i)->Name()).isEmpty())
+            hinted = category->Item(i);
+    ASSERT_NE(hinted, nullptr);
+    EXPECT_EQ(hinted->DisplayName(), GetPropCaption(hinted->Name()));
+    Designer->Inspector->OnEditorMouseDown(Designer->Inspector, hinted, Qt::LeftButton, Qt::NoModifier, 5, 5);
+    EXPECT_EQ(Designer->PropertyHelpLbl->text(), GetPropHint(hinted->Name()));
 }
 
 TEST_F(DesignerWindow, RememberedBoundsGoOntoAnotherControl)

@@ -89,6 +89,8 @@ protected:
         ShowDesignerHook = nullptr;
         PrepareDesignerHook = nullptr;
         QuickFontMode = false;
+        PrintRoad() = TPrintRoad();
+        AppSettings = TProgramSettings();
     }
 
     QWidget *RunControl(const char *className, const QRect &rect) const
@@ -233,8 +235,6 @@ TEST_F(DesignerHandOff, DesignedControlsComeBackOnTheRunPanelAndPrintAtTheirPlac
     EXPECT_TRUE(stray.isEmpty()) << "ink outside the controls at " << stray.x() << "," << stray.y() << " "
                                  << stray.width() << "x" << stray.height();
     page.save(QStringLiteral(QAP_BINARY_DIR "/screenshots/designed-print.png"));
-    PrintRoad() = TPrintRoad();
-    AppSettings = TProgramSettings();
 }
 
 }   // namespace
