@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -599,6 +600,15 @@ void TFrmDesign::reject()
         QDialog::reject();
 }
 
+void TFrmDesign::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TFrmDesign::MarkLoaded()
 {
     LoadedPageXml = DesignerPage ? SavePageToXml(DesignerPage.get()) : QString();
@@ -816,7 +826,7 @@ void TFrmDesign::SupplyAddClass(QObject *, QString &addClass)
 void TFrmDesign::DelBtnClick()
 {
     QWidget *control = SelectedControl;
-    if (!control || !SelectedElement)
+    if (!control || !SelectedElement || ElementOf(control) != SelectedElement)
         return;
     const QString id = SelectedElement->GetID().trimmed();
     if (ExprEnabled && !id.isEmpty() && ExprText.contains(id, Qt::CaseInsensitive)) {
@@ -875,8 +885,9 @@ bool TFrmDesign::LoadBackgroundFile(const QString &fileName)
 
 QWidget *TFrmDesign::SelectedVisibleControl() const
 {
+    // Only a print control: after Esc the page panel itself is the selection.
     QWidget *control = SelectedControl;
-    return control && !control->isHidden() ? control : nullptr;
+    return control && !control->isHidden() && ElementOf(control) ? control : nullptr;
 }
 
 void TFrmDesign::FontComboBoxClick()

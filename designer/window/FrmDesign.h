@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -176,6 +177,8 @@ public:
 
 protected:
     void reject() override;
+    // Esc belongs to the design surface (it selects the parent); it never closes the designer.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void BuildWindow();

@@ -42,6 +42,10 @@ TEST_F(DesignerWindow, DelKeyOnlyExplainsAndTheFormulaKeepsItsControl)
     ASSERT_NE(edit, nullptr);
     const QString id = ElementOf(edit)->GetID();
     ASSERT_FALSE(id.isEmpty());
+    QTest::keyClick(Panel(), Qt::Key_Escape);
+    EXPECT_TRUE(Designer->isVisible()) << "Esc does not close the designer";
+    EXPECT_TRUE(Boxes.BoxTexts().isEmpty());
+    Surface()->SetSelection({edit});
     QTest::keyClick(Panel(), Qt::Key_Delete);
     ASSERT_EQ(Boxes.CallsOf(QStringLiteral("box")).size(), 1);
     EXPECT_EQ(Boxes.CallsOf(QStringLiteral("box")).first().Text, QStringLiteral("请使用[删除组件]按钮删除，不支持Del键"));
@@ -191,6 +195,14 @@ TEST_F(DesignerWindow, RememberedBoundsGoOntoAnotherControl)
     Designer->cPosBtn[1]->click();
     EXPECT_TRUE(Designer->cPosBtn[6]->isEnabled());
     EXPECT_EQ(Designer->cPosBtn[2]->toolTip(), QStringLiteral("根据保存的组件信息，快速设置选择组件的长度为:200"));
+    // Esc selects the page itself: the remembered bounds never go onto the page.
+    QTest::keyClick(Panel(), Qt::Key_Escape);
+    EXPECT_EQ(Designer->SelectedControl, Panel());
+    const QSize page = Panel()->size();
+    Designer->cPosBtn[4]->click();
+    Designer->cPosBtn[6]->click();
+    EXPECT_EQ(Panel()->size(), page);
+    EXPECT_EQ(Panel()->pos(), QPoint(0, 0));
     Surface()->SetSelection({b});
     Designer->UpdateSelectionPanels(Surface());
     struct TCase
