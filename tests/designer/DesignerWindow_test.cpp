@@ -197,6 +197,8 @@ TEST_F(DesignerWindow, RememberedBoundsGoOntoAnotherControl)
     EXPECT_EQ(Designer->cPosBtn[2]->toolTip(), QStringLiteral("根据保存的组件信息，快速设置选择组件的长度为:200"));
     // Esc selects the page itself: the remembered bounds never go onto the page.
     QTest::keyClick(Panel(), Qt::Key_Escape);
+    ASSERT_EQ(Surface()->GetSelection(), TJvDesignObjectArray{Panel()});
+    Designer->UpdateSelectionPanels(Surface());
     EXPECT_EQ(Designer->SelectedControl, Panel());
     const QSize page = Panel()->size();
     Designer->cPosBtn[4]->click();
