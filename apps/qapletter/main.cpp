@@ -1,19 +1,22 @@
 #include "common/base/AppConstants.h"
 #include "common/base/CommonServices.h"
 #include "common/base/Log.h"
+#include "mainwindow/app/QapApplication.h"
+#include "mainwindow/app/TerminationSignals.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "printmodel/controls/RegisterControls.h"
 
-#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    TQapApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("QapLetter"));
     app.setApplicationVersion(AppFileVersion);
     StartCommonServices();
     RegisterPrintControls();
     LogInfo(QStringLiteral("QapLetter 启动, 版本 ") + AppFileVersion + AppVersionSuffix);
+    // SIGTERM and SIGINT end the program cleanly; installed again after each database connection.
+    TTerminationSignals::Instance().Install();
 
     int rc = 0;
     {

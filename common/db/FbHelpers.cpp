@@ -1,16 +1,22 @@
 #include "FbHelpers.h"
 
+#include "FbEngineRoot.h"
+
 #include "FbInternal.h"
 #include "SettingsStore.h"
 #include "common/base/AppFolder.h"
 #include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/LogGuard.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 QString FbLastError;
 TFireBirdTransaction FbTransaction;
@@ -116,6 +122,10 @@ bool TFireBirdTransaction::StartTransaction()
 {
     if (m_active)
         return true;
+    if (m_retained) {
+        m_active = true;
+        return true;
+    }
     QSqlDatabase db = FbConnect();
     if (!db.isOpen()) {
         FbLastError = kCrLf + QStringLiteral("Database is not open");
@@ -126,6 +136,7 @@ bool TFireBirdTransaction::StartTransaction()
         return false;
     }
     m_active = true;
+    ++m_generation;
     return true;
 }
 
@@ -134,6 +145,8 @@ bool TFireBirdTransaction::Commit()
     if (!m_active)
         return true;
     m_active = false;
+    m_retained = false;
+    ++m_generation;
     QSqlDatabase db = FbConnect();
     if (!db.commit()) {
         FbLastError = kCrLf + FbErrorText(db.lastError());
@@ -148,7 +161,77 @@ void TFireBirdTransaction::Rollback()
     if (!m_active)
         return;
     m_active = false;
+    m_retained = false;
+    ++m_generation;
     FbConnect().rollback();
+}
+
+bool TFireBirdTransaction::CommitRetaining()
+{
+    if (!m_active)
+        return true;
+    bool ok = false;
+    {
+        QSqlQuery query(FbConnect());
+        ok = query.exec(QStringLiteral("COMMIT RETAIN"));
+        if (!ok)
+            FbLastError = kCrLf + FbErrorText(query.lastError());
+    }
+    if (!ok) {
+        // Nothing is committed: the unit ends as a failed commit does.
+        m_active = false;
+        m_retained = false;
+        ++m_generation;
+        FbConnect().rollback();
+        return false;
+    }
+    m_active = false;
+    m_retained = true;
+    return true;
+}
+
+void TFireBirdTransaction::EndRetained()
+{
+    if (!m_retained || m_active)
+        return;
+    m_retained = false;
+    ++m_generation;
+    QSqlDatabase db = FbConnect();
+    if (!db.commit())
+        db.rollback();
+}
+
+namespace {
+struct TKept
+{
+    std::unique_ptr<QSqlQuery> Query;
+    quint64 Generation = 0;
+};
+std::map<QString, TKept> &KeptQueries()
+{
+    static std::map<QString, TKept> kept;
+    return kept;
+}
+} // namespace
+
+QSqlQuery *KeptQuery(const QString &sql)
+{
+    if (!FbTransaction.InTransaction()) {
+        FbLastError = kCrLf + QStringLiteral("kept statements need a transaction");
+        return nullptr;
+    }
+    TKept &kept = KeptQueries()[sql];
+    if (kept.Query && kept.Generation == FbTransaction.Generation())
+        return kept.Query.get();
+    kept.Query = std::make_unique<QSqlQuery>(FbConnect());
+    if (!kept.Query->prepare(FbStatementText(sql))) {
+        FbLastError = kCrLf + FbErrorText(kept.Query->lastError());
+        kept.Query.reset();
+        KeptQueries().erase(sql);
+        return nullptr;
+    }
+    kept.Generation = FbTransaction.Generation();
+    return kept.Query.get();
 }
 
 void TFireBirdSqlScript::ExecuteScript()
@@ -169,6 +252,7 @@ QVariant monitorValue(const QString &sql)
         if (query.RecordCount() > 0)
             return query.FieldValue(0);
     } catch (const EFireBirdError &) {
+        LogCurrentException(QStringLiteral("读取监控值"));
     }
     return QVariant();
 }
@@ -192,6 +276,7 @@ double TFireBirdDatabaseInfo::OdsVersion() const
             return query.FieldAsInteger(QStringLiteral("MON$ODS_MAJOR")) + minor / (minor < 10 ? 10.0 : 100.0);
         }
     } catch (const EFireBirdError &) {
+        LogCurrentException(QStringLiteral("读取数据库 ODS 版本"));
     }
     return 0.0;
 }
@@ -203,8 +288,12 @@ QString TFireBirdDatabaseInfo::DBFileName() const
 
 qint64 TFireBirdDatabaseInfo::CurrentMemory() const
 {
-    return monitorValue(QStringLiteral("select m.MON$MEMORY_USED from MON$MEMORY_USAGE m "
-                                       "join MON$DATABASE d on m.MON$STAT_ID = d.MON$STAT_ID"))
+    // The engine runs in SuperClassic mode, where the database level may report nothing: then
+    // this attachment's own figure counts.
+    return monitorValue(QStringLiteral("select max(m.MON$MEMORY_USED) from MON$MEMORY_USAGE m "
+                                       "where m.MON$STAT_ID in (select d.MON$STAT_ID from MON$DATABASE d) "
+                                       "or m.MON$STAT_ID in (select a.MON$STAT_ID from MON$ATTACHMENTS a "
+                                       "where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION)"))
         .toLongLong();
 }
 
@@ -216,6 +305,12 @@ bool TFireBirdDatabaseInfo::ForcedWrites() const
 void OpenFireBirdDb(const QString &relativeName)
 {
     CloseFireBirdDb();
+    // The engine reads its root and lock folder when it starts: before the first connection.
+    static const bool engineReady = [] {
+        PrepareFirebirdEngine();
+        return true;
+    }();
+    (void)engineReady;
 
     TIniFile &ini = ConfigIni();
     const bool singleClient = ini.ReadBool(QStringLiteral("Client"), QStringLiteral("SingleClient"), true);
@@ -259,6 +354,7 @@ void OpenFireBirdDb(const QString &relativeName)
 void CloseFireBirdDb()
 {
     ReleaseConfigCache();
+    KeptQueries().clear();
     for (TFireBirdQuery **query : sharedQueries)
         ReleaseAndClear(*query);
     ReleaseAndClear(FbScript);
@@ -268,11 +364,15 @@ void CloseFireBirdDb()
             QSqlDatabase db = FbConnect();
             if (FbTransaction.InTransaction())
                 db.rollback();
+            else if (FbTransaction.m_retained)
+                db.commit();
             db.close();
         }
         QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
     }
     FbTransaction.m_active = false;
+    FbTransaction.m_retained = false;
+    ++FbTransaction.m_generation;
 }
 
 TFireBirdQuery *NewFireBirdQuery()
@@ -424,6 +524,7 @@ void FillNameIdList(const QString &sql, const QString &nameField, const QString 
             for (query->First(); !query->Eof(); query->Next())
                 list->append({query->FieldAsString(nameField).trimmed(), query->FieldAsInteger(idField)});
         } catch (const EFireBirdError &) {
+            LogCurrentException(QStringLiteral("读取列表"));
         }
     }
     ReleaseFireBirdQuery(query);
@@ -458,6 +559,7 @@ void RecordToText(const TFireBirdQuery *dataSet, QString &text)
             const QVariant v = dataSet->FieldValue(i);
             text += QLatin1Char(' ') + (v.isNull() ? QString() : v.toString());
         } catch (const EFireBirdError &) {
+            LogCurrentException(QStringLiteral("记录转文字"));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/config/FrmConfig.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/model/ControlSettings.h"
 #include "waybill/settings/ProgramSettings.h"
 
@@ -121,15 +122,21 @@ TFrmConfig::TFrmConfig(QWidget *parent)
     for (QCheckBox *box : {ChkPaperWidthComp, ChkLandscape, ChkStripPhone, ChkRoutingMark, ChkNoPrintRecords})
         layout->addWidget(box);
 
-    auto *csv = new QHBoxLayout;
+    // (G) on its row, its two field names on the row below, wide enough for their texts.
     ChkCsvChanged = NewCheck(QStringLiteral("(G).淘宝导出的CSV文件，自动使用修改后的收货地址"), this);
+    layout->addWidget(ChkCsvChanged);
+    auto *csv = new QHBoxLayout;
+    csv->setContentsMargins(22, 0, 0, 0);
     EdtOldAddrField = new QLineEdit(this);
     EdtNewAddrField = new QLineEdit(this);
-    csv->addWidget(ChkCsvChanged);
+    for (QLineEdit *edit : {EdtOldAddrField, EdtNewAddrField})
+        edit->setMinimumWidth(170);
     csv->addWidget(new QLabel(QStringLiteral("原地址字段名称"), this));
     csv->addWidget(EdtOldAddrField);
+    csv->addSpacing(12);
     csv->addWidget(new QLabel(QStringLiteral("新地址字段名称"), this));
     csv->addWidget(EdtNewAddrField);
+    csv->addStretch();
     layout->addLayout(csv);
     ChkExcelAutomation = NewCheck(
         QStringLiteral("(H).优先使用Microsoft Excel读取Excel文件和CSV文件(最多64列，1万行,同名的列，可能会被忽略)"), this);
@@ -157,10 +164,7 @@ TFrmConfig::TFrmConfig(QWidget *parent)
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnIeAddr, &QPushButton::clicked, this, &TFrmConfig::BtnIeAddrClick);
 
-    try {
-        LoadSettings();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("读取设置"), [&] { LoadSettings(); });
 }
 
 void TFrmConfig::LoadSettings()

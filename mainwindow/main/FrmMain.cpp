@@ -1,6 +1,7 @@
 #include "mainwindow/main/FrmMain.h"
 
 #include "address/recognize/AddressPanel.h"
+#include "common/base/LogGuard.h"
 #include "waybill/print/PrintRoutine.h"
 
 #include <QTimer>
@@ -8,8 +9,12 @@
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/SchemaUpgrade.h"
 #include "waybill/settings/ProgramSettings.h"
+#include "mainwindow/app/ProgramMutex.h"
+#include "mainwindow/app/TerminationSignals.h"
+#include "mainwindow/main/ButtonBalloon.h"
 #include "mainwindow/main/Ribbon.h"
 #include "mainwindow/handoff/DesignerHandOff.h"
+#include "waybill/print/PrintRoutine.h"
 #include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/templates/TemplateManager.h"
 
@@ -77,8 +82,8 @@ const TCommandDef kCommands[] = {
     {0, "PNGButton30", "地址识别", "将淘宝地址复制到剪贴板，点此按钮", &TFrmMain::PNGButton30Click, true, 0xffd9534f},
     {0, "PNGButton8", "加入QQ群", "加入QQ群和其他用户交换模版", &TFrmMain::PNGButton8Click, true, 0xff17a2b8},
     {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, true, 0xff8e5bd0},
-    {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, false, 0xff3aa757},
-    {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, false, 0xff3aa757},
+    {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, true, 0xff3aa757},
+    {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, true, 0xff3aa757},
     {1, "PNGButton26", "自动下载模板", "下载模板", &TFrmMain::PNGButton26Click, true, 0xff2f7ed8},
     {2, "PNGButton16", "Excel设置", "设置关联的外部Excel文件", &TFrmMain::PNGButton16Click, false, 0xff3aa757},
     {2, "PNGButton17", "寄件人信息", "字典表设置", &TFrmMain::PNGButton17Click, true, 0xffe08a1e},
@@ -99,7 +104,7 @@ const TCommandDef kCommands[] = {
     {-1, "PNGButton15", "商品资料", "", &TFrmMain::PNGButton15Click, true, 0xff6c757d},
     {-1, "PNGButton19", "客户资料", "", &TFrmMain::PNGButton19Click, true, 0xff6c757d},
     {-1, "PNGButton9", "加入QQ群", "", &TFrmMain::PNGButton9Click, true, 0xff6c757d},
-    {-1, "PNGButton18", "开单打印", "", &TFrmMain::PNGButton1Click, false, 0xff6c757d},
+    {-1, "PNGButton18", "开单打印", "", &TFrmMain::PNGButton1Click, true, 0xff6c757d},
     {-1, "PNGButton21", "月结|对帐", "", &TFrmMain::PNGButton21Click, true, 0xff6c757d},
     {-1, "PNGButton45", "库存入库查询", "", &TFrmMain::PNGButton45Click, true, 0xff6c757d},
     {-1, "PNGButton14", "银行信息", "", &TFrmMain::DoNothingClick, true, 0xff6c757d},
@@ -187,7 +192,7 @@ void TFrmMain::BuildWindow()
     links->addWidget(WebLink_BarCode, 3, 0, 1, 2);
     auto *search = new QHBoxLayout;
     SearchEdit = new QLineEdit(XPanel9);
-    SearchEdit->setPlaceholderText(QStringLiteral("输入模板名称或拼音首字母"));
+    SearchEdit->setPlaceholderText(QStringLiteral("查找摸板 例：韵达 YD"));
     BtnDocSearch = new QPushButton(QStringLiteral("查找"), XPanel9);
     search->addWidget(SearchEdit);
     search->addWidget(BtnDocSearch);
@@ -296,10 +301,8 @@ void TFrmMain::FormCreate(const QStringList &arguments)
 {
     ToolsPanel->setFixedHeight(80);
     resize(1020, height());
-    try {
-        EnsureAddressParserRegistered();
-    } catch (...) {
-    }
+    ProgramMutex = std::make_unique<TProgramMutex>();
+    RunLogged(QStringLiteral("注册地址解析"), [&] { EnsureAddressParserRegistered(); });
     AddressPanel->Timer2->start();   // the browser hand-over poll
     setWindowState(windowState() | Qt::WindowMaximized);
     PromotionChoice = PromotionIndex(QDate::currentDate().day());
@@ -312,6 +315,7 @@ void TFrmMain::FormCreate(const QStringList &arguments)
         LoadRegionLists();
         LoadSurnameList();
     } catch (...) {
+        LogCurrentException(QStringLiteral("读取地区和姓氏列表"));
     }
     if (arguments.join(QLatin1Char(' ')).toUpper().contains(QStringLiteral("COPYRIGHT")))
         ShowCopyrightNotice();
@@ -330,11 +334,19 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     LoadStartupSettings();
     try {
         RegionTreeData = std::make_unique<TInetMemoryDataSet>();
-        LoadRegionTreeData(*RegionTreeData);
-    } catch (...) {
+        if (LoadRegionTreeData(*RegionTreeData))
+            Templates->Hooks.RegionRows = RegionTreeData.get();
+        else
+            LogError(QStringLiteral("Region tree not loaded: ") + FbLastError);
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("Region tree not loaded: ") + QString::fromLocal8Bit(e.what()));
     }
 
     MainForm = this;
+    // After print and quick print, while the program is new to its user.
+    PrintRoad().OffsetBalloon = [this] {
+        ShowButtonBalloon(RunPanel->OffsetAnchor(), QStringLiteral("提示"), QStringLiteral("点此设置打印偏移"), 15000);
+    };
     CachedImageHook = [this](const QString &key) { return ReadPrintDataCache(key); };
 
     RunPanel->CollapseDataPanel();
@@ -351,14 +363,8 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     RunPanel->SetPricePanelVisible(false);
     setWindowState(windowState() | Qt::WindowMaximized);
     LoadCourierNames();
-    try {
-        StartTemplateUpdater(false);
-    } catch (...) {
-    }
-    try {
-        ImportUpdatedTemplates();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("启动模板更新"), [&] { StartTemplateUpdater(false); });
+    RunLogged(QStringLiteral("导入更新的模板"), [&] { ImportUpdatedTemplates(); });
     RunPanel->ShowAddressParserOption();
     RunPanel->SetAutoPrint(true);
 }
@@ -377,6 +383,8 @@ void TFrmMain::OpenDatabase()
         LogError(QStringLiteral("连接数据库失败: ") + e.Message());
         throw EProgramExit(ExitDatabaseOpenFailed);
     }
+    // The engine put its own signal handlers in place when it started.
+    ReinstallTerminationHandlers();
 }
 
 void TFrmMain::ShowCopyrightNotice()
@@ -506,7 +514,11 @@ void TFrmMain::FormDestroy()
         return;
     m_destroyed = true;
     if (MainForm == this) {
+        PrintRoad().OffsetBalloon = nullptr;
+        if (TBalloonHint *hint = BalloonHint(); hint->Anchor() && RunPanel->isAncestorOf(hint->Anchor()))
+            hint->hide();
         CachedImageHook = nullptr;
         MainForm = nullptr;
     }
+    ProgramMutex.reset();
 }

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -25,6 +26,7 @@ class TRibbon;
 class TRunPanel;
 struct TPrintRunOptions;
 class TTemplateManager;
+class TProgramMutex;
 
 // The program's main window: ribbon with every command, template list on the left, run panel
 // on the right, status bar below.
@@ -90,6 +92,10 @@ public:
     QPushButton *PNGButton41 = nullptr;
 
     int PromotionChoice = 0;
+    // Chooses the .fbk file of the restore command (a file dialog unless a test replaces it).
+    std::function<QString()> AskRestoreFile;
+    // The program's named lock, held from creation to destruction.
+    std::unique_ptr<TProgramMutex> ProgramMutex;
     // The template list and the open template (made with the window).
     TTemplateManager *Templates = nullptr;
 

@@ -2,6 +2,7 @@
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/TemplateUpdaterStart.h"
 #include "mainwindow/handoff/DesignerHandOff.h"
+#include "mainwindow/app/DatabaseBackup.h"
 
 #include "waybill/settings/AppGlobals.h"
 #include "mainwindow/config/FrmConfig.h"
@@ -20,6 +21,7 @@
 #include "common/ui/SingleTableEditFrm.h"
 
 #include <QApplication>
+#include <QFileDialog>
 
 void TFrmMain::NotAvailable(const QString &caption)
 {
@@ -129,22 +131,37 @@ void TFrmMain::PNGButton43Click()
 
 void TFrmMain::N26Click()
 {
-    if (AppMessageBox(nullptr, QStringLiteral("备份前要关闭程序。\r\n选择[是]关闭程序并执行备份"), QStringLiteral("提示"),
-                      MB_YESNO | MB_ICONINFORMATION) != IDYES)
-        return;
-    StartProgram(AppFilePath(BackupToolFileName));
-    AppClosing = true;
-    QApplication::exit(0);
+    ShowWait(QStringLiteral("备份数据库..."));
+    const TBackupResult result = TDatabaseBackup().Backup();
+    HideWait();
+    if (result.Ok)
+        InfoBox(QStringLiteral("数据库已备份到:\r\n") + result.File);
+    else
+        ErrorBox(QStringLiteral("备份数据库失败:\r\n") + result.Message, true);
 }
 
 void TFrmMain::N27Click()
 {
-    if (AppMessageBox(nullptr, QStringLiteral("还原前要关闭程序。\r\n选择[是]关闭程序并执行还原"), QStringLiteral("提示"),
-                      MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    const QString file = AskRestoreFile ? AskRestoreFile()
+                                        : QFileDialog::getOpenFileName(this, QStringLiteral("选择要还原的备份文件"),
+                                                                       TDatabaseBackup::BackupFolder(),
+                                                                       QStringLiteral("数据库备份 (*.fbk *.FBK)"));
+    if (file.isEmpty())
         return;
-    StartProgram(AppFilePath(RestoreToolFileName));
-    AppClosing = true;
-    QApplication::exit(0);
+    if (AppMessageBox(nullptr,
+                      QStringLiteral("还原将用备份替换当前数据库，当前数据库另存为带日期的副本。\r\n确定要还原?\r\n") + file,
+                      QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    ShowWait(QStringLiteral("还原数据库..."));
+    const TBackupResult result = TDatabaseBackup().Restore(file);
+    HideWait();
+    if (!result.Ok) {
+        ErrorBox(QStringLiteral("还原数据库失败，数据库未改变:\r\n") + result.Message, true);
+        return;
+    }
+    Templates->ClearTemplateTree();
+    LoadTemplateTree();
+    InfoBox(QStringLiteral("数据库已还原。原数据库保存为:\r\n") + result.File);
 }
 
 void TFrmMain::PNGButton11Click()

@@ -2,6 +2,7 @@
 
 #include "waybill/settings/AppGlobals.h"
 #include "mainwindow/app/RunCounter.h"
+#include "mainwindow/app/TerminationSignals.h"
 #include "mainwindow/main/FrmMain.h"
 
 #include "common/base/Log.h"
@@ -40,10 +41,11 @@ int TQapLetterProgram::Exec()
 {
     if (!m_window)
         return 0;
-    const int code = QApplication::exec();
+    // A signal during the start (a box of the start was open) ends the program before the loop.
+    const int code = TerminationRequested() ? 0 : QApplication::exec();
     m_window.reset();
+    CloseFireBirdDb();
     if (code == ExitUpdaterStarted) {
-        CloseFireBirdDb();
         LogInfo(QStringLiteral("QapLetter ends for the template updater"));
         StopLogThread();
     }

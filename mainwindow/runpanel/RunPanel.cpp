@@ -132,6 +132,7 @@ void TRunPanel::ShowOffsets(int left, int top, int realType)
     (realType == 1 ? OffSetRd2 : OffSetRd1)->setChecked(true);
 }
 
+QWidget *TRunPanel::OffsetAnchor() const { return XEdit3; }
 QString TRunPanel::OffsetXText() const { return XEdit3->text(); }
 QString TRunPanel::OffsetYText() const { return XEdit4->text(); }
 QString TRunPanel::OffsetXUnit() const { return Label1->text(); }

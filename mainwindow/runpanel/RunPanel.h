@@ -35,6 +35,9 @@ public:
     bool OffsetInPixels() const;        // "像素(更精确)"
     bool OffsetInMillimetres() const;   // "毫米"
 
+    // Where the balloon pointing new users at the offsets stands: the horizontal offset edit.
+    QWidget *OffsetAnchor() const;
+
     // The open template's real size line.
     void SetDocInfo(const QString &text);
     QString DocInfo() const;

@@ -260,20 +260,50 @@ int ImportWaitingTemplates()
     files.removeDuplicates();
     for (const QString &name : files) {
         const QString path = QDir(folder).filePath(name);
+        const auto skip = [&path](const QString &reason) {
+            LogError(QStringLiteral("Waiting template %1 skipped: %2").arg(path, reason));
+        };
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
+            skip(QStringLiteral("cannot be opened: ") + file.errorString());
             continue;
+        }
         const QByteArray head = file.read(DataPacketHeaderBytes);
-        if (head.size() <= 760 || !signatureMatches(head) || file.size() != claimedSize(head)
-            || int32At(head, DataPacketOffset::PacketType) != TemplatePacketType || file.size() > TemplateFileMax)
+        if (head.size() <= 760) {
+            skip(QStringLiteral("shorter than its header (%1 bytes)").arg(head.size()));
             continue;
+        }
+        if (!signatureMatches(head)) {
+            skip(QStringLiteral("not a template exchange file (signature)"));
+            continue;
+        }
+        if (file.size() != claimedSize(head)) {
+            skip(QStringLiteral("size %1 differs from the %2 bytes its header names").arg(file.size()).arg(claimedSize(head)));
+            continue;
+        }
+        if (int32At(head, DataPacketOffset::PacketType) != TemplatePacketType) {
+            skip(QStringLiteral("application id %1, not %2").arg(int32At(head, DataPacketOffset::PacketType)).arg(TemplatePacketType));
+            continue;
+        }
+        if (file.size() > TemplateFileMax) {
+            skip(QStringLiteral("larger than %1 bytes").arg(TemplateFileMax));
+            continue;
+        }
         file.seek(0);
         const QByteArray packet = file.readAll();
-        if (packet.size() != claimedSize(head) || !VerifyDataPacket(packet, 0))
+        if (packet.size() != claimedSize(head)) {
+            skip(QStringLiteral("read %1 of %2 bytes").arg(packet.size()).arg(claimedSize(head)));
             continue;
+        }
+        if (!VerifyDataPacket(packet, 0)) {
+            skip(QStringLiteral("digest differs: the file is damaged"));
+            continue;
+        }
         const std::optional<TDataPacketInfo> info = GetDataPacketInfo(packet);
-        if (!info)
+        if (!info) {
+            skip(QStringLiteral("header unreadable"));
             continue;
+        }
         const QString title = info->Title.trimmed();
         bool present = false;
         for (const QString &t : installed)
@@ -284,13 +314,20 @@ int ImportWaitingTemplates()
             TTemplateImporter importer;
             importer.Silent = true;
             importer.LoadImportCategories();
-            if (!importer.ChooseFile(path))
+            if (!importer.ChooseFile(path)) {
+                skip(QStringLiteral("refused by the import checks"));
                 continue;
+            }
             importer.Title = title;
             importer.ChosenCategory = importer.FindCategory(importer.CategoryText);
             if (importer.Import())
                 ++imported;
+            else
+                skip(QStringLiteral("import failed"));
+        } catch (const std::exception &e) {
+            skip(QString::fromLocal8Bit(e.what()));
         } catch (...) {
+            skip(QStringLiteral("unknown error"));
         }
     }
     HideWait();

@@ -55,11 +55,18 @@ TTemplateManager::TTemplateManager(const TTemplateWidgets &widgets, QObject *par
             SelectAndOpen(item);
         });
         connect(W.Tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { SelectAndOpen(item); });
-        connect(W.Tree, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *item) {
-            if (static_cast<TRPNode *>(item)->Rec.Kind == 1)
-                item->setIcon(0, QIcon());
-        });
+        // An open category shows the open folder (image 1), a closed one the closed folder.
+        connect(W.Tree, &QTreeWidget::itemExpanded, this, &UpdateCategoryIcon);
+        connect(W.Tree, &QTreeWidget::itemCollapsed, this, &UpdateCategoryIcon);
+        // The selected node is drawn in blue.
+        QPalette pal = W.Tree->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::Highlight, QColor(220, 234, 252));
+            pal.setColor(group, QPalette::HighlightedText, Qt::blue);
+        }
+        W.Tree->setPalette(pal);
     }
+    Hooks.CellButtonGlyph = CellButtonPicture();
     if (W.Recent)
         connect(W.Recent, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem *item) { RecentLinkClick(item->data(Qt::UserRole).toString()); });

@@ -156,6 +156,14 @@ private:
     QPointer<TFrmSearch> FSearch;
 };
 
+// The pictures of the tree's image list: 0 closed and 1 open category, 2 template, 4 to 19 one
+// courier each.
+QIcon TreeImage(int index);
+// A category node shows the open folder while it is expanded, the closed one otherwise.
+void UpdateCategoryIcon(QTreeWidgetItem *node);
+// The picture of the cell buttons of zip-code and identity-card cells.
+QIcon CellButtonPicture();
+
 class TFrmMain;
 // The widgets of the main window that the template commands use.
 TTemplateWidgets TemplateWidgetsOf(TFrmMain *window);

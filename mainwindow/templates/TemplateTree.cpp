@@ -5,6 +5,8 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/LogGuard.h"
+#include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
 
 #include <QDir>
@@ -20,9 +22,10 @@ namespace {
 
 const QString kHistory = QStringLiteral("histroy");
 
-// The pictures of the tree's image list: 0 closed and 1 open category, 2 template, 4 to 19 one
-// courier each (a coloured sheet).
-QIcon treeImage(int index)
+} // namespace
+
+// Couriers' pictures are coloured sheets.
+QIcon TreeImage(int index)
 {
     static QHash<int, QIcon> cache;
     auto it = cache.find(index);
@@ -48,7 +51,27 @@ QIcon treeImage(int index)
     return *cache.insert(index, QIcon(pixmap));
 }
 
-} // namespace
+void UpdateCategoryIcon(QTreeWidgetItem *node)
+{
+    auto *rp = static_cast<TRPNode *>(node);
+    if (!rp || rp->Rec.Kind != 1)
+        return;
+    const int index = node->isExpanded() ? 1 : 0;
+    node->setData(0, Qt::UserRole + 1, index);
+    node->setIcon(0, TreeImage(index));
+}
+
+QIcon CellButtonPicture()
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(40, 90, 160));
+    for (int y : {2, 6, 10})
+        p.drawLine(1, y, 10, y);
+    p.end();
+    return QIcon(pixmap);
+}
 
 TRPNode *TTemplateManager::AddNode(QTreeWidgetItem *parent, const TRPItem &item, bool first)
 {
@@ -100,15 +123,11 @@ void TTemplateManager::LoadTemplateTree()
     if (W.Tree) {
         W.Tree->collapseAll();
         W.Tree->expandAll();
+        for (TRPNode *node : AllNodes())
+            UpdateCategoryIcon(node);
     }
-    try {
-        OpenFirstTemplate();
-    } catch (...) {
-    }
-    try {
-        BuildRecentList();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("打开第一个模板"), [&] { OpenFirstTemplate(); });
+    RunLogged(QStringLiteral("最近使用列表"), [&] { BuildRecentList(); });
     // The list of titles for the updater, replaced whole so the updater never reads a part.
     QDir().mkpath(AppFilePath(QStringLiteral("update")));
     QSaveFile docList(AppFilePath(QStringLiteral("update\\DocList.txt")));
@@ -124,8 +143,16 @@ void TTemplateManager::LoadTemplateChildren(QTreeWidgetItem *node)
     auto *parent = static_cast<TRPNode *>(node);
     if (!parent)
         return;
-    if (!FListsOpen || (FCategories.isEmpty() && FTemplates.isEmpty()))
+    if (!FListsOpen || (FCategories.isEmpty() && FTemplates.isEmpty())) {
         OpenTreeQueries();
+        if (!FListsOpen) {
+            const QString error = FbLastError.trimmed();
+            LogError(QStringLiteral("Template lists not read: ") + error);
+            AppMessageBox(nullptr, QStringLiteral("加载模版失败!\r\n产生此问题的原因可能是底图过大\r\n") + error,
+                          QStringLiteral("加载模版失败!"), MB_OK | MB_ICONERROR);
+            return;
+        }
+    }
     auto hasChild = [parent](const QString &innerId) {
         for (int i = 0; i < parent->childCount(); ++i)
             if (static_cast<TRPNode *>(parent->child(i))->Rec.InnerID.trimmed() == innerId.trimmed())
@@ -167,7 +194,7 @@ void TTemplateManager::SetTreeNodeIcons(QTreeWidgetItem *node, int kind)
         index = (rec.ItemType == 0 || rec.ItemType == 1) ? CourierIconIndex(node->text(0).trimmed()) : 2;
     }
     node->setData(0, Qt::UserRole + 1, index);
-    node->setIcon(0, treeImage(index));
+    node->setIcon(0, TreeImage(index));
     QFont f = node->font(0);
     f.setBold(kind != 0 && static_cast<TRPNode *>(node)->Rec.Id < 20);
     node->setFont(0, f);

@@ -91,7 +91,7 @@ TEST(DatabaseFile, MakeDatabaseLeavesAnExistingFileAndCleansUpAFailure)
     // A copy of the scripts with a broken seed: the run fails loudly and leaves no file.
     const QString broken = dir.filePath(QStringLiteral("db"));
     QDir().mkpath(broken);
-    for (const char *name : {"make-database", "schema.sql", "seed.sql", "regions.sql"}) {
+    for (const char *name : {"make-database", "firebird-env", "schema.sql", "seed.sql", "regions.sql"}) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(QAP_SOURCE_DIR "/db/") + QLatin1String(name),
                                 broken + QLatin1Char('/') + QLatin1String(name)));
     }

@@ -1,5 +1,7 @@
 #include "StartupSupport.h"
 
+#include "mainwindow/main/ButtonBalloon.h"
+#include "printmodel/controls/RegisterControls.h"
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
@@ -7,6 +9,7 @@
 #include "waybill/print/PrintRoutine.h"
 #include "mainwindow/templates/TemplateManager.h"
 
+#include "common/base/AppFolder.h"
 #include "common/base/Base64.h"
 #include "common/base/IniFile.h"
 #include "common/ui/MyLinkEx.h"
@@ -19,6 +22,7 @@
 #include "common/ui/SingleTableEditFrm.h"
 #include "support/ScratchDb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -34,6 +38,7 @@ class MainWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
+        RegisterPrintControls();   // as the program's entry point does
         ASSERT_EQ(program.Start({}, true), 0);
         window = program.MainWindow();
         ASSERT_NE(window, nullptr);
@@ -108,22 +113,58 @@ TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
         ASSERT_EQ(boxes.BoxTexts().size(), 1) << name;
         EXPECT_TRUE(boxes.BoxTexts().first().contains(button->Caption())) << name;
     }
-    for (const char *name : {"PNGButton1", "PNGButton3", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43"})
+    // Every command whose work is built can be reached.
+    for (const char *name : {"PNGButton1", "PNGButton3", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43", "PNGButton5",
+                             "PNGButton4", "PNGButton18"})
         EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_EQ(window->SearchEdit->placeholderText(), QStringLiteral("查找摸板 例：韵达 YD"));
 }
 
-TEST_F(MainWindow, BackupAsksAndStartsTheToolOnlyOnYes)
+TEST_F(MainWindow, BackupWritesADatedFileAndTheProgramKeepsRunning)
 {
-    boxes.BoxAnswers = {IDNO};
+    boxes.Calls.clear();
     emit window->Button(QStringLiteral("PNGButton28"))->clicked();
     EXPECT_TRUE(shell.Programs.isEmpty());
+    EXPECT_FALSE(AppClosing);
+    const QStringList files = QDir(AppFilePath(QStringLiteral("backup"))).entryList({QStringLiteral("*.fbk")});
+    ASSERT_EQ(files.size(), 1) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("QAP_DATA3_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
     ASSERT_EQ(boxes.BoxTexts().size(), 1);
-    EXPECT_EQ(boxes.BoxTexts().first(), QStringLiteral("备份前要关闭程序。\r\n选择[是]关闭程序并执行备份"));
+    EXPECT_TRUE(boxes.BoxTexts().first().startsWith(QStringLiteral("数据库已备份到:")));
+    EXPECT_TRUE(Scalar(QStringLiteral("select count(*) from PP_ITEMS")).isValid()) << "the connection stays open";
+
+    // Restore of that file after a change: the change is gone, the tree is loaded again.
+    Exec({QStringLiteral("update PP_ITEMS set TITLE = 'changed'")});
+    window->AskRestoreFile = [&] { return AppFilePath(QStringLiteral("backup/") + files.first()); };
+    boxes.Calls.clear();
     boxes.BoxAnswers = {IDYES};
     emit window->Button(QStringLiteral("PNGButton29"))->clicked();
-    ASSERT_EQ(shell.Programs.size(), 1);
-    EXPECT_TRUE(shell.Programs.first().endsWith(QStringLiteral("/Morlanth.exe")));
-    EXPECT_TRUE(AppClosing);
+    ASSERT_EQ(boxes.BoxTexts().size(), 2) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.BoxTexts().last().startsWith(QStringLiteral("数据库已还原。"))) << boxes.BoxTexts().last().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE = 'changed'")).toInt(), 0);
+    EXPECT_FALSE(window->Templates->AllNodes().isEmpty());
+    for (TRPNode *node : window->Templates->AllNodes())
+        EXPECT_NE(node->text(0), QStringLiteral("changed"));
+}
+
+TEST_F(MainWindow, PrintAndQuickPrintShowTheOffsetBalloonToNewUsers)
+{
+    ASSERT_NE(CurrentPage, nullptr);
+    CurrentPage->RealWidth = 0;   // every print is refused: the balloon comes after a failure, too
+    for (const char *name : {"PNGButton1", "PNGButton2"}) {
+        BalloonHint()->hide();
+        RunCounter = 5;
+        emit window->Button(QString::fromLatin1(name))->clicked();
+        EXPECT_TRUE(BalloonHint()->isVisible()) << name;
+        EXPECT_EQ(BalloonHint()->Heading(), QStringLiteral("点此设置打印偏移")) << name;
+        EXPECT_EQ(BalloonHint()->Text(), QStringLiteral("提示")) << name;
+        EXPECT_EQ(BalloonHint()->Anchor(), window->RunPanel->OffsetAnchor()) << name;
+    }
+    BalloonHint()->hide();
+    RunCounter = 20;
+    emit window->Button(QStringLiteral("PNGButton1"))->clicked();
+    EXPECT_FALSE(BalloonHint()->isVisible()) << "not after 20 runs";
+    PrintRoad() = TPrintRoad();
 }
 
 TEST_F(MainWindow, OperationLogViewerShowsThisProgramsRows)
@@ -249,6 +290,11 @@ TEST_F(MainWindow, RendersWithItsChineseCaptions)
 {
     window->setWindowState(Qt::WindowNoState);
     window->resize(1280, 760);
+    window->show();
+    QApplication::processEvents();
+    // The sample template open, with a waybill number: no text is covered or cut.
+    const QStringList problems = CoveredOrCutTexts(window);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     const QImage image = window->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1280, 760));

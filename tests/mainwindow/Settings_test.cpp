@@ -1,5 +1,8 @@
 #include "StartupSupport.h"
 
+#include <QApplication>
+#include <QDir>
+
 #include "mainwindow/config/FrmConfig.h"
 #include "waybill/settings/ProgramSettings.h"
 
@@ -120,6 +123,20 @@ TEST_F(Settings, CentreShowsAndStoresTheEdgeValues)
 }
 
 // The print controls read settings 9 and 15 as the start-up and the settings centre leave them.
+// Renders the settings centre at its own size for a person to look at:
+// build/screenshots/settings-centre.png. No option's text is covered or cut.
+TEST_F(Settings, CentreShowsEveryTextWhole)
+{
+    TFrmConfig config;
+    config.show();
+    QApplication::processEvents();
+    const QString folder = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(config.grab().save(folder + QStringLiteral("/settings-centre.png")));
+    const QStringList problems = CoveredOrCutTexts(&config);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Settings, PhoneSymbolsAndPriceDecimalsChangeWhatPrints)
 {
     QWidget page;

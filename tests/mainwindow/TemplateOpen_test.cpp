@@ -1,7 +1,10 @@
 #include "TemplateSupport.h"
 
 #include "common/base/IniFile.h"
+#include "common/data/InetMemoryData.h"
+#include "waybill/settings/ProgramSettings.h"
 #include "printmodel/controls/DateEdit.h"
+#include "printmodel/controls/QapAreaEdit.h"
 #include "printmodel/controls/LetterSN.h"
 #include "printmodel/controls/QapEdit.h"
 #include "printmodel/controls/ZipCodeEdit.h"
@@ -27,6 +30,10 @@ TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
     EXPECT_EQ(CurrentPage->PrintPaperHeight, 127.0);
     EXPECT_EQ(CurrentPage->GetPageWidth(), MmToDesignPixels(231));
     EXPECT_EQ(CurrentPage->PaperFeedLink->text(), QStringLiteral("打印走纸宽:[231.000000] 高:[127.000000]"));
+    // Every page link is as wide as its text, so none is cut or reaches over the next.
+    for (QLabel *link : {static_cast<QLabel *>(CurrentPage->PaperFeedLink), static_cast<QLabel *>(CurrentPage->RangeLink),
+                         static_cast<QLabel *>(CurrentPage->PrinterLink)})
+        EXPECT_EQ(link->width(), link->sizeHint().width()) << link->text().toStdString();
     EXPECT_EQ(box.widget(), CurrentPage->DesignPanel());
 
     struct TPlace
@@ -34,9 +41,9 @@ TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
         const char *Id;
         QRect Rect;
     } places[] = {
-        {"SAMPLE_SENDER_NAME", {60, 90, 160, 24}},     {"SAMPLE_RECIPIENT_ADDRESS", {486, 162, 370, 24}},
-        {"SAMPLE_RECIPIENT_ZIP", {496, 238, 156, 30}}, {"SAMPLE_FREIGHT", {90, 343, 110, 24}},
-        {"SAMPLE_WAYBILL_NO", {626, 23, 220, 24}},
+        {"SAMPLE_SENDER_NAME", {60, 90, 150, 24}},     {"SAMPLE_RECIPIENT_ADDRESS", {486, 162, 344, 24}},
+        {"SAMPLE_RECIPIENT_ZIP", {496, 238, 156, 30}}, {"SAMPLE_FREIGHT", {90, 343, 100, 24}},
+        {"SAMPLE_WAYBILL_NO", {638, 33, 210, 24}},     {"SAMPLE_DESTINATION", {90, 436, 220, 26}},
     };
     for (const TPlace &p : places) {
         QWidget *control = FindControlById(QString::fromLatin1(p.Id));
@@ -44,7 +51,7 @@ TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
         EXPECT_EQ(control->geometry(), p.Rect) << p.Id;
         EXPECT_EQ(control->parentWidget(), CurrentPage->DesignPanel()) << p.Id;
     }
-    EXPECT_EQ(RunControlList().Count(), 17);
+    EXPECT_EQ(RunControlList().Count(), 18);
     auto *sn = qobject_cast<TQapLetterSN *>(FindControlById(QStringLiteral("SAMPLE_WAYBILL_NO")));
     EXPECT_EQ(sn->text(), QStringLiteral("1234500017"));
     auto *freight = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("SAMPLE_FREIGHT")));
@@ -78,7 +85,50 @@ TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
 
     // Opening again releases the old controls first.
     manager->SelectAndOpen(NodeOf(SampleTemplateId));
-    EXPECT_EQ(RunControlList().Count(), 17);
+    EXPECT_EQ(RunControlList().Count(), 18);
+}
+
+TEST_F(TemplateOpen, EditorsAreDressedForTheRunPanel)
+{
+    // Region rows as loaded at start, and the automatic routing mark on.
+    TInetMemoryDataSet regions;
+    ASSERT_TRUE(LoadRegionTreeData(regions));
+    ASSERT_GT(regions.RecordCount(), 3000);
+    manager->Hooks.RegionRows = &regions;
+    AppSettings.RoutingMarkOn = true;
+    manager->LoadTemplateTree();
+    ASSERT_NE(CurrentPage, nullptr);
+
+    auto *area = qobject_cast<TQapAreaEdit *>(FindControlById(QStringLiteral("SAMPLE_DESTINATION")));
+    ASSERT_NE(area, nullptr) << "the sample template has an area edit";
+    ASSERT_NE(area->MemoryData(), nullptr);
+    EXPECT_EQ(area->MemoryData()->RecordCount(), regions.RecordCount());
+    EXPECT_EQ(area->toolTip(), QStringLiteral("关闭自动大头笔-->设置中心-->E项"));
+    EXPECT_TRUE(area->ShowHint);
+    EXPECT_TRUE(area->ShowButton());
+    EXPECT_TRUE(area->GetShowRightBtn());
+    AppSettings.RoutingMarkOn = false;
+    manager->OpenSelectedTemplate();
+    area = qobject_cast<TQapAreaEdit *>(FindControlById(QStringLiteral("SAMPLE_DESTINATION")));
+    EXPECT_EQ(area->toolTip(), QStringLiteral("开启自动大头笔-->设置中心-->E项"));
+
+    // Cell buttons of zip-code cells: "..." and a picture.
+    for (const char *id : {"SAMPLE_SENDER_ZIP", "SAMPLE_RECIPIENT_ZIP"}) {
+        auto *zip = dynamic_cast<TPCustomZipCodeEdit *>(FindControlById(QString::fromLatin1(id)));
+        ASSERT_NE(zip, nullptr) << id;
+        ASSERT_NE(zip->Button(), nullptr) << id;
+        EXPECT_EQ(zip->Button()->text(), QStringLiteral("...")) << id;
+        EXPECT_FALSE(zip->Button()->icon().isNull()) << id;
+    }
+    // Every text edit's drop-down starts empty.
+    int edits = 0;
+    for (QWidget *control : RunControlList().Controls())
+        if (auto *edit = qobject_cast<TQAPEdit *>(control)) {
+            ++edits;
+            ASSERT_NE(edit->MemoryData(), nullptr) << edit->objectName().toStdString();
+            EXPECT_EQ(edit->MemoryData()->RecordCount(), 0) << edit->objectName().toStdString();
+        }
+    EXPECT_GT(edits, 10);
 }
 
 TEST_F(TemplateOpen, PageWhoseFirstChildIsNoClassOpensNoPage)

@@ -1,3 +1,4 @@
+#include "StartupSupport.h"
 #include "TemplateSupport.h"
 
 #include "mainwindow/templates/TemplateExchange.h"
@@ -270,6 +271,74 @@ TEST_F(TemplateStore, WaitingFileInTheUpdateFolderIsImportedOnce)
         found = found || row.Title == QStringLiteral("快递");
     EXPECT_TRUE(found);
     EXPECT_TRUE(QFile::exists(AppFilePath(QStringLiteral("update\\a.qap"))));
+}
+
+TEST_F(TemplateStore, TreeShowsOpenFoldersTheSelectedNodeInBlueAndReportsAFailedLoad)
+{
+    manager->LoadTemplateTree();
+    TRPNode *category = NodeOf(SampleCategoryId);
+    ASSERT_NE(category, nullptr);
+    ASSERT_TRUE(category->isExpanded());
+    EXPECT_EQ(category->data(0, Qt::UserRole + 1).toInt(), 1) << "an expanded category shows the open folder";
+    EXPECT_FALSE(category->icon(0).isNull());
+    category->setExpanded(false);
+    EXPECT_EQ(category->data(0, Qt::UserRole + 1).toInt(), 0);
+    EXPECT_FALSE(category->icon(0).isNull());
+    category->setExpanded(true);
+    EXPECT_EQ(category->data(0, Qt::UserRole + 1).toInt(), 1);
+    EXPECT_EQ(category->icon(0).pixmap(16).toImage(), TreeImage(1).pixmap(16).toImage());
+
+    // The selected node's text is drawn in blue.
+    tree.resize(300, 200);
+    tree.show();
+    TRPNode *sample = NodeOf(SampleTemplateId);
+    ASSERT_EQ(tree.currentItem(), sample);
+    const QRect row = tree.visualItemRect(sample);
+    const QImage image = tree.viewport()->grab(row).toImage();
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c.blue() > 180 && c.red() < 80 && c.green() < 80;
+        }
+    EXPECT_GT(blue, 10);
+
+    // The lists cannot be read: "加载模版失败!" with the reason; the tree keeps its nodes.
+    const int nodes = manager->AllNodes().size();
+    CloseFireBirdDb();
+    manager->OpenTreeQueries();
+    boxes.Calls.clear();
+    manager->LoadTemplateChildren(category);
+    ASSERT_EQ(boxes.Calls.size(), 1);
+    EXPECT_EQ(boxes.Calls.first().Caption, QStringLiteral("加载模版失败!"));
+    EXPECT_TRUE(boxes.Calls.first().Text.startsWith(QStringLiteral("加载模版失败!\r\n产生此问题的原因可能是底图过大\r\n")));
+    EXPECT_EQ(manager->AllNodes().size(), nodes);
+}
+
+TEST_F(TemplateStore, DamagedWaitingFilesAreSkippedWithTheReasonLogged)
+{
+    QByteArray packet = BuildTemplatePacket(*ReadStoredPage(SampleTemplateId), *ReadStoredHeader(SampleTemplateId),
+                                            {QStringLiteral("Broken"), QStringLiteral("快递"), {}, {}},
+                                            QDateTime::currentDateTime());
+    QDir().mkpath(AppFilePath(QStringLiteral("update")));
+    const auto write = [](const char *name, const QByteArray &bytes) {
+        QFile f(AppFilePath(QStringLiteral("update\\") + QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QByteArray changed = packet;
+    changed[changed.size() - 3] = changed[changed.size() - 3] == 'A' ? 'B' : 'A';   // a text byte
+    write("digest.qap", changed);
+    write("short.qap", packet.left(700));
+    write("cut.qap", packet.left(packet.size() - 10));
+    ConfigIni().WriteInteger(QStringLiteral("update"), QStringLiteral("load"), 1);
+    const int items = CountRows(QStringLiteral("PP_ITEMS"));
+    EXPECT_EQ(ImportWaitingTemplates(), 0);
+    EXPECT_EQ(CountRows(QStringLiteral("PP_ITEMS")), items);
+    const QString log = ErrorLogText();
+    for (const char *line : {"digest.qap skipped: digest differs", "short.qap skipped: shorter than its header",
+                             "cut.qap skipped: size"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
 }
 
 TEST_F(TemplateStore, ManagementCommandsKeepTreeAndStoreTogether)

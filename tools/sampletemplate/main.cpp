@@ -88,10 +88,12 @@ QImage drawBackground()
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setPen(QPen(kInk, 1));
     p.drawRect(10, 10, 852, 460);
-    label(p, 22, 44, "快递运单", 26, true);
-    label(p, 150, 44, "EXPRESS WAYBILL", 14);
-    label(p, 560, 40, "运单号", 14, true);
-    p.drawRect(620, 20, 232, 30);
+    // The heading stands right: the run panel's page links take the top left of every page.
+    // The waybill number's own caption stands above it, inside the strip.
+    label(p, 515, 42, "快递运单", 20, true);
+    label(p, 516, 55, "EXPRESS WAYBILL", 9);
+    label(p, 597, 51, "运单号", 12, true);
+    p.drawRect(634, 31, 218, 28);
     p.drawLine(10, 60, 862, 60);
     partyBox(p, 10, "寄件人 FROM");
     partyBox(p, 436, "收件人 TO");
@@ -107,6 +109,7 @@ QImage drawBackground()
     label(p, 440, 360, "付款方式:  □寄付  □到付  □月结");
     // Date and signatures.
     label(p, 18, 414, "寄件日期");
+    label(p, 18, 456, "目的地");
     p.drawLine(430, 380, 430, 470);
     label(p, 440, 400, "寄件人签名:");
     label(p, 650, 400, "收件人签名:");
@@ -148,24 +151,25 @@ QWidget *place(TEditPanels &page, const char *className, const char *name, const
 void placeFields(TEditPanels &page)
 {
     const int rx = 426;   // the recipient box is the sender box moved right
-    place(page, "TQapLetterSN", "WaybillNo", "SAMPLE_WAYBILL_NO", 31, {626, 23, 220, 24}, 12);
-    place(page, "TQAPEdit", "SenderName", "SAMPLE_SENDER_NAME", 101, {60, 90, 160, 24});
-    place(page, "TQAPEdit", "SenderPhone", "SAMPLE_SENDER_PHONE", 103, {280, 90, 150, 24});
-    place(page, "TQAPEdit", "SenderCompany", "SAMPLE_SENDER_COMPANY", 105, {90, 126, 340, 24});
-    place(page, "TQAPEdit", "SenderAddress", "SAMPLE_SENDER_ADDRESS", 104, {60, 162, 370, 24});
+    place(page, "TQapLetterSN", "WaybillNo", "SAMPLE_WAYBILL_NO", 31, {638, 33, 210, 24}, 12);
+    place(page, "TQAPEdit", "SenderName", "SAMPLE_SENDER_NAME", 101, {60, 90, 150, 24});
+    place(page, "TQAPEdit", "SenderPhone", "SAMPLE_SENDER_PHONE", 103, {280, 90, 124, 24});
+    place(page, "TQAPEdit", "SenderCompany", "SAMPLE_SENDER_COMPANY", 105, {90, 126, 314, 24});
+    place(page, "TQAPEdit", "SenderAddress", "SAMPLE_SENDER_ADDRESS", 104, {60, 162, 344, 24});
     place(page, "TQAPZipCodeEdit", "SenderZip", "SAMPLE_SENDER_ZIP", 106, {70, 238, 156, 30}, 14);
-    place(page, "TQAPEdit", "RecipientName", "SAMPLE_RECIPIENT_NAME", 2, {60 + rx, 90, 160, 24});
-    place(page, "TQAPEdit", "RecipientPhone", "SAMPLE_RECIPIENT_PHONE", 14, {280 + rx, 90, 150, 24});
-    place(page, "TQAPEdit", "RecipientCompany", "SAMPLE_RECIPIENT_COMPANY", 1, {90 + rx, 126, 340, 24});
-    place(page, "TQAPEdit", "RecipientAddress", "SAMPLE_RECIPIENT_ADDRESS", 4, {60 + rx, 162, 370, 24});
+    place(page, "TQAPEdit", "RecipientName", "SAMPLE_RECIPIENT_NAME", 2, {60 + rx, 90, 150, 24});
+    place(page, "TQAPEdit", "RecipientPhone", "SAMPLE_RECIPIENT_PHONE", 14, {280 + rx, 90, 124, 24});
+    place(page, "TQAPEdit", "RecipientCompany", "SAMPLE_RECIPIENT_COMPANY", 1, {90 + rx, 126, 314, 24});
+    place(page, "TQAPEdit", "RecipientAddress", "SAMPLE_RECIPIENT_ADDRESS", 4, {60 + rx, 162, 344, 24});
     place(page, "TQAPZipCodeEdit", "RecipientZip", "SAMPLE_RECIPIENT_ZIP", 15, {70 + rx, 238, 156, 30}, 14);
-    place(page, "TQAPEdit", "Goods", "SAMPLE_GOODS", 8, {90, 293, 330, 24});
-    place(page, "TQAPEdit", "Pieces", "SAMPLE_PIECES", 24, {490, 293, 60, 24});
+    place(page, "TQAPEdit", "Goods", "SAMPLE_GOODS", 8, {90, 293, 310, 24});
+    place(page, "TQAPEdit", "Pieces", "SAMPLE_PIECES", 24, {485, 293, 50, 24});
     QWidget *weight = place(page, "TQAPEdit", "Weight", "SAMPLE_WEIGHT", 95, {640, 293, 80, 24});
     setDesign(weight, "BoOnlyFloat2", true);   // kilograms with decimals
-    place(page, "TQAPEdit", "Freight", "SAMPLE_FREIGHT", 1100, {90, 343, 110, 24});
-    place(page, "TQAPEdit", "Insured", "SAMPLE_INSURED", 1105, {290, 343, 120, 24});
-    place(page, "TQAPDateEdit", "SendDate", "SAMPLE_SEND_DATE", -1, {90, 396, 220, 26});
+    place(page, "TQAPEdit", "Freight", "SAMPLE_FREIGHT", 1100, {90, 343, 100, 24});
+    place(page, "TQAPEdit", "Insured", "SAMPLE_INSURED", 1105, {290, 343, 110, 24});
+    place(page, "TQAPDateEdit", "SendDate", "SAMPLE_SEND_DATE", -1, {90, 394, 290, 30});
+    place(page, "TQapAreaEdit", "Destination", "SAMPLE_DESTINATION", -1, {90, 436, 220, 26});
 }
 
 // SQL literal pieces: the stored text's lines joined with "~", turned back into CR LF by the

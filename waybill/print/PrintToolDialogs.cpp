@@ -1,4 +1,5 @@
 // Timed-print wait window, font, template printer, repeat dialog, preview and desktop alert.
+#include "common/base/LogGuard.h"
 #include "waybill/print/PrintDialogs.h"
 
 #include "waybill/settings/ProgramSettings.h"
@@ -310,6 +311,7 @@ void PagePreviewWindow(const QList<QImage> &pages, bool maximized)
             window.setWindowState(Qt::WindowMaximized);
         window.exec();
     } catch (...) {
+        LogCurrentException(QStringLiteral("打印预览窗口"));
     }
 }
 

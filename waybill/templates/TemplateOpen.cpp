@@ -1,12 +1,16 @@
 #include "waybill/templates/TemplateOpen.h"
 
 #include "waybill/templates/WaybillFields.h"
+#include "waybill/settings/ProgramSettings.h"
 
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/data/InetMemoryData.h"
+#include "common/ui/InetSqlCombobox.h"
 #include "common/db/FbHelpers.h"
 #include "printmodel/controls/CardCodeEdit.h"
 #include "printmodel/controls/LetterSN.h"
+#include "printmodel/controls/QapEdit.h"
 #include "printmodel/controls/QapAreaEdit.h"
 #include "printmodel/controls/QapEditDesigned.h"
 #include "printmodel/controls/ZipCodeEdit.h"
@@ -103,6 +107,10 @@ TEditPanels *BuildTemplatePages(TEditpanelsList &pages, const QString &xml, bool
                 edit->SetShowRightBtn(true);
         } else if (auto *cells = dynamic_cast<TPCustomZipCodeEdit *>(control)) {
             if (qobject_cast<TQAPZipCodeEdit *>(control) || qobject_cast<TPersonCardCodeEdit *>(control)) {
+                if (QPushButton *button = cells->Button()) {
+                    button->setText(QStringLiteral("..."));
+                    button->setIcon(hooks.CellButtonGlyph);
+                }
                 if (hooks.CellButtonClick)
                     cells->SetOnBtnClick([h = hooks.CellButtonClick, control](QObject *) { h(control); });
             }
@@ -157,18 +165,17 @@ void ApplyHeaderToPage(TEditPanels *page, const TTemplateHeader &h)
     page->DocType = h.DocType;
     page->PrintPaperWidth = h.PrintPaperWidth;
     page->PrintPaperHeight = h.PrintPaperHeight;
-    if (page->PaperFeedLink) {
-        page->PaperFeedLink->setText(PaperFeedLinkText(h.PrintPaperWidth, h.PrintPaperHeight));
-        page->PaperFeedLink->show();
-    }
-    if (page->RangeLink) {
-        page->RangeLink->setText(PrintRangeLinkText(h.RealWidth, h.RealHeight));
-        page->RangeLink->show();
-    }
-    if (page->PrinterLink) {
-        page->PrinterLink->setText(QStringLiteral("设置模板默认打印机"));
-        page->PrinterLink->show();
-    }
+    // Each link is as wide as its text: none is cut off, none reaches over the next.
+    const auto showLink = [](QLabel *link, const QString &text) {
+        if (!link)
+            return;
+        link->setText(text);
+        link->resize(link->sizeHint().width(), link->height());
+        link->show();
+    };
+    showLink(page->PaperFeedLink, PaperFeedLinkText(h.PrintPaperWidth, h.PrintPaperHeight));
+    showLink(page->RangeLink, PrintRangeLinkText(h.RealWidth, h.RealHeight));
+    showLink(page->PrinterLink, QStringLiteral("设置模板默认打印机"));
     page->UpdateBackground();
 }
 
@@ -204,6 +211,19 @@ std::optional<QString> dictData(const QString &sql, const TSqlParams &params, QS
 
 } // namespace
 
+void ResetDropDown(TInetSqlDbCombobox *edit)
+{
+    if (!edit)
+        return;
+    TInetMemoryDataSet empty;
+    edit->LoadFromDataSet(empty);
+}
+
+QString AreaEditHint(bool routingMarkOn)
+{
+    return routingMarkOn ? QStringLiteral("关闭自动大头笔-->设置中心-->E项") : QStringLiteral("开启自动大头笔-->设置中心-->E项");
+}
+
 QList<TAddrBtn *> HookRunControls(const QString &headerXml, const QString &pageXml, TEditPanels *page,
                                   const TRunPanelHooks &hooks)
 {
@@ -217,14 +237,41 @@ QList<TAddrBtn *> HookRunControls(const QString &headerXml, const QString &pageX
             continue;
         try {
             auto *edit = qobject_cast<TPCostomEdit *>(control);
+            if (auto *text = qobject_cast<TQAPEdit *>(control))
+                ResetDropDown(text);
             auto *bind = DesignInterfaceOf<IQAPDataBind>(control);
+            TControlBinding b;
+            if (bind) {
+                b = ReadControlBinding(headerXml, element->GetID(), true);
+                bind->SetBindKind(b.Kind);
+                bind->SetDataSourceName(b.Name);
+                bind->SetTableName(b.Table);
+                bind->SetFieldName(b.HelpName);
+            }
+            // Area edits, after the binding (which sets the choose-data button of text edits).
+            if (auto *area = qobject_cast<TQapAreaEdit *>(control)) {
+                area->SetPopupWidth(260);
+                area->SetPopupHeight(350);
+                area->SetCodeField(QStringLiteral("id"));
+                area->SetNameField(QStringLiteral("name"));
+                area->SetDBTreeItemField(QStringLiteral("name"));
+                area->SetDBTreeMasterField(QStringLiteral("id"));
+                area->SetDBTreeDetailField(QStringLiteral("PARAID"));
+                area->SetDBTreeIconField(QStringLiteral("itype"));
+                area->SetShowDbSearch(false);
+                area->SetShowNewBtn(false);
+                area->SetShowTreeView(true);
+                if (hooks.RegionRows)
+                    area->LoadFromDataSet(*hooks.RegionRows);
+                area->SetShowRightBtn(true);
+                area->SetShowButton(true);
+                area->setToolTip(AreaEditHint(AppSettings.RoutingMarkOn));
+                area->ShowHint = true;
+                if (hooks.AreaSelectData)
+                    area->OnSelectData = [h = hooks.AreaSelectData, area](TInetSqlDbCombobox *) { h(area); };
+            }
             if (!bind)
                 continue;
-            const TControlBinding b = ReadControlBinding(headerXml, element->GetID(), true);
-            bind->SetBindKind(b.Kind);
-            bind->SetDataSourceName(b.Name);
-            bind->SetTableName(b.Table);
-            bind->SetFieldName(b.HelpName);
             if (edit && b.Kind == 1) {
                 if (hooks.DropDownLookup)
                     edit->OnBeforeDropDown = hooks.DropDownLookup;
@@ -244,22 +291,9 @@ QList<TAddrBtn *> HookRunControls(const QString &headerXml, const QString &pageX
                         h(guard);
                 });
             }
-            if (auto *area = qobject_cast<TQapAreaEdit *>(control)) {
-                area->SetPopupWidth(260);
-                area->SetPopupHeight(350);
-                area->SetCodeField(QStringLiteral("id"));
-                area->SetNameField(QStringLiteral("name"));
-                area->SetDBTreeItemField(QStringLiteral("name"));
-                area->SetDBTreeMasterField(QStringLiteral("id"));
-                area->SetDBTreeDetailField(QStringLiteral("PARAID"));
-                area->SetDBTreeIconField(QStringLiteral("itype"));
-                area->SetShowDbSearch(false);
-                area->SetShowNewBtn(false);
-                area->SetShowTreeView(true);
-                area->SetShowRightBtn(true);
-                if (hooks.AreaSelectData)
-                    area->OnSelectData = [h = hooks.AreaSelectData, area](TInetSqlDbCombobox *) { h(area); };
-            }
+            if (edit && edit->DbStoreFlag == 4)
+                if (auto *text = qobject_cast<TQAPEdit *>(control))
+                    ResetDropDown(text);
             QString entryTitle;
             const bool entryBound = b.Kind == 0 && !b.Name.trimmed().isEmpty();
             if (entryBound) {

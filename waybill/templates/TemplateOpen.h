@@ -2,6 +2,7 @@
 
 #include "waybill/templates/TemplateHeader.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -13,7 +14,9 @@ class QScrollArea;
 class QWidget;
 class TEditPanels;
 class TEditpanelsList;
+class TInetMemoryDataSet;
 class TInetSqlCustomCombobox;
+class TInetSqlDbCombobox;
 class TPCostomEdit;
 
 // The decoded page and header texts of the template open on the run panel.
@@ -32,7 +35,16 @@ struct TRunPanelHooks
     std::function<void(QWidget *cellControl)> CellButtonClick;
     std::function<void(TPCostomEdit *addressEdit)> AddressChanged;   // the routing mark
     std::function<void(QWidget *areaEdit)> AreaSelectData;
+    // The region tree rows loaded at start; every area edit's drop-down gets a copy.
+    TInetMemoryDataSet *RegionRows = nullptr;
+    // The picture of the cell button of zip-code and identity-card cells.
+    QIcon CellButtonGlyph;
 };
+
+// Empties a text edit's drop-down: no rows until a lookup fills it.
+void ResetDropDown(TInetSqlDbCombobox *edit);
+// The area edits' hint, by the automatic routing-mark setting.
+QString AreaEditHint(bool routingMarkOn);
 
 // Builds a page from its XML in two passes: every control is made and takes its ControlId
 // first, then every control takes all its properties, so a link by ID finds its control.

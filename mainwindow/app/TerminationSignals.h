@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Ends the program cleanly on SIGTERM and SIGINT (logout, kill, Ctrl+C): the handlers only write
+// the signal into a pipe; its notifier, on the user-interface thread, logs it, sets AppClosing
+// and leaves every running event loop (modal boxes included) with exit code 0. The caller then
+// closes the database and stops the log writer.
+//
+// The embedded database engine installs handlers of its own for both signals when it starts, so
+// Install runs again after every connection (ReinstallTerminationHandlers).
+class TTerminationSignals : public QObject
+{
+    Q_OBJECT
+public:
+    static TTerminationSignals &Instance();
+
+    // (Re)installs the handlers; from then on ReinstallTerminationHandlers does so as well.
+    void Install();
+    bool Installed() const { return m_installed; }
+    // A signal arrived: the program is ending.
+    bool Requested() const { return m_signal != 0; }
+    int Signal() const { return m_signal; }
+
+signals:
+    void TerminationRequested(int signal);
+
+private:
+    TTerminationSignals();
+    void Drain();
+
+    QSocketNotifier *m_notifier = nullptr;
+    bool m_installed = false;
+    int m_signal = 0;
+};
+
+// After a database connection: installs the handlers again when the program installed them.
+void ReinstallTerminationHandlers();
+// A termination signal arrived (false when the handlers were never installed).
+bool TerminationRequested();
