@@ -2,7 +2,7 @@
 // controls over the sample waybill's background): the designer window made, the page built on
 // its design surface, both texts written and stored. Measured twice: the designer alone (save
 // handlers that keep the texts), and through the main window's hand-off with the template store
-// and the reopen on the run panel.
+// (the time to the stored save; with_reopen_ms adds the template opened again on the run panel).
 #include "mainwindow/handoff/DesignerHandOff.h"
 #include "mainwindow/templates/TemplateManager.h"
 #include "waybill/settings/AppGlobals.h"
@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -132,22 +133,39 @@ void BM_HandOffOpenSaveReopen(benchmark::State &state)
         for (TRPNode *n : manager.AllNodes())
             if (n->Rec.InnerID.trimmed() == kId)
                 manager.SelectAndOpen(n);
+        QElapsedTimer clock;
+        qint64 saved = 0;
+        double toDesigner = 0, storing = 0;
         ShowDesignerHook = [&](TFrmDesign &d) {
+            const qint64 shown = clock.nsecsElapsed();
+            toDesigner += shown / 1e6;
             if (DesignerControlList().Count() != 60)
                 state.SkipWithError("the designer did not get the page whole");
-            d.SaveTemplate();
+            if (!d.SaveTemplate())
+                state.SkipWithError("the store refused the save");
+            saved = clock.nsecsElapsed();
+            storing += (saved - shown) / 1e6;
         };
+        double withReopen = 0;
         for (auto _ : state) {
+            clock.start();
             OpenTemplateDesigner(manager, nullptr);
             QCoreApplication::processEvents();
+            withReopen += clock.nsecsElapsed() / 1e6;
+            // The round trip: the store read, the designer filled, both texts stored.
+            state.SetIterationTime(saved / 1e9);
             if (RunControlList().Count() != 60)
                 state.SkipWithError("the template did not come back whole");
         }
+        const double n = double(state.iterations());
+        state.counters["open_ms"] = toDesigner / n;      // store read, designer made and filled
+        state.counters["save_ms"] = storing / n;         // both texts written and stored
+        state.counters["with_reopen_ms"] = withReopen / n;
         ShowDesignerHook = nullptr;
     }
     StopLogThread();
 }
-BENCHMARK(BM_HandOffOpenSaveReopen)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOffOpenSaveReopen)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }   // namespace
 
