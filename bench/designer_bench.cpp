@@ -103,11 +103,15 @@ struct TBenchDb
         make.start(kSourceDir + QStringLiteral("/db/make-database"), {Dir.filePath(QStringLiteral("db/QAP_DATA3.FDB"))});
         make.waitForFinished(300000);
         SetAppDir(Dir.path());
-        OpenFireBirdDb(QStringLiteral("db\\QAP_DATA3.FDB"));
+        Made = QFile::exists(Dir.filePath(QStringLiteral("db/QAP_DATA3.FDB")));
+        if (Made)
+            OpenFireBirdDb(QStringLiteral("db\\QAP_DATA3.FDB"));
     }
+    bool Made = false;
     ~TBenchDb()
     {
-        CloseFireBirdDb();
+        if (Made)
+            CloseFireBirdDb();
         SetAppDir(QString());
     }
 };
@@ -115,6 +119,10 @@ struct TBenchDb
 void BM_HandOffOpenSaveReopen(benchmark::State &state)
 {
     TBenchDb db;
+    if (!db.Made) {
+        state.SkipWithError("db/make-database made no database (run the benchmark from the build folder)");
+        return;
+    }
     TScriptedMessageService boxes;
     RegisterPrintControls();
     if (!InsertNewTemplate(kId, kCategory, QStringLiteral("Bench"), Base64EncodeTextSafe(SixtyControlPage()),
