@@ -15,7 +15,6 @@
 #include "printmodel/page/PageXml.h"
 #include "printmodel/page/TemplatePicture.h"
 #include "printmodel/page/TemplateXml.h"
-#include "waybill/print/PrintDialogs.h"
 #include "waybill/templates/TemplateHeader.h"
 
 #include <QCheckBox>
@@ -41,7 +40,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-bool QuickFontMode = false;
 std::function<void(QWidget *designer)> LoadDataSourceBindingLists;
 std::function<void(QWidget *designer)> OpenDataSourceWindow;
 
@@ -118,25 +116,12 @@ TFrmDesign::TFrmDesign(QWidget *parent) : QDialog(parent)
     ChoosePictureFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("图像文件(JPEG,BMP) (*.jpg *.bmp)"));
     };
-    AskBatchFont = [this]() -> std::optional<TFontChoice> {
-        TFrmFont dialog(this);
-        dialog.IntEdit1->setText(QStringLiteral("9"));
-        dialog.RadioButton1->setChecked(true);
-        dialog.FontComboBox->setCurrentFont(QFont(QStringLiteral("MS Sans Serif")));
-        if (dialog.FontComboBox->findText(QStringLiteral("MS Sans Serif")) < 0)
-            dialog.FontComboBox->addItem(QStringLiteral("MS Sans Serif"));
-        dialog.FontComboBox->setCurrentIndex(dialog.FontComboBox->findText(QStringLiteral("MS Sans Serif")));
-        dialog.exec();
-        if (!dialog.Confirmed)
-            return std::nullopt;
+    AskBatchFont = []() -> std::optional<TFontChoice> {
+        // Size 9, left, "MS Sans Serif" (added to the list when it is not installed).
         TFontChoice choice;
-        choice.Alignment = dialog.RadioButton2->isChecked() ? 2 : dialog.RadioButton3->isChecked() ? 3 : 1;
-        bool ok = false;
-        choice.Size = dialog.IntEdit1->text().toInt(&ok);
-        if (!ok)
-            choice.Size = 9;
-        choice.Name = dialog.FontComboBox->currentText();
-        choice.Bold = dialog.XCheckBox1->isChecked();
+        choice.Name = QStringLiteral("MS Sans Serif");
+        if (!RunFontDialog(choice))
+            return std::nullopt;
         return choice;
     };
     BuildWindow();
@@ -646,7 +631,7 @@ void TFrmDesign::ApplyFontToAll()
         if (auto *text = DesignInterfaceOf<IQAPTextDesign>(control)) {
             text->SetFontName(choice->Name);
             text->SetFontSize(choice->Size);
-            text->SetTextStyle(choice->Alignment);
+            text->SetTextStyle(choice->Style);
             text->SetFontBold(choice->Bold);
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "designer/window/DesignFormat.h"
+#include "waybill/settings/AppGlobals.h"   // QuickFontMode: set while the batch-font command runs
+#include "waybill/templates/TemplateOpen.h"   // TFontChoice and the batch-font dialog
 
 #include <QColor>
 #include <QDialog>
@@ -31,22 +33,9 @@ class TJvDesignScrollBox;
 class TQAPPInspector;
 class IQAPElment;
 
-// Set by the main window's batch-font command while it opens the designer: the designer then
-// applies one font to every control, saves and closes without waiting for the user.
-extern bool QuickFontMode;
-
 // Stores a page or header XML text under a template's InnerID; true when the store really
 // saved. The page handler's flag asks the owner to keep the text as its current page text.
 using TTemplateSaveHandler = std::function<bool(const QString &xml, const QString &innerId, bool flag)>;
-
-// What the batch-font dialog gives.
-struct TFontChoice
-{
-    QString Name;
-    int Size = 9;
-    int Alignment = 1;   // 1 left, 2 centre, 3 right
-    bool Bold = false;
-};
 
 // The hooks of the binding group's outside data sources, set by the unit that provides them:
 // filling the group's source lists, and the data-source window ("外部数据源设置"). Until they are

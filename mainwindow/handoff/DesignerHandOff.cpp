@@ -183,17 +183,3 @@ bool SaveTemplateSettingsCallback(TTemplateManager &templates, const QString &xm
     }
     return SaveTemplateSettings(Base64EncodeTextSafe(xml), key);
 }
-
-void BatchFontCommand(TTemplateManager &templates, QWidget *parent)
-{
-    if (QuickFontMode) {
-        InfoBox(QStringLiteral("请稍后再试!"), true, true);
-        return;
-    }
-    struct TQuickFontRun
-    {
-        TQuickFontRun() { QuickFontMode = true; }
-        ~TQuickFontRun() { QuickFontMode = false; }
-    } run;
-    OpenTemplateDesigner(templates, parent);
-}

@@ -12,17 +12,14 @@ class TTemplateManager;
 // its page and header, every save of the designer lands in the template store, and the
 // template is opened again on the run panel when the designer is gone.
 
-// "修改设计模板": opens the designer on the selected template (in quick font mode it applies one
-// font, saves and closes by itself).
+// "修改设计模板": opens the designer on the selected template. In quick font mode (the run
+// panel's "批量设置字体") the designer applies one font, saves and closes by itself.
 void OpenTemplateDesigner(TTemplateManager &templates, QWidget *parent);
 
 // The two save handlers given to the designer; true when the store saved. A text without a
 // template key is saved under the selected template's key, or reported.
 bool SaveTemplateDataCallback(TTemplateManager &templates, const QString &xml, const QString &innerId, bool keep);
 bool SaveTemplateSettingsCallback(TTemplateManager &templates, const QString &xml, const QString &innerId, bool flag);
-
-// "批量设置字体" of the run panel: the hand-off in quick font mode.
-void BatchFontCommand(TTemplateManager &templates, QWidget *parent);
 
 // How the designer is shown once filled; tests drive the window here instead of a modal run.
 extern std::function<void(TFrmDesign &designer)> ShowDesignerHook;

@@ -3,6 +3,8 @@
 #include "waybill/PrintSupport.h"
 
 #include "mainwindow/handoff/DesignerHandOff.h"
+#include "mainwindow/runpanel/RunPanel.h"
+#include "mainwindow/runpanel/RunPanelCommands.h"
 
 #include "common/base/Base64.h"
 #include "designer/window/FrmDesign.h"
@@ -310,19 +312,26 @@ TEST_F(DesignerHandOff, RefusedSaveKeepsTheDesignerAndTheStoreUnchanged)
 
 TEST_F(DesignerHandOff, QuickFontModeAppliesOneFontSavesAndClosesWithoutTheUser)
 {
+    // "批量设置字体" of the run panel, wired to the hand-off as the main window wires it.
+    TRunPanel panel;
+    TRunPanelCommands commands(&panel, manager.get());
+    commands.QuickFontDesigner = [this] { OpenTemplateDesigner(*manager, nullptr); };
     bool shown = false;
+    bool quick = false;
     ShowDesignerHook = [&](TFrmDesign &) { shown = true; };
-    PrepareDesignerHook = [](TFrmDesign &d) {
+    PrepareDesignerHook = [&](TFrmDesign &d) {
+        quick = QuickFontMode;
         d.AskBatchFont = [] {
             TFontChoice c;
             c.Name = QStringLiteral("Liberation Sans");
             c.Size = 12;
-            c.Alignment = 3;
+            c.Style = 3;
             c.Bold = true;
             return std::optional<TFontChoice>(c);
         };
     };
-    BatchFontCommand(*manager, nullptr);
+    commands.FontBtnClick();
+    EXPECT_TRUE(quick);
     EXPECT_FALSE(shown);
     EXPECT_FALSE(QuickFontMode);
     EXPECT_TRUE(boxes.BoxTexts().isEmpty()) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
@@ -337,12 +346,8 @@ TEST_F(DesignerHandOff, QuickFontModeAppliesOneFontSavesAndClosesWithoutTheUser)
         EXPECT_TRUE(text->GetFontBold());
     }
     EXPECT_GT(texts, 10);
-
-    // A run still going refuses a second one.
-    QuickFontMode = true;
-    BatchFontCommand(*manager, nullptr);
-    ASSERT_FALSE(boxes.BoxTexts().isEmpty());
-    EXPECT_TRUE(boxes.BoxTexts().last().contains(QStringLiteral("请稍后再试!"))) << boxes.BoxTexts().last().toStdString();
+    const QString page = Base64DecodeTextSafe(ReadStoredPage(SampleTemplateId).value_or(QString()));
+    EXPECT_TRUE(page.contains(QStringLiteral("Liberation Sans"))) << "saved to the store";
 }
 
 TEST_F(DesignerHandOff, HeaderValuesWithTheirDefaultsAndNoTemplateSelected)

@@ -3,6 +3,7 @@
 #include "mainwindow/main/ButtonBalloon.h"
 #include "printmodel/controls/RegisterControls.h"
 #include "mainwindow/main/FrmMain.h"
+#include "mainwindow/runpanel/RunPanelCommands.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
 #include "mainwindow/runpanel/RunPanel.h"
@@ -117,6 +118,7 @@ TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
     for (const char *name : {"PNGButton1", "PNGButton3", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43", "PNGButton5",
                              "PNGButton4", "PNGButton18"})
         EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_TRUE(window->RunCommands->QuickFontDesigner) << "批量设置字体 goes through the designer";
     EXPECT_EQ(window->SearchEdit->placeholderText(), QStringLiteral("查找摸板 例：韵达 YD"));
 }
 
