@@ -133,7 +133,7 @@ void runDesigner(TTemplateManager &templates, QWidget *parent, const TRPNode &no
 
 }   // namespace
 
-void OpenTemplateDesigner(TTemplateManager &templates, QWidget *parent)
+void OpenTemplateDesigner(TTemplateManager &templates, QWidget *parent, const std::function<void()> &requestReopen)
 {
     if (!CurrentUserIsAdmin) {
         AppMessageBox(nullptr, QStringLiteral("需要管理员权限,请使用管理员用户登陆"), QStringLiteral("无法操作"),
@@ -157,7 +157,10 @@ void OpenTemplateDesigner(TTemplateManager &templates, QWidget *parent)
     DesignerControlList().Clear();
     DesignerOpen = false;
     // The run panel shows the stored state again.
-    templates.OpenSelectedTemplate();
+    if (requestReopen)
+        requestReopen();
+    else
+        templates.OpenSelectedTemplate();
 }
 
 bool SaveTemplateDataCallback(TTemplateManager &templates, const QString &xml, const QString &innerId, bool keep)

@@ -13,8 +13,11 @@ class TTemplateManager;
 // template is opened again on the run panel when the designer is gone.
 
 // "修改设计模板": opens the designer on the selected template. In quick font mode (the run
-// panel's "批量设置字体") the designer applies one font, saves and closes by itself.
-void OpenTemplateDesigner(TTemplateManager &templates, QWidget *parent);
+// panel's "批量设置字体") the designer applies one font, saves and closes by itself. Afterwards
+// the template is opened again: through requestReopen (the main window's deferred open on its
+// timer) when given, else at once.
+void OpenTemplateDesigner(TTemplateManager &templates, QWidget *parent,
+                          const std::function<void()> &requestReopen = {});
 
 // The two save handlers given to the designer; true when the store saved. A text without a
 // template key is saved under the selected template's key, or reported.

@@ -263,7 +263,7 @@ void TFrmMain::BuildWindow()
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
     RunCommands = new TRunPanelCommands(RunPanel, Templates, this);
     // "批量设置字体" goes through the designer in quick font mode.
-    RunCommands->QuickFontDesigner = [this] { OpenTemplateDesigner(*Templates, this); };
+    RunCommands->QuickFontDesigner = [this] { OpenTemplateDesigner(*Templates, this, [this] { RequestTemplateReopen(); }); };
     // The print routine's warnings go to the run panel's memo.
     PrintRoad().MemoSink = [panel = QPointer<TRunPanel>(RunPanel)](const QString &line) {
         if (panel)

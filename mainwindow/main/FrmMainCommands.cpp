@@ -71,7 +71,10 @@ bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
 void TFrmMain::PNGButton6Click() { NotAvailable(QStringLiteral("历史纪录")); }
 
 // Template management.
-void TFrmMain::AToolBarButton6Click() { OpenTemplateDesigner(*Templates, this); }
+void TFrmMain::AToolBarButton6Click()
+{
+    OpenTemplateDesigner(*Templates, this, [this] { RequestTemplateReopen(); });
+}
 void TFrmMain::PNGButton5Click() { Templates->ImportTemplate(); }
 void TFrmMain::PNGButton4Click() { Templates->ExportSelectedTemplate(); }
 void TFrmMain::PNGButton26Click() { StartTemplateUpdater(true); }
