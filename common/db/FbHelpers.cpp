@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 QString FbLastError;
 TFireBirdTransaction FbTransaction;
@@ -435,15 +436,15 @@ bool ExecAndReopenQuery(TFireBirdQuery *query, const QString &changeSql, const Q
 {
     if (!query)
         return false;
-    const bool remembered = query->Active() && query->RecordCount() > 0;
-    const int bookmark = query->Bookmark();
+    const bool remembered = query->Active() && !query->IsEmpty();
+    const int recNo = query->RecNo();
     if (!ExecQuerySql(query, changeSql, true))
         return false;
     if (!OpenQuerySql(query, reopenSql))
         return false;
     // Back to the same place; when rows went away, to the last one.
-    if (remembered && query->RecordCount() > 0)
-        query->GotoBookmark(std::min(bookmark, query->RecordCount() - 1));
+    if (remembered && !query->IsEmpty())
+        query->SetRecNo(std::min(recNo, query->VisibleCount()));
     return true;
 }
 
@@ -454,16 +455,29 @@ bool ReopenAndLocateId(TFireBirdQuery *query, const QString &keyField, qint64 ke
     const bool ok = OpenQuerySql(query, query->SqlText());
     if (!ok || !DataSetHasRows(query, true) || !DataSetHasField(keyField, query, true))
         return ok;
-    int field = -1;
+    const TField *field = nullptr;
     const QString wanted = keyField.trimmed().toUpper();
-    for (int i = 0; i < query->FieldCount() && field < 0; ++i) {
-        if (query->FieldName(i).trimmed().remove(QLatin1Char(' ')).toUpper() == wanted)
-            field = i;
+    for (int i = 0; i < query->FieldCount() && !field; ++i) {
+        if (query->Fields(i)->FieldName().trimmed().remove(QLatin1Char(' ')).toUpper() == wanted)
+            field = query->Fields(i);
     }
-    for (query->First(); !query->Eof(); query->Next()) {
-        if (query->FieldValue(field).toLongLong() == key)
-            break;
+    // Grids and after-scroll hooks hear of the found row only.
+    query->DisableControls();
+    const auto afterScroll = std::exchange(query->AfterScroll, nullptr);
+    try {
+        for (query->First(); !query->Eof(); query->Next()) {
+            if (field->AsLargeInt() == key)
+                break;
+        }
+    } catch (const EDatabaseError &) {
+        // a key that is no number matches nothing
+        query->Last();
+        query->Next();
     }
+    query->AfterScroll = afterScroll;
+    query->EnableControls();
+    if (!query->Eof() && query->AfterScroll)
+        query->AfterScroll(*query);
     return ok;
 }
 
@@ -530,13 +544,13 @@ void FillNameIdList(const QString &sql, const QString &nameField, const QString 
     ReleaseFireBirdQuery(query);
 }
 
-bool DataSetHasField(const QString &fieldName, const TFireBirdQuery *dataSet, bool ignoreBlanks)
+bool DataSetHasField(const QString &fieldName, const TDataSet *dataSet, bool ignoreBlanks)
 {
     if (!dataSet || !dataSet->Active())
         return false;
     const QString wanted = (ignoreBlanks ? fieldName.trimmed() : fieldName).toUpper();
-    for (const QString &name : dataSet->FieldNames()) {
-        QString candidate = name;
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
+        QString candidate = dataSet->Fields(i)->FieldName();
         if (ignoreBlanks)
             candidate = candidate.trimmed().remove(QLatin1Char(' '));
         if (candidate.toUpper() == wanted)
@@ -545,20 +559,20 @@ bool DataSetHasField(const QString &fieldName, const TFireBirdQuery *dataSet, bo
     return false;
 }
 
-bool DataSetHasRows(const TFireBirdQuery *dataSet, bool rowsWanted)
+bool DataSetHasRows(const TDataSet *dataSet, bool rowsWanted)
 {
-    return dataSet && dataSet->Active() && (!rowsWanted || dataSet->RecordCount() > 0);
+    return dataSet && dataSet->Active() && (!rowsWanted || !dataSet->IsEmpty());
 }
 
-void RecordToText(const TFireBirdQuery *dataSet, QString &text)
+void RecordToText(const TDataSet *dataSet, QString &text)
 {
-    if (!dataSet)
+    if (!dataSet || !dataSet->Active() || dataSet->CurrentPhysicalRow() < 0)
         return;
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
         try {
-            const QVariant v = dataSet->FieldValue(i);
-            text += QLatin1Char(' ') + (v.isNull() ? QString() : v.toString());
-        } catch (const EFireBirdError &) {
+            const QString value = dataSet->Fields(i)->AsString();
+            text += QLatin1Char(' ') + value;
+        } catch (const EDatabaseError &) {
             LogCurrentException(QStringLiteral("记录转文字"));
         }
     }

@@ -159,10 +159,11 @@ using TNameIdList = QList<QPair<QString, int>>;
 void FillNameIdList(const QString &sql, const QString &nameField, const QString &idField,
                     TNameIdList *list);
 
-bool DataSetHasField(const QString &fieldName, const TFireBirdQuery *dataSet, bool ignoreBlanks);
-bool DataSetHasRows(const TFireBirdQuery *dataSet, bool rowsWanted);
+// Of any data set: a query, an in-memory data set, a CSV data set.
+bool DataSetHasField(const QString &fieldName, const TDataSet *dataSet, bool ignoreBlanks);
+bool DataSetHasRows(const TDataSet *dataSet, bool rowsWanted);
 // Appends a blank and the text of every field of the current row.
-void RecordToText(const TFireBirdQuery *dataSet, QString &text);
+void RecordToText(const TDataSet *dataSet, QString &text);
 
 
 // Writes one row of the operation log; the message is cut to 512 characters ("..." added

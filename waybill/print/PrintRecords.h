@@ -7,8 +7,6 @@
 // What a print leaves in the database: the waybill row with its history row, the address-book
 // rows and the page picture in the print-data cache. Every value goes in as a bound parameter.
 
-constexpr int DefaultUserId = -99;
-
 // One PP_EXT_LETTER row (iType 0 recipient book, 1 waybill, 2 sender book) and, for iType 1,
 // its PP_PrintHistory row holding the record (zlib, '_' Base64). Nothing when the
 // settings keep no print records. A failed insert is reported; the history row is written even

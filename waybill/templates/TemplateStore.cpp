@@ -71,7 +71,7 @@ QList<TCategoryRow> ReadCategoryList(bool *ok)
         {{QStringLiteral("app"), AppId}});
     if (ok)
         *ok = opened;
-    for (q.Query->First(); opened && !q.Query->Eof(); q.Query->Next())
+    for (opened ? q.Query->First() : void(); opened && !q.Query->Eof(); q.Query->Next())
         out.append({q.Query->FieldAsInt64(QStringLiteral("ID")), q.Query->FieldAsString(QStringLiteral("InnerID")),
                     q.Query->FieldAsString(QStringLiteral("ParaID")),
                     q.Query->FieldAsString(QStringLiteral("Title")).trimmed()});
@@ -88,7 +88,7 @@ QList<TTemplateRow> ReadTemplateList(bool *ok)
         {{QStringLiteral("app"), AppId}});
     if (ok)
         *ok = opened;
-    for (q.Query->First(); opened && !q.Query->Eof(); q.Query->Next())
+    for (opened ? q.Query->First() : void(); opened && !q.Query->Eof(); q.Query->Next())
         out.append({q.Query->FieldAsInt64(QStringLiteral("ID")), q.Query->FieldAsString(QStringLiteral("Md5")),
                     q.Query->FieldAsString(QStringLiteral("InnerID")), q.Query->FieldAsString(QStringLiteral("ParaID")),
                     q.Query->FieldAsString(QStringLiteral("Title")).trimmed(),
@@ -106,7 +106,7 @@ QList<TCategoryRow> ReadTopCategories(bool *ok)
         {{QStringLiteral("root"), RootParaId}, {QStringLiteral("app"), AppId}});
     if (ok)
         *ok = opened;
-    for (q.Query->First(); opened && !q.Query->Eof(); q.Query->Next())
+    for (opened ? q.Query->First() : void(); opened && !q.Query->Eof(); q.Query->Next())
         out.append({q.Query->FieldAsInt64(QStringLiteral("ID")), q.Query->FieldAsString(QStringLiteral("InnerID")),
                     q.Query->FieldAsString(QStringLiteral("ParaID")),
                     q.Query->FieldAsString(QStringLiteral("Title")).trimmed()});
