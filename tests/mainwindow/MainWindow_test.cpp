@@ -3,6 +3,7 @@
 #include "mainwindow/main/ButtonBalloon.h"
 #include "printmodel/controls/RegisterControls.h"
 #include "mainwindow/main/FrmMain.h"
+#include "mainwindow/runpanel/RunPanelCommands.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
 #include "mainwindow/runpanel/RunPanel.h"
@@ -105,7 +106,7 @@ TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
 
 TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
 {
-    for (const char *name : {"PNGButton3", "PNGButton16"}) {
+    for (const char *name : {"PNGButton16"}) {
         TCommandButton *button = window->Button(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->isEnabled()) << name;
@@ -115,9 +116,10 @@ TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
         EXPECT_TRUE(boxes.BoxTexts().first().contains(button->Caption())) << name;
     }
     // Every command whose work is built can be reached.
-    for (const char *name : {"PNGButton1", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43", "PNGButton5",
-                             "PNGButton4", "PNGButton18", "PNGButton6", "PNGButton40", "PNGButton13"})
+    for (const char *name : {"PNGButton1", "PNGButton3", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43",
+                             "PNGButton5", "PNGButton4", "PNGButton18", "PNGButton6", "PNGButton40", "PNGButton13"})
         EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_TRUE(window->RunCommands->QuickFontDesigner) << "批量设置字体 goes through the designer";
     EXPECT_EQ(window->SearchEdit->placeholderText(), QStringLiteral("查找摸板 例：韵达 YD"));
 }
 
