@@ -13,6 +13,7 @@
 #include "mainwindow/app/TerminationSignals.h"
 #include "mainwindow/main/ButtonBalloon.h"
 #include "mainwindow/main/Ribbon.h"
+#include "mainwindow/handoff/DesignerHandOff.h"
 #include "waybill/print/PrintRoutine.h"
 #include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/runpanel/RunPanelCommands.h"
@@ -84,7 +85,7 @@ const TCommandDef kCommands[] = {
     {0, "PNGButton6", "历史纪录", "察看打印历史纪录,可将历史数据导出成Excel文件", &TFrmMain::PNGButton6Click, true, 0xffe08a1e},
     {0, "PNGButton30", "地址识别", "将淘宝地址复制到剪贴板，点此按钮", &TFrmMain::PNGButton30Click, true, 0xffd9534f},
     {0, "PNGButton8", "加入QQ群", "加入QQ群和其他用户交换模版", &TFrmMain::PNGButton8Click, true, 0xff17a2b8},
-    {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, false, 0xff8e5bd0},
+    {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, true, 0xff8e5bd0},
     {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, true, 0xff3aa757},
     {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, true, 0xff3aa757},
     {1, "PNGButton26", "自动下载模板", "下载模板", &TFrmMain::PNGButton26Click, true, 0xff2f7ed8},
@@ -261,6 +262,8 @@ void TFrmMain::BuildWindow()
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
     RunCommands = new TRunPanelCommands(RunPanel, Templates, this);
+    // "批量设置字体" goes through the designer in quick font mode.
+    RunCommands->QuickFontDesigner = [this] { OpenTemplateDesigner(*Templates, this, [this] { RequestTemplateReopen(); }); };
     // The print routine's warnings go to the run panel's memo.
     PrintRoad().MemoSink = [panel = QPointer<TRunPanel>(RunPanel)](const QString &line) {
         if (panel)

@@ -1,6 +1,7 @@
 // Command handlers of the main window.
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/TemplateUpdaterStart.h"
+#include "mainwindow/handoff/DesignerHandOff.h"
 #include "mainwindow/app/DatabaseBackup.h"
 
 #include "mainwindow/main/About.h"
@@ -69,7 +70,10 @@ bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
 }
 
 // Template management.
-void TFrmMain::AToolBarButton6Click() { NotAvailable(QStringLiteral("修改设计模板")); }
+void TFrmMain::AToolBarButton6Click()
+{
+    OpenTemplateDesigner(*Templates, this, [this] { RequestTemplateReopen(); });
+}
 void TFrmMain::PNGButton5Click() { Templates->ImportTemplate(); }
 void TFrmMain::PNGButton4Click() { Templates->ExportSelectedTemplate(); }
 void TFrmMain::PNGButton26Click() { StartTemplateUpdater(true); }
