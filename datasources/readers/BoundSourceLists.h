@@ -2,12 +2,12 @@
 
 #include "datasources/readers/SourceReader.h"
 
+#include "common/base/AppConstants.h"   // ExcelTestFileName: a moved workbook of that name is
+                                        // looked for in the program folder
+
 #include <QString>
 #include <QStringList>
 
-// The probe workbook's name: a bound workbook of this name that has moved is looked for in the
-// program folder.
-inline const QString ExcelTestFileName = QStringLiteral("qap_test_{B8D39A16-E518-43D8-BE6C-D19012E10B6E}.xls");
 
 // The table and field lists of the designer's binding group for one opened source, with what
 // they remember between openings: the field list is refilled only when the table or the source

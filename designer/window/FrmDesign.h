@@ -23,6 +23,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class TBindingGroup;
 class QScrollArea;
 class QStatusBar;
 class QTabWidget;
@@ -155,6 +156,7 @@ public:
     QWidget *XPanel2 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QWidget *BindingControls = nullptr;
+    TBindingGroup *Binding = nullptr;   // the binding group's controls (BindingControls)
     TJvDesignScrollBox *ScrollBox = nullptr;
     QWidget *Extpanel = nullptr;
     QTabWidget *ExtDesignedPage = nullptr;

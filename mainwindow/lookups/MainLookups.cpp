@@ -6,6 +6,7 @@
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "datasources/window/FrmDataBinds.h"
+#include "designer/window/FrmDesign.h"
 
 #include "common/data/InetMemoryData.h"
 #include "common/ui/SingleTableEditFrm.h"
@@ -37,6 +38,8 @@ void TFrmMain::InstallLookupsAndPrices()
     lookups.OpenDictionarySettings = [this] { PNGButton17Click(); };
     lookups.RegionTree = [this]() -> TDataSet * { return RegionTreeData.get(); };
     lookups.Install(Templates->Hooks);
+    // The designer's binding group: "设置外部Excel数据" and the first source entry.
+    OpenDataSourceWindow = [](QWidget *designer) { ShowDataBindsWindow(designer); };
     Templates->Hooks.CalculatorClick = [](TPCostomEdit *) { mainPricePicker().PickPriceAndCalculate(); };
 }
 
