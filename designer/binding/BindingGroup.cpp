@@ -63,8 +63,15 @@ TBindingGroup::TBindingGroup(QWidget *parent)
     grid->addWidget(SerialCombobox, row++, 0, 1, 3);
     BitBtn1 = new QPushButton(QStringLiteral("查看说明"), this);
     BitBtn2 = new QPushButton(QStringLiteral("取消绑定"), this);
+    BitBtn3 = new QPushButton(QStringLiteral("批量取消绑定"), this);
     grid->addWidget(BitBtn1, row, 0);
     grid->addWidget(BitBtn2, row, 1);
+    grid->addWidget(BitBtn3, row, 2);
+    AskClearBind = [this] {
+        TFrmClearBind dialog(this);
+        dialog.exec();
+        return dialog.Choice();
+    };
 
     PickDictEntry = [this](QString &innerId, QString &title) {
         TFrmDicts dicts(this);
@@ -85,6 +92,7 @@ TBindingGroup::TBindingGroup(QWidget *parent)
     connect(SerialCombobox, &QComboBox::activated, this, [this] { ApplyBindingFromPanel(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { HelpClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { UnbindClick(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BatchUnbindClick(); });
     ShowBindingKind(0);
 }
 
@@ -357,6 +365,28 @@ void TBindingGroup::UnbindClick()
         Reselect(m_control);
     else
         ShowControlBinding(m_control);
+}
+
+void TBindingGroup::BatchUnbindClick()
+{
+    const TClearBindChoice choice = AskClearBind ? AskClearBind() : TClearBindChoice();
+    const QPointer<QWidget> selected = m_control;
+    const TControlList &list = DesignerControlList();
+    for (int i = 0; i < list.Count(); ++i) {
+        QWidget *control = list.Control(i);
+        IQAPDataBind *b = control ? DesignInterfaceOf<IQAPDataBind>(control) : nullptr;
+        if (!b || !BatchUnbindWanted(b->GetBindKind(), choice))
+            continue;
+        m_control = control;
+        UnbindClick();
+    }
+    m_control = selected;
+    if (selected) {
+        if (Reselect)
+            Reselect(selected);
+        else
+            ShowControlBinding(selected);
+    }
 }
 
 void TBindingGroup::HelpClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datasources/readers/BoundSourceLists.h"
+#include "designer/binding/FrmClearBind.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -31,6 +32,8 @@ public:
     // The data-source window and the reselection after unbinding, set by the designer.
     std::function<void()> RequestDataSourceWindow;
     std::function<void(QWidget *control)> Reselect;
+    // The batch-unbinding dialog: the kinds to clear.
+    std::function<TClearBindChoice()> AskClearBind;
     // The dictionary entry picker: true with the entry's InnerId and title.
     std::function<bool(QString &innerId, QString &title)> PickDictEntry;
 
@@ -39,7 +42,7 @@ public:
     QPushButton *XBitBtn2;
     QComboBox *Cb_DictDir, *DbConnCombobox, *DbTableCombobox, *CBFieldCombobox, *SerialCombobox;
     QLabel *LblSource, *LblTable, *LblField;
-    QPushButton *BitBtn1, *BitBtn2;
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
 
     // Parallel lists (hidden combo boxes of the form).
     QStringList DictDirIds;                 // XComboBox2
@@ -62,6 +65,8 @@ public:
     void TableChanged(int index);
     void PickDictEntryClick();
     void UnbindClick();
+    // "批量取消绑定": every control of the designer's list whose kind the dialog names.
+    void BatchUnbindClick();
     void HelpClick();
 
 private:

@@ -211,7 +211,7 @@ void TFrmDesign::BuildWindow()
     ToolButton7 = toolButton(JvToolBar3, QStringLiteral("设置字典数据"));
     ToolButton8 = toolButton(JvToolBar3, QStringLiteral("设置外部Excel数据"));
     ToolButton16 = toolButton(JvToolBar3, QStringLiteral("批量取消绑定"));
-    ToolButton16->setEnabled(false);   // batch unbinding comes with its dialog
+    connect(ToolButton16, &QToolButton::clicked, this, [this] { Binding->BatchUnbindClick(); });
     connect(ToolButton7, &QToolButton::clicked, this, [this] {
         TFrmDicts dicts(this);
         dicts.exec();

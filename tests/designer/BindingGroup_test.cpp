@@ -10,6 +10,7 @@
 #include "printmodel/model/QapInterfaces.h"
 #include "support/ScratchDb.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
@@ -141,6 +142,52 @@ TEST_F(BindingGroup, DictionaryKindsAndTheHelpText)
     group->BitBtn1->click();
     ASSERT_FALSE(Boxes.BoxTexts().isEmpty());
     EXPECT_EQ(Boxes.BoxTexts().last(), BindingHelpText);
+}
+
+TEST(ClearBind, TheDialogAndTheKindsItClears)
+{
+    TFrmClearBind d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("批量取消绑定"));
+    const TClearBindChoice first = d.Choice();
+    EXPECT_FALSE(first.DictEntries || first.DictCategories);
+    EXPECT_TRUE(first.Serials && first.DataSources && first.Quick);
+    d.XCheckBox5->setChecked(false);   // unticking the quick box leaves the others
+    EXPECT_TRUE(d.XCheckBox3->isChecked() && d.XCheckBox4->isChecked());
+    d.XCheckBox3->setChecked(false);
+    d.XCheckBox4->setChecked(false);
+    d.XCheckBox5->setChecked(true);    // ticking it ticks them
+    EXPECT_TRUE(d.XCheckBox3->isChecked() && d.XCheckBox4->isChecked());
+
+    struct
+    {
+        int Kind;
+        TClearBindChoice Choice;
+        bool Cleared;
+    } cases[] = {
+        {0, {true, false, false, false, false}, true},  {0, {false, true, true, true, true}, false},
+        {1, {false, true, false, false, false}, true},  {2, {false, false, false, true, false}, true},
+        {3, {false, false, true, false, false}, true},  {4, {false, false, false, false, true}, true},
+        {4, {true, true, true, true, false}, false},    {2, {false, false, false, false, true}, true},
+        {-1, {true, true, true, true, true}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BatchUnbindWanted(c.Kind, c.Choice), c.Cleared) << c.Kind;
+}
+
+TEST_F(BindingGroup, BatchUnbindingClearsTheChosenKindsOnly)
+{
+    QWidget *dict = Draw("EditBtn", {100, 100, 120, 24});
+    QWidget *source = Draw("EditBtn", {100, 200, 120, 24});
+    ASSERT_TRUE(dict && source);
+    bind(dict)->SetBindKind(1);
+    bind(dict)->SetDataSourceName(QStringLiteral("DIR-A"));
+    bind(source)->SetBindKind(2);
+    bind(source)->SetDataSourceName(rows[0].InnerId);
+    group->AskClearBind = [] { return TClearBindChoice(); };   // the dialog as it opens
+    Designer->ToolButton16->click();
+    EXPECT_EQ(bind(dict)->GetBindKind(), 1);
+    EXPECT_EQ(bind(source)->GetBindKind(), -1);
+    EXPECT_TRUE(bind(source)->GetDataSourceName().isEmpty());
 }
 
 } // namespace
