@@ -1,5 +1,6 @@
 #include "business/client/FrmClient.h"
 
+#include "business/base/RecordEditState.h"
 #include "business/import/ExcelToGoodsFrm.h"
 #include "records/base/RecordList.h"
 
@@ -161,15 +162,8 @@ void TFrmClient::SetEditState(int state)
 {
     m_state = state;
     const bool editing = state != 4;
-    for (QLineEdit *edit : m_edits)
-        edit->setReadOnly(!editing);
-    MemoDescript->setReadOnly(!editing);
+    ApplyRecordEditState(editing, m_edits, MemoDescript, {BtnNew, BtnEdit, BtnDelete, BtnCancel, BtnSave});
     TypeGroup->setEnabled(editing);
-    BtnNew->setEnabled(!editing);
-    BtnEdit->setEnabled(!editing);
-    BtnDelete->setEnabled(!editing);
-    BtnCancel->setEnabled(editing);
-    BtnSave->setEnabled(editing);
     if (!editing)
         ShowCurrentRow();
 }

@@ -1,5 +1,6 @@
 #include "business/goods/FrmGoodsIn.h"
 
+#include "business/base/RecordEditState.h"
 #include "business/goods/GoodsCaptions.h"
 #include "business/import/ExcelToGoodsFrm.h"
 #include "records/base/RecordList.h"
@@ -208,20 +209,13 @@ void TFrmGoodsIn::SetEditState(int state)
 {
     m_state = state;
     const bool editing = state != 4;
-    for (QLineEdit *edit : m_edits)
-        edit->setReadOnly(!editing);
+    ApplyRecordEditState(editing, m_edits, MemoDescript, {BtnAdd, BtnChange, BtnDelete, BtnCancel, BtnSave});
     EditPrice->setReadOnly(!editing);
     EditModel5->setReadOnly(!editing);
-    MemoDescript->setReadOnly(!editing);
     CheckStock->setEnabled(editing);
     RadioLowWarning->setEnabled(editing);
     EditLowAmount->setEnabled(editing);
     EditAmount->setEnabled(false);
-    BtnAdd->setEnabled(!editing);
-    BtnChange->setEnabled(!editing);
-    BtnDelete->setEnabled(!editing);
-    BtnCancel->setEnabled(editing);
-    BtnSave->setEnabled(editing);
     if (!editing)
         ShowCurrentRow();
 }

@@ -1,5 +1,6 @@
 #include "business/supplier/RukSupplierFrm.h"
 
+#include "business/base/RecordEditState.h"
 #include "records/base/RecordList.h"
 
 #include "common/base/AppConstants.h"
@@ -126,14 +127,7 @@ void TRuk_Supplier_Frm::SetEditState(int state)
 {
     m_state = state;
     const bool editing = state != 4;
-    for (QLineEdit *edit : m_edits)
-        edit->setReadOnly(!editing);
-    MemoDescript->setReadOnly(!editing);
-    BtnNew->setEnabled(!editing);
-    BtnEdit->setEnabled(!editing);
-    BtnDelete->setEnabled(!editing);
-    BtnCancel->setEnabled(editing);
-    BtnSave->setEnabled(editing);
+    ApplyRecordEditState(editing, m_edits, MemoDescript, {BtnNew, BtnEdit, BtnDelete, BtnCancel, BtnSave});
     if (!editing)
         ShowCurrentRow();
 }
