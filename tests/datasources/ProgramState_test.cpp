@@ -1,12 +1,7 @@
 // The program-wide state of the print model, the shared services and the data sources is put
 // back before every test of this program.
 
-#include "printmodel/controls/RegisterControls.h"
-#include "support/ProgramState.h"
-#include "waybill/print/PrintRoutine.h"
-#include "waybill/settings/AppGlobals.h"
-#include "waybill/settings/ProgramSettings.h"
-#include "waybill/templates/TemplateOpen.h"
+#include "support/WaybillResets.h"
 #include "datasources/connections/DataSourceState.h"
 #include "datasources/connections/SourceConnection.h"
 #include "datasources/window/FrmNewConns.h"
@@ -15,10 +10,7 @@
 
 namespace {
 
-const bool registered = AddProgramStateReset(&ResetPrintModelState)
-    && AddProgramStateReset(&ResetProgramSettings) && AddProgramStateReset(&ResetProgramValues)
-    && AddProgramStateReset(&ResetOpenTemplateTexts) && AddProgramStateReset(&ResetPrintRoad)
-    && AddProgramStateReset(&ResetDataSourceState);
+const bool registered = AddWaybillStateResets() && AddProgramStateReset(&ResetDataSourceState);
 
 } // namespace
 

@@ -9,16 +9,13 @@
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/templates/TemplateOpen.h"
 
-#include "printmodel/controls/RegisterControls.h"
-#include "support/ProgramState.h"
+#include "support/WaybillResets.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const bool registered = AddProgramStateReset(&ResetPrintModelState)
-    && AddProgramStateReset(&ResetProgramSettings) && AddProgramStateReset(&ResetProgramValues)
-    && AddProgramStateReset(&ResetOpenTemplateTexts) && AddProgramStateReset(&ResetPrintRoad);
+const bool registered = AddWaybillStateResets();
 
 } // namespace
 
