@@ -37,15 +37,18 @@ public:
     const void *handle = nullptr;
 };
 
-} // namespace
-
-bool ReadXlsSheet(const QString &fileName, const QString &sheetName, TSheetCells &cells,
-                  QString &error, int maxRows, int maxColumns)
+QString damagedText()
 {
-    cells.Rows.clear();
-    const QString damaged = QStringLiteral("无法打开工作簿: 文件已损坏或有密码保护");
-    TXlsHandle xls;
-    if (freexl_open(QFile::encodeName(fileName).constData(), &xls.handle) != FREEXL_OK) {
+    return QStringLiteral("无法打开工作簿: 文件已损坏或有密码保护");
+}
+
+// Opens a workbook with the given freexl opener and reads its sheet count; false (error set) for
+// a damaged or password-protected file.
+bool openXls(const QString &fileName, int (*open)(const char *, const void **), TXlsHandle &xls,
+             unsigned int &count, QString &error)
+{
+    const QString damaged = damagedText();
+    if (open(QFile::encodeName(fileName).constData(), &xls.handle) != FREEXL_OK) {
         error = damaged;
         return false;
     }
@@ -55,11 +58,24 @@ bool ReadXlsSheet(const QString &fileName, const QString &sheetName, TSheetCells
         error = QStringLiteral("无法打开工作簿: 文件有密码保护");
         return false;
     }
-    unsigned int count = 0;
     if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
         error = damaged;
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ReadXlsSheet(const QString &fileName, const QString &sheetName, TSheetCells &cells,
+                  QString &error, int maxRows, int maxColumns)
+{
+    cells.Rows.clear();
+    const QString damaged = damagedText();
+    TXlsHandle xls;
+    unsigned int count = 0;
+    if (!openXls(fileName, freexl_open, xls, count, error))
+        return false;
     int found = -1;
     for (unsigned int i = 0; i < count && i < 65535 && found < 0; ++i) {
         const char *name = nullptr;
@@ -145,23 +161,10 @@ bool ReadSheetCells(const QString &fileName, const QString &sheetName, TSheetCel
 bool ListXlsSheetNames(const QString &fileName, QStringList &names, QString &error)
 {
     names.clear();
-    const QString damaged = QStringLiteral("无法打开工作簿: 文件已损坏或有密码保护");
     TXlsHandle xls;
-    if (freexl_open_info(QFile::encodeName(fileName).constData(), &xls.handle) != FREEXL_OK) {
-        error = damaged;
-        return false;
-    }
-    unsigned int info = 0;
-    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
-        && info == FREEXL_BIFF_OBFUSCATED) {
-        error = QStringLiteral("无法打开工作簿: 文件有密码保护");
-        return false;
-    }
     unsigned int count = 0;
-    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-        error = damaged;
+    if (!openXls(fileName, freexl_open_info, xls, count, error))
         return false;
-    }
     for (unsigned int i = 0; i < count && i < 65535; ++i) {
         const char *name = nullptr;
         if (freexl_get_worksheet_name(xls.handle, (unsigned short)i, &name) == FREEXL_OK && name)

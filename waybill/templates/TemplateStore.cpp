@@ -37,15 +37,12 @@ std::optional<QString> readText(const QString &sql, const QString &innerId, cons
     return v.toString();
 }
 
-} // namespace
-
-QList<TCategoryRow> ReadCategoryList(bool *ok)
+// The rows of a select of ID, InnerID, ParaID and Title from PP_List; *ok says whether it could be read.
+QList<TCategoryRow> readCategories(const QString &sql, const TSqlParams &params, bool *ok)
 {
     QList<TCategoryRow> out;
     TScopedQuery q;
-    const bool opened = OpenQuerySql(
-        q.Query, QStringLiteral("select ID, InnerID, ParaID, Title from PP_List where AppId = :app order by ID"),
-        {{QStringLiteral("app"), AppId}});
+    const bool opened = OpenQuerySql(q.Query, sql, params);
     if (ok)
         *ok = opened;
     for (opened ? q.Query->First() : void(); opened && !q.Query->Eof(); q.Query->Next())
@@ -53,6 +50,14 @@ QList<TCategoryRow> ReadCategoryList(bool *ok)
                     q.Query->FieldAsString(QStringLiteral("ParaID")),
                     q.Query->FieldAsString(QStringLiteral("Title")).trimmed()});
     return out;
+}
+
+} // namespace
+
+QList<TCategoryRow> ReadCategoryList(bool *ok)
+{
+    return readCategories(QStringLiteral("select ID, InnerID, ParaID, Title from PP_List where AppId = :app order by ID"),
+                          {{QStringLiteral("app"), AppId}}, ok);
 }
 
 QList<TTemplateRow> ReadTemplateList(bool *ok)
@@ -75,19 +80,9 @@ QList<TTemplateRow> ReadTemplateList(bool *ok)
 
 QList<TCategoryRow> ReadTopCategories(bool *ok)
 {
-    QList<TCategoryRow> out;
-    TScopedQuery q;
-    const bool opened = OpenQuerySql(
-        q.Query,
+    return readCategories(
         QStringLiteral("select ID, InnerID, ParaID, Title from PP_List where ParaID = :root and AppId = :app"),
-        {{QStringLiteral("root"), RootParaId}, {QStringLiteral("app"), AppId}});
-    if (ok)
-        *ok = opened;
-    for (opened ? q.Query->First() : void(); opened && !q.Query->Eof(); q.Query->Next())
-        out.append({q.Query->FieldAsInt64(QStringLiteral("ID")), q.Query->FieldAsString(QStringLiteral("InnerID")),
-                    q.Query->FieldAsString(QStringLiteral("ParaID")),
-                    q.Query->FieldAsString(QStringLiteral("Title")).trimmed()});
-    return out;
+        {{QStringLiteral("root"), RootParaId}, {QStringLiteral("app"), AppId}}, ok);
 }
 
 std::optional<QString> ReadStoredPage(const QString &innerId)
