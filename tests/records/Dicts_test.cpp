@@ -1,5 +1,7 @@
 #include "records/dicts/FrmDicts.h"
 
+#include "RecordsSupport.h"
+
 #include "common/data/DataSetModel.h"
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
@@ -45,14 +47,6 @@ protected:
         TypeText(w.XEdit1, title);
         w.XEdit2->setText(data);
         w.Btn5Click();
-    }
-
-    static QString Scalar(const QString &sql, const TSqlParams &params = {})
-    {
-        TScopedQuery q;
-        if (!OpenQuerySql(q.Query, sql, params) || q->RecordCount() == 0)
-            return QStringLiteral("<none>");
-        return q->FieldAsString(q->FieldName(0));
     }
 
     ScratchDb db;

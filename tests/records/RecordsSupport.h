@@ -28,6 +28,15 @@ inline QString TextOf(const QString &sql, const TSqlParams &params = {})
     return query->FieldValue(0).toString();
 }
 
+// The first column of a query's first row as text; "<none>" when it fails or finds nothing.
+inline QString Scalar(const QString &sql, const TSqlParams &params = {})
+{
+    TScopedQuery q;
+    if (!OpenQuerySql(q.Query, sql, params) || q->RecordCount() == 0)
+        return QStringLiteral("<none>");
+    return q->FieldAsString(q->FieldName(0));
+}
+
 // A history row with a given stamp and no print data worth drawing.
 inline void AddHistoryRow(qint64 id, const QString &title, const QDateTime &stamp, const QString &printData = {})
 {

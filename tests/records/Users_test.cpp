@@ -1,5 +1,7 @@
 #include "records/users/FrmUser.h"
 
+#include "RecordsSupport.h"
+
 #include "common/data/DataSetModel.h"
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
@@ -34,14 +36,6 @@ protected:
     bool SelectUser(TFrmUser &w, const QString &name)
     {
         return w.Users()->Locate(QStringLiteral("USERNAME"), name);
-    }
-
-    static QString Scalar(const QString &sql, const TSqlParams &params = {})
-    {
-        TScopedQuery q;
-        if (!OpenQuerySql(q.Query, sql, params) || q->RecordCount() == 0)
-            return QStringLiteral("<none>");
-        return q->FieldAsString(q->FieldName(0));
     }
 
     ScratchDb db;

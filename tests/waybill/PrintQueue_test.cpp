@@ -57,33 +57,6 @@ QStringList WaitForNewFiles(const QStringList &before, int count)
     return fresh;
 }
 
-// Opens the sample template of the scratch database on the page.
-bool OpenSampleTemplate(TEditPanels &page)
-{
-    TScopedQuery q;
-    QString pageText, headerText, title;
-    if (OpenQuerySql(q.Query, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
-                                       "on c.INNERID = i.INNERID where i.ITEMTYPE = 1"))
-        && q->RecordCount() > 0) {
-        title = q->FieldAsString(QStringLiteral("TITLE"));
-        pageText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("RPDATA")));
-        headerText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("CUSTOMDATA")));
-    }
-    if (pageText.isEmpty() || !LoadPageFromXml(&page, pageText))
-        return false;
-    const TTemplateHeader header = ReadTemplateHeader(headerText);
-    page.Title = title;
-    page.RealWidth = header.RealWidth;
-    page.RealHeight = header.RealHeight;
-    page.RealType = header.RealType;
-    page.PrintLeft = header.PrintLeft;
-    page.PrintTop = header.PrintTop;
-    page.PrintPaperWidth = header.PrintPaperWidth;
-    page.PrintPaperHeight = header.PrintPaperHeight;
-    page.UpdateBackground();
-    return true;
-}
-
 // The last stored print record of the history, decoded.
 std::optional<TStoredPrintRecord> LastStoredRecord()
 {

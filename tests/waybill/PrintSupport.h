@@ -7,7 +7,9 @@
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRoutine.h"
 #include "waybill/print/PrinterSystem.h"
+#include "waybill/templates/TemplateHeader.h"
 
+#include "common/base/Base64.h"
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/ScriptedMessageService.h"
@@ -16,6 +18,7 @@
 #include "printmodel/controls/RegisterControls.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/page/EditPanels.h"
+#include "printmodel/page/PageXml.h"
 #include "printmodel/page/TemplatePicture.h"
 #include "support/ScratchDb.h"
 
@@ -246,3 +249,30 @@ public:
     QList<QImage> PreviewPages;
     QStringList Alerts;
 };
+
+// Opens the sample template of the scratch database on the page.
+inline bool OpenSampleTemplate(TEditPanels &page)
+{
+    TScopedQuery q;
+    QString pageText, headerText, title;
+    if (OpenQuerySql(q.Query, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
+                                       "on c.INNERID = i.INNERID where i.ITEMTYPE = 1"))
+        && q->RecordCount() > 0) {
+        title = q->FieldAsString(QStringLiteral("TITLE"));
+        pageText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("RPDATA")));
+        headerText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("CUSTOMDATA")));
+    }
+    if (pageText.isEmpty() || !LoadPageFromXml(&page, pageText))
+        return false;
+    const TTemplateHeader header = ReadTemplateHeader(headerText);
+    page.Title = title;
+    page.RealWidth = header.RealWidth;
+    page.RealHeight = header.RealHeight;
+    page.RealType = header.RealType;
+    page.PrintLeft = header.PrintLeft;
+    page.PrintTop = header.PrintTop;
+    page.PrintPaperWidth = header.PrintPaperWidth;
+    page.PrintPaperHeight = header.PrintPaperHeight;
+    page.UpdateBackground();
+    return true;
+}
