@@ -2,6 +2,8 @@
 // output at 600 dpi, with every record written (waybill row, history row, address books) and
 // committed per print, beside its floors in the same run: the PDF alone (no records), the
 // records alone (no paper) and one bare commit per slip.
+#include "SampleTemplate.h"
+
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRoutine.h"
@@ -94,29 +96,6 @@ private:
     std::unique_ptr<QPrinter> m_kept;
     QPageLayout m_fresh;
 };
-
-bool OpenSample(TEditPanels &page)
-{
-    TScopedQuery q;
-    QString pageText, headerText;
-    if (OpenQuerySql(q.Query, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
-                                       "on c.INNERID = i.INNERID where i.ITEMTYPE = 1"))
-        && q->RecordCount() > 0) {
-        page.Title = q->FieldAsString(QStringLiteral("TITLE"));
-        pageText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("RPDATA")));
-        headerText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("CUSTOMDATA")));
-    }
-    if (pageText.isEmpty() || !LoadPageFromXml(&page, pageText))
-        return false;
-    const TTemplateHeader h = ReadTemplateHeader(headerText);
-    page.RealWidth = h.RealWidth;
-    page.RealHeight = h.RealHeight;
-    page.RealType = h.RealType;
-    page.PrintPaperWidth = h.PrintPaperWidth;
-    page.PrintPaperHeight = h.PrintPaperHeight;
-    page.UpdateBackground();
-    return true;
-}
 
 // Modes: 0 prints to PDF with records kept; 1 writes the same records without paper (the
 // database part alone); 2 commits one bare PP_EXT_LETTER row per transaction (the floor a

@@ -8,6 +8,8 @@
 // every recorded slip was printed; at most one slip printed and not recorded (a kill inside the
 // commit); no waybill number printed twice, and the number Config.ini would give next was never
 // printed. Not run by the tests.
+#include "SampleTemplate.h"
+
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRoutine.h"
 #include "waybill/print/PrinterSystem.h"
@@ -72,29 +74,6 @@ public:
 private:
     QString m_folder;
 };
-
-bool OpenSample(TEditPanels &page)
-{
-    TScopedQuery q;
-    QString pageText, headerText;
-    if (OpenQuerySql(q.Query, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
-                                       "on c.INNERID = i.INNERID where i.ITEMTYPE = 1"))
-        && q->RecordCount() > 0) {
-        page.Title = q->FieldAsString(QStringLiteral("TITLE"));
-        pageText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("RPDATA")));
-        headerText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("CUSTOMDATA")));
-    }
-    if (pageText.isEmpty() || !LoadPageFromXml(&page, pageText))
-        return false;
-    const TTemplateHeader h = ReadTemplateHeader(headerText);
-    page.RealWidth = h.RealWidth;
-    page.RealHeight = h.RealHeight;
-    page.RealType = h.RealType;
-    page.PrintPaperWidth = h.PrintPaperWidth;
-    page.PrintPaperHeight = h.PrintPaperHeight;
-    page.UpdateBackground();
-    return true;
-}
 
 // The child: prints slips until it is killed; before each print it notes the file and number.
 int RunChild(const QString &folder, int slips)
