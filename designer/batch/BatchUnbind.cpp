@@ -6,11 +6,12 @@ void UnbindControl(IQAPDataBind *bind)
 {
     if (!bind)
         return;
-    bind->SetBindKind(-1);
+    // Emptied while still bound: some controls keep a source name only while bound.
     bind->SetDataSourceName(QString());
     bind->SetTableName(QString());
     bind->SetFieldName(QString());
     bind->SetBoundValue(QString());
+    bind->SetBindKind(-1);
 }
 
 int BatchUnbind(const QList<QWidget *> &controls, const TClearBindChoice &choice)

@@ -8,6 +8,7 @@
 #include "printmodel/controls/RegisterControls.h"
 #include "printmodel/model/ControlClasses.h"
 #include "printmodel/model/ControlRegistry.h"
+#include "printmodel/model/QapBaseObjects.h"
 #include "printmodel/page/EditPanels.h"
 #include "support/TempAppDir.h"
 
