@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QColorDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,7 +124,8 @@ void TColorPanel::ChooseColor(TColor color)
 TPenStyleButtons::TPenStyleButtons(QWidget *parent)
     : QWidget(parent)
 {
-    auto *layout = new QHBoxLayout(this);
+    // Three to a row: five do not fit the narrow pane.
+    auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *group = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
@@ -132,10 +134,10 @@ TPenStyleButtons::TPenStyleButtons(QWidget *parent)
         FButtons[i]->setIcon(PenIcon(kPenStyles[i]));
         FButtons[i]->setIconSize(QSize(28, 12));
         group->addButton(FButtons[i], i);
-        layout->addWidget(FButtons[i]);
+        layout->addWidget(FButtons[i], i / 3, i % 3);
         connect(FButtons[i], &QToolButton::clicked, this, &TPenStyleButtons::Changed);
     }
-    layout->addStretch(1);
+    layout->setColumnStretch(3, 1);
 }
 
 void TPenStyleButtons::ShowCode(int code)

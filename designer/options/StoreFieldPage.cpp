@@ -30,6 +30,7 @@ TStoreFieldOptionPage::TStoreFieldOptionPage(QWidget *parent)
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget(scroll);
     auto *innerLayout = new QVBoxLayout(inner);
     innerLayout->setContentsMargins(2, 2, 2, 2);

@@ -10,6 +10,7 @@
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/page/PageXml.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -220,4 +221,34 @@ TEST_F(OptionPages, PictureLibraryGivesTheImageControlTheClickedPicture)
     emit page.ThumbView->itemClicked(page.ThumbView->item(0));
     EXPECT_NE(design->property("ImageData").toString(), empty);
     EXPECT_FALSE(page.PickFile(Dir.filePath(QStringLiteral("image/gone.jpg"))));
+}
+
+TEST_F(OptionPages, ScreenshotOfThePaneShowsEveryCaptionWhole)
+{
+    QWidget *bar = Add(QStringLiteral("TQap1dCode"), 10, 10, 200, 80);
+    Pane.resize(190, 760);
+    Pane.UpdateFor(bar);
+    const QString folder = qEnvironmentVariable("QAP_SCREENSHOTS", Dir.path());
+    for (TOptionPage page : {TOptionPage::Barcode, TOptionPage::StoreField, TOptionPage::Line,
+                             TOptionPage::Shape}) {
+        Pane.ShowOptionPage(page);
+        Pane.show();
+        QApplication::processEvents();
+        const QImage shot = Pane.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        shot.save(QDir(folder).filePath(QStringLiteral("optionpage_%1.png").arg(int(page))));
+        // Every radio and check box caption fits its button.
+        for (QAbstractButton *b : Pane.PanelOf(page)->findChildren<QAbstractButton *>()) {
+            if (b->isHidden() || b->text().isEmpty())
+                continue;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        }
+        // Every button lies inside the pane.
+        for (QAbstractButton *b : Pane.PanelOf(page)->findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(&Pane))
+                continue;
+            const QRect r(b->mapTo(&Pane, QPoint(0, 0)), b->size());
+            EXPECT_LE(r.right(), Pane.width()) << b->text().toStdString() << " on page " << int(page);
+        }
+    }
 }
