@@ -1,6 +1,7 @@
 // 1,000 filled slips of the sample template printed through the print routine to Qt's PDF
-// output at 600 dpi, with every record written (waybill row, history row, address books), and
-// the database part alone.
+// output at 600 dpi, with every record written (waybill row, history row, address books) and
+// committed per print, beside its floors in the same run: the PDF alone (no records), the
+// records alone (no paper) and one bare commit per slip.
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRoutine.h"
@@ -13,7 +14,9 @@
 #include "common/db/FbHelpers.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "printmodel/controls/RegisterControls.h"
+#include "printmodel/job/JobBase64.h"
 #include "printmodel/job/PrintRenderer.h"
+#include "printmodel/job/StoredPrintRecord.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/EditPanels.h"
 #include "printmodel/page/PageXml.h"
@@ -118,7 +121,8 @@ bool OpenSample(TEditPanels &page)
 
 // Modes: 0 prints to PDF with records kept; 1 writes the same records without paper (the
 // database part alone); 2 commits one bare PP_EXT_LETTER row per transaction (the floor a
-// print's own commit cannot go under with forced writes on).
+// print's own commit cannot go under with forced writes on); 3 prints to PDF with no records
+// (the paper part alone).
 void BM_PrintFilledSlips(benchmark::State &state)
 {
     const int mode = int(state.range(0));
@@ -137,7 +141,9 @@ void BM_PrintFilledSlips(benchmark::State &state)
     PdfFilePrinters printers(dir.path());
     SetPrinterSystem(&printers);
     CachedImageHook = [](const QString &key) { return ReadPrintDataCache(key); };
+    AppSettings = TProgramSettings();
     AppSettings.AutoPaperLength = true;
+    AppSettings.KeepNoPrintRecords = mode == 3;
     QScrollArea scroll;
     auto page = std::make_unique<TEditPanels>(0, &scroll);
     CurrentPage = page.get();
@@ -178,8 +184,22 @@ void BM_PrintFilledSlips(benchmark::State &state)
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         state.counters["slips_per_s"] = slips / (clock.nsecsElapsed() / 1e9);
     }
-    if (mode == 0)
+    if (mode == 0 || mode == 3)
         state.counters["kb_per_slip"] = printers.BytesWritten() / double(std::min(slips, 10)) / 1024;
+    if (mode == 0) {
+        // The stored record of the last slip at the level used and at level 9.
+        TFireBirdQuery *q = NewFireBirdQuery();
+        if (OpenQuerySql(q, QStringLiteral("select first 1 PrintData from PP_PrintHistory order by ID desc"))
+            && q->RecordCount() > 0) {
+            const QString text = q->FieldAsString(QStringLiteral("PrintData"));
+            if (const auto record = InflateCapped(DecodeBase64Safe(text), 64 << 20)) {
+                state.counters["stored_bytes"] = double(text.size());
+                for (int level = 1; level <= 9; ++level)
+                    state.counters["stored_bytes_l" + std::to_string(level)] = double(CompressPrintRecord(*record, level).size());
+            }
+        }
+        ReleaseFireBirdQuery(q);
+    }
     state.counters["forced_writes"] = forcedWrites ? 1 : 0;
     state.counters["printed"] = printed;
     state.counters["history_rows"] = double(
@@ -197,7 +217,7 @@ void BM_PrintFilledSlips(benchmark::State &state)
     CloseFireBirdDb();
     SetAppDir(QString());
 }
-BENCHMARK(BM_PrintFilledSlips)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrintFilledSlips)->Arg(0)->Arg(3)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }   // namespace
 

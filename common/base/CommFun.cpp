@@ -3,6 +3,7 @@
 #include "AppConstants.h"
 #include "AppFolder.h"
 #include "Md5.h"
+#include "LogGuard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,7 @@ QByteArray TCommFun::GetID() const
             return QByteArray();
         return Md5DigestToHexAnsi(Md5TextByChars(guid)).toUpper();
     } catch (...) {
+        LogCurrentException(QStringLiteral("生成编号"));
         return QByteArray();
     }
 }

@@ -1,6 +1,7 @@
 #include "Identifiers.h"
 
 #include "Md5.h"
+#include "LogGuard.h"
 
 QUuid NewGuid()
 {
@@ -20,6 +21,7 @@ QString NewMd5Id()
             return QString();
         return QString::fromLatin1(Md5DigestToHexAnsi(Md5Text(GuidToText(guid))));
     } catch (...) {
+        LogCurrentException(QStringLiteral("生成编号"));
         return QString();
     }
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QtGlobal>
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -331,6 +332,8 @@ void LogException(const std::exception *error, const QString &text)
         else
             LogError(text);
     } catch (...) {
+        // The log itself failed: reporting that through the log would recurse.
+        qWarning("LogException failed: %s", qUtf8Printable(text));
     }
 }
 

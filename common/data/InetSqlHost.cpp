@@ -2,6 +2,7 @@
 
 #include "InetMemoryData.h"
 #include "common/base/Log.h"
+#include "common/base/LogGuard.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -168,6 +169,7 @@ intptr_t THostWindow::HostWndProc(uint32_t message)
         else if (message == HostDoneMessage)
             m_dataSet->SetHostEvent();
     } catch (...) {
+        LogCurrentException(QStringLiteral("处理数据主机消息"));
         // Nothing raised while handling a message leaves the window.
     }
     return 0;
@@ -270,6 +272,7 @@ bool FillFromResultBlock(TCustomInetMemoryData &ds)
     } catch (const std::exception &e) {
         LogException(&e, QStringLiteral("FillDataSet->Result"));
     } catch (...) {
+        LogCurrentException(QStringLiteral("FillDataSet->Result"));
     }
 
     try {
@@ -288,6 +291,7 @@ bool FillFromResultBlock(TCustomInetMemoryData &ds)
             ds.Close();
         }
     } catch (...) {
+        LogCurrentException(QStringLiteral("FillDataSet->收尾"));
     }
     return success;
 }

@@ -8,11 +8,15 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/LogGuard.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 QString FbLastError;
 TFireBirdTransaction FbTransaction;
@@ -118,6 +122,10 @@ bool TFireBirdTransaction::StartTransaction()
 {
     if (m_active)
         return true;
+    if (m_retained) {
+        m_active = true;
+        return true;
+    }
     QSqlDatabase db = FbConnect();
     if (!db.isOpen()) {
         FbLastError = kCrLf + QStringLiteral("Database is not open");
@@ -128,6 +136,7 @@ bool TFireBirdTransaction::StartTransaction()
         return false;
     }
     m_active = true;
+    ++m_generation;
     return true;
 }
 
@@ -136,6 +145,8 @@ bool TFireBirdTransaction::Commit()
     if (!m_active)
         return true;
     m_active = false;
+    m_retained = false;
+    ++m_generation;
     QSqlDatabase db = FbConnect();
     if (!db.commit()) {
         FbLastError = kCrLf + FbErrorText(db.lastError());
@@ -150,7 +161,77 @@ void TFireBirdTransaction::Rollback()
     if (!m_active)
         return;
     m_active = false;
+    m_retained = false;
+    ++m_generation;
     FbConnect().rollback();
+}
+
+bool TFireBirdTransaction::CommitRetaining()
+{
+    if (!m_active)
+        return true;
+    bool ok = false;
+    {
+        QSqlQuery query(FbConnect());
+        ok = query.exec(QStringLiteral("COMMIT RETAIN"));
+        if (!ok)
+            FbLastError = kCrLf + FbErrorText(query.lastError());
+    }
+    if (!ok) {
+        // Nothing is committed: the unit ends as a failed commit does.
+        m_active = false;
+        m_retained = false;
+        ++m_generation;
+        FbConnect().rollback();
+        return false;
+    }
+    m_active = false;
+    m_retained = true;
+    return true;
+}
+
+void TFireBirdTransaction::EndRetained()
+{
+    if (!m_retained || m_active)
+        return;
+    m_retained = false;
+    ++m_generation;
+    QSqlDatabase db = FbConnect();
+    if (!db.commit())
+        db.rollback();
+}
+
+namespace {
+struct TKept
+{
+    std::unique_ptr<QSqlQuery> Query;
+    quint64 Generation = 0;
+};
+std::map<QString, TKept> &KeptQueries()
+{
+    static std::map<QString, TKept> kept;
+    return kept;
+}
+} // namespace
+
+QSqlQuery *KeptQuery(const QString &sql)
+{
+    if (!FbTransaction.InTransaction()) {
+        FbLastError = kCrLf + QStringLiteral("kept statements need a transaction");
+        return nullptr;
+    }
+    TKept &kept = KeptQueries()[sql];
+    if (kept.Query && kept.Generation == FbTransaction.Generation())
+        return kept.Query.get();
+    kept.Query = std::make_unique<QSqlQuery>(FbConnect());
+    if (!kept.Query->prepare(FbStatementText(sql))) {
+        FbLastError = kCrLf + FbErrorText(kept.Query->lastError());
+        kept.Query.reset();
+        KeptQueries().erase(sql);
+        return nullptr;
+    }
+    kept.Generation = FbTransaction.Generation();
+    return kept.Query.get();
 }
 
 void TFireBirdSqlScript::ExecuteScript()
@@ -171,6 +252,7 @@ QVariant monitorValue(const QString &sql)
         if (query.RecordCount() > 0)
             return query.FieldValue(0);
     } catch (const EFireBirdError &) {
+        LogCurrentException(QStringLiteral("读取监控值"));
     }
     return QVariant();
 }
@@ -194,6 +276,7 @@ double TFireBirdDatabaseInfo::OdsVersion() const
             return query.FieldAsInteger(QStringLiteral("MON$ODS_MAJOR")) + minor / (minor < 10 ? 10.0 : 100.0);
         }
     } catch (const EFireBirdError &) {
+        LogCurrentException(QStringLiteral("读取数据库 ODS 版本"));
     }
     return 0.0;
 }
@@ -271,6 +354,7 @@ void OpenFireBirdDb(const QString &relativeName)
 void CloseFireBirdDb()
 {
     ReleaseConfigCache();
+    KeptQueries().clear();
     for (TFireBirdQuery **query : sharedQueries)
         ReleaseAndClear(*query);
     ReleaseAndClear(FbScript);
@@ -280,11 +364,15 @@ void CloseFireBirdDb()
             QSqlDatabase db = FbConnect();
             if (FbTransaction.InTransaction())
                 db.rollback();
+            else if (FbTransaction.m_retained)
+                db.commit();
             db.close();
         }
         QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
     }
     FbTransaction.m_active = false;
+    FbTransaction.m_retained = false;
+    ++FbTransaction.m_generation;
 }
 
 TFireBirdQuery *NewFireBirdQuery()
@@ -436,6 +524,7 @@ void FillNameIdList(const QString &sql, const QString &nameField, const QString 
             for (query->First(); !query->Eof(); query->Next())
                 list->append({query->FieldAsString(nameField).trimmed(), query->FieldAsInteger(idField)});
         } catch (const EFireBirdError &) {
+            LogCurrentException(QStringLiteral("读取列表"));
         }
     }
     ReleaseFireBirdQuery(query);
@@ -470,6 +559,7 @@ void RecordToText(const TFireBirdQuery *dataSet, QString &text)
             const QVariant v = dataSet->FieldValue(i);
             text += QLatin1Char(' ') + (v.isNull() ? QString() : v.toString());
         } catch (const EFireBirdError &) {
+            LogCurrentException(QStringLiteral("记录转文字"));
         }
     }
 }

@@ -36,10 +36,29 @@ public:
     bool Commit();
     void Rollback();
 
+    // Commits the unit and keeps the engine's transaction for the next one (COMMIT RETAIN), so
+    // statements kept prepared in it stay usable: the driver ties a prepared statement to the
+    // transaction it was prepared in and never notices when that transaction ends. The next
+    // StartTransaction goes on in it; anything that needs a transaction of its own ends it first.
+    bool CommitRetaining();
+    // Ends a kept transaction (nothing is pending in it).
+    void EndRetained();
+    bool Retained() const { return m_retained && !m_active; }
+    // Changes whenever the engine's transaction is replaced; kept statements prepared under an
+    // older number are prepared again.
+    quint64 Generation() const { return m_generation; }
+
 private:
     friend void CloseFireBirdDb();
     bool m_active = false;
+    bool m_retained = false;
+    quint64 m_generation = 0;
 };
+
+class QSqlQuery;
+// A statement prepared once and kept for the running transaction (see CommitRetaining); null
+// (FbLastError set) when it cannot be prepared. Only inside FbTransaction.
+QSqlQuery *KeptQuery(const QString &sql);
 extern TFireBirdTransaction FbTransaction;
 
 // One statement at a time, each committed alone (used for schema upgrades).

@@ -72,6 +72,8 @@ void TFireBirdQuery::run(bool open)
     // A change outside FbTransaction is a unit of its own: committed when it succeeded,
     // rolled back when it failed.
     const bool ownUnit = !open && !FbTransaction.InTransaction();
+    if (ownUnit)
+        FbTransaction.EndRetained();
     if (ownUnit && !db.transaction())
         throw EFireBirdError(FbErrorText(db.lastError()));
 

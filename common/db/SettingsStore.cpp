@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "FbHelpers.h"
+#include "common/base/LogGuard.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ bool findSetting(TFireBirdQuery *cache, int configId)
                 return true;
         }
     } catch (const EFireBirdError &) {
+        LogCurrentException(QStringLiteral("查找设置项"));
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "common/base/AppFolder.h"
 #include "common/base/GbkCodec.h"
+#include "common/base/LogGuard.h"
 #include "common/data/CsvReader.h"
 #include "common/data/DataSet.h"
 #include "common/data/InetMemoryData.h"
@@ -396,6 +397,7 @@ bool ImportExcelSheet(const QString &workbookFile, const QString &sheetName, TDa
                     // Through the system code page: characters it cannot hold are dropped.
                     column.Field->SetAsString(GbkDecode(GbkEncode(cells.Cell(r, column.Column))));
                 } catch (const EDatabaseError &) {
+                    LogCurrentException(QStringLiteral("导入单元格"));
                 }
             }
             dataSet->Post();

@@ -1,5 +1,6 @@
 #include "common/ui/InetDbGrid.h"
 
+#include "common/base/LogGuard.h"
 #include "common/base/Md5.h"
 #include "common/data/DataSetModel.h"
 #include "common/data/InetMemoryData.h"
@@ -539,6 +540,7 @@ void TInetDBTreeView::Rebuild()
         try {
             node->setText(0, ValueAsString(list->DataType(), DataSet->CellValue(list->Index(), row)));
         } catch (const EDatabaseError &) {
+            LogCurrentException(QStringLiteral("树节点文字"));
         }
         byKey.insert(node->Key.toString(), node);
         pending.append({node, parentField ? DataSet->CellValue(parentField->Index(), row).toString()

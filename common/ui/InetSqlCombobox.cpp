@@ -1,5 +1,6 @@
 #include "common/ui/InetSqlCombobox.h"
 
+#include "common/base/LogGuard.h"
 #include "common/data/DataSet.h"
 #include "common/data/DataSetModel.h"
 #include "common/data/InetMemoryData.h"
@@ -369,10 +370,7 @@ void TInetSqlDbCombobox::BuildPopupContent()
         if (m_inDoubleClick)
             return;
         m_inDoubleClick = true;
-        try {
-            AcceptCurrentRow();
-        } catch (...) {
-        }
+        RunLogged(QStringLiteral("选取下拉行"), [&] { AcceptCurrentRow(); });
         m_inDoubleClick = false;
     });
     layout->addWidget(grid, 1);
@@ -566,19 +564,15 @@ void TInetSqlDbCombobox::LoadFromDataSet(TDataSet &source, const QStringList &ex
     if (m_showTreeView)
         DbTree->DataSet = m_data.get();
     fresh.reset();
-    try {
-        CopyDataSet(source, *m_data, extraFieldNames, extraFieldTypes);
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("复制下拉数据"),
+              [&] { CopyDataSet(source, *m_data, extraFieldNames, extraFieldTypes); });
     try {
         if (m_data->Active())
             m_data->First();
     } catch (...) {
+        LogCurrentException(QStringLiteral("下拉数据定位首行"));
     }
-    try {
-        DataAfterOpen();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("下拉数据打开后处理"), [&] { DataAfterOpen(); });
 }
 
 void TInetSqlDbCombobox::TextChanged()
@@ -722,6 +716,7 @@ void TInetSqlDbCombobox::TreeDoubleClick()
         if (OnSelectData)
             OnSelectData(this);
     } catch (...) {
+        LogCurrentException(QStringLiteral("下拉树双击"));
     }
 }
 

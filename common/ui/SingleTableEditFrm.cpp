@@ -1,6 +1,7 @@
 #include "common/ui/SingleTableEditFrm.h"
 
 #include "common/base/AppConstants.h"
+#include "common/base/LogGuard.h"
 #include "common/data/DataSetModel.h"
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
@@ -327,10 +328,7 @@ void TSingleTable_Edit_Frm::ApplyLookupColumns(TInetSqlDbCombobox *combo, const 
 
 void TSingleTable_Edit_Frm::BuildEditors()
 {
-    try {
-        OpenData();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("打开数据表"), [&] { OpenData(); });
     int x = 30, y = 15;
     ArrangeGridColumns();
     bool first = true;
@@ -390,10 +388,7 @@ void TSingleTable_Edit_Frm::BuildEditors()
                 query.setForwardOnly(true);
                 if (query.exec(info.LookupSql)) {
                     TInetMemoryDataSet rows;
-                    try {
-                        CopyDataSet(query, rows);
-                    } catch (...) {
-                    }
+                    RunLogged(QStringLiteral("读取下拉数据"), [&] { CopyDataSet(query, rows); });
                     e->LoadFromDataSet(rows);
                     ApplyLookupColumns(e, info);
                 }
@@ -462,6 +457,7 @@ void TSingleTable_Edit_Frm::BuildEditors()
         if (y > 20 && y < EditPanel->height())
             EditPanel->setFixedHeight(y + 50);
     } catch (...) {
+        LogCurrentException(QStringLiteral("显示首行记录"));
     }
 }
 
@@ -669,6 +665,7 @@ void TSingleTable_Edit_Frm::BtnSaveClick()
             }
         }
     } catch (...) {
+        LogCurrentException(QStringLiteral("保存记录"));
         m_loading = false;
     }
     SetEditState(4);

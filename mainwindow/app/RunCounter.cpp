@@ -1,5 +1,6 @@
 #include "mainwindow/app/RunCounter.h"
 
+#include "common/base/LogGuard.h"
 #include "waybill/settings/AppGlobals.h"
 
 #include "common/base/AppFolder.h"
@@ -64,6 +65,7 @@ void BeginRunCount(const QDate &today)
         ini.WriteInteger(kWeb, QStringLiteral("m"), today.month());
         ini.WriteInteger(kWeb, QStringLiteral("d"), today.day());
     } catch (...) {
+        LogCurrentException(QStringLiteral("每日访问计数"));
     }
 }
 

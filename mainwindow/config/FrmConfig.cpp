@@ -1,5 +1,6 @@
 #include "mainwindow/config/FrmConfig.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/model/ControlSettings.h"
 #include "waybill/settings/ProgramSettings.h"
 
@@ -163,10 +164,7 @@ TFrmConfig::TFrmConfig(QWidget *parent)
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnIeAddr, &QPushButton::clicked, this, &TFrmConfig::BtnIeAddrClick);
 
-    try {
-        LoadSettings();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("读取设置"), [&] { LoadSettings(); });
 }
 
 void TFrmConfig::LoadSettings()

@@ -1,6 +1,7 @@
 #include "mainwindow/main/FrmMain.h"
 
 #include "address/recognize/AddressPanel.h"
+#include "common/base/LogGuard.h"
 #include "waybill/print/PrintRoutine.h"
 
 #include <QTimer>
@@ -14,6 +15,10 @@
 #include "mainwindow/main/Ribbon.h"
 #include "waybill/print/PrintRoutine.h"
 #include "mainwindow/runpanel/RunPanel.h"
+#include "mainwindow/runpanel/RunPanelCommands.h"
+#include "mainwindow/main/CloseQueryFrm.h"
+#include "mainwindow/app/DatabaseBackup.h"
+#include "mainwindow/main/MainTimers.h"
 #include "mainwindow/templates/TemplateManager.h"
 
 #include "common/base/AppFolder.h"
@@ -96,7 +101,7 @@ const TCommandDef kCommands[] = {
     {5, "PNGButton28", "备份数据库", "", &TFrmMain::N26Click, true, 0xff3aa757},
     {5, "PNGButton29", "还原数据库", "", &TFrmMain::N27Click, true, 0xffd9534f},
     {5, "PNGButton11", "设置中心", "", &TFrmMain::PNGButton11Click, true, 0xff2f7ed8},
-    {6, "PNGButton10", "关于", "", &TFrmMain::PNGButton10Click, false, 0xff17a2b8},
+    {6, "PNGButton10", "关于", "", &TFrmMain::PNGButton10Click, true, 0xff17a2b8},
     {-1, "PNGButton12", "用户管理", "", &TFrmMain::PNGButton12Click, true, 0xff6c757d},
     {-1, "PNGButton13", "打印出货单", "", &TFrmMain::PNGButton13Click, false, 0xff6c757d},
     {-1, "PNGButton15", "商品资料", "", &TFrmMain::PNGButton15Click, true, 0xff6c757d},
@@ -215,6 +220,9 @@ void TFrmMain::BuildWindow()
     auto *videoLayout = new QVBoxLayout(VideoPanel);
     MylinkEx3 = NewLink(QStringLiteral("下载视频教程"), VideoPanel);
     videoLayout->addWidget(MylinkEx3);
+    TutorialBox = new QWidget(VideoPanel);
+    TutorialBox->setMinimumWidth(200);
+    videoLayout->addWidget(TutorialBox);
     videoLayout->addStretch();
     videoScroll->setWidget(VideoPanel);
     videoScroll->setWidgetResizable(true);
@@ -252,12 +260,25 @@ void TFrmMain::BuildWindow()
     connect(XSpeedButton2, &TMylinkEx::clicked, this, &TFrmMain::XSpeedButton2Click);
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
+    RunCommands = new TRunPanelCommands(RunPanel, Templates, this);
     // The print routine's warnings go to the run panel's memo.
     PrintRoad().MemoSink = [panel = QPointer<TRunPanel>(RunPanel)](const QString &line) {
         if (panel)
             panel->AddMessageLine(line);
     };
     BuildAddressPanel();
+    BuildTimers();
+    CloseCheck = std::make_unique<TCloseCheck>();
+    // The close prompt's backup is the program's gbak backup.
+    CloseCheck->Backup.Available = [] { return TDatabaseBackup().Available(); };
+    CloseCheck->Backup.Run = [](QString *error) {
+        ShowWait(QStringLiteral("备份数据库..."));
+        const TBackupResult result = TDatabaseBackup().Backup();
+        HideWait();
+        if (!result.Ok)
+            *error = result.Message;
+        return result.Ok;
+    };
 }
 
 void TFrmMain::CreateCommandButtons()
@@ -299,12 +320,12 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     ToolsPanel->setFixedHeight(80);
     resize(1020, height());
     ProgramMutex = std::make_unique<TProgramMutex>();
-    try {
-        EnsureAddressParserRegistered();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("注册地址解析"), [&] { EnsureAddressParserRegistered(); });
     AddressPanel->Timer2->start();   // the browser hand-over poll
     setWindowState(windowState() | Qt::WindowMaximized);
+    CloseCheck->Arguments = arguments;
+    RunLogged(QStringLiteral("视频教程列表"), [this] { LoadVideoTutorials(); });
+    RunLogged(QStringLiteral("文档教程列表"), [this] { LoadDocumentTutorials(); });
     PromotionChoice = PromotionIndex(QDate::currentDate().day());
     static const char *const promotionCaptions[] = {"条码标签打印软件", "进销存管理软件", "仓库管理软件",
                                                      "更多软件下载"};
@@ -315,6 +336,7 @@ void TFrmMain::FormCreate(const QStringList &arguments)
         LoadRegionLists();
         LoadSurnameList();
     } catch (...) {
+        LogCurrentException(QStringLiteral("读取地区和姓氏列表"));
     }
     if (arguments.join(QLatin1Char(' ')).toUpper().contains(QStringLiteral("COPYRIGHT")))
         ShowCopyrightNotice();
@@ -362,16 +384,11 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     RunPanel->SetPricePanelVisible(false);
     setWindowState(windowState() | Qt::WindowMaximized);
     LoadCourierNames();
-    try {
-        StartTemplateUpdater(false);
-    } catch (...) {
-    }
-    try {
-        ImportUpdatedTemplates();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("启动模板更新"), [&] { StartTemplateUpdater(false); });
+    RunLogged(QStringLiteral("导入更新的模板"), [&] { ImportUpdatedTemplates(); });
     RunPanel->ShowAddressParserOption();
     RunPanel->SetAutoPrint(true);
+    StartTimers();
 }
 
 void TFrmMain::OpenDatabase()
@@ -508,7 +525,10 @@ bool TFrmMain::SaveConfigInt(int configId, int value)
 
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
-    // The close prompt comes with its own unit; until then the window closes at once.
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     AppClosing = true;
     QMainWindow::closeEvent(event);
 }
@@ -518,6 +538,10 @@ void TFrmMain::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    if (Timer1)
+        Timer1->stop();
+    if (T3)
+        T3->stop();
     if (MainForm == this) {
         PrintRoad().OffsetBalloon = nullptr;
         if (TBalloonHint *hint = BalloonHint(); hint->Anchor() && RunPanel->isAncestorOf(hint->Anchor()))

@@ -24,6 +24,11 @@ class TMylinkEx;
 class TQapRibbonGroup;
 class TRibbon;
 class TRunPanel;
+class TRunPanelCommands;
+class TMainTimers;
+class TCloseCheck;
+struct TCloseBackup;
+class QTimer;
 struct TPrintRunOptions;
 class TTemplateManager;
 class TProgramMutex;
@@ -86,6 +91,14 @@ public:
     QWidget *VideoPanel = nullptr;
 
     TRunPanel *RunPanel = nullptr;
+    TRunPanelCommands *RunCommands = nullptr;   // the run panel's commands on the open template
+    std::unique_ptr<TMainTimers> Timers;          // the work of T3 and Timer1
+    QTimer *T3 = nullptr;
+    QTimer *Timer1 = nullptr;
+    // The close check and the backup its prompt offers (set by whoever provides the backup).
+    std::unique_ptr<TCloseCheck> CloseCheck;
+    TCloseBackup &CloseBackup();
+    QWidget *TutorialBox = nullptr;   // the tutorial links of the video page
     QWidget *TaddrPanel = nullptr;   // the address panel, shown in the ribbon's print group
     TAddressPanel *AddressPanel = nullptr;   // in TaddrPanel: the address box and its buttons
     QLabel *LblHint = nullptr;
@@ -162,6 +175,15 @@ public slots:
     void RecognizeAddress(const QString &text = QString());
     QString ReadPrintDataCache(const QString &key);
     void SetHelpLastId();
+    // The tutorial links of the video page, in this order.
+    void LoadVideoTutorials();
+    void LoadDocumentTutorials();
+    // The close check; true when the window may close.
+    bool FormCloseQuery();
+    // Opens the selected template again on the next tick of Timer1 (after the designer closed).
+    void RequestTemplateReopen();
+    void T3T();
+    void Timer1Timer();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -181,6 +203,8 @@ private:
     bool RequireAdmin();
     void OpenMakerPage(const QString &key, bool withAppId);
     void FormDestroy();
+    void BuildTimers();
+    void StartTimers();
 
     QMap<QString, TCommandButton *> m_buttons;
     QMap<QString, int> m_buttonPage;

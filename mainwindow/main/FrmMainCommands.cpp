@@ -3,6 +3,8 @@
 #include "mainwindow/main/TemplateUpdaterStart.h"
 #include "mainwindow/app/DatabaseBackup.h"
 
+#include "mainwindow/main/About.h"
+
 #include "waybill/settings/AppGlobals.h"
 #include "mainwindow/config/FrmConfig.h"
 #include "mainwindow/main/Ribbon.h"
@@ -169,7 +171,11 @@ void TFrmMain::PNGButton11Click()
     config.exec();
 }
 
-void TFrmMain::PNGButton10Click() { NotAvailable(QStringLiteral("关于")); }
+void TFrmMain::PNGButton10Click()
+{
+    TAbout about(this);
+    about.exec();
+}
 
 // The hidden toolbar.
 void TFrmMain::PNGButton13Click() { NotAvailable(QStringLiteral("打印出货单")); }

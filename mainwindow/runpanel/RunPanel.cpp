@@ -3,13 +3,19 @@
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapInterfaces.h"
 
+#include "common/base/IniFile.h"
+#include "common/ui/MessageService.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -33,43 +39,86 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     auto *runLayout = new QVBoxLayout(this);
     runLayout->setContentsMargins(2, 2, 2, 2);
     XPanel11 = new QWidget(this);
-    auto *offsets = new QHBoxLayout(XPanel11);
-    offsets->setContentsMargins(4, 2, 4, 2);
+    auto *bar = new QVBoxLayout(XPanel11);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(2);
+    auto *offsets = new QHBoxLayout;
+    auto *commands = new QHBoxLayout;
+    bar->addLayout(offsets);
+    bar->addLayout(commands);
     OffSetRd1 = new QRadioButton(QStringLiteral("像素(更精确)"), XPanel11);
     OffSetRd2 = new QRadioButton(QStringLiteral("毫米"), XPanel11);
     OffSetRd1->setChecked(true);
     offsets->addWidget(OffSetRd1);
     offsets->addWidget(OffSetRd2);
+    const auto wholeNumber = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,6}")), this);
+    auto nudge = [this](const char *arrow, const char *hint) {
+        auto *b = new QToolButton(XPanel11);
+        b->setText(QString::fromUtf8(arrow));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setAutoRaise(true);
+        return b;
+    };
     offsets->addWidget(new QLabel(QStringLiteral("水平偏移"), XPanel11));
     XEdit3 = new QLineEdit(QStringLiteral("0"), XPanel11);
     XEdit3->setObjectName(QStringLiteral("XEdit3"));
     XEdit3->setToolTip(QStringLiteral("例如: -10 向左偏移 10 向右偏移 "));
-    XEdit3->setMaximumWidth(50);
+    XEdit3->setMaximumWidth(60);
+    XEdit3->setValidator(wholeNumber);
     offsets->addWidget(XEdit3);
     Label1 = new QLabel(QStringLiteral("毫米"), XPanel11);
     offsets->addWidget(Label1);
+    OffSetPtn_Left = nudge("◀", "向左调整偏移");
+    OffSetPtn_Right = nudge("▶", "向右调整偏移");
+    offsets->addWidget(OffSetPtn_Left);
+    offsets->addWidget(OffSetPtn_Right);
+    offsets->addSpacing(12);
     offsets->addWidget(new QLabel(QStringLiteral("垂直偏移"), XPanel11));
     XEdit4 = new QLineEdit(QStringLiteral("0"), XPanel11);
     XEdit4->setObjectName(QStringLiteral("XEdit4"));
     XEdit4->setToolTip(QStringLiteral("例如: -10 向上偏移 10 向下偏移 "));
-    XEdit4->setMaximumWidth(50);
+    XEdit4->setMaximumWidth(60);
+    XEdit4->setValidator(wholeNumber);
     offsets->addWidget(XEdit4);
     Label2 = new QLabel(QStringLiteral("毫米"), XPanel11);
     offsets->addWidget(Label2);
-    for (const char *caption : {"调整打印偏移说明", "批量打印走纸设置", "保存设置", "批量设置字体"}) {
-        auto *button = new QPushButton(QString::fromUtf8(caption), XPanel11);
-        // The offset bar's commands come with the run panel's page.
-        button->setEnabled(false);
-        offsets->addWidget(button);
-    }
+    OffSetPtn_Top = nudge("▲", "向上调整偏移");
+    OffSetPtn_Bottom = nudge("▼", "向下调整偏移");
+    offsets->addWidget(OffSetPtn_Top);
+    offsets->addWidget(OffSetPtn_Bottom);
+    offsets->addSpacing(12);
+    auto button = [this](const char *caption, const char *hint = "") {
+        auto *b = new QPushButton(QString::fromUtf8(caption), XPanel11);
+        b->setToolTip(QString::fromUtf8(hint));
+        return b;
+    };
+    cySpeedButton3 = button("保存设置");
+    cySpeedButton7 = button("调整打印偏移说明");
+    cySpeedButton6 = button("换算");
+    offsets->addWidget(cySpeedButton3);
+    offsets->addWidget(cySpeedButton7);
+    offsets->addWidget(cySpeedButton6);
     CbAddrparser = new QCheckBox(QStringLiteral("自动识别Excel中的地址"), XPanel11);
     CbAddrparser->hide();
     offsets->addWidget(CbAddrparser);
     offsets->addStretch();
-    XEdit3->setEnabled(false);
-    XEdit4->setEnabled(false);
-    OffSetRd1->setEnabled(false);
-    OffSetRd2->setEnabled(false);
+
+    cySpeedButton4 = button("打印布局", "设置每行、每列打印数量");
+    cySpeedButton10 = button("批量打印走纸设置", "设置每次打印，打印机走纸长度");
+    cySpeedButton15 = button("模板长宽设置");
+    cySpeedButton13 = button("+新建纸张");
+    PageProgressBar = new QProgressBar(XPanel11);
+    PageProgressBar->setRange(0, 700);
+    PageProgressBar->setMaximumWidth(120);
+    PageProgressBar->hide();
+    FontBtn = button("批量设置字体");
+    CbRoatePrint = new QCheckBox(QStringLiteral("旋转打印"), XPanel11);
+    Button1 = button("设置默认打印机");
+    cySpeedButton11 = button("视频教程");
+    for (QWidget *w : std::initializer_list<QWidget *>{cySpeedButton4, cySpeedButton10, cySpeedButton15, cySpeedButton13,
+                                                       PageProgressBar, FontBtn, CbRoatePrint, Button1, cySpeedButton11})
+        commands->addWidget(w);
+    commands->addStretch();
     runLayout->addWidget(XPanel11);
     DocInfoLabel = new QLabel(this);
     DocInfoLabel->setContentsMargins(6, 0, 0, 0);
@@ -101,16 +150,71 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
 
     PricePanel = new QWidget(this);
     auto *priceLayout = new QVBoxLayout(PricePanel);
-    priceLayout->addWidget(new QLabel(QStringLiteral("  当前客户历史成交价格"), PricePanel));
+    priceLayout->setContentsMargins(2, 2, 2, 2);
+    XPanel16 = new QWidget(PricePanel);
+    auto *strip = new QHBoxLayout(XPanel16);
+    strip->setContentsMargins(2, 0, 2, 0);
+    strip->addWidget(new QLabel(QStringLiteral("  当前客户历史成交价格"), XPanel16));
+    strip->addStretch();
+    cySpeedButton8 = new QPushButton(QStringLiteral("放大"), XPanel16);
+    cySpeedButton12 = new QPushButton(QStringLiteral("正常"), XPanel16);
+    PriceBtnMin = new QPushButton(QStringLiteral("最小化"), XPanel16);
+    strip->addWidget(cySpeedButton8);
+    strip->addWidget(cySpeedButton12);
+    strip->addWidget(PriceBtnMin);
+    priceLayout->addWidget(XPanel16);
+    PriceScrollBox = new QScrollArea(PricePanel);
+    priceLayout->addWidget(PriceScrollBox, 1);
+    PricePanel->setFixedHeight(100);
     runLayout->addWidget(PricePanel);
 
     DbPanel = new QWidget(this);
     auto *dbLayout = new QHBoxLayout(DbPanel);
     AutoPrintBox = new QCheckBox(QStringLiteral("自动连续快速打印"), DbPanel);
     dbLayout->addWidget(AutoPrintBox);
+    cySpeedButton1 = new QPushButton(QStringLiteral("全部选择(+)"), DbPanel);
+    cySpeedButton2 = new QPushButton(QStringLiteral("全部取消(-)"), DbPanel);
+    cySpeedButton1->setToolTip(QStringLiteral("仅用于Excel数据源"));
+    cySpeedButton2->setToolTip(QStringLiteral("仅用于Excel数据源"));
+    SpeedButton7 = new QPushButton(QStringLiteral("+新建纸张"), DbPanel);
+    dbLayout->addWidget(cySpeedButton1);
+    dbLayout->addWidget(cySpeedButton2);
+    dbLayout->addWidget(SpeedButton7);
     runLayout->addWidget(DbPanel);
 
     connect(CbAddrparser, &QCheckBox::clicked, this, &TRunPanel::AddressParserClicked);
+    connect(XEdit3, &QLineEdit::textChanged, this, &TRunPanel::XEdit3Change);
+    connect(XEdit4, &QLineEdit::textChanged, this, &TRunPanel::XEdit3Change);
+    connect(OffSetPtn_Left, &QToolButton::clicked, this, &TRunPanel::OffSetPtn_LeftClick);
+    connect(OffSetPtn_Right, &QToolButton::clicked, this, &TRunPanel::OffSetPtn_RightClick);
+    connect(OffSetPtn_Top, &QToolButton::clicked, this, &TRunPanel::OffSetPtn_TopClick);
+    connect(OffSetPtn_Bottom, &QToolButton::clicked, this, &TRunPanel::OffSetPtn_BottomClick);
+    connect(OffSetRd1, &QRadioButton::toggled, this, [this] {
+        // The unit labels follow the choice; the numbers are never converted.
+        const QString unit = OffSetRd1->isChecked() ? QStringLiteral("像素") : QStringLiteral("毫米");
+        Label1->setText(unit);
+        Label2->setText(unit);
+    });
+    connect(cySpeedButton3, &QPushButton::clicked, this, &TRunPanel::SaveSettingsClicked);
+    connect(cySpeedButton7, &QPushButton::clicked, this, &TRunPanel::OffsetHelpClicked);
+    connect(cySpeedButton6, &QPushButton::clicked, this, &TRunPanel::ConvertClicked);
+    connect(cySpeedButton4, &QPushButton::clicked, this, &TRunPanel::LayoutClicked);
+    connect(cySpeedButton10, &QPushButton::clicked, this, &TRunPanel::PaperFeedClicked);
+    connect(cySpeedButton15, &QPushButton::clicked, this, &TRunPanel::RealSizeClicked);
+    connect(cySpeedButton13, &QPushButton::clicked, this, &TRunPanel::NewPaperClicked);
+    connect(SpeedButton7, &QPushButton::clicked, this, &TRunPanel::NewPaperClicked);
+    connect(FontBtn, &QPushButton::clicked, this, &TRunPanel::FontClicked);
+    connect(CbRoatePrint, &QCheckBox::clicked, this, [this](bool checked) {
+        if (CbRoatePrint->property("Tag").toInt() == 0)
+            emit RotatePrintClicked(checked);
+    });
+    connect(Button1, &QPushButton::clicked, this, &TRunPanel::DefaultPrinterClicked);
+    connect(cySpeedButton11, &QPushButton::clicked, this, &TRunPanel::cySpeedButton11Click);
+    connect(cySpeedButton8, &QPushButton::clicked, this, &TRunPanel::cySpeedButton8Click);
+    connect(cySpeedButton12, &QPushButton::clicked, this, &TRunPanel::cySpeedButton12Click);
+    connect(PriceBtnMin, &QPushButton::clicked, this, &TRunPanel::PriceBtnMinClick);
+    connect(cySpeedButton1, &QPushButton::clicked, this, &TRunPanel::cySpeedButton1Click);
+    connect(cySpeedButton2, &QPushButton::clicked, this, &TRunPanel::cySpeedButton2Click);
 }
 
 void TRunPanel::ShowOffsets(int left, int top, int realType)
@@ -119,13 +223,18 @@ void TRunPanel::ShowOffsets(int left, int top, int realType)
         const QSignalBlocker block(edit);
         edit->setText(QString::number(edit == XEdit3 ? left : top));
     }
+    {
+        // REALTYPE 1 is millimetres; any other value shows pixels.
+        const QSignalBlocker block(OffSetRd1);
+        (realType == 1 ? OffSetRd2 : OffSetRd1)->setChecked(true);
+    }
     const QString unit = realType == 0 ? QStringLiteral("像素") : realType == 1 ? QStringLiteral("毫米") : QString();
     if (!unit.isEmpty()) {
         Label1->setText(unit);
         Label2->setText(unit);
     }
-    // REALTYPE 1 is millimetres; any other value shows pixels.
-    (realType == 1 ? OffSetRd2 : OffSetRd1)->setChecked(true);
+    FOffsetsChanged = false;
+    SetSaveButtonMarked(false);
 }
 
 QWidget *TRunPanel::OffsetAnchor() const { return XEdit3; }
@@ -135,6 +244,105 @@ QString TRunPanel::OffsetXUnit() const { return Label1->text(); }
 QString TRunPanel::OffsetYUnit() const { return Label2->text(); }
 bool TRunPanel::OffsetInPixels() const { return OffSetRd1->isChecked(); }
 bool TRunPanel::OffsetInMillimetres() const { return OffSetRd2->isChecked(); }
+
+void TRunPanel::SetOffsets(bool pixels, const QString &left, const QString &top)
+{
+    (pixels ? OffSetRd1 : OffSetRd2)->setChecked(true);
+    XEdit3->setText(left);
+    XEdit4->setText(top);
+}
+
+void TRunPanel::XEdit3Change()
+{
+    FOffsetsChanged = true;
+    SetSaveButtonMarked(true);
+    emit OffsetEdited();
+}
+
+void TRunPanel::NudgeOffset(QLineEdit *edit, int step)
+{
+    // A text that is no number counts as 0.
+    edit->setText(QString::number(edit->text().trimmed().toInt() + step));
+}
+
+void TRunPanel::OffSetPtn_LeftClick() { NudgeOffset(XEdit3, -1); }
+void TRunPanel::OffSetPtn_RightClick() { NudgeOffset(XEdit3, 1); }
+void TRunPanel::OffSetPtn_TopClick() { NudgeOffset(XEdit4, -1); }
+void TRunPanel::OffSetPtn_BottomClick() { NudgeOffset(XEdit4, 1); }
+
+void TRunPanel::cySpeedButton11Click()
+{
+    const bool tabVisible = JvPageControl1->count() > 0 && JvPageControl1->isTabVisible(0);
+    if (ConfigIni().ReadInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), -1) > 0) {
+        ConfigIni().WriteInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), 0);
+        JvPageControl1->setVisible(tabVisible);
+    } else {
+        ConfigIni().WriteInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), 1);
+        JvPageControl1->show();
+        if (tabVisible)
+            JvPageControl1->setCurrentIndex(0);
+    }
+}
+
+void TRunPanel::cySpeedButton8Click()
+{
+    PricePanel->setFixedHeight(300);
+    PriceScrollBox->show();
+}
+
+void TRunPanel::cySpeedButton12Click()
+{
+    PricePanel->setFixedHeight(100);
+    PriceScrollBox->show();
+}
+
+void TRunPanel::PriceBtnMinClick()
+{
+    const QMargins m = PricePanel->layout()->contentsMargins();
+    PricePanel->setFixedHeight(XPanel16->sizeHint().height() + m.top() + m.bottom());
+    PriceScrollBox->hide();
+}
+
+int TRunPanel::PricePanelHeight() const { return PricePanel->height(); }
+bool TRunPanel::PriceListVisible() const { return !PriceScrollBox->isHidden(); }
+
+
+
+bool TRunPanel::ShowControlMeter(int controlCount)
+{
+    PageProgressBar->show();
+    if (controlCount <= 700) {
+        PageProgressBar->setRange(0, 700);
+        PageProgressBar->setValue(controlCount);
+        return true;
+    }
+    AppMessageBox(nullptr,
+                  QStringLiteral("新建纸张失败:\r\n已经达到最大页数!\r\n 模板上组件的数量，影响最大页数,通常,"
+                                 "多页合计组件数，不应超过700"),
+                  QStringLiteral("新建纸张失败!"), MB_OK | MB_ICONERROR);
+    return false;
+}
+
+int TRunPanel::MeterValue() const { return PageProgressBar->value(); }
+
+void TRunPanel::SetSaveButtonMarked(bool marked)
+{
+    FSaveMarked = marked;
+    // Normal look: that of "批量打印走纸设置".
+    cySpeedButton3->setPalette(marked ? QPalette(QColor(255, 200, 120)) : cySpeedButton10->palette());
+    cySpeedButton3->setStyleSheet(marked ? QStringLiteral("color: #c00000; font-weight: bold") : QString());
+}
+
+bool TRunPanel::SaveButtonMarked() const { return FSaveMarked; }
+
+void TRunPanel::SetRotatePrint(bool checked)
+{
+    CbRoatePrint->setProperty("Tag", 1);
+    CbRoatePrint->setChecked(checked);
+    CbRoatePrint->setProperty("Tag", 0);
+}
+
+bool TRunPanel::RotatePrint() const { return CbRoatePrint->isChecked(); }
 
 void TRunPanel::AddMessageLine(const QString &line)
 {
@@ -214,6 +422,11 @@ void TRunPanel::ShowFirstRunTab()
 void TRunPanel::SetRunTabsVisible(bool visible)
 {
     JvPageControl1->setVisible(visible);
+}
+
+bool TRunPanel::RunTabsVisible() const
+{
+    return !JvPageControl1->isHidden();
 }
 
 void TRunPanel::SetAddressParser(bool checked)

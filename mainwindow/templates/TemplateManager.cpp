@@ -116,6 +116,8 @@ void TTemplateManager::BuildRunSettingPanels()
 
 void TTemplateManager::OpenSelectedTemplate()
 {
+    if (OnOpening)
+        OnOpening();   // loaded offsets are no change of the user's
     // The warnings of the last print belong to the template that was open.
     PrintRoad().ClearMemo();
     if (W.RunPanel)
@@ -177,6 +179,8 @@ void TTemplateManager::OpenSelectedTemplate()
             serial->BuildSerialText(text);
         }
     }
+    if (OnTemplateOpened)
+        OnTemplateOpened();
 }
 
 void TTemplateManager::CbAddrparserClick(bool checked)

@@ -122,6 +122,10 @@ public:
     void ImportTemplate();
     void ImportUpdatedTemplates();
 
+    // Run at the start and at the end of every opening (the run panel's commands set them).
+    std::function<void()> OnOpening;
+    std::function<void()> OnTemplateOpened;
+
     // The dialog of the new-template command; tests replace it.
     std::function<std::optional<TNewTemplateRequest>()> AskNewTemplate;
 

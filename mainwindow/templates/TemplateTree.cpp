@@ -5,6 +5,7 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/LogGuard.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
 
@@ -125,14 +126,8 @@ void TTemplateManager::LoadTemplateTree()
         for (TRPNode *node : AllNodes())
             UpdateCategoryIcon(node);
     }
-    try {
-        OpenFirstTemplate();
-    } catch (...) {
-    }
-    try {
-        BuildRecentList();
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("打开第一个模板"), [&] { OpenFirstTemplate(); });
+    RunLogged(QStringLiteral("最近使用列表"), [&] { BuildRecentList(); });
     // The list of titles for the updater, replaced whole so the updater never reads a part.
     QDir().mkpath(AppFilePath(QStringLiteral("update")));
     QSaveFile docList(AppFilePath(QStringLiteral("update\\DocList.txt")));

@@ -1,5 +1,6 @@
 #include "BarcodeControl.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/barcode/BarcodeDraw.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
@@ -162,6 +163,7 @@ void TPBarCodeDesigned::SetDateLinkId(const QString &id)
                 if (auto *event = QapQuery<IQAPEvent>(element->GetDesign()))
                     event->RemoveLink(bar->GetID());
     } catch (...) {
+        LogCurrentException(QStringLiteral("解除条码关联"));
     }
     FLinkId = id;
     QWidget *found = id.trimmed().isEmpty() ? nullptr : FindControlById(id);

@@ -1,5 +1,6 @@
 #include "printmodel/controls/DesignParts.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/model/QapBaseObjects.h"
 #include "printmodel/model/QapHelpers.h"
 
@@ -48,6 +49,7 @@ bool TQapDesignPlace::RenameControl(const QString &name)
     try {
         return element && element->SetControlName(name);
     } catch (...) {
+        LogCurrentException(QStringLiteral("控件改名"));
         return false;   // an invalid name leaves the control as it was
     }
 }

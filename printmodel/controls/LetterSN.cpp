@@ -175,17 +175,30 @@ void TPCostomLetterSN::LoadFromConfig()
     setText(ConfigIni().ReadString(LetterSNSection, ConfigKey(), QString()));
 }
 
-void TPCostomLetterSN::Advance()
+bool TPCostomLetterSN::Advance()
 {
     if (AutoEmpty) {
         clear();
-        return;
+        return true;
     }
     if (FBoAbc)
-        return;
+        return true;
     if (FLetterSNType == LSTStd)
         setText(NextLetterSN(text()));
-    ConfigIni().WriteString(LetterSNSection, ConfigKey(), text());
+    return StoreNumber();
+}
+
+bool TPCostomLetterSN::StoreNumber()
+{
+    // Config.ini is replaced whole and flushed, so after a crash it holds this number or the one
+    // before it, never a cut file.
+    return ConfigIni().WriteString(LetterSNSection, ConfigKey(), text());
+}
+
+void TPCostomLetterSN::PutBack(const QString &number)
+{
+    setText(number);
+    StoreNumber();
 }
 
 void TPCostomLetterSN::moveEvent(QMoveEvent *event)

@@ -103,8 +103,13 @@ public:
     // Sets the text from Config.ini (empty when the key is absent), as the main window does
     // when it opens a template.
     void LoadFromConfig();
-    // After a print (see TPLetterSNDesigned::AdvanceValue).
-    void Advance();
+    // After a print (see TPLetterSNDesigned::AdvanceValue). False when the next number could not
+    // be kept in Config.ini.
+    bool Advance();
+    // Keeps the shown number in Config.ini; false when the file cannot be written.
+    bool StoreNumber();
+    // A print that never reached the printer gives its number back.
+    void PutBack(const QString &number);
 
     QLabel *EditLabel() const { return FLabel; }
 

@@ -1,5 +1,6 @@
 #include "printmodel/controls/ProductSerial.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/controls/GoodsSN.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/PublishedProps.h"
@@ -73,6 +74,7 @@ void TCustomProductSerial::DoOnValueChange(TInetSqlDbCombobox *)
             }
             target->update();
         } catch (...) {
+            LogCurrentException(QStringLiteral("传递编号"));
             // the next receiver still gets the number
         }
     }

@@ -1,5 +1,6 @@
 #include "printmodel/controls/QapCheckBox.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapHelpers.h"
@@ -70,6 +71,7 @@ void TPCostomCheckBox::CheckClick(TPCostomCheckBox *sender)
             if (auto *box = qobject_cast<TPCostomCheckBox *>(FindControlById(id)))
                 box->setChecked(isChecked());
         } catch (...) {
+            LogCurrentException(QStringLiteral("关联勾选"));
             // the next link still gets the state
         }
     }
@@ -90,6 +92,7 @@ void TPCostomCheckBox::CheckClick(TPCostomCheckBox *sender)
                 }
             }
         } catch (...) {
+            LogCurrentException(QStringLiteral("勾选分组"));
         }
         sender->setChecked(true);
         sender->FClickOn = true;

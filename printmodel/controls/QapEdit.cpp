@@ -1,5 +1,6 @@
 #include "printmodel/controls/QapEdit.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/controls/QapEditDesigned.h"
 #include "printmodel/controls/TextWrap.h"
 #include "printmodel/job/PrintItem.h"
@@ -154,6 +155,7 @@ void TPCostomEdit::LinkChange(QObject *)
                 SetPublishedProp(target, QStringLiteral("Text"), value);
             target->update();
         } catch (...) {
+            LogCurrentException(QStringLiteral("传递文字"));
             // the next receiver still gets the text
         }
     }

@@ -1,5 +1,6 @@
 #include "printmodel/controls/QapEditDesigned.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/model/ControlRegistry.h"
 
 TPEditDesigned::TPEditDesigned(TPCostomEdit *edit)
@@ -50,6 +51,7 @@ void TPEditDesigned::UndoLink()
         if (auto *events = design ? QapQuery<IQAPEvent>(design->GetDesignObject2()) : nullptr)
             events->RemoveLink(Edit()->GetID());
     } catch (...) {
+        LogCurrentException(QStringLiteral("解除文字关联"));
     }
 }
 

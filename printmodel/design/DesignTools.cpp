@@ -1,5 +1,6 @@
 #include "printmodel/design/DesignTools.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/model/ControlClasses.h"
 #include "printmodel/model/PublishedProps.h"
 
@@ -72,6 +73,7 @@ void ClearDesignTimeText(QObject *component, const QString &className)
             try {
                 SetPublishedProp(component, QLatin1String(r.prop), QString::fromLatin1(r.text));
             } catch (...) {
+                LogCurrentException(QStringLiteral("清空控件文字"));
                 // a control that refuses keeps its text
             }
             return;

@@ -1,5 +1,6 @@
 #include "printmodel/job/PrintRenderer.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/job/JobBase64.h"
 
 #include <QFontMetrics>
@@ -253,6 +254,7 @@ void CallSlot(TRenderHook hook, QPainter *p, const TPrintItemView &item, int xOf
     try {
         hook(p, item.PrintRect(), item, xOffset, yOffset);
     } catch (...) {
+        LogCurrentException(QStringLiteral("打印项绘制"));
         // A painter slot's failure costs only its own item.
     }
     p->restore();
@@ -358,6 +360,7 @@ void RenderPrintJob(const TPrintJobRec *job, QPainter *canvas, int xOffset, int 
                     if (!text.isEmpty())
                         DrawPicture(p, BackgroundCache().Decode(text), item, xOffset, yOffset);
                 } catch (...) {
+                    LogCurrentException(QStringLiteral("打印底图"));
                     // A background that cannot be read leaves the page blank.
                 }
             }

@@ -1,5 +1,6 @@
 #include "printmodel/model/ControlRegistry.h"
 
+#include "common/base/LogGuard.h"
 #include "printmodel/model/PublishedProps.h"
 
 #include <QSqlField>
@@ -131,6 +132,7 @@ void UnregisterControl(const QString &instanceKey)
                 return;
             }
         } catch (...) {
+            LogCurrentException(QStringLiteral("移除控件"));
             // a control that cannot answer its key stays listed
         }
     }

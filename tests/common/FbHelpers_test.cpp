@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -350,4 +352,59 @@ TEST(FbQuery, ListsAndDataSetTests)
     ASSERT_TRUE(OpenQuerySql(&q, QStringLiteral("select ID from PROVINCE where ID < 0")));
     EXPECT_TRUE(DataSetHasRows(&q, false));
     EXPECT_FALSE(DataSetHasRows(&q, true));
+}
+
+// Statements kept prepared across units that commit retaining their transaction; a unit of
+// another kind ends the kept transaction and the statements are prepared again.
+TEST(FbQuery, KeptStatementsSurviveRetainedCommitsAndComeBackAfterOthers)
+{
+    ScratchDb db;
+    const QString insert = QStringLiteral("insert into PP_LOG (ID, APPID, MSG) values (GEN_ID(GEN_PP_LOG, 1), 7, :m)");
+    auto run = [&](const QString &message) {
+        QSqlQuery *query = KeptQuery(insert);
+        EXPECT_NE(query, nullptr) << FbLastError.toStdString();
+        if (!query)
+            return false;
+        query->bindValue(QStringLiteral(":m"), message);
+        const bool ok = query->exec();
+        EXPECT_TRUE(ok) << query->lastError().text().toStdString();
+        query->finish();
+        return ok;
+    };
+    EXPECT_EQ(KeptQuery(insert), nullptr) << "only inside a unit";
+
+    ASSERT_TRUE(FbTransaction.StartTransaction());
+    const quint64 generation = FbTransaction.Generation();
+    QSqlQuery *first = KeptQuery(insert);
+    ASSERT_TRUE(run(QStringLiteral("one")));
+    ASSERT_TRUE(FbTransaction.CommitRetaining());
+    EXPECT_FALSE(FbTransaction.InTransaction());
+    EXPECT_TRUE(FbTransaction.Retained());
+
+    // The next unit goes on in the kept transaction with the same statement.
+    ASSERT_TRUE(FbTransaction.StartTransaction());
+    EXPECT_EQ(FbTransaction.Generation(), generation);
+    EXPECT_EQ(KeptQuery(insert), first);
+    ASSERT_TRUE(run(QStringLiteral("two")));
+    ASSERT_TRUE(FbTransaction.CommitRetaining());
+
+    // A change of its own ends the kept transaction; reads go on meanwhile.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PP_LOG where APPID = 7")).toInt(), 2);
+    ASSERT_TRUE(ExecSql(QStringLiteral("update PP_LOG set IGROUP = 1 where APPID = 7")));
+    EXPECT_FALSE(FbTransaction.Retained());
+
+    // A rolled-back unit takes back only its own row; the statement is prepared again.
+    ASSERT_TRUE(FbTransaction.StartTransaction());
+    EXPECT_NE(FbTransaction.Generation(), generation);
+    ASSERT_TRUE(run(QStringLiteral("three")));
+    FbTransaction.Rollback();
+    ASSERT_TRUE(FbTransaction.StartTransaction());
+    ASSERT_TRUE(run(QStringLiteral("four")));
+    ASSERT_TRUE(FbTransaction.CommitRetaining());
+
+    reopen();
+    EXPECT_EQ(scalar(QStringLiteral("select list(MSG, ',') from (select MSG from PP_LOG where APPID = 7 order by ID)"))
+                  .toString(),
+              QStringLiteral("one,two,four"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PP_LOG where APPID = 7 and IGROUP = 1")).toInt(), 2);
 }

@@ -1,6 +1,7 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/LogGuard.h"
 #include "common/base/LogWriter.h"
 #include "support/TempAppDir.h"
 
@@ -208,4 +209,32 @@ TEST(Log, DebugLogWritesOnlyWhenSwitchedOn)
     StopLogThread();
     EXPECT_EQ(readFile(dir.filePath("log/2026/12/2026_12_06_log.log")),
               "[2026/12/6 09:05:07:042] [ThreadId:" + QByteArray::number(CurrentThreadId()) + "]  shown\r\n");
+}
+
+TEST(Log, RunLoggedWritesWhatItDropsAndGoesOn)
+{
+    TempAppDir dir;
+    FixedLogClock clock(Morning);
+    int ran = 0;
+    EXPECT_TRUE(RunLogged(QStringLiteral("成功"), [&] { ++ran; }));
+    EXPECT_FALSE(RunLogged(QStringLiteral("读取缓存"), [&] {
+        ++ran;
+        throw std::runtime_error("disk full");
+    }));
+    EXPECT_FALSE(RunLogged(QStringLiteral("other"), [&] {
+        ++ran;
+        throw 42;
+    }));
+    try {
+        throw std::logic_error("bad key");
+    } catch (...) {
+        LogCurrentException(QStringLiteral("caught"));
+    }
+    StopLogThread();
+
+    EXPECT_EQ(ran, 3);
+    EXPECT_EQ(readFile(dir.filePath("log/2026/12/2026_12_06_Error.log")),
+              GbkEncode(QStringLiteral("[2026/12/6 9:5:7:42]   读取缓存: disk full\r\n"
+                                       "[2026/12/6 9:5:7:42]   other: unknown error\r\n"
+                                       "[2026/12/6 9:5:7:42]   caught: bad key\r\n")));
 }

@@ -113,7 +113,7 @@ TEST(PrintDialogs, TemplatePrinterListAndLayoutSketch)
 
 TEST(PrintDialogs, OffsetsGoBackOnlyWithOkAndPrinterChoiceIsRemembered)
 {
-    TRunPanelOffsets target{true, QStringLiteral("1"), QStringLiteral("2"), nullptr, nullptr};
+    TRunPanelOffsets target{true, QStringLiteral("1"), QStringLiteral("2"), nullptr, nullptr, nullptr};
     int saves = 0;
     target.Save = [&] { ++saves; };
     {

@@ -11,6 +11,7 @@
 #include "printmodel/page/PageXml.h"
 
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -309,6 +310,9 @@ protected:
     {
         if (!QPrinterInfo::availablePrinterNames().contains(QueueName) || !QDir(QueueFolder).exists())
             GTEST_SKIP() << "no PDF printer queue " << QueueName.toStdString() << " (scripts/cups-setup makes it)";
+        // Other test runs on this machine print to the same queue: one at a time.
+        queueLock.setStaleLockTime(0);
+        ASSERT_TRUE(queueLock.tryLock(10 * 60 * 1000)) << "the queue lock was not free";
         s = std::make_unique<SamplePrint>();
         SetPrinterSystem(nullptr);   // the system's printers
         ASSERT_TRUE(s->Opened);
@@ -318,6 +322,7 @@ protected:
     }
     void TearDown() override { s.reset(); }
 
+    QLockFile queueLock{QDir::tempPath() + QStringLiteral("/qap-pdf-queue.lock")};
     std::unique_ptr<SamplePrint> s;
 };
 

@@ -4,11 +4,13 @@
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/print/PrintDialogs.h"
+#include "waybill/print/PrintGuard.h"
 #include "waybill/print/PrintRules.h"
 #include "waybill/print/PrinterSystem.h"
 
 #include "common/base/CommFun.h"
 #include "common/base/IniFile.h"
+#include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
 #include "printmodel/job/PrintJob.h"
 #include "printmodel/job/PrintRenderer.h"
@@ -56,13 +58,21 @@ TPrintRoad::TPrintRoad()
     DesktopAlert = [](const QString &text, int ms) { ShowDesktopAlert(text, ms); };
 }
 
+TPrintRoad::TBusyGuard::~TBusyGuard()
+{
+    if (!Taken)
+        return;
+    Flag = false;
+    // A command's prints are done: the transaction kept between them ends.
+    FbTransaction.EndRetained();
+}
+
 void TPrintRoad::Balloon()
 {
-    try {
+    RunLogged(QStringLiteral("偏移提示"), [&] {
         if (RunCounter < 20 && OffsetBalloon)
             OffsetBalloon();
-    } catch (...) {
-    }
+    });
 }
 
 void TPrintRoad::PrintCommand()
@@ -116,6 +126,8 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
     }
     TPrintResult result = TPrintResult::Ok;
     xCount = std::max(1, xCount);
+    // The records of the sheet's cells commit once the sheet was handed to the printer.
+    const bool unit = !FbTransaction.InTransaction() && FbTransaction.StartTransaction();
     for (int i = 0; i < cells; ++i) {
         TPrintRunOptions options;
         options.Printer = printer;
@@ -126,7 +138,20 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
         if (result != TPrintResult::Ok)
             break;
     }
-    painter.end();
+    const bool ended = painter.end() && printer->printerState() != QPrinter::Error;
+    if (unit) {
+        if (!ended) {
+            FbTransaction.Rollback();
+        } else if (!FbTransaction.Commit()) {
+            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+            return TPrintResult::Failed;
+        }
+    }
+    if (!ended && result == TPrintResult::Ok) {
+        AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n打印机报告错误, 未能打印"), QStringLiteral("错误!"),
+                      MB_OK | MB_ICONERROR);
+        return TPrintResult::Failed;
+    }
     return result;
 }
 
@@ -168,11 +193,10 @@ void TPrintRoad::PreviewCommand()
     options.Previews = &previews;
     ShowWait(QStringLiteral("生成预览..."));
     QList<QImage> pages;
-    try {
+    RunLogged(QStringLiteral("预览"), [&] {
         PrintCurrentTemplate(PrinterModeDefault, options);
         pages = PreviewBitmaps(previews);
-    } catch (...) {
-    }
+    });
     HideWait();
     if (ShowPreview)
         ShowPreview(pages);
@@ -194,10 +218,7 @@ void TPrintRoad::RecordOnlyCommand()
     options.Previews = &previews;
     ShowWait(QStringLiteral("打印数据保存中..."));
     TPrintResult result = TPrintResult::Failed;
-    try {
-        result = PrintCurrentTemplate(PrinterModeDefault, options);
-    } catch (...) {
-    }
+    RunLogged(QStringLiteral("录单"), [&] { result = PrintCurrentTemplate(PrinterModeDefault, options); });
     HideWait();
     if (result == TPrintResult::Refused)
         FailedBox(QStringLiteral("开单数据未保存"));
@@ -237,11 +258,10 @@ void TPrintRoad::RepeatLastPrint()
         AppMessageBox(nullptr, QStringLiteral("未发现打印机!"), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
         return;
     }
-    try {
+    RunLogged(QStringLiteral("重复打印"), [&] {
         std::unique_ptr<QPrinter> printer = PrinterSystem().NewPrinter();
         PrintLastJobOnce(printer.get(), *job, last.Left, last.Top, last.PaperWidth, last.PaperHeight);
-    } catch (...) {
-    }
+    });
 }
 
 void TPrintRoad::BatchRepeatPrint()
@@ -266,7 +286,7 @@ void TPrintRoad::BatchRepeatPrint()
     }
     ShowWait(QStringLiteral("打印中..."));
     int printed = 0;
-    try {
+    RunLogged(QStringLiteral("批量重复打印"), [&] {
         std::unique_ptr<QPrinter> printer = PrinterSystem().NewPrinter();
         for (int copy = 1; copy <= count; ++copy) {
             if (!PrintLastJobOnce(printer.get(), *job, last.Left, last.Top, last.PaperWidth, last.PaperHeight))
@@ -276,8 +296,7 @@ void TPrintRoad::BatchRepeatPrint()
             if (copy < count)
                 DelayWithMessages(pause * 1000);
         }
-    } catch (...) {
-    }
+    });
     HideWait();
     if (printed < count)
         AppMessageBox(nullptr, QStringLiteral("批量重复打印未完成: 已打印 %1 份, 共 %2 份").arg(printed).arg(count),

@@ -80,7 +80,10 @@ void TFrmPrint::printOffSetBtnClick()
         OnOffsetButton();
         return;
     }
-    TFrmPrintOffSet dialog(RunPanelOffsets(), this);
+    TRunPanelOffsets &offsets = RunPanelOffsets();
+    if (offsets.Load)
+        offsets.Load(offsets);
+    TFrmPrintOffSet dialog(offsets, this);
     dialog.exec();
 }
 

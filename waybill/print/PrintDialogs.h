@@ -61,6 +61,7 @@ struct TRunPanelOffsets
     QString Top;          // XEdit4
     std::function<void()> Save;      // "保存设置"
     std::function<void()> Convert;   // "换算"
+    std::function<void(TRunPanelOffsets &)> Load;   // fills the four from the run panel
 };
 
 class TFrmPrintOffSet : public QDialog
@@ -232,5 +233,6 @@ bool RunRepeatDialog(int &count, int &pauseSeconds);
 
 // The preview window over page bitmaps, shown modally.
 void PagePreviewWindow(const QList<QImage> &pages, bool maximized);
-// A small notice in the corner of the screen that goes away by itself.
-void ShowDesktopAlert(const QString &text, int milliseconds);
+// The fading desktop alert "消息提示:" (waybill/print/DesktopAlert.h); returns at once.
+void ShowDesktopAlert(const QString &text, int milliseconds, bool flag = false,
+                      std::function<void()> onClick = {});

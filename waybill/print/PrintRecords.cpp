@@ -1,6 +1,7 @@
 #include "waybill/print/PrintRecords.h"
 
 #include "waybill/settings/ProgramSettings.h"
+#include "waybill/print/PrintGuard.h"
 
 #include "common/base/AppConstants.h"
 #include "common/base/Base64.h"
@@ -12,6 +13,8 @@
 #include <QBuffer>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <zlib.h>
 
@@ -52,14 +55,73 @@ bool Execute(const QString &sql, const TSqlParams &params, QString &message)
     return ok;
 }
 
+QString ErrorText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+// Runs one insert of the print records on its kept statement in the caller's unit (alone
+// outside one).
+bool ExecuteKept(const QString &sql, const TSqlParams &params, QString &message)
+{
+    if (!FbTransaction.InTransaction())
+        return Execute(sql, params, message);
+    QSqlQuery *query = KeptQuery(sql);
+    if (!query) {
+        message = FbLastError.trimmed();
+        return false;
+    }
+    for (const auto &param : params)
+        query->bindValue(QLatin1Char(':') + param.first, param.second);
+    const bool ok = query->exec();
+    if (!ok)
+        message = ErrorText(query->lastError());
+    query->finish();
+    return ok;
+}
+
+// Runs an insert ... returning ID on its kept statement in the caller's unit (or alone); the
+// id, or -1 with the message. The driver hands the returning clause back as a one-row
+// procedure result, which a forward-only query would read again and again: this reads one row.
+qint64 InsertReturningId(const QString &sql, const TSqlParams &params, QString &message)
+{
+    const bool alone = !FbTransaction.InTransaction();
+    if (alone && !FbTransaction.StartTransaction()) {
+        message = FbLastError.trimmed();
+        return -1;
+    }
+    qint64 id = -1;
+    if (QSqlQuery *query = KeptQuery(sql)) {
+        for (const auto &param : params)
+            query->bindValue(QLatin1Char(':') + param.first, param.second);
+        if (query->exec() && query->first())
+            id = query->value(0).toLongLong();
+        if (id < 0)
+            message = ErrorText(query->lastError());
+        query->finish();
+    } else {
+        message = FbLastError.trimmed();
+    }
+    if (alone) {
+        if (id >= 0 && !FbTransaction.Commit()) {
+            message = FbLastError.trimmed();
+            id = -1;
+        } else if (id < 0) {
+            FbTransaction.Rollback();
+        }
+    }
+    return id;
+}
+
 }   // namespace
 
-QString CompressPrintRecord(const QByteArray &record)
+QString CompressPrintRecord(const QByteArray &record, int level)
 {
     uLongf size = compressBound(uLong(record.size()));
     QByteArray packed(qsizetype(size), '\0');
     if (compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(record.constData()),
-                  uLong(record.size()), 9)
+                  uLong(record.size()), level)
         != Z_OK)
         return QString();
     packed.truncate(qsizetype(size));
@@ -73,11 +135,8 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
 {
     if (AppSettings.KeepNoPrintRecords)
         return true;
-    const qint64 id = NextGenId(QStringLiteral("GEN_PP_EXTDATA_ID"));
-    if (id < 0) {
-        ErrorBox(QStringLiteral("保存打印记录错误\r\n获取流水号失败!"), true);
-        return false;
-    }
+    // The id comes from the generator inside the insert; the history row links to it.
+    qint64 id = -1;
     bool complete = true;
     QString message;
     {
@@ -92,25 +151,25 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
                 << QStringLiteral("PrintID") << QStringLiteral("ExtId") << QStringLiteral("iType")
                 << QStringLiteral("CreateDateTime") << QStringLiteral("Status") << QStringLiteral("Title")
                 << QStringLiteral("TitleId");
-        names << QStringLiteral(":ID") << QStringLiteral("UUID_TO_CHAR(GEN_UUID())") << QString::number(AppId)
-              << QString::number(DefaultUserId) << QStringLiteral("0") << QStringLiteral(":ExtId")
-              << QStringLiteral(":iType") << QStringLiteral("CURRENT_TIMESTAMP") << QStringLiteral("0")
-              << QStringLiteral(":Title") << QStringLiteral(":TitleId");
-        params << qMakePair(QStringLiteral("ID"), QVariant(id))
-               << qMakePair(QStringLiteral("ExtId"), QVariant(recordOnly ? 1 : 0))
+        names << QStringLiteral("GEN_ID(GEN_PP_EXTDATA_ID, 1)") << QStringLiteral("UUID_TO_CHAR(GEN_UUID())")
+              << QString::number(AppId) << QString::number(DefaultUserId) << QStringLiteral("0")
+              << QStringLiteral(":ExtId") << QStringLiteral(":iType") << QStringLiteral("CURRENT_TIMESTAMP")
+              << QStringLiteral("0") << QStringLiteral(":Title") << QStringLiteral(":TitleId");
+        params << qMakePair(QStringLiteral("ExtId"), QVariant(recordOnly ? 1 : 0))
                << qMakePair(QStringLiteral("iType"), QVariant(iType))
                << qMakePair(QStringLiteral("Title"),
                             QVariant(title.left(std::min(StoredTextMax, 300))))
                << qMakePair(QStringLiteral("TitleId"), QVariant(linkPriceId));
-        const QString sql = QStringLiteral("insert into PP_EXT_LETTER (%1) values (%2)")
+        const QString sql = QStringLiteral("insert into PP_EXT_LETTER (%1) values (%2) returning ID")
                                 .arg(columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
-        if (!Execute(sql, params, message)) {
+        id = InsertReturningId(sql, params, message);
+        if (id < 0) {
             ErrorBox(QStringLiteral("保存打印记录错误\r\n") + message, true);
             complete = false;
         }
     }
     if (iType == 1) {
-        const QString text = CompressPrintRecord(record);
+        const QString text = CompressPrintRecord(record, PrintRecordZipLevel);
         const TSqlParams params{
             {QStringLiteral("innerid"), QVariant(CommFunInstance().GetStrID())},
             {QStringLiteral("Title"), QVariant(title)},
@@ -123,7 +182,7 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
             "values (GEN_ID(GEN_PP_PRINTHISTORY_ID, 1), :innerid, :Title, :Blob, 1, %1, :OpName, "
             "CURRENT_TIMESTAMP, :LinkId)")
                                 .arg(DefaultUserId);
-        if (text.isEmpty() || !Execute(sql, params, message)) {
+        if (text.isEmpty() || !ExecuteKept(sql, params, message)) {
             ErrorBox(QStringLiteral("保存打印记录错误\r\n") + message, true);
             complete = false;
         }
@@ -133,21 +192,18 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
 
 bool IsNewAddressKey(const QString &keyText, int iType)
 {
+    // One indexed lookup on (iType, VALUE_29). The digests are written without blanks, and
+    // trailing blanks do not count in the comparison.
     bool isNew = true;
-    TFireBirdQuery *query = NewFireBirdQuery();
-    try {
+    RunLogged(QStringLiteral("地址簿查询"), [&] {
+        TScopedQuery query;
         const TSqlParams params{{QStringLiteral("md5"), QVariant(Md5TextAnsi(keyText))},
                                 {QStringLiteral("iType"), QVariant(iType)}};
-        if (OpenQuerySql(query,
-                         QStringLiteral("select count(*) as C1 from PP_EXT_LETTER where Trim(Value_29) = Trim(:md5) "
-                                        "and iType = :iType"),
-                         params)
-            && query->RecordCount() > 0)
-            isNew = query->FieldAsInt64(QStringLiteral("c1")) < 1;
-    } catch (...) {
-        isNew = true;
-    }
-    ReleaseFireBirdQuery(query);
+        if (OpenQuerySql(query.Query,
+                         QStringLiteral("select first 1 1 from PP_EXT_LETTER where iType = :iType and VALUE_29 = :md5"),
+                         params))
+            isNew = query->RecordCount() == 0;
+    });
     return isNew;
 }
 
@@ -162,6 +218,7 @@ bool PrintDataCacheExists(const QString &key)
                              {{QStringLiteral("md5"), QVariant(key)}})
                 && query->RecordCount() > 0;
     } catch (...) {
+        LogCurrentException(QStringLiteral("查询打印缓存"));
         found = false;
     }
     ReleaseFireBirdQuery(query);
@@ -189,6 +246,7 @@ QString ReadPrintDataCache(const QString &key)
             }
         }
     } catch (...) {
+        LogCurrentException(QStringLiteral("读取打印缓存"));
         text.clear();
     }
     ReleaseFireBirdQuery(query);

@@ -35,6 +35,11 @@ struct TPrintRunOptions
 // Failed: the print did not reach the printer, or broke off; its box was shown.
 enum class TPrintResult { Ok, Refused, Failed };
 
+// The boundaries one print passes, in this order. The records are written (not committed)
+// before the numbering; the numbers are kept before the document starts; the document ends with
+// its hand-over to the printer; only then the records commit.
+enum class TPrintStep { BeforeNumbering, AfterNumbering, BeforeDocument, DocumentEnded, BeforeCommit, AfterCommit };
+
 // Printer modes of the routine.
 constexpr int PrinterModeChoose = 0;
 constexpr int PrinterModeDefault = 1;
@@ -96,17 +101,16 @@ public:
     std::function<void(const QString &line)> MemoSink;
     // The balloon after print and quick print for new users.
     std::function<void()> OffsetBalloon;
+    // Called at every boundary of a print that goes to paper (tests stop the print there).
+    std::function<void(TPrintStep step)> StepHook;
 
 private:
+    friend class TPrintRun;
     // Holds the busy flag for one command; Taken is false when another print runs.
     struct TBusyGuard
     {
         explicit TBusyGuard(bool &flag) : Flag(flag), Taken(!flag) { Flag = true; }
-        ~TBusyGuard()
-        {
-            if (Taken)
-                Flag = false;
-        }
+        ~TBusyGuard();
         TBusyGuard(const TBusyGuard &) = delete;
         TBusyGuard &operator=(const TBusyGuard &) = delete;
         bool &Flag;

@@ -1,5 +1,6 @@
 #include "waybill/print/PrintRules.h"
 
+#include "waybill/templates/TemplateOpen.h"
 #include "waybill/templates/WaybillFields.h"
 
 #include "common/base/Md5Digester.h"
@@ -211,7 +212,7 @@ TColumnLists CollectColumns(const QList<TStoreEntry> &entries, bool pageOpen, co
         case 5: text = DayCountDateText(v.FloatValue); break;
         case 6: {
             store = store && n <= 89;
-            const int cut = StoreColumnLength(n);
+            const int cut = StoredLengthHook(code, StoreColumnLength(n));
             text = v.TextValue.size() >= cut ? v.TextValue.left(cut) : v.TextValue;
             if (IsSenderStoreCode(code) && columnExists) {
                 lists.SenderNames << column;

@@ -1,4 +1,5 @@
 // Timed-print wait window, font, template printer, repeat dialog, preview and desktop alert.
+#include "common/base/LogGuard.h"
 #include "waybill/print/PrintDialogs.h"
 
 #include "waybill/settings/ProgramSettings.h"
@@ -310,21 +311,6 @@ void PagePreviewWindow(const QList<QImage> &pages, bool maximized)
             window.setWindowState(Qt::WindowMaximized);
         window.exec();
     } catch (...) {
+        LogCurrentException(QStringLiteral("打印预览窗口"));
     }
-}
-
-void ShowDesktopAlert(const QString &text, int milliseconds)
-{
-    auto *alert = new QLabel(text);
-    alert->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setAttribute(Qt::WA_ShowWithoutActivating);
-    alert->setStyleSheet(QStringLiteral("background: #fffbe6; border: 1px solid #c8a000; padding: 8px;"));
-    alert->adjustSize();
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        alert->move(area.right() - alert->width() - 10, area.bottom() - alert->height() - 10);
-    }
-    alert->show();
-    QTimer::singleShot(std::max(0, milliseconds), alert, &QWidget::close);
 }

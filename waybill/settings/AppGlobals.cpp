@@ -11,6 +11,7 @@ int RunCounter = 0;
 int PrintHistoryCount = 0;
 bool CurrentUserIsAdmin = false;
 bool AppClosing = false;
+bool QuickFontMode = false;
 
 namespace {
 

@@ -27,6 +27,8 @@ extern int RunCounter;
 extern int PrintHistoryCount;
 extern bool CurrentUserIsAdmin;
 extern bool AppClosing;
+// Set while a batch-font run lasts.
+extern bool QuickFontMode;
 
 // Caption of the main window and the application, title of every print job: Config.ini
 // [Maker] Title, or the built-in title.

@@ -1,9 +1,11 @@
 #include "waybill/settings/ProgramSettings.h"
 
+#include "common/base/LogGuard.h"
 #include "waybill/settings/SchemaUpgrade.h"
 #include "printmodel/model/ControlSettings.h"
 
 #include "common/data/InetMemoryData.h"
+#include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 #include "common/db/SettingsStore.h"
 
@@ -50,6 +52,7 @@ bool LoadRegionTreeData(TDataSet &dataSet)
         CopyDataSet(query, dataSet);
         return true;
     } catch (...) {
+        LogCurrentException(QStringLiteral("读取地区树"));
         return false;
     }
 }
@@ -93,6 +96,9 @@ void LoadStartupSettings()
             if (ReadConfigInt(flag, 0) != 1)
                 TSchemaUpgrade::RunStep(flag);
         TSchemaUpgrade::EnsureGoodsTriggers();
+        if (!TSchemaUpgrade::EnsureLetterKeyIndex())
+            LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
     } catch (...) {
+        LogCurrentException(QStringLiteral("读取程序设置"));
     }
 }

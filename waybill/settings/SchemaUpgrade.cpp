@@ -99,6 +99,16 @@ void TSchemaUpgrade::RunPendingSteps()
         if (!StepDone(flag))
             RunStep(flag);
     EnsureGoodsTriggers();
+    if (!EnsureLetterKeyIndex())
+        LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
+}
+
+bool TSchemaUpgrade::EnsureLetterKeyIndex()
+{
+    // The new-address lookup of every print: one index on the kind and the address digest.
+    if (!IndexExists(QStringLiteral("IX_PP_EXT_LETTER_KEY")))
+        Execute(QStringLiteral("CREATE INDEX IX_PP_EXT_LETTER_KEY ON PP_EXT_LETTER (ITYPE, VALUE_29);"));
+    return IndexExists(QStringLiteral("IX_PP_EXT_LETTER_KEY"));
 }
 
 QStringList TSchemaUpgrade::LetterUpdateStatements()

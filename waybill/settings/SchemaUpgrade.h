@@ -26,8 +26,11 @@ public:
     static bool StepDone(int flag);
     // Runs one step and writes its flag; true when the step completed.
     static bool RunStep(int flag);
-    // Runs every step whose flag is not done, in order.
+    // Runs every step whose flag is not done, in order, then adds the indexes this program
+    // needs that an older database lacks.
     static void RunPendingSteps();
+    // The index of the new-address lookup (kind, address digest); true when it exists.
+    static bool EnsureLetterKeyIndex();
 
     // The goods triggers (a stock-in row makes its goods row; a goods row without SID takes
     // its ID): made when missing, checked at every start. True when both exist afterwards.

@@ -189,6 +189,9 @@ TAddrBtn::TAddrBtn(TKind kind, TPCostomEdit *edit, const QString &pageXml, const
     setGeometry(edit->x() + edit->width(), edit->y(), 18, edit->height());
     setText(kind == Calculator ? QStringLiteral("=") : kind == Font ? QStringLiteral("A") : QStringLiteral(">"));
     setFocusPolicy(Qt::NoFocus);
+    // The amount button's click is the price lists' (calculator), not this one's.
+    if (kind != Calculator)
+        connect(this, &QPushButton::clicked, this, &TAddrBtn::Click);
     show();
 }
 
@@ -311,16 +314,23 @@ QList<TAddrBtn *> HookRunControls(const QString &headerXml, const QString &pageX
                     if (edit->ShowRightQuickConfig) {
                         button = new TAddrBtn(TAddrBtn::Address, edit, pageXml, id);
                         button->setToolTip(QStringLiteral("单击设置-->") + entryTitle);
+                        button->EntryKey = b.Name.trimmed();
+                        button->EntryTitle = entryTitle;
                     }
                 } else if (edit->DbStoreFlag == 1109) {
                     button = new TAddrBtn(TAddrBtn::Calculator, edit, pageXml, id);
                     button->setToolTip(QStringLiteral("单击设置-->计算金额"));
+                    button->FontOnly = true;
                 } else if (edit->ShowRightQuickConfig) {
                     button = new TAddrBtn(TAddrBtn::Font, edit, pageXml, id);
                     button->setToolTip(QStringLiteral("单击设置-->字体"));
+                    button->FontOnly = true;
                 }
-                if (button)
+                if (button) {
+                    button->SaveCallback = hooks.SavePageText;
+                    button->TextProvider = hooks.CurrentPageText;
                     buttons << button;
+                }
             }
             // The field's number format by its column, unless the template gave the edit one
             // (a weight in kilograms with decimals stays decimal).

@@ -35,6 +35,9 @@ struct TRunPanelHooks
     std::function<void(QWidget *cellControl)> CellButtonClick;
     std::function<void(TPCostomEdit *addressEdit)> AddressChanged;   // the routing mark
     std::function<void(QWidget *areaEdit)> AreaSelectData;
+    // Handed to the quick-setting buttons (TAddrBtn::SaveCallback, TAddrBtn::TextProvider).
+    std::function<bool(const QString &pageXml, const QString &templateId, int flag)> SavePageText;
+    std::function<QString()> CurrentPageText;
     // The region tree rows loaded at start; every area edit's drop-down gets a copy.
     TInetMemoryDataSet *RegionRows = nullptr;
     // The picture of the cell button of zip-code and identity-card cells.
@@ -61,7 +64,9 @@ void ApplyHeaderToPage(TEditPanels *page, const TTemplateHeader &header);
 QString PaperFeedLinkText(double width, double height);
 QString PrintRangeLinkText(int width, int height);
 
-// A quick-setting button beside a text edit (18 wide, right of it, at its top and height).
+// A quick-setting button beside a text edit (18 wide, right of it, at its top and height): the
+// edit's default text (a dictionary entry) or its font; the amount button's click belongs to the
+// price lists. Its click runs Click.
 class TAddrBtn : public QPushButton
 {
     Q_OBJECT
@@ -70,9 +75,47 @@ public:
     TAddrBtn(TKind kind, TPCostomEdit *edit, const QString &pageXml, const QString &templateId);
     TKind Kind;
     QPointer<TPCostomEdit> Edit;
-    QString PageXml;
+    QString PageXml;       // the page text when the button was made
     QString TemplateId;
+    QString EntryKey;      // trimmed innerid of the dictionary entry; empty for font buttons
+    QString EntryTitle;
+    bool FontOnly = false;
+    // Stores a changed page text for a template; flag 1 makes it the current page text too.
+    // False when nothing was stored.
+    std::function<bool(const QString &pageXml, const QString &templateId, int flag)> SaveCallback;
+    // The current page text; unset: PageXml.
+    std::function<QString()> TextProvider;
+
+    // Font buttons: the font dialog; default-text buttons: the prompt with its "设置字体" option.
+    void Click();
+    void EditFont();
+    QString CurrentPageText() const;
 };
+
+// The font the font dialog gives.
+struct TFontChoice
+{
+    QString Name;
+    int Size = 9;
+    int Style = 1;   // 1 left, 2 centre, 3 right
+    bool Bold = false;
+};
+// Shows the font dialog filled with the choice; true with the user's choice when confirmed.
+// Tests replace the runner; nullptr goes back to the dialog.
+using TFontDialogRunner = std::function<bool(TFontChoice &choice)>;
+TFontDialogRunner SetFontDialogRunner(TFontDialogRunner runner);
+bool RunFontDialog(TFontChoice &choice);
+
+// Stores the text as the DictData of every PP_DictDetail row whose trimmed innerid is the key.
+// False with the reason when no row was changed or the database refused it.
+bool StoreDictEntryText(const QString &entryKey, const QString &text, QString *error);
+
+// The longest text kept for a field of that store number: the limit, unchanged.
+int StoredLengthHook(int storeNumber, int limit);
+
+// Gives the control the font and sets its four font properties in the page text; the text is
+// unchanged when the control offers no text design or nothing differs.
+QString ApplyFontToControl(QWidget *control, const TFontChoice &font, const QString &pageXml);
 
 // Hooks every control of the run list up from the header: bindings, dictionary values,
 // lookups, display formats by store column and the quick-setting buttons. An error on one

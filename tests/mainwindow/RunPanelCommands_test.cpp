@@ -1,0 +1,378 @@
+// The run panel's commands on the sample template of a scratch database: what they store and
+// what reopening the template shows.
+#include "TemplateSupport.h"
+
+#include "mainwindow/runpanel/RunPanel.h"
+#include "mainwindow/runpanel/RunPanelCommands.h"
+
+#include "common/base/Base64.h"
+#include "common/db/FbHelpers.h"
+#include "printmodel/controls/QapEdit.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/model/QapInterfaces.h"
+#include "printmodel/page/EditPanels.h"
+#include "printmodel/page/TemplateXml.h"
+#include "waybill/print/PrintDialogs.h"
+#include "waybill/settings/AppGlobals.h"
+#include "waybill/templates/TemplateHeader.h"
+
+#include "common/base/IniFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QFontDatabase>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class RunPanelFixture : public ::testing::Test
+{
+protected:
+    RunPanelFixture()
+    {
+        RegisterPrintControls();
+        CurrentUserIsAdmin = true;
+        panel.resize(1200, 760);
+        TTemplateWidgets w;
+        w.Tree = &tree;
+        w.Recent = &recent;
+        w.ScrollBox = panel.PageBox();
+        w.RunPanel = &panel;
+        manager = std::make_unique<TTemplateManager>(w);
+        commands = new TRunPanelCommands(&panel, manager.get());
+        manager->LoadTemplateTree();
+    }
+    ~RunPanelFixture() override
+    {
+        delete commands;
+        manager.reset();
+        StopLogThread();
+    }
+
+    // The stored header of the sample template, decoded.
+    static QString StoredHeader() { return Base64DecodeTextSafe(ReadStoredHeader(SampleTemplateId).value_or(QString())); }
+    static QString StoredPage() { return Base64DecodeTextSafe(ReadStoredPage(SampleTemplateId).value_or(QString())); }
+
+    void Reopen() { manager->SelectAndOpen(NodeOfSample()); }
+    TRPNode *NodeOfSample() const
+    {
+        for (TRPNode *n : manager->AllNodes())
+            if (n->Rec.InnerID.trimmed() == SampleTemplateId)
+                return n;
+        return nullptr;
+    }
+
+    ScratchDb db;
+    TScriptedMessageService boxes;
+    QTreeWidget tree;
+    QListWidget recent;
+    TRunPanel panel;
+    std::unique_ptr<TTemplateManager> manager;
+    TRunPanelCommands *commands = nullptr;
+};
+
+TEST_F(RunPanelFixture, SaveSettingsAndLayoutAreStoredTogetherAndShownAgain)
+{
+    ASSERT_NE(CurrentPage, nullptr);
+    panel.SetOffsets(false, QStringLiteral("5"), QStringLiteral("-3"));   // 毫米
+    EXPECT_TRUE(panel.OffsetsChanged());
+    commands->cySpeedButton3Click();
+    EXPECT_FALSE(panel.OffsetsChanged());
+
+    commands->LayoutDialog = [](TLayoutValues &v) { v = {true, 2.9, 70.5, 3, 40}; };
+    commands->cySpeedButton4Click();
+
+    const QString header = StoredHeader();
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PRINTLEFT")), QStringLiteral("5"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PRINTTOP")), QStringLiteral("-3"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("REALTYPE")), QStringLiteral("1"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PrintPaperWidth")), QStringLiteral("231.00"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PrintPaperHeight")), QStringLiteral("127.00"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("RealWidth")), QStringLiteral("231"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("RealHeight")), QStringLiteral("127"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("BoUserPrintSetting")), QStringLiteral("1"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PrintXCount")), QStringLiteral("2"));   // cut, not rounded
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PrintYCount")), QStringLiteral("3"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PrintXWidth")), QStringLiteral("70"));
+
+    // Another save of the offsets keeps the layout (the header in memory is what was saved).
+    panel.SetOffsets(false, QStringLiteral("6"), QStringLiteral("-3"));
+    commands->cySpeedButton3Click();
+    EXPECT_EQ(GetXmlValue(StoredHeader(), QStringLiteral("PrintXCount")), QStringLiteral("2"));
+
+    panel.ShowOffsets(0, 0, 0);
+    manager->PrintXCount = 1;
+    Reopen();
+    EXPECT_EQ(panel.OffsetXText(), QStringLiteral("6"));
+    EXPECT_EQ(panel.OffsetYText(), QStringLiteral("-3"));
+    EXPECT_TRUE(panel.OffsetInMillimetres());
+    EXPECT_FALSE(panel.OffsetsChanged());   // loading is no change of the user's
+    EXPECT_TRUE(manager->BoUserPrintSetting);
+    EXPECT_EQ(manager->PrintXCount, 2);
+    EXPECT_EQ(manager->PrintYCount, 3);
+    EXPECT_EQ(CurrentPage->PrintLeft, 6);
+    EXPECT_EQ(CurrentPage->PrintTop, -3);
+}
+
+TEST_F(RunPanelFixture, ACategorySelectedChangesTheValuesInMemoryOnly)
+{
+    const QString before = StoredHeader();
+    TRPNode *category = NodeOfSample() ? static_cast<TRPNode *>(NodeOfSample()->parent()) : nullptr;
+    ASSERT_NE(category, nullptr);
+    tree.setCurrentItem(category);
+    panel.SetOffsets(true, QStringLiteral("9"), QStringLiteral("8"));
+    commands->cySpeedButton3Click();
+    commands->LayoutDialog = [](TLayoutValues &v) { v.XCount = 4; };
+    commands->cySpeedButton4Click();
+    EXPECT_EQ(CurrentPage->PrintLeft, 9);
+    EXPECT_EQ(CurrentPage->RealType, 0);
+    EXPECT_EQ(manager->PrintXCount, 4);
+    EXPECT_EQ(StoredHeader(), before);
+}
+
+TEST_F(RunPanelFixture, NudgeButtonsStepByOneThroughTheChangeHandler)
+{
+    panel.ShowOffsets(0, 0, 1);
+    panel.OffSetPtn_LeftClick();
+    EXPECT_EQ(panel.OffsetXText(), QStringLiteral("-1"));
+    EXPECT_TRUE(panel.OffsetsChanged());
+    panel.OffSetPtn_BottomClick();
+    panel.OffSetPtn_BottomClick();
+    panel.OffSetPtn_TopClick();
+    EXPECT_EQ(panel.OffsetYText(), QStringLiteral("1"));
+    panel.OffSetPtn_RightClick();
+    EXPECT_EQ(panel.OffsetXText(), QStringLiteral("0"));
+    // Switching the unit never converts the numbers.
+    panel.SetOffsets(true, QStringLiteral("0"), QStringLiteral("1"));
+    EXPECT_EQ(panel.OffsetYText(), QStringLiteral("1"));
+    EXPECT_EQ(panel.OffsetXUnit(), QStringLiteral("像素"));
+}
+
+TEST_F(RunPanelFixture, PaperFeedAndRealSizeSetTheLinksAndSave)
+{
+    commands->PaperFeedDialog = [](double &w, double &h) {
+        w = 230;
+        h = 127.5;
+    };
+    commands->cySpeedButton10Click();
+    EXPECT_EQ(CurrentPage->PaperFeedLink->text(), QStringLiteral("打印走纸长:[230.000000] 宽:[127.500000]"));
+    EXPECT_EQ(GetXmlValue(StoredHeader(), QStringLiteral("PrintPaperHeight")), QStringLiteral("127.50"));
+
+    commands->RealSizeDialog = [](int &w, int &h) {
+        w = 240;
+        h = 130;
+    };
+    commands->cySpeedButton15Click();
+    EXPECT_EQ(CurrentPage->RangeLink->text(), QStringLiteral("模板打印范围长:[240] 宽:[130]"));
+    const QString header = StoredHeader();
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("RealWidth")), QStringLiteral("240"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PrintPaperWidth")), QStringLiteral("230.00"));   // kept
+
+    // The page's links run the same commands.
+    int calls = 0;
+    commands->RealSizeDialog = [&calls](int &, int &) { ++calls; };
+    CurrentPage->RangeLink->OnClick();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RunPanelFixture, DefaultPrinterAndRotationAreStoredAndReadBack)
+{
+    commands->DefaultPrinterDialog = [](TDefaultPrinterChoice &c) {
+        c.Use = true;
+        c.Name = QStringLiteral("QapPdf");
+        c.Selected = true;
+    };
+    commands->Button1Click();
+    panel.SetRotatePrint(false);
+    commands->CbRoatePrintClick(true);
+    for (QWidget *control : RunControlList().Controls()) {
+        if (auto *font = DesignInterfaceOf<IQAPFontDesign>(control)) {
+            EXPECT_EQ(font->GetFontExtStyle(), 900);
+        }
+    }
+
+    Reopen();
+    EXPECT_TRUE(CurrentPage->BoUseDocDefaultPrint);
+    EXPECT_EQ(CurrentPage->DefaultPrint, QStringLiteral("QapPdf"));
+    EXPECT_TRUE(CurrentPage->BoRoatePrint);
+    EXPECT_TRUE(panel.RotatePrint());
+
+    // The box ticked without an entry selected stores an empty name.
+    commands->DefaultPrinterDialog = [](TDefaultPrinterChoice &c) { c = {true, QString(), false}; };
+    commands->Button1Click();
+    commands->CbRoatePrintClick(false);
+    for (QWidget *control : RunControlList().Controls()) {
+        if (auto *font = DesignInterfaceOf<IQAPFontDesign>(control)) {
+            EXPECT_EQ(font->GetFontExtStyle(), 0);
+        }
+    }
+    Reopen();
+    EXPECT_TRUE(CurrentPage->BoUseDocDefaultPrint);
+    EXPECT_EQ(CurrentPage->DefaultPrint, QString());
+    EXPECT_FALSE(CurrentPage->BoRoatePrint);
+}
+
+TEST_F(RunPanelFixture, ControlMeterStopsAbove700)
+{
+    EXPECT_TRUE(panel.ShowControlMeter(700));
+    EXPECT_EQ(panel.MeterValue(), 700);
+    EXPECT_TRUE(boxes.BoxTexts().isEmpty());
+    EXPECT_FALSE(panel.ShowControlMeter(701));
+    ASSERT_EQ(boxes.CallsOf(QStringLiteral("box")).size(), 1);
+    EXPECT_EQ(boxes.CallsOf(QStringLiteral("box")).at(0).Caption, QStringLiteral("新建纸张失败!"));
+    commands->cySpeedButton13Click();
+    EXPECT_EQ(panel.MeterValue(), RunControlList().Count());
+}
+
+TEST_F(RunPanelFixture, BatchFontRefusedWhileOneRunsAndAppliedToEveryTextControl)
+{
+    QuickFontMode = true;
+    commands->FontBtnClick();
+    EXPECT_TRUE(boxes.BoxTexts().value(0).contains(QStringLiteral("请稍后再试!")));
+    QuickFontMode = false;
+
+    const TFontDialogRunner old = SetFontDialogRunner([](TFontChoice &f) {
+        f.Name = QStringLiteral("WenQuanYi Micro Hei");
+        f.Size = 14;
+        f.Bold = true;
+        return true;
+    });
+    commands->FontBtnClick();
+    SetFontDialogRunner(old);
+    EXPECT_FALSE(QuickFontMode);
+    auto *name = FindControlById(QStringLiteral("SAMPLE_RECIPIENT_NAME"));
+    auto *text = DesignInterfaceOf<IQAPTextDesign>(name);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetFontSize(), 14);
+    Reopen();
+    text = DesignInterfaceOf<IQAPTextDesign>(FindControlById(QStringLiteral("SAMPLE_SENDER_NAME")));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetFontName(), QStringLiteral("WenQuanYi Micro Hei"));
+    EXPECT_EQ(text->GetFontSize(), 14);
+    EXPECT_TRUE(text->GetFontBold());
+}
+
+TEST_F(RunPanelFixture, PrinterDialogOffsetButtonEditsAndSavesTheRunPanelOffsets)
+{
+    panel.ShowOffsets(2, 3, 0);
+    TRunPanelOffsets &o = RunPanelOffsets();
+    o.Load(o);
+    EXPECT_TRUE(o.Pixels);
+    EXPECT_EQ(o.Left, QStringLiteral("2"));
+    TFrmPrintOffSet dialog(o);
+    dialog.OffSetRd2->setChecked(true);
+    dialog.XEdit3->setText(QStringLiteral("-7"));
+    dialog.XOk1Click();
+    EXPECT_EQ(panel.OffsetXText(), QStringLiteral("-7"));
+    EXPECT_TRUE(panel.OffsetInMillimetres());
+    const QString header = StoredHeader();
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PRINTLEFT")), QStringLiteral("-7"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("REALTYPE")), QStringLiteral("1"));
+}
+
+TEST_F(RunPanelFixture, PanelSwitchesPricePanelAndHelpList)
+{
+    panel.cySpeedButton8Click();
+    EXPECT_EQ(panel.PricePanelHeight(), 300);
+    panel.PriceBtnMinClick();
+    EXPECT_FALSE(panel.PriceListVisible());
+    EXPECT_LT(panel.PricePanelHeight(), 60);
+    panel.cySpeedButton12Click();
+    EXPECT_EQ(panel.PricePanelHeight(), 100);
+    EXPECT_TRUE(panel.PriceListVisible());
+
+    ConfigIni().WriteInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), 1);
+    panel.cySpeedButton11Click();
+    EXPECT_EQ(ConfigIni().ReadInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), -1), 0);
+    panel.cySpeedButton11Click();
+    EXPECT_EQ(ConfigIni().ReadInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), -1), 1);
+    EXPECT_TRUE(panel.RunTabsVisible());
+}
+
+TEST_F(RunPanelFixture, DefaultTextWithAQuoteIsStoredAndShownExactly)
+{
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into PP_DictDetail (ID, INNERID, TITLE, DICTDATA, DIRID) values "
+                                       "(gen_id(GEN_PP_DICTDETAIL_ID, 1), 'SENDER_NAME_ENTRY ', '寄件人', '张三', 'D1')")));
+    auto *edit = qobject_cast<TPCostomEdit *>(FindControlById(QStringLiteral("SAMPLE_SENDER_NAME")));
+    ASSERT_NE(edit, nullptr);
+    auto *button = new TAddrBtn(TAddrBtn::Address, edit, CurrentPageXml, SampleTemplateId);
+    button->EntryKey = QStringLiteral("SENDER_NAME_ENTRY");
+    button->EntryTitle = QStringLiteral("寄件人");
+    boxes.InputAnswers = {{true, QStringLiteral("  O'Brien 寄件 ")}};
+    button->click();
+    ASSERT_EQ(boxes.CallsOf(QStringLiteral("input")).size(), 1);
+    const TInputRequest asked = boxes.CallsOf(QStringLiteral("input")).first().Request;
+    EXPECT_EQ(asked.Caption, QStringLiteral("修改默认文字"));
+    EXPECT_EQ(asked.DefaultText, QStringLiteral("张三"));
+    EXPECT_EQ(asked.OptionCaption, QStringLiteral("设置字体"));
+    EXPECT_TRUE(asked.Prompt.contains(QStringLiteral("寄件人")));
+    EXPECT_EQ(edit->text(), QStringLiteral("O'Brien 寄件"));
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select DictData from PP_DictDetail where Trim(innerid) = 'SENDER_NAME_ENTRY'")));
+    EXPECT_EQ(q->FieldAsString(QStringLiteral("DictData")), QStringLiteral("O'Brien 寄件"));
+    EXPECT_TRUE(boxes.BoxTexts().isEmpty());
+
+    // No row for the key: the edit is still filled and the user is told nothing was stored.
+    button->EntryKey = QStringLiteral("NO_SUCH_ENTRY");
+    boxes.InputAnswers = {{true, QStringLiteral("李四")}};
+    button->click();
+    EXPECT_EQ(edit->text(), QStringLiteral("李四"));
+    ASSERT_EQ(boxes.BoxTexts().size(), 1);
+    EXPECT_TRUE(boxes.BoxTexts().first().contains(QStringLiteral("NO_SUCH_ENTRY")));
+    delete button;
+}
+
+TEST_F(RunPanelFixture, FontChangesOnTwoEditsAreBothKept)
+{
+    ASSERT_FALSE(manager->QuickButtons.isEmpty());
+    auto fontButtonOf = [this](const QString &id) -> TAddrBtn * {
+        for (const QPointer<TAddrBtn> &b : manager->QuickButtons)
+            if (b && b->Kind == TAddrBtn::Font && b->Edit == FindControlById(id))
+                return b;
+        return nullptr;
+    };
+    TAddrBtn *a = fontButtonOf(QStringLiteral("SAMPLE_SENDER_NAME"));
+    TAddrBtn *b = fontButtonOf(QStringLiteral("SAMPLE_RECIPIENT_NAME"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    int size = 16;
+    const TFontDialogRunner old = SetFontDialogRunner([&size](TFontChoice &f) {
+        f.Size = size;
+        f.Style = 2;
+        return true;
+    });
+    a->click();
+    size = 18;
+    b->click();
+    // Confirming without a change stores nothing and shows no wait box.
+    boxes.Calls.clear();
+    b->click();
+    EXPECT_TRUE(boxes.CallsOf(QStringLiteral("wait")).isEmpty());
+    SetFontDialogRunner(old);
+
+    Reopen();
+    auto *ta = DesignInterfaceOf<IQAPTextDesign>(FindControlById(QStringLiteral("SAMPLE_SENDER_NAME")));
+    auto *tb = DesignInterfaceOf<IQAPTextDesign>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_NAME")));
+    ASSERT_TRUE(ta && tb);
+    EXPECT_EQ(ta->GetFontSize(), 16);
+    EXPECT_EQ(tb->GetFontSize(), 18);
+    EXPECT_EQ(ta->GetTextStyle(), 2);
+}
+
+TEST_F(RunPanelFixture, Screenshot)
+{
+    const QFont old = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
+    panel.show();
+    panel.AddMessageLine(QStringLiteral("提示: 模板默认打印机未安装"));
+    QTest::qWait(50);
+    const QString shots = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(panel.grab().save(shots + QStringLiteral("/run-panel.png")));
+    QApplication::setFont(old);
+}
+
+} // namespace

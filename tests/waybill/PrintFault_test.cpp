@@ -1,0 +1,241 @@
+// The print road stopped at each of its boundaries, by an error and by a crash (a child process
+// that ends itself there), and the invariant read back from the database, Config.ini and the
+// printed files: the database is consistent, every recorded slip was printed, a printed slip
+// without records only comes from the commit window, and no waybill number is printed twice.
+#include "PrintSupport.h"
+
+#include "common/base/AppFolder.h"
+#include "common/base/IniFile.h"
+#include "printmodel/controls/LetterSN.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/model/QapBaseObjects.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+#include <unistd.h>
+
+namespace {
+
+const char *const kStepNames[] = {"BeforeNumbering", "AfterNumbering", "BeforeDocument",
+                                  "DocumentEnded",   "BeforeCommit",   "AfterCommit"};
+const QString kKey = QStringLiteral("WAYBILL1");
+constexpr int kCrashExit = 42;
+
+// The waybill page of these tests: a recipient, a sender and the waybill number control.
+TQapLetterSN *FillWaybill(PrintPage &f)
+{
+    f.Edit(100, 100, 2, QStringLiteral("张三"));
+    f.Edit(100, 150, 4, QStringLiteral("北京市海淀区中关村大街1号"));
+    f.Edit(100, 300, 101, QStringLiteral("李四"));
+    auto *sn = new TQapLetterSN(f.Page->DesignPanel());
+    sn->setGeometry(500, 40, 200, 30);
+    sn->SetID(kKey);
+    DesignInterfaceOf<IQAPDBStore>(sn)->SetDbStoreFlag(31);
+    sn->LoadFromConfig();
+    return sn;
+}
+
+bool CompletePdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 100)
+        return false;
+    file.seek(file.size() - 32);
+    return file.readAll().contains("%%EOF");
+}
+
+// One print attempt: the number it carried and the file it was to write.
+struct Attempt
+{
+    QString Number;
+    QString File;
+};
+
+class PrintFault : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ConfigIni().WriteString(QStringLiteral("LetterSN"), kKey, QStringLiteral("1000"));
+        sn = FillWaybill(f);
+    }
+
+    TPrintResult Print(std::function<void(TPrintStep)> hook = {})
+    {
+        PrintRoad().StepHook = std::move(hook);
+        attempts << Attempt{sn->text(), QDir(f.Printers.Folder).filePath(QStringLiteral("p%1.pdf").arg(f.Printers.Files.size()))};
+        TPrintRunOptions o;
+        o.OwnPrinter = true;
+        const TPrintResult r = PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o);
+        PrintRoad().StepHook = nullptr;
+        return r;
+    }
+
+    // The same print in a child process that ends itself at the step, like a kill.
+    void CrashAt(int step)
+    {
+        CloseFireBirdDb();
+        const QString childFolder = QDir(f.Db.dir()).filePath(QStringLiteral("child"));
+        QDir().mkpath(childFolder);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QAP_FAULT_DIR"), f.Db.dir());
+        env.insert(QStringLiteral("QAP_FAULT_STEP"), QString::number(step));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrintFaultChild.Run")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitCode(), kCrashExit) << kStepNames[step] << ": " << child.readAll().toStdString();
+        // The child names its file p0.pdf every time: keep each under a name of its own.
+        const QString kept = QDir(childFolder).filePath(QStringLiteral("crash%1.pdf").arg(step));
+        QFile::rename(QDir(childFolder).filePath(QStringLiteral("p0.pdf")), kept);
+        attempts << Attempt{sn->text(), kept};
+        OpenFireBirdDb(ScratchDb::RelativeName());
+        // The window reads the number again, as the program does when it starts.
+        sn->LoadFromConfig();
+    }
+
+    // The invariant over every attempt so far.
+    void CheckInvariant(const char *step)
+    {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER l where l.iType = 1 and not exists "
+                                         "(select 1 from PP_PrintHistory h where h.LinkId = l.ID)")),
+                  0)
+            << "every waybill row has its history row";
+        EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory h where not exists "
+                                         "(select 1 from PP_EXT_LETTER l where l.ID = h.LinkId and l.iType = 1)")),
+                  0)
+            << "every history row has its waybill row";
+        QSet<QString> printed;
+        for (const Attempt &a : attempts)
+            if (CompletePdf(a.File)) {
+                EXPECT_FALSE(printed.contains(a.Number)) << "number printed twice: " << a.Number.toStdString();
+                printed << a.Number;
+            }
+        TFireBirdQuery *q = NewFireBirdQuery();
+        ASSERT_TRUE(OpenQuerySql(q, QStringLiteral("select VALUE_31 from PP_EXT_LETTER where iType = 1")));
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString number = q->FieldAsString(QStringLiteral("VALUE_31")).trimmed();
+            EXPECT_TRUE(printed.contains(number)) << "recorded but not printed: " << number.toStdString();
+        }
+        ReleaseFireBirdQuery(q);
+        const qint64 next = ConfigIni().ReadString(QStringLiteral("LetterSN"), kKey, QString()).toLongLong();
+        for (const QString &number : printed)
+            EXPECT_GT(next, number.toLongLong()) << "Config.ini would give a printed number again";
+    }
+
+    bool PrintedAndRecorded(int attempt, bool &recorded)
+    {
+        recorded = CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and VALUE_31 = '%1'")
+                               .arg(attempts.at(attempt).Number))
+                   > 0;
+        return CompletePdf(attempts.at(attempt).File);
+    }
+
+    PrintPage f;
+    TQapLetterSN *sn = nullptr;
+    QList<Attempt> attempts;
+};
+
+struct Expected
+{
+    bool Printed;
+    bool Recorded;
+    const char *NumberAfter;   // in Config.ini after the stopped print
+};
+
+// After one good print (1000), the second print (1001) stops at the step.
+const Expected kAfterError[] = {
+    {false, false, "1001"},   // before numbering: nothing moved
+    {false, false, "1001"},   // after numbering: the number is put back
+    {false, false, "1001"},   // before the document: likewise
+    {true, false, "1002"},    // the document ended: printed, records rolled back, number kept
+    {true, false, "1002"},
+    {true, true, "1002"},     // after the commit: all done
+};
+const Expected kAfterCrash[] = {
+    {false, false, "1001"},
+    {false, false, "1002"},   // a crash skips a number, never repeats one
+    {false, false, "1002"},
+    {true, false, "1002"},    // the commit window
+    {true, false, "1002"},
+    {true, true, "1002"},
+};
+
+TEST_F(PrintFault, ErrorAtEveryBoundaryKeepsTheInvariant)
+{
+    ASSERT_EQ(Print(), TPrintResult::Ok);
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(kStepNames[step]);
+        if (step > 0) {
+            // Each case starts from a number that a good print just used.
+            ASSERT_EQ(Print(), TPrintResult::Ok);
+        }
+        const QString before = sn->text();
+        f.Boxes.Calls.clear();
+        const TPrintResult r = Print([step](TPrintStep s) {
+            if (int(s) == step)
+                throw std::runtime_error("stopped");
+        });
+        EXPECT_EQ(r, TPrintResult::Failed);
+        EXPECT_EQ(f.Boxes.BoxTexts().size(), 1);
+        bool recorded = false;
+        const bool printed = PrintedAndRecorded(int(attempts.size()) - 1, recorded);
+        EXPECT_EQ(printed, kAfterError[step].Printed);
+        EXPECT_EQ(recorded, kAfterError[step].Recorded);
+        const qint64 offset = before.toLongLong() - 1001;
+        EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), kKey, QString()).toLongLong() - offset,
+                  QString::fromLatin1(kAfterError[step].NumberAfter).toLongLong());
+        EXPECT_EQ(sn->text(), ConfigIni().ReadString(QStringLiteral("LetterSN"), kKey, QString()));
+        ASSERT_EQ(Print(), TPrintResult::Ok) << "the next print goes on";
+        CheckInvariant(kStepNames[step]);
+    }
+}
+
+TEST_F(PrintFault, CrashAtEveryBoundaryKeepsTheInvariant)
+{
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(kStepNames[step]);
+        ASSERT_EQ(Print(), TPrintResult::Ok);
+        const QString before = sn->text();
+        CrashAt(step);
+        if (HasFatalFailure())
+            return;
+        bool recorded = false;
+        const bool printed = PrintedAndRecorded(int(attempts.size()) - 1, recorded);
+        EXPECT_EQ(printed, kAfterCrash[step].Printed);
+        EXPECT_EQ(recorded, kAfterCrash[step].Recorded);
+        const qint64 offset = before.toLongLong() - 1001;
+        EXPECT_EQ(sn->text().toLongLong() - offset, QString::fromLatin1(kAfterCrash[step].NumberAfter).toLongLong());
+        ASSERT_EQ(Print(), TPrintResult::Ok) << "the program goes on after the crash";
+        CheckInvariant(kStepNames[step]);
+    }
+}
+
+// The child of the crash test: prints once in the parent's folder and ends itself at the step.
+TEST(PrintFaultChild, Run)
+{
+    const QString folder = qEnvironmentVariable("QAP_FAULT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by PrintFault.CrashAtEveryBoundaryKeepsTheInvariant";
+    const int step = qEnvironmentVariableIntValue("QAP_FAULT_STEP");
+    PrintPage f;   // its own scratch folder, left for the parent's below
+    SetAppDir(folder);
+    CloseFireBirdDb();
+    OpenFireBirdDb(ScratchDb::RelativeName());
+    f.Printers.Folder = QDir(folder).filePath(QStringLiteral("child"));
+    TQapLetterSN *sn = FillWaybill(f);
+    ASSERT_FALSE(sn->text().isEmpty());
+    PrintRoad().StepHook = [step](TPrintStep s) {
+        if (int(s) == step)
+            ::_exit(kCrashExit);
+    };
+    TPrintRunOptions o;
+    o.OwnPrinter = true;
+    PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o);
+    ADD_FAILURE() << "the print never reached step " << step;
+}
+
+}   // namespace

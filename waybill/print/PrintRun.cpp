@@ -1,0 +1,599 @@
+// One run of the print routine, stage by stage: checks, paper, offsets, job, records (written,
+// not committed), numbering (kept before the document), document (ends with the hand-over to the
+// printer), then the commit of the records. A kill at any moment leaves the database consistent,
+// every recorded slip handed to the printer, and never a waybill number printed twice: a slip
+// handed over and not recorded can only come from a kill inside the commit itself.
+#include "waybill/print/PrintRoutine.h"
+
+#include "waybill/settings/AppGlobals.h"
+#include "waybill/settings/ProgramSettings.h"
+#include "waybill/print/PrintGuard.h"
+#include "waybill/print/PrintRecords.h"
+#include "waybill/print/PrintRules.h"
+#include "waybill/print/PrinterSystem.h"
+
+#include "common/base/Log.h"
+#include "common/db/FbHelpers.h"
+#include "common/ui/MessageService.h"
+#include "printmodel/job/PrintItem.h"
+#include "printmodel/job/PrintJob.h"
+#include "printmodel/job/PrintRenderer.h"
+#include "printmodel/job/PrinterUnits.h"
+#include "printmodel/controls/GoodsSN.h"
+#include "printmodel/controls/LetterSN.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/page/EditPanels.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPainter>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace {
+
+qint64 TickCount()
+{
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
+
+TPrintSettingValues CurrentSettingValues()
+{
+    TPrintSettingValues s;
+    s.GlobalOffsetOn = AppSettings.GlobalOffsetOn;
+    s.GlobalOffsetX = AppSettings.GlobalOffsetX;
+    s.GlobalOffsetY = AppSettings.GlobalOffsetY;
+    s.CustomPaper = AppSettings.AutoPaperLength && CustomPaperCapable;
+    s.WidthCompensation = AppSettings.PaperWidthCompensation;
+    return s;
+}
+
+void WarnBox(const QString &text)
+{
+    AppMessageBox(nullptr, text, QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+}
+
+using TPrintControls = QList<QPair<QWidget *, IQAPElment *>>;
+
+// The visible controls of the current list, in order, up to the first entry that is gone.
+TPrintControls PrintControls()
+{
+    TPrintControls controls;
+    TControlList *list = CurrentControlList();
+    for (int i = 0; list && i < list->Count(); ++i) {
+        QWidget *control = list->Control(i);
+        if (!control)
+            break;
+        if (IQAPElment *element = list->Element(i))
+            controls << qMakePair(control, element);
+    }
+    return controls;
+}
+
+template <typename Interface>
+Interface *DesignAs(IQAPElment *element)
+{
+    return QapQuery<Interface>(element ? element->GetDesign() : nullptr);
+}
+
+// Sends the planned custom paper to our own printer (a caller's sheet, the layout cells, keeps
+// its paper) and settles the paper the print comes out on: the planned one when it is the
+// printer's, else the printer's own sheet. The record and the last-print keys keep that paper,
+// so that a reprint and a repeat print give the same page.
+void SettlePaper(TPaperPlan &paper, QPrinter *printer, bool ownPrinter, bool send)
+{
+    bool custom = paper.SetPaper && ownPrinter;
+    if (custom && send)
+        custom = SetPrinterCustomPaper(printer, paper.WidthTenths, paper.LengthTenths);
+    if (custom || !printer)
+        return;
+    const QSizeF sheet = printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    if (sheet.width() > 0 && sheet.height() > 0) {
+        paper.Width = sheet.width();
+        paper.Height = sheet.height();
+    }
+}
+
+}   // namespace
+
+// The state of one print and its stages, in the order the routine runs them.
+class TPrintRun
+{
+public:
+    TPrintRun(TPrintRoad &road, int mode, const TPrintRunOptions &options)
+        : Road(road), Mode(mode), Options(options), Collect(options.CollectOnly)
+    {
+    }
+    ~TPrintRun()
+    {
+        // The printer goes back to the printer system only after a print that ended well.
+        if (HandBack && OwnPrinter)
+            PrinterSystem().HandBack(std::move(OwnPrinter));
+    }
+
+    TPrintResult Run();
+
+private:
+    // Checks: page, printer, notice, long texts, refusals. False: refused (its box was shown).
+    bool Checks();
+    bool ChoosePrinter();
+    void NoticeNothingKept();
+    void WarnLongTexts();
+    bool AskControls();
+    // Paper size and orientation.
+    void Paper();
+    // Offsets in printer pixels and the scale factors.
+    void Offsets();
+    // Print items, waybill columns, the drawn job scaled to the printer.
+    void Job();
+    // The page picture, the stored record, the records or the preview copy, written in one unit
+    // of work that commits only after the document was handed over.
+    void WriteRecords();
+    QByteArray StoredRecord(const QString &pictureKey);
+    void WriteRecordRows(const QByteArray &record);
+    bool CommitRecords();
+    void UndoRecords();
+    // Numbering controls move on; the next waybill numbers are on disk before the document
+    // starts. Raises when a number could not be kept.
+    void Numbering();
+    void PutBackNumbers();
+    // The document: start, draw, end (the hand-over), and the last print for repeat printing.
+    void StartDocument();
+    void DrawDocument();
+    void EndDocument();
+    void SaveLastPrint();
+    void Step(TPrintStep step);
+    TPrintResult Failed(const QString &message);
+
+    TPrintRoad &Road;
+    const int Mode;
+    const TPrintRunOptions &Options;
+    const bool Collect;
+
+    TEditPanels *Page = nullptr;
+    TPrintControls Controls;
+    std::unique_ptr<QPrinter> OwnPrinter;
+    QPrinter *Printer = nullptr;
+    std::unique_ptr<QPainter> OwnPainter;
+    QPainter *Painter = nullptr;
+    bool HandBack = false;
+    bool HandedOver = false;   // the document may have reached the printer
+
+    TPrintPageValues PageValues;
+    TPrintSettingValues Settings;
+    int DpiX = 0, DpiY = 0;
+    TPaperPlan PaperPlan;
+    TPrintOffsets Offs;
+    double RX = 0, RY = 0, SX = 0, SY = 0;
+    int CellX = 0, CellY = 0;
+    TPrintItemList Items;
+    TColumnLists Columns;
+    std::optional<TPrintJobRec> Drawn;
+    bool Unit = false;        // the records' unit of work is ours
+    bool SavePoint = false;   // the records sit behind a savepoint in the caller's unit
+    QList<std::function<void()>> PutBacks;
+};
+
+TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
+{
+    TPrintRun run(*this, mode, options);
+    return run.Run();
+}
+
+TPrintResult TPrintRun::Run()
+{
+    if (!Checks())
+        return TPrintResult::Refused;
+    PageValues = PageValuesOf(*Page);
+    Settings = CurrentSettingValues();
+    AutoCustomPaperOption = AppSettings.AutoPaperLength;
+    try {
+        DpiX = Printer->logicalDpiX();
+        DpiY = Printer->logicalDpiY();
+        Paper();
+        Offsets();
+        Job();
+        WriteRecords();
+        if (!Collect) {
+            Step(TPrintStep::BeforeNumbering);
+            Numbering();
+            Step(TPrintStep::AfterNumbering);
+            Step(TPrintStep::BeforeDocument);
+            StartDocument();
+            DrawDocument();
+            EndDocument();
+            Step(TPrintStep::DocumentEnded);
+            Step(TPrintStep::BeforeCommit);
+        }
+        const bool committed = CommitRecords();
+        if (!Collect) {
+            Step(TPrintStep::AfterCommit);
+            SaveLastPrint();
+        }
+        if (!committed) {
+            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+            return TPrintResult::Failed;
+        }
+        HandBack = !OwnPainter || !OwnPainter->isActive();
+    } catch (const std::exception &e) {
+        return Failed(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return Failed(QString());
+    }
+    return TPrintResult::Ok;
+}
+
+TPrintResult TPrintRun::Failed(const QString &message)
+{
+    if (OwnPainter && OwnPainter->isActive()) {
+        // A document that cannot be withdrawn goes out when it is ended.
+        if (!Printer->abort())
+            HandedOver = true;
+        if (OwnPainter->isActive())
+            OwnPainter->end();
+    }
+    UndoRecords();
+    if (!HandedOver)
+        PutBackNumbers();
+    AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + message, QStringLiteral("错误!"),
+                  MB_OK | MB_ICONERROR);
+    return TPrintResult::Failed;
+}
+
+void TPrintRun::Step(TPrintStep step)
+{
+    if (Road.StepHook)
+        Road.StepHook(step);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+bool TPrintRun::Checks()
+{
+    Page = CurrentPage;
+    if (!Page) {
+        WarnBox(QStringLiteral("请先选择一个模板"));
+        return false;
+    }
+    if (Page->RealWidth <= 0 || Page->RealHeight <= 0) {
+        WarnBox(QStringLiteral("请设置模板的真实长宽"));
+        return false;
+    }
+    if (!ChoosePrinter())
+        return false;
+    NoticeNothingKept();
+    Controls = PrintControls();
+    WarnLongTexts();
+    return AskControls();
+}
+
+bool TPrintRun::ChoosePrinter()
+{
+    IPrinterSystem &printers = PrinterSystem();
+    Printer = Options.Printer;
+    if (!Options.OwnPrinter)
+        return Printer && (Collect || Options.Painter);
+    OwnPrinter = printers.TakePrinter();
+    Printer = OwnPrinter.get();
+    Printer->setDocName(ProductTitle());
+    if (Collect)
+        return true;
+    const QStringList names = printers.PrinterNames();
+    if (names.isEmpty()) {
+        WarnBox(QStringLiteral("未发现打印机!"));
+        return false;
+    }
+    QString chosen;
+    if (Road.SelectTemplateDefaultPrinter(Printer)) {
+        chosen = Page->DefaultPrint;
+    } else {
+        chosen = printers.DefaultPrinterName();
+        if (!chosen.isEmpty())
+            printers.SelectPrinter(Printer, chosen);
+        if (Mode == PrinterModeChoose) {
+            int index = -1;
+            if (!Road.ChoosePrinter || !Road.ChoosePrinter(names, index))
+                return false;
+            if (index >= 0 && index < names.size() && printers.SelectPrinter(Printer, names.at(index)))
+                chosen = names.at(index);
+        }
+    }
+    if (chosen.isEmpty() || !names.contains(chosen)) {
+        WarnBox(QStringLiteral("请选择打印机"));
+        return false;
+    }
+    return true;
+}
+
+void TPrintRun::NoticeNothingKept()
+{
+    if (!AppSettings.KeepNoPrintRecords)
+        return;
+    const qint64 tick = TickCount();
+    if (!Road.FLastNoticeTick || std::abs(tick - *Road.FLastNoticeTick) > 90000) {
+        if (Road.DesktopAlert)
+            Road.DesktopAlert(QStringLiteral("  您已设置为不保存任何打印信息 \r\n  可在设置中心中更改设置"), 3000);
+        Road.FLastNoticeTick = tick;
+    }
+}
+
+void TPrintRun::WarnLongTexts()
+{
+    if (Collect)
+        return;
+    for (const auto &c : Controls) {
+        auto *store = DesignAs<IQAPDBStore>(c.second);
+        if (!store || store->GetStoreType() != 6 || store->GetDbStoreFlag() < 0)
+            continue;
+        TDataStoreValue value;
+        store->GetStoreValue(value);
+        if (PrintTextByteLength(value.TextValue) >= StoredTextMax) {
+            Road.AddMemo(QStringLiteral("部分数据长度超过%1，允许最大的数据长度为%1，超出部分的数据未能以文本文件方式保存到历史记录中...")
+                             .arg(StoredTextMax));
+            return;
+        }
+    }
+}
+
+bool TPrintRun::AskControls()
+{
+    if (Collect)
+        return true;
+    QString reasons;
+    bool refused = false;
+    for (const auto &c : Controls)
+        if (auto *query = DesignAs<IQapQueryPrintInfo>(c.second))
+            refused = !query->QueryPrintInfo(reasons) || refused;
+    if (refused)
+        ErrorBox(QStringLiteral("提示:无法打印数据  \r\n") + reasons, true, true);
+    return !refused;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paper, offsets, job
+
+void TPrintRun::Paper()
+{
+    PaperPlan = PlanPaper(PageValues, Settings, AnyControlRotated(), DpiX, DpiY);
+    if (!Collect && PaperPlan.RotationAlert && Road.DesktopAlert)
+        Road.DesktopAlert(QStringLiteral("模板中包含有旋转打印项，纸张高度被自动修改!"), 3000);
+    SettlePaper(PaperPlan, Printer, Options.OwnPrinter, !Collect);
+    if (Collect)
+        return;
+    if (Options.OwnPrinter && AppSettings.LandscapePrint)
+        Printer->setPageOrientation(QPageLayout::Portrait);
+}
+
+void TPrintRun::Offsets()
+{
+    Offs = ComputeOffsets(PageValues, Settings, DpiX, DpiY);
+    RX = Collect ? 0 : PrinterScale(DpiX);
+    RY = Collect ? 0 : PrinterScale(DpiY);
+    SX = DesignScaleX(PageValues);
+    SY = DesignScaleY(PageValues);
+    CellX = Options.OwnPrinter ? 0 : Options.CellOriginX;
+    CellY = Options.OwnPrinter ? 0 : Options.CellOriginY;
+}
+
+void TPrintRun::Job()
+{
+    QList<TStoreEntry> entries;
+    for (const auto &c : Controls) {
+        if (IQAPPrintData *data = c.second->GetPrintData()) {
+            const int n = data->GetCount(0);
+            for (int i = 0; i < n; ++i)
+                RunLogged(QStringLiteral("打印项 %1/%2").arg(c.second->GetID()).arg(i), [&] {
+                    if (auto item = data->GetItem(i))
+                        Items << std::move(*item);
+                });
+        }
+        if (auto *store = DesignAs<IQAPDBStore>(c.second)) {
+            TStoreEntry e;
+            e.Code = store->GetDbStoreFlag();
+            e.CanStore = store->CanStore();
+            if (e.Code >= 1 && e.CanStore)
+                store->GetStoreValue(e.Value);
+            entries << e;
+        }
+    }
+    Columns = CollectColumns(entries, true, Page->Title, StoredTextMax);
+
+    const std::optional<TPrintJobRec> job = BuildPrintJob(Items);
+    Drawn = CopyPrintJob(job ? &*job : nullptr);
+    if (!Drawn)
+        return;
+    EmptyPrintStep(&*Drawn);
+    ScalePrintJob(&*Drawn, RX * SX, RY * SY);
+    if (PrintJobHas(&*Drawn, pjtColouredText))
+        Road.AddMemo(QStringLiteral("打印数据中有彩色文字，打印机可能不支持此功能而无打印结果"));
+    if (PrintJobHas(&*Drawn, pjtStretchedPicture))
+        Road.AddMemo(QStringLiteral("打印数据中有缩放格式的图片，打印机可能不支持此功能而无打印结果"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+void TPrintRun::WriteRecords()
+{
+    if (FbTransaction.InTransaction()) {
+        // The caller's unit (the cells of one sheet): this print's rows can be taken back alone.
+        TScopedQuery query;
+        SavePoint = ExecQuerySql(query.Query, QStringLiteral("SAVEPOINT QAP_PRINT"), false);
+    } else {
+        Unit = FbTransaction.StartTransaction();
+    }
+    const QString key = PagePictureKey(*Page);
+    RunLogged(QStringLiteral("打印底图缓存"), [&] {
+        if (!PrintDataCacheExists(key))
+            SavePrintDataCache(key, Page->GetImageData());
+    });
+    QByteArray record = StoredRecord(key);
+    if (!Collect || Options.RecordOnly) {
+        if (!AppSettings.KeepNoPrintRecords)
+            WriteRecordRows(record);
+    } else if (Options.Previews) {
+        SetRecordPictureSize(record, PageValues.PictureWidth, PageValues.PictureHeight);
+        Options.Previews->append(record);
+    }
+}
+
+QByteArray TPrintRun::StoredRecord(const QString &pictureKey)
+{
+    // The header, then the unscaled job led by the background item.
+    TPrintItemRec background(PageBackgroundKeyBytes);
+    QFont font = Road.MainFont;
+    TColor colour = 0;
+    InitPrintItemFromFont(background, font, colour);
+    background.SetRotationOn(false);
+    background.SetRotation(0);
+    background.SetKind(pikPageBackground);
+    background.SetPrintRect({0, 0, PageValues.PictureWidth, PageValues.PictureHeight});
+    SetPrintItemBackgroundKey(background, pictureKey);
+    TPrintItemList items = Items;
+    items.prepend(background);
+    const std::optional<TPrintJobRec> recordJob = BuildPrintJob(items);
+    TPrintRecordHeaderValues header;
+    header.Title = Page->Title;
+    header.ScaleX = float(SX);
+    header.ScaleY = float(SY);
+    header.OffsetX = Offs.DX + CellX;
+    header.OffsetY = Offs.DY + CellY;
+    header.OffsetXmm = OffsetMmX(PageValues, Settings, DpiX);
+    header.OffsetYmm = OffsetMmY(PageValues, Settings, DpiY);
+    header.PaperWidth = PaperPlan.Width;
+    header.PaperHeight = PaperPlan.Height;
+    QByteArray record = BuildPrintRecordHeader(header);
+    if (recordJob)
+        record += recordJob->Bytes();
+    return record;
+}
+
+void TPrintRun::WriteRecordRows(const QByteArray &record)
+{
+    const bool recordOnly = Collect;
+    RunLogged(QStringLiteral("收件人地址簿"), [&] {
+        if (IsNewAddressKey(Columns.RecipientKey, 0))
+            SaveWaybillRecord(Page->Title, Columns.Names, Columns.Values, Page->LinkPriceId, 0, record, recordOnly);
+    });
+    RunLogged(QStringLiteral("运单记录"), [&] {
+        SaveWaybillRecord(Page->Title, Columns.Names, Columns.Values, Page->LinkPriceId, 1, record, recordOnly);
+    });
+    RunLogged(QStringLiteral("寄件人地址簿"), [&] {
+        if (IsNewAddressKey(Columns.SenderKey, 2))
+            SaveWaybillRecord(Page->Title, Columns.SenderNames, Columns.SenderValues, Page->LinkPriceId, 2, record,
+                              recordOnly);
+    });
+}
+
+bool TPrintRun::CommitRecords()
+{
+    // The caller's unit commits when its sheet was handed over.
+    if (!Unit)
+        return true;
+    Unit = false;
+    // The transaction is kept for the next print, whose inserts stay prepared.
+    return FbTransaction.CommitRetaining();
+}
+
+void TPrintRun::UndoRecords()
+{
+    if (Unit && FbTransaction.InTransaction())
+        FbTransaction.Rollback();
+    Unit = false;
+    if (SavePoint && FbTransaction.InTransaction()) {
+        TScopedQuery query;
+        if (!ExecQuerySql(query.Query, QStringLiteral("ROLLBACK TO SAVEPOINT QAP_PRINT"), false))
+            LogError(QStringLiteral("打印记录: ") + FbLastError.trimmed());
+    }
+    SavePoint = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbering
+
+void TPrintRun::Numbering()
+{
+    for (const auto &c : Controls) {
+        auto *autoValue = DesignAs<IQapAutoValue>(c.second);
+        if (!autoValue)
+            continue;
+        if (auto *letter = qobject_cast<TPCostomLetterSN *>(c.first)) {
+            const QString number = letter->text();
+            PutBacks << [letter = QPointer<TPCostomLetterSN>(letter), number] {
+                if (letter)
+                    letter->PutBack(number);
+            };
+            // The printed number must never come back after a crash: no document without it.
+            if (!letter->Advance())
+                throw std::runtime_error("快递单号无法保存到 Config.ini");
+            continue;
+        }
+        if (auto *goods = qobject_cast<TPCostomGoodsSN *>(c.first)) {
+            const QString number = goods->text();
+            PutBacks << [goods = QPointer<TPCostomGoodsSN>(goods), number] {
+                if (goods)
+                    goods->setText(number);
+            };
+        }
+        RunLogged(QStringLiteral("编号控件 ") + c.second->GetID(), [&] { autoValue->AdvanceValue(); });
+    }
+}
+
+void TPrintRun::PutBackNumbers()
+{
+    for (auto it = PutBacks.rbegin(); it != PutBacks.rend(); ++it)
+        RunLogged(QStringLiteral("编号退回"), *it);
+    PutBacks.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document
+
+void TPrintRun::StartDocument()
+{
+    Painter = Options.Painter;
+    if (!Options.OwnPrinter)
+        return;
+    Printer->setFullPage(true);
+    OwnPainter = std::make_unique<QPainter>();
+    if (!OwnPainter->begin(Printer))
+        throw std::runtime_error("打印机无法开始打印");
+    Painter = OwnPainter.get();
+}
+
+void TPrintRun::DrawDocument()
+{
+    // The caller ends a shared sheet: what is drawn on it goes out.
+    if (!Options.OwnPrinter)
+        HandedOver = true;
+    // The form is pre-printed, so no background.
+    if (Drawn)
+        RenderPrintJob(&*Drawn, Painter, Offs.DX + CellX, Offs.DY + CellY, rpAll);
+}
+
+void TPrintRun::EndDocument()
+{
+    // A printer that failed leaves no trace in the records.
+    if (OwnPainter) {
+        HandedOver = true;
+        const bool ended = OwnPainter->end();
+        if (!ended || Printer->printerState() == QPrinter::Error)
+            throw std::runtime_error("打印机报告错误, 未能打印");
+    } else if (Printer->printerState() == QPrinter::Error) {
+        throw std::runtime_error("打印机报告错误, 未能打印");
+    }
+}
+
+void TPrintRun::SaveLastPrint()
+{
+    if (!Drawn)
+        return;
+    QString why;
+    if (!SaveLastPrintInfo(&*Drawn, Offs.DX, Offs.DY, PaperPlan.Width, PaperPlan.Height, &why))
+        LogError(why);
+}
