@@ -182,6 +182,8 @@ void TFormulaEditorHost::RunModal(QWidget *parent)
         editor.exec();
     FTools.ExprEnabled = editor.FormulaEnabled();
     FTools.ExprText = editor.FormulaText();
+    if (OnChanged)
+        OnChanged();
 }
 
 TFrmExpr *TFormulaEditorHost::OpenModeless(QWidget *parent)
@@ -195,6 +197,8 @@ TFrmExpr *TFormulaEditorHost::OpenModeless(QWidget *parent)
     editor->OnApply = [this](const QString &text, bool enabled) {
         FTools.ExprText = text;
         FTools.ExprEnabled = enabled;
+        if (OnChanged)
+            OnChanged();
     };
     editor->setModal(false);
     editor->show();

@@ -91,6 +91,8 @@ public:
 
     // Selects the control a memo's selected text names.
     std::function<void(const QString &text)> OnLocate;
+    // Told after an editor handed its formula back into the tools.
+    std::function<void()> OnChanged;
     // How a modal editor is shown; exec unless a test shows it otherwise.
     std::function<void(TFrmExpr &)> ShowModalHook;
 

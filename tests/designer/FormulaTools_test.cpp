@@ -143,6 +143,8 @@ TEST_F(FormulaTools, ModalEditorIsFilledAndReadBack)
 TEST_F(FormulaTools, OneModelessEditorHandsItsTextBack)
 {
     TFormulaEditorHost host(Tools);
+    int told = 0;
+    host.OnChanged = [&] { ++told; };
     TFrmExpr *first = host.OpenModeless();
     QPointer<TFrmExpr> watch(first);
     EXPECT_TRUE(first->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -158,6 +160,7 @@ TEST_F(FormulaTools, OneModelessEditorHandsItsTextBack)
     second->close();
     EXPECT_EQ(Tools.ExprText, QStringLiteral("second ;"));
     EXPECT_TRUE(Tools.ExprEnabled);
+    EXPECT_EQ(told, 2);   // the replaced editor once, the closed one once
     host.CloseModeless();
     EXPECT_EQ(host.Modeless(), nullptr);
 }
