@@ -1,11 +1,19 @@
 #include "designer/batch/BatchCommands.h"
+#include "designer/dialogs/FrmNum.h"
 
 #include "DesignToolsSupport.h"
 
 #include "printmodel/controls/QapEdit.h"
 #include "printmodel/page/TemplatePicture.h"
+#include "waybill/print/PrintDialogs.h"
 
+#include <QApplication>
+#include <QFontComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -233,4 +241,54 @@ TEST_F(BatchCommands, ShrinkingAPageWithoutPictureChangesNothing)
     QWidget *label = Add(QStringLiteral("TQAPLabel"), 101, 203, 51, 30);
     EXPECT_FALSE(ShrinkPage(Page.get(), Controls()));
     EXPECT_EQ(Bounds(label), QRect(101, 203, 51, 30));
+}
+
+namespace {
+
+// Runs the action on the modal dialog of type T once it is up.
+template <typename T>
+void OnModal(std::function<void(T &)> action)
+{
+    QTimer::singleShot(0, [action] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<T *>(w); dialog && dialog->isVisible()) {
+                action(*dialog);
+                return;
+            }
+        ADD_FAILURE() << "no dialog";
+    });
+}
+
+}   // namespace
+
+TEST_F(BatchCommands, TheRealDialogsHandBackOnlyAConfirmedChoice)
+{
+    OnModal<TFrmNum>([](TFrmNum &d) {
+        d.RadioButton3->click();
+        d.close();
+    });
+    EXPECT_FALSE(AskNumberTypeDialog());
+    OnModal<TFrmNum>([](TFrmNum &d) {
+        d.RadioButton1->click();
+        d.OkButton->click();
+    });
+    EXPECT_EQ(AskNumberTypeDialog(), std::optional<int>(1));
+
+    TBatchFontChoice initial{QStringLiteral("WenQuanYi Micro Hei"), 12, 2};
+    OnModal<TFrmFont>([](TFrmFont &d) {
+        EXPECT_TRUE(d.RadioButton2->isChecked());
+        EXPECT_EQ(d.IntEdit1->text(), QStringLiteral("12"));
+        d.Button2->click();   // "直接关闭"
+    });
+    EXPECT_FALSE(AskBatchFontDialog(initial));
+    OnModal<TFrmFont>([](TFrmFont &d) {
+        d.RadioButton3->click();
+        d.IntEdit1->setText(QStringLiteral("16"));
+        d.Button1->click();   // "设置字体并关闭"
+    });
+    const std::optional<TBatchFontChoice> choice = AskBatchFontDialog(initial);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->Alignment, 3);
+    EXPECT_EQ(choice->FontSize, 16);
+    EXPECT_FALSE(choice->FontName.isEmpty());
 }
