@@ -42,9 +42,8 @@ bool MakeDatabase(const QTemporaryDir &dir)
         return false;
     // Names and cities of two Chinese characters each, so that their initials vary. The block
     // runs on a bare query: it returns no rows to fetch.
-    QSqlDatabase db = FbConnect();
-    db.transaction();
-    QSqlQuery fill(db);
+    TScopedTransaction unit;
+    QSqlQuery fill(FbConnect());
     const bool filled = fill.exec(QStringLiteral(
                "execute block as declare i integer = 0; begin "
                "while (i < %1) do begin "
@@ -59,7 +58,7 @@ bool MakeDatabase(const QTemporaryDir &dir)
                "i = i + 1; end end")
                    .arg(Rows));
     fill.finish();
-    return filled && db.commit();
+    return filled && unit.Commit();
 }
 
 std::unique_ptr<TInetMemoryDataSet> g_copy;

@@ -97,16 +97,15 @@ private:
 
 bool OpenSample(TEditPanels &page)
 {
-    TFireBirdQuery *q = NewFireBirdQuery();
+    TScopedQuery q;
     QString pageText, headerText;
-    if (OpenQuerySql(q, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
+    if (OpenQuerySql(q.Query, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
                                        "on c.INNERID = i.INNERID where i.ITEMTYPE = 1"))
         && q->RecordCount() > 0) {
         page.Title = q->FieldAsString(QStringLiteral("TITLE"));
         pageText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("RPDATA")));
         headerText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("CUSTOMDATA")));
     }
-    ReleaseFireBirdQuery(q);
     if (pageText.isEmpty() || !LoadPageFromXml(&page, pageText))
         return false;
     const TTemplateHeader h = ReadTemplateHeader(headerText);
@@ -164,14 +163,14 @@ void BM_PrintFilledSlips(benchmark::State &state)
         clock.start();
         for (int i = 0; i < slips; ++i) {
             if (mode == 2) {
-                TFireBirdQuery *q = NewFireBirdQuery();
-                printed += FbTransaction.StartTransaction()
-                           && ExecQuerySql(q,
+                TScopedTransaction unit;
+                TScopedQuery q;
+                printed += unit.Started()
+                           && ExecQuerySql(q.Query,
                                            QStringLiteral("insert into PP_EXT_LETTER (ID, iType, Title) "
                                                           "values (GEN_ID(GEN_PP_EXTDATA_ID, 1), 1, :t)"),
                                            false, {{QStringLiteral("t"), QVariant(QString::number(i))}})
-                           && FbTransaction.Commit();
-                ReleaseFireBirdQuery(q);
+                           && unit.Commit();
                 continue;
             }
             for (int e = 0; e < edits.size(); ++e)
@@ -188,8 +187,8 @@ void BM_PrintFilledSlips(benchmark::State &state)
         state.counters["kb_per_slip"] = printers.BytesWritten() / double(std::min(slips, 10)) / 1024;
     if (mode == 0) {
         // The stored record of the last slip at the level used and at level 9.
-        TFireBirdQuery *q = NewFireBirdQuery();
-        if (OpenQuerySql(q, QStringLiteral("select first 1 PrintData from PP_PrintHistory order by ID desc"))
+        TScopedQuery q;
+        if (OpenQuerySql(q.Query, QStringLiteral("select first 1 PrintData from PP_PrintHistory order by ID desc"))
             && q->RecordCount() > 0) {
             const QString text = q->FieldAsString(QStringLiteral("PrintData"));
             if (const auto record = InflateCapped(DecodeBase64Safe(text), 64 << 20)) {
@@ -198,15 +197,13 @@ void BM_PrintFilledSlips(benchmark::State &state)
                     state.counters["stored_bytes_l" + std::to_string(level)] = double(CompressPrintRecord(*record, level).size());
             }
         }
-        ReleaseFireBirdQuery(q);
     }
     state.counters["forced_writes"] = forcedWrites ? 1 : 0;
     state.counters["printed"] = printed;
     state.counters["history_rows"] = double(
         [] {
-            TFireBirdQuery *q = NewFireBirdQuery();
-            qint64 n = OpenQuerySql(q, QStringLiteral("select count(*) from PP_PrintHistory")) ? q->FieldValue(0).toLongLong() : -1;
-            ReleaseFireBirdQuery(q);
+            TScopedQuery q;
+            qint64 n = OpenQuerySql(q.Query, QStringLiteral("select count(*) from PP_PrintHistory")) ? q->FieldValue(0).toLongLong() : -1;
             return n;
         }());
     CurrentPage = nullptr;

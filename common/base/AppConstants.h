@@ -16,7 +16,10 @@ inline const QString AppFileVersion = QStringLiteral("3.0.0.0");
 inline const QString ExcelTestFileName =
     QStringLiteral("qap_test_{B8D39A16-E518-43D8-BE6C-D19012E10B6E}.xls");
 inline const QString AppMutexName = QStringLiteral("{96F15E30-3912-46D9-BD57-A9A663BFEE88}");
+// The operator: there is no log-in, every run is the administrator. The name goes into the
+// operation log and the print history, the id into the waybill and history rows.
 inline const QString DefaultUserName = QStringLiteral("admin");
+inline constexpr int DefaultUserId = -99;
 // The two programs' file names in the program folder.
 inline const QString MainProgramFileName = QStringLiteral("QapLetter");
 inline const QString UpdaterProgramFileName = QStringLiteral("QapUpdate");

@@ -338,13 +338,17 @@ struct TIniFile::Private {
         ini.GetAllSections(sections);
         sections.sort(CSimpleIniA::Entry::LoadOrder());
         bool first = head.isEmpty();
+        bool atTop = true;
         for (const auto &section : sections) {
             if (!first)
                 out += "\r\n";
             first = false;
             comment(section.pComment);
-            if (*section.pItem)
+            // The nameless section goes without a header only above every other one; further
+            // down its keys would join the section before it.
+            if (*section.pItem || !atTop)
                 out += std::string("[") + section.pItem + "]\r\n";
+            atTop = false;
             CSimpleIniA::TNamesDepend keys;
             ini.GetAllKeys(section.pItem, keys);
             keys.sort(CSimpleIniA::Entry::LoadOrder());

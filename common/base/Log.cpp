@@ -39,7 +39,6 @@ void trimQueue(QStringList &queue)
 TLog::TLog(const QString &dir)
     : FDir(dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'))
 {
-    QDir().mkpath(FDir);
 }
 
 TLog::~TLog()
@@ -181,7 +180,6 @@ void TLog::WritePass()
     // into the new day's file.
     const QDateTime now = LogNow();
     const QString folder = FDir + now.toString(QStringLiteral("yyyy/MM/"));
-    QDir().mkpath(folder);
     for (int c = 0; c < CategoryCount; ++c) {
         const auto category = Category(c);
         {

@@ -22,7 +22,7 @@ public:
     // Lines that could not be written wait for the next pass; past this many the oldest go.
     static constexpr qsizetype MaxQueuedLines = 5000;
 
-    // dir: the log folder ("<program>/log/"); made when missing.
+    // dir: the log folder ("<program>/log/"); made by the first pass that writes a line.
     explicit TLog(const QString &dir);
     ~TLog();
     TLog(const TLog &) = delete;

@@ -104,6 +104,7 @@ void TDataSet::Open()
 {
     if (m_active)
         return;
+    InternalInitFieldDefs();
     if (m_fields.size() != m_defs.size())
         CreateFields();
     m_columns.assign(m_fields.size(), std::vector<QVariant>());
@@ -114,6 +115,7 @@ void TDataSet::Open()
     m_viewDirty = false;
     m_active = true;
     m_state = dsBrowse;
+    InternalOpen();
     ResetCursor();
     RowsChanged();
     Notify(deLayoutChange);

@@ -226,6 +226,11 @@ protected:
     virtual int CompareFields(const QVariant &a, const QVariant &b, TFieldType type,
                               bool caseInsensitive) const;
     virtual void DoAfterOpen();
+    // For a data set that brings its own fields and rows (a query, a file): the first runs at
+    // the start of Open, still closed, and may set the field definitions or throw to refuse;
+    // the second runs inside Open, before AfterOpen, with the fields made and no rows yet.
+    virtual void InternalInitFieldDefs() {}
+    virtual void InternalOpen() {}
     // Around one pass of the filter over all rows.
     virtual void FilterPassStarted() {}
     virtual void FilterPassDone() {}

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 QString FbLastError;
 TFireBirdTransaction FbTransaction;
@@ -64,7 +65,9 @@ bool execQuery(TFireBirdQuery *query, const QString &sql, bool commit, const TSq
     if (!query)
         return false;
     setQuery(query, sql, params);
-    // The statement joins the program's transaction; with commit it ends it here.
+    // The statement joins the program's transaction; with commit it ends it here, whoever started
+    // it. That is this helper's contract, which a scoped unit cannot hold, so it pairs the calls
+    // itself; units of several statements use TScopedTransaction.
     if (!FbTransaction.StartTransaction())
         return false;
     try {
@@ -164,6 +167,76 @@ void TFireBirdTransaction::Rollback()
     m_retained = false;
     ++m_generation;
     FbConnect().rollback();
+}
+
+namespace {
+
+// A unit ended by somebody else inside its scope: its statements were committed or rolled back
+// apart from the unit.
+void reportUnitEndedElsewhere()
+{
+    FbLastError = kCrLf + QStringLiteral("the unit of work was ended inside its scope");
+    LogError(QStringLiteral("Transaction misuse: the unit of work was ended inside its scope"));
+}
+
+} // namespace
+
+TScopedTransaction::TScopedTransaction(TNesting nesting)
+{
+    if (FbTransaction.InTransaction()) {
+        if (nesting == JoinCaller) {
+            m_joined = true;
+            return;
+        }
+        // A unit of our own must not be swallowed by somebody else's.
+        FbLastError = kCrLf + QStringLiteral("another transaction is running");
+        LogError(QStringLiteral("Transaction misuse: a unit of work was started inside another"));
+        return;
+    }
+    m_owned = FbTransaction.StartTransaction();
+}
+
+TScopedTransaction::~TScopedTransaction()
+{
+    if (!m_owned)
+        return;
+    if (!FbTransaction.InTransaction()) {
+        reportUnitEndedElsewhere();
+        return;
+    }
+    FbTransaction.Rollback();
+}
+
+bool TScopedTransaction::Commit()
+{
+    return end(false);
+}
+
+bool TScopedTransaction::CommitRetaining()
+{
+    return end(true);
+}
+
+bool TScopedTransaction::end(bool retaining)
+{
+    if (m_joined)
+        return true;
+    if (!m_owned)
+        return false;
+    m_owned = false;
+    if (!FbTransaction.InTransaction()) {
+        reportUnitEndedElsewhere();
+        return false;
+    }
+    return retaining ? FbTransaction.CommitRetaining() : FbTransaction.Commit();
+}
+
+void TScopedTransaction::Rollback()
+{
+    if (!m_owned)
+        return;
+    m_owned = false;
+    FbTransaction.Rollback();
 }
 
 bool TFireBirdTransaction::CommitRetaining()
@@ -425,25 +498,23 @@ bool ExecQuerySql(TFireBirdQuery *query, const QString &sql, bool commit, const 
 
 bool ExecSql(const QString &sql, const TSqlParams &params)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
-    const bool ok = ExecQuerySql(query, sql, true, params);
-    ReleaseFireBirdQuery(query);
-    return ok;
+    TScopedQuery query;
+    return ExecQuerySql(query.Query, sql, true, params);
 }
 
 bool ExecAndReopenQuery(TFireBirdQuery *query, const QString &changeSql, const QString &reopenSql)
 {
     if (!query)
         return false;
-    const bool remembered = query->Active() && query->RecordCount() > 0;
-    const int bookmark = query->Bookmark();
+    const bool remembered = query->Active() && !query->IsEmpty();
+    const int recNo = query->RecNo();
     if (!ExecQuerySql(query, changeSql, true))
         return false;
     if (!OpenQuerySql(query, reopenSql))
         return false;
     // Back to the same place; when rows went away, to the last one.
-    if (remembered && query->RecordCount() > 0)
-        query->GotoBookmark(std::min(bookmark, query->RecordCount() - 1));
+    if (remembered && !query->IsEmpty())
+        query->SetRecNo(std::min(recNo, query->VisibleCount()));
     return true;
 }
 
@@ -454,16 +525,29 @@ bool ReopenAndLocateId(TFireBirdQuery *query, const QString &keyField, qint64 ke
     const bool ok = OpenQuerySql(query, query->SqlText());
     if (!ok || !DataSetHasRows(query, true) || !DataSetHasField(keyField, query, true))
         return ok;
-    int field = -1;
+    const TField *field = nullptr;
     const QString wanted = keyField.trimmed().toUpper();
-    for (int i = 0; i < query->FieldCount() && field < 0; ++i) {
-        if (query->FieldName(i).trimmed().remove(QLatin1Char(' ')).toUpper() == wanted)
-            field = i;
+    for (int i = 0; i < query->FieldCount() && !field; ++i) {
+        if (query->Fields(i)->FieldName().trimmed().remove(QLatin1Char(' ')).toUpper() == wanted)
+            field = query->Fields(i);
     }
-    for (query->First(); !query->Eof(); query->Next()) {
-        if (query->FieldValue(field).toLongLong() == key)
-            break;
+    // Grids and after-scroll hooks hear of the found row only.
+    query->DisableControls();
+    const auto afterScroll = std::exchange(query->AfterScroll, nullptr);
+    try {
+        for (query->First(); !query->Eof(); query->Next()) {
+            if (field->AsLargeInt() == key)
+                break;
+        }
+    } catch (const EDatabaseError &) {
+        // a key that is no number matches nothing
+        query->Last();
+        query->Next();
     }
+    query->AfterScroll = afterScroll;
+    query->EnableControls();
+    if (!query->Eof() && query->AfterScroll)
+        query->AfterScroll(*query);
     return ok;
 }
 
@@ -500,8 +584,8 @@ qint64 NextGenId(const QString &generatorName)
         return -1;
     }
     qint64 id = -1;
-    TFireBirdQuery *query = NewFireBirdQuery();
-    if (OpenQuerySql(query, QStringLiteral("SELECT GEN_ID(%1, 1) from RDB$DATABASE;").arg(generatorName))
+    TScopedQuery query;
+    if (OpenQuerySql(query.Query, QStringLiteral("SELECT GEN_ID(%1, 1) from RDB$DATABASE;").arg(generatorName))
         && query->RecordCount() > 0) {
         try {
             id = query->FieldAsInt64(QStringLiteral("GEN_ID"));
@@ -509,7 +593,6 @@ qint64 NextGenId(const QString &generatorName)
             FbLastError = kCrLf + e.Message();
         }
     }
-    ReleaseFireBirdQuery(query);
     return id;
 }
 
@@ -518,8 +601,8 @@ void FillNameIdList(const QString &sql, const QString &nameField, const QString 
     if (!list)
         return;
     list->clear();
-    TFireBirdQuery *query = NewFireBirdQuery();
-    if (OpenQuerySql(query, sql)) {
+    TScopedQuery query;
+    if (OpenQuerySql(query.Query, sql)) {
         try {
             for (query->First(); !query->Eof(); query->Next())
                 list->append({query->FieldAsString(nameField).trimmed(), query->FieldAsInteger(idField)});
@@ -527,16 +610,15 @@ void FillNameIdList(const QString &sql, const QString &nameField, const QString 
             LogCurrentException(QStringLiteral("读取列表"));
         }
     }
-    ReleaseFireBirdQuery(query);
 }
 
-bool DataSetHasField(const QString &fieldName, const TFireBirdQuery *dataSet, bool ignoreBlanks)
+bool DataSetHasField(const QString &fieldName, const TDataSet *dataSet, bool ignoreBlanks)
 {
     if (!dataSet || !dataSet->Active())
         return false;
     const QString wanted = (ignoreBlanks ? fieldName.trimmed() : fieldName).toUpper();
-    for (const QString &name : dataSet->FieldNames()) {
-        QString candidate = name;
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
+        QString candidate = dataSet->Fields(i)->FieldName();
         if (ignoreBlanks)
             candidate = candidate.trimmed().remove(QLatin1Char(' '));
         if (candidate.toUpper() == wanted)
@@ -545,20 +627,20 @@ bool DataSetHasField(const QString &fieldName, const TFireBirdQuery *dataSet, bo
     return false;
 }
 
-bool DataSetHasRows(const TFireBirdQuery *dataSet, bool rowsWanted)
+bool DataSetHasRows(const TDataSet *dataSet, bool rowsWanted)
 {
-    return dataSet && dataSet->Active() && (!rowsWanted || dataSet->RecordCount() > 0);
+    return dataSet && dataSet->Active() && (!rowsWanted || !dataSet->IsEmpty());
 }
 
-void RecordToText(const TFireBirdQuery *dataSet, QString &text)
+void RecordToText(const TDataSet *dataSet, QString &text)
 {
-    if (!dataSet)
+    if (!dataSet || !dataSet->Active() || dataSet->CurrentPhysicalRow() < 0)
         return;
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
         try {
-            const QVariant v = dataSet->FieldValue(i);
-            text += QLatin1Char(' ') + (v.isNull() ? QString() : v.toString());
-        } catch (const EFireBirdError &) {
+            const QString value = dataSet->Fields(i)->AsString();
+            text += QLatin1Char(' ') + value;
+        } catch (const EDatabaseError &) {
             LogCurrentException(QStringLiteral("记录转文字"));
         }
     }

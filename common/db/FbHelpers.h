@@ -61,6 +61,40 @@ class QSqlQuery;
 QSqlQuery *KeptQuery(const QString &sql);
 extern TFireBirdTransaction FbTransaction;
 
+// One unit of work on FbTransaction, held the way std::lock_guard holds a mutex: made, it starts
+// the transaction; Commit() ends it; leaving the scope without Commit() rolls it back. Units do
+// not nest: one made while FbTransaction runs already is refused (Started() false, FbLastError
+// and the log say so) and leaves the running work alone, unless it is made to join the caller's
+// unit: then it only runs inside it, and the commit or rollback is the caller's.
+class TScopedTransaction
+{
+public:
+    enum TNesting { Refuse, JoinCaller };
+    explicit TScopedTransaction(TNesting nesting = Refuse);
+    ~TScopedTransaction();
+    TScopedTransaction(const TScopedTransaction &) = delete;
+    TScopedTransaction &operator=(const TScopedTransaction &) = delete;
+
+    // The unit runs: its own transaction, or the caller's it joined.
+    bool Started() const { return m_owned || m_joined; }
+    // This unit started the transaction and ends it.
+    bool Owned() const { return m_owned; }
+    // Ends an own unit: true when it committed; false (FbLastError set, nothing written) when the
+    // commit failed, when the unit never started, or when something else ended the transaction
+    // inside the scope (reported). A joined unit leaves the end to its caller: true.
+    bool Commit();
+    // Commit() that keeps the transaction running for the next unit, whose prepared statements
+    // stay valid (FbTransaction.CommitRetaining; EndRetained ends it); false as for Commit().
+    bool CommitRetaining();
+    // Rolls an own unit back now; a joined unit is left alone.
+    void Rollback();
+
+private:
+    bool end(bool retaining);
+    bool m_owned = false;
+    bool m_joined = false;
+};
+
 // One statement at a time, each committed alone (used for schema upgrades).
 class TFireBirdSqlScript
 {
@@ -159,10 +193,11 @@ using TNameIdList = QList<QPair<QString, int>>;
 void FillNameIdList(const QString &sql, const QString &nameField, const QString &idField,
                     TNameIdList *list);
 
-bool DataSetHasField(const QString &fieldName, const TFireBirdQuery *dataSet, bool ignoreBlanks);
-bool DataSetHasRows(const TFireBirdQuery *dataSet, bool rowsWanted);
+// Of any data set: a query, an in-memory data set, a CSV data set.
+bool DataSetHasField(const QString &fieldName, const TDataSet *dataSet, bool ignoreBlanks);
+bool DataSetHasRows(const TDataSet *dataSet, bool rowsWanted);
 // Appends a blank and the text of every field of the current row.
-void RecordToText(const TFireBirdQuery *dataSet, QString &text);
+void RecordToText(const TDataSet *dataSet, QString &text);
 
 
 // Writes one row of the operation log; the message is cut to 512 characters ("..." added

@@ -3,6 +3,8 @@
 #include "FbHelpers.h"
 #include "FbInternal.h"
 
+#include "common/data/InetMemoryData.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -45,22 +47,14 @@ void TFireBirdQuery::ParamByName(const QString &name, const QVariant &value)
 
 void TFireBirdQuery::RunOpen()
 {
-    RunClose();
+    Close();
     run(true);
 }
 
 void TFireBirdQuery::RunExec()
 {
-    RunClose();
+    Close();
     run(false);
-}
-
-void TFireBirdQuery::RunClose()
-{
-    m_active = false;
-    m_fields.clear();
-    m_rows.clear();
-    place(-1);
 }
 
 void TFireBirdQuery::run(bool open)
@@ -79,6 +73,7 @@ void TFireBirdQuery::run(bool open)
 
     QString message;
     bool ok;
+    TDataSet fetched;
     {
         QSqlQuery query(db);
         query.setForwardOnly(true);
@@ -96,22 +91,15 @@ void TFireBirdQuery::run(bool open)
         }
         // EXECUTE BLOCK without RETURNS counts as a select to the driver but has no columns, and
         // fetching from it crashes inside the driver.
-        const int count = ok && query.isSelect() ? query.record().count() : 0;
-        if (count > 0) {
-            const QSqlRecord record = query.record();
-            for (int i = 0; i < count; ++i)
-                m_fields.append(record.fieldName(i));
-            while (query.next()) {
-                QList<QVariant> row;
-                row.reserve(count);
-                for (int i = 0; i < count; ++i)
-                    row.append(query.value(i));
-                m_rows.push_back(std::move(row));
-            }
-            if (query.lastError().isValid())
+        if (ok && open && query.isSelect() && query.record().count() > 0) {
+            try {
+                CopyDataSet(query, fetched);
+            } catch (const EDatabaseError &e) {
                 ok = false;
+                message = query.lastError().isValid() ? FbErrorText(query.lastError()) : e.Message();
+            }
         }
-        if (!ok)
+        if (!ok && message.isEmpty())
             message = FbErrorText(query.lastError());
         query.finish();
     }
@@ -123,129 +111,121 @@ void TFireBirdQuery::run(bool open)
     if (!ok) {
         if (ownUnit)
             db.rollback();
-        RunClose();
+        Close();
         throw EFireBirdError(message);
     }
-    if (open) {
-        m_active = true;
-        place(m_rows.empty() ? -1 : 0);
-    }
-}
-
-void TFireBirdQuery::place(int row)
-{
-    m_row = row;
-    m_bof = true;
-    m_eof = m_rows.empty();
-}
-
-void TFireBirdQuery::First()
-{
-    place(m_rows.empty() ? -1 : 0);
-}
-
-void TFireBirdQuery::Last()
-{
-    if (m_rows.empty()) {
-        place(-1);
+    if (!open)
         return;
+    ClearFields();
+    CopyStructure(fetched);
+    m_fetched = &fetched;
+    try {
+        Open();
+    } catch (...) {
+        m_fetched = nullptr;
+        throw;
     }
-    m_row = int(m_rows.size()) - 1;
-    m_bof = false;
-    m_eof = false;
+    m_fetched = nullptr;
 }
 
-void TFireBirdQuery::Next()
+void TFireBirdQuery::InternalOpen()
 {
-    if (m_rows.empty())
+    if (!m_fetched || !m_fetched->Active())
         return;
-    if (m_row + 1 < int(m_rows.size())) {
-        ++m_row;
-        m_bof = false;
-    } else {
-        m_eof = true;
-    }
-}
-
-void TFireBirdQuery::Prior()
-{
-    if (m_rows.empty())
-        return;
-    if (m_row > 0) {
-        --m_row;
-        m_eof = false;
-    } else {
-        m_bof = true;
+    const int columns = std::min(FieldCount(), m_fetched->FieldCount());
+    const int rows = m_fetched->RecordCount();
+    ReserveRows(rows);
+    std::vector<QVariant> row(static_cast<size_t>(FieldCount()));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            row[size_t(c)] = m_fetched->CellValue(c, r);
+        AppendRawRow(row.data());
     }
 }
 
 bool TFireBirdQuery::MoveTo(int row)
 {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (!Active() || row < 0 || row >= VisibleCount())
         return false;
-    m_row = row;
-    m_bof = row == 0;
-    m_eof = false;
+    SetRecNo(row + 1);
     return true;
+}
+
+QString TFireBirdQuery::FieldName(int index) const
+{
+    return index >= 0 && index < FieldCount() ? Fields(index)->FieldName() : QString();
+}
+
+QStringList TFireBirdQuery::FieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < FieldCount(); ++i)
+        names << Fields(i)->FieldName();
+    return names;
 }
 
 int TFireBirdQuery::FieldIndex(const QString &name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    const TField *field = FindField(name);
+    return field ? field->Index() : -1;
 }
 
-int TFireBirdQuery::requireField(const QString &name) const
+const TField &TFireBirdQuery::requireField(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        throw EFireBirdError(QStringLiteral("Field index %1 out of range").arg(index));
+    if (!Active() || CurrentPhysicalRow() < 0)
+        throw EFireBirdError(QStringLiteral("No current row"));
+    return *Fields(index);
+}
+
+const TField &TFireBirdQuery::requireField(const QString &name) const
 {
     const int index = FieldIndex(name);
     if (index < 0)
         throw EFireBirdError(QStringLiteral("Field '%1' not found").arg(name));
-    return index;
+    return requireField(index);
 }
 
-void TFireBirdQuery::requireRow() const
+namespace {
+// A read of a field; the data set's own error comes out as the query's.
+template <class F>
+auto readField(F &&read) -> decltype(read())
 {
-    if (m_row < 0 || m_row >= int(m_rows.size()))
-        throw EFireBirdError(QStringLiteral("No current row"));
+    try {
+        return read();
+    } catch (const EDatabaseError &e) {
+        throw EFireBirdError(e.Message());
+    }
 }
+} // namespace
 
 QVariant TFireBirdQuery::FieldValue(int index) const
 {
-    requireRow();
-    if (index < 0 || index >= m_fields.size())
-        throw EFireBirdError(QStringLiteral("Field index %1 out of range").arg(index));
-    return m_rows[size_t(m_row)][index];
+    const TField &field = requireField(index);
+    return field.Value();
 }
 
 QVariant TFireBirdQuery::FieldValue(const QString &name) const
 {
-    return FieldValue(requireField(name));
+    return requireField(name).Value();
 }
 
 bool TFireBirdQuery::FieldIsNull(const QString &name) const
 {
-    return FieldValue(name).isNull();
+    return requireField(name).IsNull();
 }
 
 QString TFireBirdQuery::FieldAsString(const QString &name) const
 {
-    const QVariant v = FieldValue(name);
-    if (v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
+    const TField &field = requireField(name);
+    return readField([&] { return field.AsString(); });
 }
 
 qint64 TFireBirdQuery::FieldAsInt64(const QString &name) const
 {
-    const QVariant v = FieldValue(name);
-    if (v.typeId() == QMetaType::Double)
-        return std::llround(v.toDouble());
-    return v.toLongLong();
+    const TField &field = requireField(name);
+    return readField([&] { return field.AsLargeInt(); });
 }
 
 int TFireBirdQuery::FieldAsInteger(const QString &name) const
@@ -255,17 +235,28 @@ int TFireBirdQuery::FieldAsInteger(const QString &name) const
 
 double TFireBirdQuery::FieldAsFloat(const QString &name) const
 {
-    return FieldValue(name).toDouble();
+    const TField &field = requireField(name);
+    return readField([&] { return field.AsFloat(); });
 }
 
 qint64 TFireBirdQuery::FieldAsMoney(const QString &name) const
 {
-    return MoneyFromDouble(FieldAsFloat(name));
+    const TField &field = requireField(name);
+    return readField([&] { return field.AsCurrency(); });
 }
 
 void TFireBirdQuery::SetFieldValue(const QString &name, const QVariant &value)
 {
-    const int index = requireField(name);
-    requireRow();
-    m_rows[size_t(m_row)][index] = value;
+    TField &field = const_cast<TField &>(requireField(name));
+    readField([&] {
+        Edit();
+        try {
+            field.SetValue(value);
+            Post();
+        } catch (...) {
+            Cancel();
+            throw;
+        }
+        return 0;
+    });
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "common/data/DataSet.h"
+
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -31,16 +33,16 @@ private:
 // Money columns come back from the driver as double: a count of 1/10000 yuan, rounded.
 qint64 MoneyFromDouble(double value);
 
-// A query on the program's connection. Opening reads the whole result into memory, so the
-// rows can be walked both ways, bookmarked and edited in memory; nothing is written back.
+// A query on the program's connection, and a data set: opening reads the whole result into
+// memory as fields and rows (money columns in 1/10000, as CopyDataSet makes them), so a grid can
+// show it, the rows can be walked both ways and bookmarked, edited in memory (nothing is written
+// back), and AfterOpen and AfterScroll fire as on any data set.
 // SQL text is sent as it stands; values from outside go in as bound parameters (ParamByName),
 // written ":Name" in the text.
-class TFireBirdQuery
+class TFireBirdQuery : public TDataSet
 {
 public:
     TFireBirdQuery() = default;
-    TFireBirdQuery(const TFireBirdQuery &) = delete;
-    TFireBirdQuery &operator=(const TFireBirdQuery &) = delete;
 
     const QString &SqlText() const { return m_sql; }
     // Parameters belong to their text: a different text drops them.
@@ -57,32 +59,20 @@ public:
     // Executes the SQL text; raises EFireBirdError. Outside a transaction of FbTransaction
     // the statement commits alone when it succeeds and changes nothing when it fails.
     void RunExec();
-    void RunClose();
-    bool Active() const { return m_active; }
+    void RunClose() { Close(); }
 
-    // Cursor. An empty result is at both ends at once.
-    int RecordCount() const { return int(m_rows.size()); }
-    int RecNo() const { return m_row; }   // 0-based current row, -1 when empty
-    bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
-    void First();
-    void Last();
-    void Next();
-    void Prior();
-    // Moves to a row (0-based); false when out of range.
+    // Moves to a row (0-based among the rows shown); false when out of range.
     bool MoveTo(int row);
-    int Bookmark() const { return m_row; }
-    bool GotoBookmark(int bookmark) { return MoveTo(bookmark); }
 
     // Fields of the result, in select order; names compared without regard to case.
-    int FieldCount() const { return int(m_fields.size()); }
-    QString FieldName(int index) const { return m_fields.value(index); }
-    const QStringList &FieldNames() const { return m_fields; }
+    QString FieldName(int index) const;
+    QStringList FieldNames() const;
     int FieldIndex(const QString &name) const;
     bool HasField(const QString &name) const { return FieldIndex(name) >= 0; }
 
-    // Values of the current row; a missing field or no current row raises EFireBirdError.
-    QVariant FieldValue(const QString &name) const;
+    // Values of the current row; a missing field, no current row or a value that does not
+    // read as asked raises EFireBirdError.
+    QVariant FieldValue(const QString &name) const;  // the field's value (money in 1/10000)
     QVariant FieldValue(int index) const;
     bool FieldIsNull(const QString &name) const;
     QString FieldAsString(const QString &name) const;   // NULL gives ""
@@ -93,18 +83,15 @@ public:
     // Changes the current row in memory only.
     void SetFieldValue(const QString &name, const QVariant &value);
 
+protected:
+    void InternalOpen() override;
+
 private:
     void run(bool open);
-    int requireField(const QString &name) const;
-    void requireRow() const;
-    void place(int row);
+    const TField &requireField(const QString &name) const;
+    const TField &requireField(int index) const;
 
     QString m_sql;
     TSqlParams m_params;
-    QStringList m_fields;
-    std::vector<QList<QVariant>> m_rows;
-    bool m_active = false;
-    int m_row = -1;
-    bool m_eof = true;
-    bool m_bof = true;
+    TDataSet *m_fetched = nullptr;  // the rows read, while Open takes them over
 };

@@ -29,21 +29,23 @@ bool findSetting(TFireBirdQuery *cache, int configId)
 
 bool writeSetting(int configId, const QString &text, int value)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
-    bool ok = FbTransaction.StartTransaction()
-        && ExecQuerySql(query, QStringLiteral("delete from PP_CONFIG where CONFIGID = :CONFIGID"), false,
-                        {{QStringLiteral("CONFIGID"), configId}})
-        && ExecQuerySql(query,
-                        QStringLiteral("insert into PP_CONFIG (ID, CONFIGID, CONFIG_CVALUE, CONFIG_IVALUE) "
-                                       "values (Gen_ID(GEN_PP_CONFIG_ID, 1), :CONFIGID, :CVALUE, :IVALUE)"),
-                        false,
-                        {{QStringLiteral("CONFIGID"), configId},
-                         {QStringLiteral("CVALUE"), text.isNull() ? QStringLiteral("") : text},
-                         {QStringLiteral("IVALUE"), value}})
-        && FbTransaction.Commit();
-    if (!ok)
-        FbTransaction.Rollback();
-    ReleaseFireBirdQuery(query);
+    bool ok;
+    {
+        // The delete and the insert: both or neither.
+        TScopedTransaction unit(TScopedTransaction::JoinCaller);
+        TScopedQuery query;
+        ok = unit.Started()
+            && ExecQuerySql(query.Query, QStringLiteral("delete from PP_CONFIG where CONFIGID = :CONFIGID"), false,
+                            {{QStringLiteral("CONFIGID"), configId}})
+            && ExecQuerySql(query.Query,
+                            QStringLiteral("insert into PP_CONFIG (ID, CONFIGID, CONFIG_CVALUE, CONFIG_IVALUE) "
+                                           "values (Gen_ID(GEN_PP_CONFIG_ID, 1), :CONFIGID, :CVALUE, :IVALUE)"),
+                            false,
+                            {{QStringLiteral("CONFIGID"), configId},
+                             {QStringLiteral("CVALUE"), text.isNull() ? QStringLiteral("") : text},
+                             {QStringLiteral("IVALUE"), value}})
+            && unit.Commit();
+    }
     ReloadConfigCache();
     return ok;
 }

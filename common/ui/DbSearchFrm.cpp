@@ -23,9 +23,11 @@ bool IsIntegerKind(TFieldType type)
     return type == ftSmallint || type == ftInteger || type == ftWord || type == ftBoolean;
 }
 
+// Money columns copied from the database are ftBCD (two decimals) and ftFMTBcd (six).
 bool IsFloatKind(TFieldType type)
 {
-    return type == ftFloat || type == ftCurrency;
+    return type == ftFloat || type == ftCurrency || type == ftBCD || type == ftFMTBcd
+        || type == ftExtended;
 }
 
 bool IsDateKind(TFieldType type)

@@ -77,7 +77,7 @@ protected:
     void paintSection(QPainter *p, const QRect &rect, int section) const override
     {
         p->save();
-        VerticalGradient(*p, rect, Shade(QColor(0xF7, 0xF7, 0xF7), 1), Shade(QColor(0xDC, 0xDC, 0xDC), 1));
+        VerticalGradient(*p, rect, Shade(m_grid->TitleGradientStart, 1), Shade(m_grid->TitleGradientEnd, 1));
         p->setPen(QColor(0xA0, 0xA0, 0xA0));
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -125,7 +125,7 @@ protected:
     void paintSection(QPainter *p, const QRect &rect, int section) const override
     {
         p->save();
-        VerticalGradient(*p, rect, Shade(QColor(0xF7, 0xF7, 0xF7), 1), Shade(QColor(0xDC, 0xDC, 0xDC), 1));
+        VerticalGradient(*p, rect, Shade(m_grid->TitleGradientStart, 1), Shade(m_grid->TitleGradientEnd, 1));
         p->setPen(QColor(0xA0, 0xA0, 0xA0));
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -186,6 +186,12 @@ public:
         p->drawText(QRect(TextX(r, w, alignment, 3), r.top(), w + 1, r.height()),
                     Qt::AlignVCenter | Qt::AlignLeft, text);
         p->restore();
+        if (m_grid->OnDrawColumnCell) {
+            p->save();
+            m_grid->OnDrawColumnCell(*p, r, index.column(), m_grid->Model()->fieldAt(index.column()),
+                                     selected);
+            p->restore();
+        }
     }
 
 private:
@@ -469,7 +475,7 @@ bool TCustomINetDbGrid::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Paint && watched == findChild<QAbstractButton *>()) {
         auto *corner = static_cast<QWidget *>(watched);
         QPainter p(corner);
-        VerticalGradient(p, corner->rect(), QColor(0xF7, 0xF7, 0xF7), QColor(0xDC, 0xDC, 0xDC));
+        VerticalGradient(p, corner->rect(), Shade(TitleGradientStart, 1), Shade(TitleGradientEnd, 1));
         p.setPen(QColor(0xA0, 0xA0, 0xA0));
         p.drawLine(corner->rect().topRight(), corner->rect().bottomRight());
         p.drawLine(corner->rect().bottomLeft(), corner->rect().bottomRight());
@@ -529,6 +535,7 @@ void TInetDBTreeView::Rebuild()
     const TField *key = DataSet->FindField(KeyField);
     const TField *parentField = DataSet->FindField(ParentField);
     const TField *list = DataSet->FindField(ListField);
+    const TField *icon = IconField.trimmed().isEmpty() ? nullptr : DataSet->FindField(IconField.trimmed());
     if (!key || !list)
         return;
     QHash<QString, TInetDbTreeNode *> byKey;
@@ -541,6 +548,15 @@ void TInetDBTreeView::Rebuild()
             node->setText(0, ValueAsString(list->DataType(), DataSet->CellValue(list->Index(), row)));
         } catch (const EDatabaseError &) {
             LogCurrentException(QStringLiteral("树节点文字"));
+        }
+        if (icon) {
+            try {
+                const qint64 index = ValueAsInt64(icon->DataType(), DataSet->CellValue(icon->Index(), row));
+                if (index >= 0 && index < Images.size())
+                    node->setIcon(0, Images[int(index)]);
+            } catch (const EDatabaseError &) {
+                // a value that is no number shows no picture
+            }
         }
         byKey.insert(node->Key.toString(), node);
         pending.append({node, parentField ? DataSet->CellValue(parentField->Index(), row).toString()

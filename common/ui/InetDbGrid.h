@@ -3,6 +3,8 @@
 #include "common/ui/GridFooter.h"
 
 #include <QColor>
+#include <QIcon>
+#include <QList>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -11,6 +13,12 @@ class QPainter;
 class TDataSet;
 class TCustomInetMemoryData;
 class TGridFooterStrip;
+
+class TField;
+// Called after a data cell is drawn, to draw over it: the cell, its column and field (nullptr
+// when the column shows none), whether the cell is selected.
+using TOnDrawColumnCell = std::function<void(QPainter &canvas, const QRect &rect, int column,
+                                             TField *field, bool selected)>;
 
 using TOnDrawFooter = std::function<void(QPainter &canvas, const QRect &rect,
                                          const QString &footerStr, bool &boCanvasChange,
@@ -50,6 +58,10 @@ public:
     TOnDrawFooter OnDrawFooter;
     QString ShowTotalInfoFieldName;
     QString GridId;
+    // The gradient of the title row, the indicator column and the top-left cell.
+    QColor TitleGradientStart{0xF7, 0xF7, 0xF7};
+    QColor TitleGradientEnd{0xDC, 0xDC, 0xDC};
+    TOnDrawColumnCell OnDrawColumnCell;
 
     // Reading yields the grid's own sort; a handler written is kept and never called.
     std::function<void(int column)> OnTitleClick() const;
@@ -121,6 +133,10 @@ public:
 
     TDataSet *DataSet = nullptr;
     QString KeyField, ParentField, ListField;
+    // A node's picture: the entry of Images numbered by the row's IconField value (none when
+    // the field is absent or the number is outside the list).
+    QString IconField;
+    QList<QIcon> Images;
     // Builds the nodes afresh from the data set (none when it is closed).
     void Rebuild();
     TInetDbTreeNode *FindNode(const QVariant &key) const;

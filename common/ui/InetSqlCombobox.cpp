@@ -7,6 +7,7 @@
 #include "common/ui/InetDbGrid.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/MyLinkEx.h"
+#include "common/ui/PngButton.h"
 #include "common/ui/Pictures.h"
 #include "common/ui/InetSqlDbSearch.h"
 
@@ -20,6 +21,16 @@
 #include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+QFont PointFont(QFont font, int points)
+{
+    font.setPointSize(points);
+    return font;
+}
+
+} // namespace
 
 int WidgetTag(const QObject *object)
 {
@@ -285,6 +296,7 @@ TInetSqlDbCombobox::TInetSqlDbCombobox(QWidget *parent)
     : TInetSqlCustomCombobox(parent, NoPopup)
 {
     PopupForm = CreatePopupForm();
+    m_treeImages = TreeLevelPictures();
     m_designPage = parent && parent->inherits("QFrame") && WidgetTag(parent) == 1;
     setReadOnly(true);
     connect(this, &QLineEdit::textChanged, this, [this] { TextChanged(); });
@@ -363,6 +375,16 @@ void TInetSqlDbCombobox::BuildPopupContent()
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(30);
     grid->setStyleSheet(QStringLiteral("QTableView { background: rgb(255,255,225); }"));
+    grid->setFont(PointFont(grid->font(), 10));
+    grid->horizontalHeader()->setFont(PointFont(grid->horizontalHeader()->font(), 11));
+    grid->TitleGradientStart = QColor(120, 167, 231);
+    grid->TitleGradientEnd = QColor(66, 132, 221);
+    grid->setFrameShape(QFrame::NoFrame);
+    grid->OnDrawColumnCell = [this](QPainter &canvas, const QRect &rect, int column, TField *field,
+                                    bool selected) {
+        if (OnDBGridDrawColumnCell)
+            OnDBGridDrawColumnCell(canvas, rect, column, field, selected);
+    };
     grid->hide();
     SetWidgetTag(grid, 2);
     search->SetDbGrid(grid);
@@ -379,6 +401,8 @@ void TInetSqlDbCombobox::BuildPopupContent()
     DbTree = tree;
     tree->hide();
     SetWidgetTag(tree, 4);
+    tree->IconField = DBTreeIconField;
+    tree->Images = m_treeImages;
     connect(tree, &QTreeWidget::itemClicked, this, [this] { TreeClick(); });
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeDoubleClick(); });
     layout->addWidget(tree, 1);
@@ -392,23 +416,30 @@ void TInetSqlDbCombobox::BuildPopupContent()
     BottomPanel = bottomPanel;
     bottomPanel->setFixedHeight(30);
     layout->addWidget(bottomPanel);
-    auto *ok = new QPushButton(QStringLiteral("确定"), bottomPanel);
+    auto *ok = new TPNGButton(bottomPanel);
     OkBtn = ok;
+    ok->SetCaption(QStringLiteral("确定"));
     ok->setGeometry(0, 1, 75, 25);
-    ok->setIcon(QtPicture(QStringLiteral("ok1_small")));
+    ok->setFont(PointFont(ok->font(), 9));
+    ok->SetButtonLayout(pbsImageLeft);
+    ok->SetImageNormal(QtPicture(QStringLiteral("ok1_small")).toImage());
+    ok->SetImageDown(QtPicture(QStringLiteral("ok1_small")).toImage());
+    ok->SetImageOver(QtPicture(QStringLiteral("ok2_small")).toImage());
     SetWidgetTag(ok, 4);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    connect(ok, &TPNGButton::clicked, this, [this] {
         if (m_data && m_data->Active())
             AcceptCurrentRow();
         else
             CloseUp();
     });
-    auto *cancel = new QPushButton(QStringLiteral("取消"), bottomPanel);
+    auto *cancel = new TPNGButton(bottomPanel);
     CancelBtn = cancel;
+    cancel->SetCaption(QStringLiteral("取消"));
     cancel->setGeometry(0, 1, 50, 22);
+    cancel->setFont(PointFont(cancel->font(), 9));
     cancel->hide();
     SetWidgetTag(cancel, 5);
-    connect(cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+    connect(cancel, &TPNGButton::clicked, this, [this] { CancelClick(); });
     auto makeLink = [bottomPanel](const QString &caption, int tag) {
         auto *link = new TLinkLabel(bottomPanel);
         link->setText(caption);
@@ -477,10 +508,10 @@ void TInetSqlDbCombobox::PlacePopupForm()
         ShowLoadingPanel();
     }
     TInetSqlCustomCombobox::PlacePopupForm();
-    QPushButton *ok = OkBtn.Peek();
+    TPNGButton *ok = OkBtn.Peek();
     if (!ok)
         return;
-    QPushButton *cancel = CancelBtn.Peek();
+    TPNGButton *cancel = CancelBtn.Peek();
     TLinkLabel *newLink = NewLbl.Peek();
     TLinkLabel *closeLink = CloseLbl.Peek();
     const int w = int(PopupWidth());
@@ -780,7 +811,7 @@ void TInetSqlDbCombobox::SetShowDbSearch(bool value)
 void TInetSqlDbCombobox::SetShowOkBtn(bool value)
 {
     m_showOkBtn = value;
-    if (QPushButton *ok = OkBtn.Peek())
+    if (TPNGButton *ok = OkBtn.Peek())
         ok->setVisible(value);
     else
         m_pending |= psOkBtn;
@@ -832,6 +863,20 @@ void TInetSqlDbCombobox::SetDBTreeItemField(const QString &value)
         tree->ListField = value;
     else
         m_pending |= psTreeItem;
+}
+
+void TInetSqlDbCombobox::SetDBTreeIconField(const QString &value)
+{
+    DBTreeIconField = value;
+    if (TInetDBTreeView *tree = DbTree.Peek())
+        tree->IconField = value;
+}
+
+void TInetSqlDbCombobox::SetDBTreeImages(const QList<QIcon> &images)
+{
+    m_treeImages = images;
+    if (TInetDBTreeView *tree = DbTree.Peek())
+        tree->Images = images;
 }
 
 bool TInetSqlDbCombobox::GetUseDefaultDb() const

@@ -2,7 +2,9 @@
 
 #include "common/data/FieldValue.h"
 
+#include <QIcon>
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -13,7 +15,6 @@
 #include <vector>
 
 class QPainter;
-class QPushButton;
 class TDataSet;
 class TField;
 class TInetDBTreeView;
@@ -21,6 +22,7 @@ class TInetDbGrid;
 class TInetMemoryDataSet;
 class TInetSqlDbSearch;
 class TLinkLabel;
+class TPNGButton;
 class TInetSqlDbCombobox;
 
 // A part of a lookup edit's popup (grid, tree, search bar, panel, button, link). The popup's
@@ -162,8 +164,8 @@ public:
     TPopupPart<QWidget> TopPanel{this};
     TPopupPart<QWidget> BottomPanel{this};
     TPopupPart<QWidget> LoadingPanel{this};
-    TPopupPart<QPushButton> OkBtn{this};
-    TPopupPart<QPushButton> CancelBtn{this};
+    TPopupPart<TPNGButton> OkBtn{this};
+    TPopupPart<TPNGButton> CancelBtn{this};
     TPopupPart<TLinkLabel> NewLbl{this};
     TPopupPart<TLinkLabel> CloseLbl{this};
 
@@ -202,7 +204,11 @@ public:
     void SetDBTreeMasterField(const QString &value);
     void SetDBTreeDetailField(const QString &value);
     void SetDBTreeItemField(const QString &value);
-    void SetDBTreeIconField(const QString &value) { DBTreeIconField = value; }
+    void SetDBTreeIconField(const QString &value);
+    // The tree's pictures by level (DBTreeIconField numbers them); the three region levels
+    // (province, city, county) until set.
+    QList<QIcon> GetDBTreeImages() const { return m_treeImages; }
+    void SetDBTreeImages(const QList<QIcon> &images);
     bool GetUseDefaultDb() const;
     void SetUseDefaultDb(bool value);
 
@@ -212,6 +218,9 @@ public:
     std::function<void(TInetSqlDbCombobox *, TDataSet &)> OnAddRecord;
     std::function<void(TInetSqlDbCombobox *)> OnSelectData;
     std::function<void(TInetSqlDbCombobox *, QPainter &, const QRect &)> OnPaintSqlComBoBox;
+    // The popup grid's cell drawing hook (see TCustomINetDbGrid::OnDrawColumnCell).
+    std::function<void(QPainter &canvas, const QRect &rect, int column, TField *field, bool selected)>
+        OnDBGridDrawColumnCell;
     std::function<void(TInetSqlDbCombobox *)> OnChange;  // the shown text changed
     std::function<TInetSqlPopupForm *(QObject *owner)> OnCreatePopupForm;
 
@@ -271,6 +280,7 @@ private:
     bool m_newLblHighlight = false;
     bool m_inDoubleClick = false;
     bool m_settingText = false;
+    QList<QIcon> m_treeImages;
 };
 
 template <class T>

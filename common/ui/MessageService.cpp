@@ -82,6 +82,15 @@ bool AskYesNo(const QString &text, bool yesIsDefault)
     return MessageService().MessageBox(text, QStringLiteral("请选择    "), flags) == IDYES;
 }
 
+bool ConfirmDelete(const QString &name)
+{
+    const QString text = name.trimmed().isEmpty() ? QStringLiteral("确定要删除?")
+                                                  : QStringLiteral("确定要") + name + QStringLiteral("?");
+    return MessageService().MessageBox(text, QStringLiteral("提示:"),
+                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST)
+        == IDYES;
+}
+
 bool InputText(const QString &prompt, const QString &defaultText, QString &text)
 {
     text.clear();

@@ -18,6 +18,7 @@ constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONWARNING = 0x30;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
 constexpr unsigned MB_DEFBUTTON2 = 0x100;
+constexpr unsigned MB_TOPMOST = 0x40000;  // above every window
 constexpr unsigned MB_BUTTONMASK = 0xF;
 constexpr unsigned MB_ICONMASK = 0xF0;
 
@@ -84,6 +85,9 @@ void WarningBox(const QString &text, bool copyHint = false, bool withLocalTime =
 void ErrorBox(const QString &text, bool copyHint = false, bool withLocalTime = false);
 void InfoBox(const QString &text, bool copyHint = false, bool withLocalTime = false);
 bool AskYesNo(const QString &text, bool yesIsDefault = false);
+// "确定要删除?" (empty name) or "确定要" + name + "?", captioned "提示:", topmost, No as the
+// default button; true on Yes.
+bool ConfirmDelete(const QString &name = {});
 
 // The text a message box shows for AppMessageBox's arguments (the local-time rule).
 QString MessageBoxText(const QString &text, unsigned flags, bool withLocalTime);

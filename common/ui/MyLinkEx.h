@@ -13,6 +13,8 @@ public:
     QColor Entercolor = Qt::blue;
     QColor Leavecolor = Qt::black;
     bool Zoom = false;
+    // What the link opens (an address or a file); the owner opens it on clicked().
+    QString LinkTarget;
     // Keeps the caption underlined when the mouse leaves; underlines at once.
     void SetAlwaysUnderline(bool value);
     bool AlwaysUnderline() const { return m_alwaysUnderline; }

@@ -14,6 +14,14 @@ QPixmap QtPicture(const QString &name)
     return QPixmap(":/qapui/" + name + ".png");
 }
 
+QList<QIcon> TreeLevelPictures()
+{
+    QList<QIcon> pictures;
+    for (int level = 0; level < 3; ++level)
+        pictures << QIcon(QtPicture(QStringLiteral("tree%1").arg(level)));
+    return pictures;
+}
+
 QPixmap GlyphPicture(int id)
 {
     if (id < 101 || id > 115)

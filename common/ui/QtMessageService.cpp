@@ -71,6 +71,8 @@ int TQtMessageService::MessageBox(const QString &text, const QString &caption, u
     }
     const int defaultIndex = (flags & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
     box.setDefaultButton(buttons[defaultIndex].first);
+    if (flags & MB_TOPMOST)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
     for (const auto &[button, code] : buttons)
         if (box.clickedButton() == button)

@@ -43,8 +43,8 @@ void TDbQuickSelectFrm::Fill(const QString &sql, const QString &nameField, const
                              qint64 preselectId)
 {
     NameIdList.clear();
-    TFireBirdQuery *query = NewFireBirdQuery();
-    if (OpenQuerySql(query, sql)) {
+    TScopedQuery query;
+    if (OpenQuerySql(query.Query, sql)) {
         try {
             for (query->First(); !query->Eof(); query->Next())
                 NameIdList.append({query->FieldAsString(nameField).trimmed(), query->FieldAsInt64(idField)});
@@ -52,7 +52,6 @@ void TDbQuickSelectFrm::Fill(const QString &sql, const QString &nameField, const
             // a missing column ends the list
         }
     }
-    ReleaseFireBirdQuery(query);
     const QSignalBlocker block(DbUiList);
     DbUiList->clear();
     int chosen = -1;

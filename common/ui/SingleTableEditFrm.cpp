@@ -83,8 +83,8 @@ TSingleTable_Edit_Frm::TSingleTable_Edit_Frm(QWidget *parent)
     RootDbGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     left->addWidget(RootDbGrid);
     root->addWidget(Leftpanel);
-    JvNetscapeSplitter1 = new QFrame(this);
-    static_cast<QFrame *>(JvNetscapeSplitter1)->setFrameShape(QFrame::VLine);
+    JvNetscapeSplitter1 = new TJvNetscapeSplitter(Qt::Horizontal, this);
+    JvNetscapeSplitter1->SetControl(Leftpanel, true);
     root->addWidget(JvNetscapeSplitter1);
 
     ClientPanel = new QWidget(this);
@@ -110,8 +110,7 @@ TSingleTable_Edit_Frm::TSingleTable_Edit_Frm(QWidget *parent)
     MainDbGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     MainDbGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     client->addWidget(MainDbGrid, 1);
-    JvNetscapeSplitter2 = new QFrame(ClientPanel);
-    static_cast<QFrame *>(JvNetscapeSplitter2)->setFrameShape(QFrame::HLine);
+    JvNetscapeSplitter2 = new TJvNetscapeSplitter(Qt::Vertical, ClientPanel);
     client->addWidget(JvNetscapeSplitter2);
     EditPanel = new QWidget(ClientPanel);
     EditPanel->setFixedHeight(226);
@@ -122,6 +121,7 @@ TSingleTable_Edit_Frm::TSingleTable_Edit_Frm(QWidget *parent)
     DbScrollBox->setWidget(DbScrollContent);
     edit->addWidget(DbScrollBox);
     client->addWidget(EditPanel);
+    JvNetscapeSplitter2->SetControl(EditPanel, false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     BtnNew = Button(QStringLiteral("添加"), ClientPanel, buttons);
@@ -165,7 +165,7 @@ TSingleTable_Edit_Frm::~TSingleTable_Edit_Frm()
 void TSingleTable_Edit_Frm::SetPickMode(bool value)
 {
     PickMode = value;
-    for (QWidget *w : {EditPanel, JvNetscapeSplitter2, static_cast<QWidget *>(BtnExt),
+    for (QWidget *w : {EditPanel, static_cast<QWidget *>(JvNetscapeSplitter2), static_cast<QWidget *>(BtnExt),
                        static_cast<QWidget *>(BtnNew), static_cast<QWidget *>(BtnEdit),
                        static_cast<QWidget *>(BtnDel), static_cast<QWidget *>(BtnCancle)})
         w->setVisible(!value);
@@ -177,7 +177,7 @@ void TSingleTable_Edit_Frm::SetPickMode(bool value)
 void TSingleTable_Edit_Frm::SetShowRootList(bool value)
 {
     ShowRootList = value;
-    Leftpanel->setVisible(value);
+    Leftpanel->setVisible(value);  // a folded list comes back with it
     JvNetscapeSplitter1->setVisible(value);
 }
 
@@ -599,7 +599,7 @@ void TSingleTable_Edit_Frm::BtnDelClick()
 {
     if (!m_main || !m_main->Active() || m_main->IsEmpty())
         return;
-    if (!AskYesNo(QStringLiteral("确定要删除?")))
+    if (!ConfirmDelete())
         return;
     if (!DeleteCurrent())
         ErrorBox(QStringLiteral("删除失败!\r\n") + FbLastError, true, true);

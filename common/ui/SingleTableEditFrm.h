@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/NetscapeSplitter.h"
+
 #include "common/db/FireBirdQuery.h"
 #include "common/ui/DbEditInfo.h"
 
@@ -116,7 +118,7 @@ public:
     QPushButton *BtnNew, *BtnEdit, *BtnDel, *BtnCancle, *BtnSave, *BtnClose, *BtnExt;
     QScrollArea *DbScrollBox;
     QWidget *DbScrollContent;
-    QWidget *JvNetscapeSplitter1, *JvNetscapeSplitter2;
+    TJvNetscapeSplitter *JvNetscapeSplitter1, *JvNetscapeSplitter2;
 
 private:
     TDbEditInfo *Info(int index) const;

@@ -34,14 +34,13 @@ struct TConfigRow
 TConfigRow OpenConfigRow(int configId)
 {
     TConfigRow row;
-    TFireBirdQuery *query = NewFireBirdQuery();
-    if (OpenQuerySql(query, QStringLiteral("select * from PP_CONFIG where configid = :ID;"), {{"ID", configId}})
+    TScopedQuery query;
+    if (OpenQuerySql(query.Query, QStringLiteral("select * from PP_CONFIG where configid = :ID;"), {{"ID", configId}})
         && query->RecordCount() > 0) {
         row.Exists = true;
         row.IValue = query->FieldAsInteger(QStringLiteral("CONFIG_IVALUE"));
         row.CValue = query->FieldAsString(QStringLiteral("CONFIG_CVALUE")).trimmed();
     }
-    ReleaseFireBirdQuery(query);
     return row;
 }
 

@@ -13,6 +13,7 @@
 #include "mainwindow/app/TerminationSignals.h"
 #include "mainwindow/main/ButtonBalloon.h"
 #include "mainwindow/main/Ribbon.h"
+#include "mainwindow/handoff/DesignerHandOff.h"
 #include "waybill/print/PrintRoutine.h"
 #include "mainwindow/runpanel/RunPanel.h"
 #include "mainwindow/runpanel/RunPanelCommands.h"
@@ -81,10 +82,10 @@ const TCommandDef kCommands[] = {
     {0, "PNGButton20", "重复打印", "重复打印前次内容--可用于如：走纸错误重新打印", &TFrmMain::PNGButton20Click, true, 0xff2f7ed8},
     {0, "PNGButton27", "批量重复打印", "适用于打印发件人相同，寄件人空白的快递单", &TFrmMain::PNGButton27Click, true, 0xff2f7ed8},
     {0, "PNGButton23", "预览", "预览", &TFrmMain::PNGButton23Click, true, 0xff8e5bd0},
-    {0, "PNGButton6", "历史纪录", "察看打印历史纪录,可将历史数据导出成Excel文件", &TFrmMain::PNGButton6Click, false, 0xffe08a1e},
+    {0, "PNGButton6", "历史纪录", "察看打印历史纪录,可将历史数据导出成Excel文件", &TFrmMain::PNGButton6Click, true, 0xffe08a1e},
     {0, "PNGButton30", "地址识别", "将淘宝地址复制到剪贴板，点此按钮", &TFrmMain::PNGButton30Click, true, 0xffd9534f},
     {0, "PNGButton8", "加入QQ群", "加入QQ群和其他用户交换模版", &TFrmMain::PNGButton8Click, true, 0xff17a2b8},
-    {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, false, 0xff8e5bd0},
+    {1, "PNGButton3", "修改设计模板", "", &TFrmMain::AToolBarButton6Click, true, 0xff8e5bd0},
     {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, true, 0xff3aa757},
     {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, true, 0xff3aa757},
     {1, "PNGButton26", "自动下载模板", "下载模板", &TFrmMain::PNGButton26Click, true, 0xff2f7ed8},
@@ -96,14 +97,14 @@ const TCommandDef kCommands[] = {
     {3, "PNGButton36", "快递名称", "", &TFrmMain::PNGButton36Click, false, 0xff2f7ed8},
     {3, "PNGButton37", "价格级别", "", &TFrmMain::PNGButton37Click, false, 0xffe08a1e},
     {3, "PNGButton38", "价格明细", "", &TFrmMain::PNGButton38Click, false, 0xffe08a1e},
-    {4, "PNGButton40", "历史记录查询统计", "月结对帐单", &TFrmMain::PNGButton40Click, false, 0xffe08a1e},
+    {4, "PNGButton40", "历史记录查询统计", "月结对帐单", &TFrmMain::PNGButton40Click, true, 0xffe08a1e},
     {5, "PNGButton43", "操作日志", "", &TFrmMain::PNGButton43Click, true, 0xff6c757d},
     {5, "PNGButton28", "备份数据库", "", &TFrmMain::N26Click, true, 0xff3aa757},
     {5, "PNGButton29", "还原数据库", "", &TFrmMain::N27Click, true, 0xffd9534f},
     {5, "PNGButton11", "设置中心", "", &TFrmMain::PNGButton11Click, true, 0xff2f7ed8},
     {6, "PNGButton10", "关于", "", &TFrmMain::PNGButton10Click, true, 0xff17a2b8},
     {-1, "PNGButton12", "用户管理", "", &TFrmMain::PNGButton12Click, true, 0xff6c757d},
-    {-1, "PNGButton13", "打印出货单", "", &TFrmMain::PNGButton13Click, false, 0xff6c757d},
+    {-1, "PNGButton13", "打印出货单", "", &TFrmMain::PNGButton13Click, true, 0xff6c757d},
     {-1, "PNGButton15", "商品资料", "", &TFrmMain::PNGButton15Click, true, 0xff6c757d},
     {-1, "PNGButton19", "客户资料", "", &TFrmMain::PNGButton19Click, true, 0xff6c757d},
     {-1, "PNGButton9", "加入QQ群", "", &TFrmMain::PNGButton9Click, true, 0xff6c757d},
@@ -261,6 +262,8 @@ void TFrmMain::BuildWindow()
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
     RunCommands = new TRunPanelCommands(RunPanel, Templates, this);
+    // "批量设置字体" goes through the designer in quick font mode.
+    RunCommands->QuickFontDesigner = [this] { OpenTemplateDesigner(*Templates, this, [this] { RequestTemplateReopen(); }); };
     // The print routine's warnings go to the run panel's memo.
     PrintRoad().MemoSink = [panel = QPointer<TRunPanel>(RunPanel)](const QString &line) {
         if (panel)

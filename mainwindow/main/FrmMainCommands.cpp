@@ -1,6 +1,7 @@
 // Command handlers of the main window.
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/TemplateUpdaterStart.h"
+#include "mainwindow/handoff/DesignerHandOff.h"
 #include "mainwindow/app/DatabaseBackup.h"
 
 #include "mainwindow/main/About.h"
@@ -67,10 +68,12 @@ bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
 {
     return PrintRoad().PrintCurrentTemplate(mode, options) != TPrintResult::Refused;
 }
-void TFrmMain::PNGButton6Click() { NotAvailable(QStringLiteral("历史纪录")); }
 
 // Template management.
-void TFrmMain::AToolBarButton6Click() { NotAvailable(QStringLiteral("修改设计模板")); }
+void TFrmMain::AToolBarButton6Click()
+{
+    OpenTemplateDesigner(*Templates, this, [this] { RequestTemplateReopen(); });
+}
 void TFrmMain::PNGButton5Click() { Templates->ImportTemplate(); }
 void TFrmMain::PNGButton4Click() { Templates->ExportSelectedTemplate(); }
 void TFrmMain::PNGButton26Click() { StartTemplateUpdater(true); }
@@ -92,11 +95,6 @@ void TFrmMain::PNGButton37Click() { NotAvailable(QStringLiteral("价格级别"))
 void TFrmMain::PNGButton38Click() { NotAvailable(QStringLiteral("价格明细")); }
 
 // Queries and settings.
-void TFrmMain::PNGButton40Click()
-{
-    if (RequireAdmin())
-        NotAvailable(QStringLiteral("历史记录查询统计"));
-}
 void SetUpOperationLogViewer(TSingleTable_Edit_Frm &editor)
 {
     editor.SetPickMode(true);
@@ -178,7 +176,6 @@ void TFrmMain::PNGButton10Click()
 }
 
 // The hidden toolbar.
-void TFrmMain::PNGButton13Click() { NotAvailable(QStringLiteral("打印出货单")); }
 void TFrmMain::PNGButton21Click() { RequireAdmin(); }
 void TFrmMain::PNGButton45Click() { RequireAdmin(); }
 void TFrmMain::SpeedButton3Click() { QuickSalesPrintCommand(PrintRoad()); }

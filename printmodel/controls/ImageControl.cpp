@@ -19,10 +19,21 @@
 TPrintNoticeHook PrintControlNoticeHook;
 TPrintNoticeHook &PrintDiagnosticHook = PrintControlNoticeHook;
 bool ImageLoadPause = true;
-std::function<QString(QWidget *parent)> ChooseImageFileHook = [](QWidget *parent) {
+
+static QString ChooseImageFileDialog(QWidget *parent)
+{
     return QFileDialog::getOpenFileName(parent, QString(), QString(),
                                         QStringLiteral("图像文件(JPEG,BMP) (*.jpg *.bmp)"));
-};
+}
+
+std::function<QString(QWidget *parent)> ChooseImageFileHook = ChooseImageFileDialog;
+
+void ResetImageControlHooks()
+{
+    PrintControlNoticeHook = nullptr;
+    ImageLoadPause = true;
+    ChooseImageFileHook = ChooseImageFileDialog;
+}
 
 namespace {
 

@@ -23,6 +23,8 @@ extern bool ImageLoadPause;
 // Asks the user for a picture file (JPEG or BMP); empty when cancelled. A file dialog unless
 // replaced.
 extern std::function<QString(QWidget *parent)> ChooseImageFileHook;
+// No notice hook, the pause on, the file dialog back in place.
+void ResetImageControlHooks();
 
 // The picture cache beside the program ("Cache/Image") and a control's cache file in it. The
 // file name is "Image_JPG_<ID>.jpg" when the trimmed ID is made of letters, digits, '_' and '-'

@@ -6,6 +6,11 @@
 
 QString OpSerialOperatorCode;
 
+void ResetOpSerialOperatorCode()
+{
+    OpSerialOperatorCode.clear();
+}
+
 namespace {
 
 // Operator codes longer than this come from broken settings and are not padded to.

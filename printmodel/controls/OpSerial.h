@@ -11,6 +11,8 @@
 
 // The operator code put in front of the chosen entry; empty unless set.
 extern QString OpSerialOperatorCode;
+// Empty again.
+void ResetOpSerialOperatorCode();
 
 class TCustomOpSerial : public TPCostomEdit
 {

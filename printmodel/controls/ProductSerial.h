@@ -50,6 +50,8 @@ public:
 // the dialog was not confirmed. Replaceable so that tests answer it.
 using TBillRangeDialog = std::function<bool(int digits, qint64 count, TSerialBillRange &range)>;
 extern TBillRangeDialog ProductSerialRangeDialog;
+// The dialog back in place and the operator code of the kept values back to -99.
+void ResetProductSerialHooks();
 
 class TProductSerialDesigned : public TPEditDesigned,
                                public IQAPSerialDesign,

@@ -14,24 +14,15 @@ namespace {
 // it and the caller ends it.
 bool RunUnit(const QList<QPair<QString, TSqlParams>> &statements)
 {
-    const bool own = !FbTransaction.InTransaction();
-    if (own && !FbTransaction.StartTransaction())
+    TScopedTransaction unit(TScopedTransaction::JoinCaller);
+    if (!unit.Started())
         return false;
-    bool ok = true;
     TScopedQuery q;
     for (const auto &[sql, params] : statements) {
-        if (!ExecQuerySql(q.Query, sql, false, params)) {
-            ok = false;
-            break;
-        }
+        if (!ExecQuerySql(q.Query, sql, false, params))
+            return false;
     }
-    if (!own)
-        return ok;
-    if (!ok) {
-        FbTransaction.Rollback();
-        return false;
-    }
-    return FbTransaction.Commit();
+    return unit.Commit();
 }
 
 void LogDbError(const QString &what)

@@ -1,6 +1,7 @@
 #include "printmodel/controls/ProductSerialFrm.h"
 
 #include "printmodel/controls/ProductSerial.h"
+#include "printmodel/controls/ProductSerialDb.h"
 
 #include "common/ui/MessageService.h"
 
@@ -108,3 +109,9 @@ static bool RunBillRangeDialog(int digits, qint64 count, TSerialBillRange &range
 }
 
 TBillRangeDialog ProductSerialRangeDialog = RunBillRangeDialog;
+
+void ResetProductSerialHooks()
+{
+    ProductSerialRangeDialog = RunBillRangeDialog;
+    SerialOperatorCode = -99;
+}

@@ -27,14 +27,13 @@
 #include "printmodel/controls/ShapeControl.h"
 #include "printmodel/controls/ZipCodeEdit.h"
 #include "printmodel/job/PrintRenderer.h"
+#include "printmodel/job/PrinterUnits.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/model/ControlSettings.h"
+#include "printmodel/page/EditPanels.h"
 
 void RegisterPrintControls()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-
     // One line per class, in the order of QapControlClassNames().
     RegisterControlClass<TQAPLabel>();
     RegisterControlClass<TQAPEdit>();
@@ -63,4 +62,17 @@ void RegisterPrintControls()
 
     // Painter slots of the renderer are filled here too as their painters land.
     RenderHookBarcode1D = BarcodeRecordPainter;
+}
+
+void ResetPrintModelState()
+{
+    ResetControlClasses();
+    ResetControlLists();
+    ResetCurrentPage();
+    ResetRenderHooks();
+    ResetCustomPaperOptions();
+    ResetControlSettings();
+    ResetImageControlHooks();
+    ResetOpSerialOperatorCode();
+    ResetProductSerialHooks();
 }

@@ -2,5 +2,11 @@
 
 // Registers the print-control classes by class name, in the order templates and the designer
 // know them, and puts the barcode and bitmap painters into the renderer's slots. Called once at
-// start, before any template is opened; calling it again changes nothing.
+// start, before any template is opened. Calling it again registers the same classes again: it
+// changes nothing, and after ResetControlClasses it fills the registry anew.
 void RegisterPrintControls();
+
+// The print model's program-wide state back as at start, before RegisterPrintControls: the
+// class registry and both control lists empty, no current page, the renderer's and the
+// controls' hooks and options at their defaults. Tests start from here.
+void ResetPrintModelState();

@@ -13,6 +13,14 @@ TRenderHook RenderHookBarcode1D = nullptr;
 TRenderHook RenderHookBarcode2D = Barcode2DRecordPainter;
 TRenderHook RenderHookKind5 = nullptr;
 
+void ResetRenderHooks()
+{
+    CachedImageHook = nullptr;
+    RenderHookBarcode1D = nullptr;
+    RenderHookBarcode2D = Barcode2DRecordPainter;
+    RenderHookKind5 = nullptr;
+}
+
 namespace {
 
 // Font sizes beyond any paper are drawn at this size.

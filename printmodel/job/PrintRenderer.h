@@ -34,6 +34,8 @@ extern TCachedImageHook CachedImageHook;
 extern TRenderHook RenderHookBarcode1D;
 extern TRenderHook RenderHookBarcode2D;   // Barcode2DRecordPainter from the start
 extern TRenderHook RenderHookKind5;       // stays empty in this system
+// The four hooks as at start: no cache reader, only the 2D painter in its slot.
+void ResetRenderHooks();
 
 void RenderPrintJob(const TPrintJobRec *job, QPainter *canvas, int xOffset, int yOffset, int pass);
 

@@ -98,6 +98,12 @@ bool AutoCustomPaperInForce()
     return CustomPaperCapable && AutoCustomPaperOption;
 }
 
+void ResetCustomPaperOptions()
+{
+    CustomPaperCapable = true;
+    AutoCustomPaperOption = false;
+}
+
 bool SetPrinterCustomPaper(QPrinter *printer, int width, int length)
 {
     // Tenths of a millimetre; nothing beyond ten metres is a paper.

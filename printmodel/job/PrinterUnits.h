@@ -32,6 +32,8 @@ double DpiRatio(int dpi1, int dpi2);
 extern bool CustomPaperCapable;
 extern bool AutoCustomPaperOption;
 bool AutoCustomPaperInForce();
+// Both back to their values at start.
+void ResetCustomPaperOptions();
 
 // A user paper of width x length tenths of a millimetre, keeping the printer's orientation.
 // False when the size is not a sane paper or the printer refuses it.

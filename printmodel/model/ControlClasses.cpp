@@ -141,6 +141,12 @@ QWidget *CreateControlOfClass(const QString &className, QWidget *owner)
     return control;
 }
 
+void ResetControlClasses()
+{
+    classRegistry().clear();
+    PendingAddClass.clear();
+}
+
 const QStringList &QapControlClassNames()
 {
     static const QStringList names = {

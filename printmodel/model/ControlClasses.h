@@ -38,6 +38,8 @@ QString FindControlClass(const QString &className);
 // A control of a registered class (case-insensitive), owned by owner and placed on it; none
 // for an unknown class.
 QWidget *CreateControlOfClass(const QString &className, QWidget *owner);
+// Empties the registry and forgets the pending designer class (tests start from here).
+void ResetControlClasses();
 
 // The 24 print-control classes, in the order they are registered at start.
 const QStringList &QapControlClassNames();

@@ -59,6 +59,13 @@ TControlList *CurrentControlList()
     return DesignerOpen ? &DesignerControlList() : &RunControlList();
 }
 
+void ResetControlLists()
+{
+    DesignerControlList().Clear();
+    RunControlList().Clear();
+    DesignerOpen = false;
+}
+
 IQAPElment *ElementOf(QWidget *control)
 {
     return dynamic_cast<IQAPElment *>(control);

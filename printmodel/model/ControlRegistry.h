@@ -43,6 +43,8 @@ TControlList &DesignerControlList();
 TControlList &RunControlList();
 // The designer's list while DesignerOpen, else the run panel's.
 TControlList *CurrentControlList();
+// Empties both lists and puts the run panel's in force (tests start from here).
+void ResetControlLists();
 
 // Interfaces of a control: its IQAPElment, and an interface of its design object.
 IQAPElment *ElementOf(QWidget *control);

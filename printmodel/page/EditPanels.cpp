@@ -14,6 +14,11 @@
 
 TEditPanels *CurrentPage = nullptr;
 
+void ResetCurrentPage()
+{
+    CurrentPage = nullptr;
+}
+
 namespace {
 
 const QColor LinkTeal(0, 128, 128);

@@ -215,3 +215,5 @@ private:
 
 // The page shown on the main window's run panel.
 extern TEditPanels *CurrentPage;
+// No page shown (tests start from here).
+void ResetCurrentPage();

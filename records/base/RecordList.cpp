@@ -99,56 +99,8 @@ void ShowChangeFailure(const QString &head)
 
 void CopyQueryRows(const TFireBirdQuery &query, TDataSet &dest)
 {
-    dest.Close();
-    dest.ClearFields();
-    if (!query.Active())
-        return;
-    auto &source = const_cast<TFireBirdQuery &>(query);
-    const int mark = source.Bookmark();
-    const int count = source.FieldCount();
-    std::vector<TFieldType> types(size_t(count), ftUnknown);
-    for (int row = 0; row < source.RecordCount(); ++row) {
-        source.MoveTo(row);
-        for (int c = 0; c < count; ++c) {
-            if (types[size_t(c)] != ftUnknown)
-                continue;
-            const QVariant v = source.FieldValue(c);
-            if (v.isNull() || !v.isValid())
-                continue;
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-                types[size_t(c)] = ftLargeint;
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                types[size_t(c)] = ftFloat;
-                break;
-            default:
-                types[size_t(c)] = ftWideString;
-            }
-        }
-    }
-    for (int c = 0; c < count; ++c) {
-        const TFieldType type = types[size_t(c)] == ftUnknown ? ftWideString : types[size_t(c)];
-        dest.AddFieldDef(source.FieldName(c), type, type == ftWideString ? 4096 : 0);
-    }
-    dest.Open();
-    dest.DisableControls();
-    for (int row = 0; row < source.RecordCount(); ++row) {
-        source.MoveTo(row);
-        QVariantList values;
-        for (int c = 0; c < count; ++c)
-            values << source.FieldValue(c);
-        dest.AppendRecord(values);
-    }
-    dest.EnableControls();
-    dest.First();
-    if (mark >= 0)
-        source.MoveTo(mark);
+    // The query is a data set: its fields keep their database types, its cursor stays put.
+    CopyDataSet(const_cast<TFireBirdQuery &>(query), dest);
 }
 
 bool LocateQueryRow(TFireBirdQuery &query, const QString &fieldName, qint64 value)

@@ -24,14 +24,18 @@ TAutoDel_Frm::TAutoDel_Frm(QWidget *parent)
         edit->setEnabled(false);
     }
     BtnOk = new QPushButton(QStringLiteral("确定"), this);
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
     layout->addWidget(CheckAll, 0, 0, 1, 4);
     layout->addWidget(LabelFrom, 1, 0);
     layout->addWidget(EditFrom, 1, 1);
     layout->addWidget(LabelTo, 1, 2);
     layout->addWidget(EditTo, 1, 3);
+    layout->addWidget(BtnCancel, 2, 2);
     layout->addWidget(BtnOk, 2, 3);
     connect(CheckAll, &QCheckBox::clicked, this, &TAutoDel_Frm::CheckAllClick);
     connect(BtnOk, &QPushButton::clicked, this, &TAutoDel_Frm::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TAutoDel_Frm::AllChecked() const

@@ -7,8 +7,8 @@ class QLabel;
 class QPushButton;
 class TIntEdit;
 
-// The batch-delete dialog: everything ("全部") or an id range. Only "确定" confirms; closing
-// the window any other way cancels.
+// The batch-delete dialog: everything ("全部") or an id range. Only "确定" confirms; "取消",
+// Esc and the frame cancel.
 class TAutoDel_Frm : public QDialog
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
     TIntEdit *EditFrom;
     TIntEdit *EditTo;
     QPushButton *BtnOk;
+    QPushButton *BtnCancel;
 
     void CheckAllClick();
     void BtnOkClick();

@@ -394,7 +394,7 @@ TFrmDictFinds::TFrmDictFinds(QWidget *parent)
     connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     if (FbQuery10)
         CopyQueryRows(*FbQuery10, *m_details);
-    if (FbQuery10 && FbQuery10->Active() && FbQuery10->RecNo() >= 0 && m_details->Active())
+    if (FbQuery10 && FbQuery10->Active() && FbQuery10->RecNo() > 0 && m_details->Active())
         LocateInt64(*m_details, QStringLiteral("ID"), FbQuery10->FieldAsInt64(QStringLiteral("ID")));
     if (m_details->Active())
         ShowDictEntryColumns(*m_details);

@@ -1,3 +1,5 @@
+#include "common/data/DataSetModel.h"
+#include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
 #include "support/ScratchDb.h"
 
@@ -235,7 +237,7 @@ TEST(FbQuery, ReopenKeepsOrFindsThePlace)
     ASSERT_TRUE(OpenQuerySql(q, list));
     ASSERT_TRUE(q->MoveTo(3));
     ASSERT_TRUE(ExecAndReopenQuery(q, QStringLiteral("update PP_CONFIG set CONFIG_IVALUE = 5 where CONFIGID = 2"), list));
-    EXPECT_EQ(q->RecNo(), 3);
+    EXPECT_EQ(q->RecNo(), 4);   // 1-based, as on every data set
     EXPECT_EQ(scalar(QStringLiteral("select CONFIG_IVALUE from PP_CONFIG where CONFIGID = 2")).toInt(), 5);
     EXPECT_FALSE(ExecAndReopenQuery(q, QStringLiteral("update NO_SUCH_TABLE set X = 1"), list));
 
@@ -352,6 +354,45 @@ TEST(FbQuery, ListsAndDataSetTests)
     ASSERT_TRUE(OpenQuerySql(&q, QStringLiteral("select ID from PROVINCE where ID < 0")));
     EXPECT_TRUE(DataSetHasRows(&q, false));
     EXPECT_FALSE(DataSetHasRows(&q, true));
+}
+
+// The shared query is a data set: its events fire with the rows in place, a grid shows it, it
+// copies like any data set, and the data-set tests take it and the in-memory data set alike.
+TEST(FbQuery, QueryIsADataSet)
+{
+    ScratchDb db;
+    TFireBirdQuery *q = FbQuery1;
+    int rowsAtOpen = -1;
+    QStringList scrolled;
+    q->AfterOpen = [&](TDataSet &ds) { rowsAtOpen = ds.RecordCount(); };
+    q->AfterScroll = [&](TDataSet &ds) { scrolled << ds.FieldByName(QStringLiteral("NAME")).AsString(); };
+    ASSERT_TRUE(OpenQuerySql(q, QStringLiteral("select ID, NAME from PROVINCE where ID <= 3 order by ID")));
+    EXPECT_EQ(rowsAtOpen, 3);
+    q->Next();
+    q->Last();
+    EXPECT_EQ(scrolled, (QStringList{QStringLiteral("北京市"), QStringLiteral("天津市"), QStringLiteral("河北省")}));
+
+    DataSetModel model;
+    model.setDataSet(q);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("天津市"));
+    EXPECT_EQ(model.currentRow(), 2);
+
+    TInetMemoryDataSet copy;
+    CopyDataSet(*q, copy);
+    EXPECT_EQ(copy.RecordCount(), 3);
+    EXPECT_EQ(copy.FieldByName(QStringLiteral("ID")).DataType(), q->FieldByName(QStringLiteral("ID")).DataType());
+    EXPECT_TRUE(DataSetHasField(QStringLiteral(" name "), &copy, true));
+    EXPECT_TRUE(DataSetHasRows(&copy, true));
+    QString text;
+    RecordToText(&copy, text);
+    EXPECT_EQ(text, QStringLiteral(" 1 北京市"));
+
+    // A failing open leaves the query closed, and a window's hooks go when it closes.
+    EXPECT_FALSE(OpenQuerySql(q, QStringLiteral("select NOPE from PROVINCE")));
+    EXPECT_FALSE(q->Active());
+    q->AfterOpen = nullptr;
+    q->AfterScroll = nullptr;
 }
 
 // Statements kept prepared across units that commit retaining their transaction; a unit of

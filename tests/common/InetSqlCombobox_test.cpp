@@ -2,8 +2,10 @@
 #include "common/data/InetMemoryData.h"
 #include "common/ui/InetDbGrid.h"
 #include "common/ui/InetSqlCombobox.h"
+#include "common/ui/PngButton.h"
 #include "common/ui/InetSqlDbSearch.h"
 #include "common/ui/MyLinkEx.h"
+#include "common/ui/Pictures.h"
 #include "common/ui/QuickSelectFrm.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "common/ui/SearchEdit.h"
@@ -12,7 +14,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -358,4 +362,85 @@ TEST(QuickSelect, ComparesIdsAsSixtyFourBitNumbers)
     form.Fill(sql, "PriceName", "id", 42);
     EXPECT_EQ(form.DbUiList->currentIndex(), -1);
     EXPECT_EQ(form.Result().Id, -1);
+}
+
+// The region tree: one picture per level from the icon field, replaceable by the caller.
+TEST(Lookup, TreeNodesShowTheirLevelPicture)
+{
+    TInetMemoryDataSet regions;
+    regions.AddFieldDef("id", ftLargeint);
+    regions.AddFieldDef("name", ftWideString, 20);
+    regions.AddFieldDef("PARAID", ftLargeint);
+    regions.AddFieldDef("itype", ftInteger);
+    regions.Open();
+    regions.AppendRecord({qint64(100001), QStringLiteral("北京市"), qint64(-1), 0});
+    regions.AppendRecord({qint64(10001), QStringLiteral("市辖区"), qint64(100001), 1});
+    regions.AppendRecord({qint64(1), QStringLiteral("东城区"), qint64(10001), 2});
+    regions.AppendRecord({qint64(2), QStringLiteral("无级别"), qint64(10001), 7});
+
+    TInetSqlDbCombobox area;
+    area.SetDBTreeItemField("name");
+    area.SetDBTreeMasterField("id");
+    area.SetDBTreeDetailField("PARAID");
+    area.SetDBTreeIconField("itype");
+    area.SetShowTreeView(true);
+    area.LoadFromDataSet(regions);
+    ASSERT_EQ(area.GetDBTreeImages().size(), 3);
+    const QList<QIcon> levels = TreeLevelPictures();
+    for (int level = 0; level < 3; ++level) {
+        TInetDbTreeNode *node = area.DbTree->FindNode(QVariant(level == 0 ? qint64(100001) : level == 1 ? qint64(10001) : qint64(1)));
+        ASSERT_TRUE(node) << level;
+        EXPECT_EQ(node->icon(0).pixmap(16).toImage(), levels[level].pixmap(16).toImage()) << level;
+    }
+    EXPECT_TRUE(area.DbTree->FindNode(QVariant(qint64(2)))->icon(0).isNull());
+
+    // The caller's own pictures replace them.
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    area.SetDBTreeImages({QIcon(red)});
+    area.DbTree->Rebuild();
+    EXPECT_EQ(area.DbTree->FindNode(QVariant(qint64(100001)))->icon(0).pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_TRUE(area.DbTree->FindNode(QVariant(qint64(10001)))->icon(0).isNull());
+}
+
+// The popup grid: blue title gradient, its cell hook forwarded; the OK button changes its
+// picture under the mouse.
+TEST_F(LookupTest, PopupGridLookAndOkButtonPictures)
+{
+    int drawn = 0;
+    QStringList fields;
+    combo.OnDBGridDrawColumnCell = [&](QPainter &canvas, const QRect &rect, int, TField *field, bool) {
+        ++drawn;
+        if (field && !fields.contains(field->FieldName()))
+            fields << field->FieldName();
+        canvas.fillRect(rect.adjusted(1, 1, -rect.width() + 4, -rect.height() + 4), Qt::magenta);
+    };
+    combo.SetPopupWidth(320);
+    combo.DropDown();
+    QCoreApplication::processEvents();
+    const QImage shot = combo.PopupForm->grab().toImage();
+    shot.save(QStringLiteral(QAP_BINARY_DIR "/lookup_popup.png"));
+    EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(fields.contains("NAME"));
+    EXPECT_EQ(combo.DbGrid->TitleGradientStart, QColor(120, 167, 231));
+    EXPECT_EQ(combo.DbGrid->TitleGradientEnd, QColor(66, 132, 221));
+    // The title row is blue.
+    const QHeaderView *header = combo.DbGrid->horizontalHeader();
+    const QPoint inTitle = header->mapTo(combo.PopupForm, QPoint(header->sectionViewportPosition(0) + 3, header->height() / 2));
+    const QColor title = shot.pixelColor(inTitle);
+    EXPECT_GT(title.blue(), title.red() + 60) << title.name().toStdString();
+    EXPECT_EQ(combo.DbGrid->horizontalHeader()->font().pointSize(), 11);
+    EXPECT_EQ(combo.DbGrid->font().pointSize(), 10);
+
+    TPNGButton *ok = combo.OkBtn;
+    EXPECT_EQ(ok->Caption(), QStringLiteral("确定"));
+    EXPECT_EQ(ok->ButtonLayout(), pbsImageLeft);
+    EXPECT_EQ(ok->CurrentImage(), QtPicture("ok1_small").toImage());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(ok, &enter);
+    EXPECT_EQ(ok->CurrentImage(), QtPicture("ok2_small").toImage());
+    ok->click();   // accepts the current row
+    EXPECT_FALSE(combo.Dropped());
+    EXPECT_EQ(combo.text(), QStringLiteral("北京"));
+    combo.OnDBGridDrawColumnCell = nullptr;
 }

@@ -319,3 +319,34 @@ TEST(IniFile, WritableFileInAFolderWeMayNotWriteIsStillWritten)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=1\r\nj=2\r\n"));
 }
+
+// Files the fuzzer made: whatever section the reader reports takes a written key, and the key
+// reads back after the file is read again.
+TEST(IniFile, WrittenKeysReadBackFromDamagedFiles)
+{
+    TempAppDir dir;
+    const QString path = dir.filePath("Config.ini");
+    const QByteArray inputs[] = {
+        QByteArray("[histr\nBoLog=True\xf3\xf3"),
+        QByteArray::fromBase64("OyDms6gKW1NlcnZlcl0NCkRCU2VydmV2ZXJQb3J0PTE2NEQzPTAwMDEyMw0KW10NCnVpZD0yMDE0LTExLTA3DQpsb2FkPTENCg=="),
+        QByteArray::fromBase64("W2hxc3Ryb9LS0tLW0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLS0tLSdDMNLbDlPTMNCltMb2ddDQpCb0yK8wrEo2czDS2K8w=="),
+    };
+    for (const QByteArray &bytes : inputs) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        TIniFile ini(path);
+        const QStringList sections = ini.ReadSections();
+        const QString section = sections.isEmpty() ? QStringLiteral("update") : sections.first();
+        ASSERT_TRUE(ini.WriteString(section, "uid", "2024-02-29"));
+        ini.Reload();
+        EXPECT_EQ(ini.ReadString(section, "uid", QString()), QStringLiteral("2024-02-29"))
+            << bytes.toHex().constData() << " [" << section.toStdString() << "] " << sections.join('|').toStdString();
+    }
+    // A nameless section below another keeps its header on rewrite.
+    writeFile(path, "[A]\r\nk=1\r\n[]\r\nj=2\r\n");
+    ASSERT_TRUE(TIniFile(path).WriteString("", "i", "3"));
+    EXPECT_EQ(TIniFile(path).ReadString("", "j", QString()), QStringLiteral("2"));
+    EXPECT_EQ(TIniFile(path).ReadString("A", "j", QString()), QString());
+}

@@ -72,7 +72,29 @@ TEST(Log, FileNamesPerCategory)
     };
     for (const auto &r : rows)
         EXPECT_EQ(log.FileName(r.category, Morning), dir.filePath("log/2026/12/") + r.name);
-    EXPECT_TRUE(QDir(dir.filePath("log")).exists());
+}
+
+// A writer makes its folder with the first line it writes: one that writes nothing, or whose
+// folder went meanwhile, leaves nothing behind.
+TEST(Log, FolderIsMadeOnlyWhenALineIsWritten)
+{
+    TempAppDir dir;
+    FixedLogClock clock(Morning);
+    {
+        TLog log(dir.filePath("log"));
+        log.Start();
+        log.WritePass();
+        log.Terminate();
+    }
+    EXPECT_FALSE(QDir(dir.filePath("log")).exists());
+
+    TLog log(dir.filePath("log"));
+    log.AddMsg(QStringLiteral("one"));
+    log.WritePass();
+    EXPECT_EQ(readFile(dir.filePath("log/2026/12/2026_12_06_log.log")), QByteArray("one\r\n"));
+    ASSERT_TRUE(QDir(dir.filePath("log")).removeRecursively());
+    log.WritePass();
+    EXPECT_FALSE(QDir(dir.filePath("log")).exists());
 }
 
 TEST(Log, SplitsEntriesIntoLines)

@@ -57,6 +57,24 @@ TEST(MessageBoxes, AskYesNoDefaultsAndAnswers)
     EXPECT_EQ(boxes[1].Flags, MB_YESNO | MB_ICONQUESTION);
 }
 
+TEST(MessageBoxes, ConfirmDeleteNamesWhatGoes)
+{
+    TScriptedMessageService service;
+    service.BoxAnswers = {IDYES, IDNO, IDYES};
+    EXPECT_TRUE(ConfirmDelete());
+    EXPECT_FALSE(ConfirmDelete(QStringLiteral("删除模板[快递单]")));
+    EXPECT_TRUE(ConfirmDelete(QStringLiteral("  ")));
+    const auto boxes = service.CallsOf("box");
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("确定要删除?"));
+    EXPECT_EQ(boxes[1].Text, QStringLiteral("确定要删除模板[快递单]?"));
+    EXPECT_EQ(boxes[2].Text, QStringLiteral("确定要删除?"));
+    for (const auto &box : boxes) {
+        EXPECT_EQ(box.Caption, QStringLiteral("提示:"));
+        EXPECT_EQ(box.Flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST);
+    }
+}
+
 TEST(InputDialogs, ResultsThroughTheService)
 {
     TScriptedMessageService service;

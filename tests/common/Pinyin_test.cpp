@@ -1,6 +1,8 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/Pinyin.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,9 +95,9 @@ TEST(Pinyin, GbkToPinyinFlags)
         {GbkEncode(QStringLiteral("张三")), 1, 6, "ZHANGS"},
         {GbkEncode(QStringLiteral("张三")), 1, 0, ""},
         {GbkEncode(QStringLiteral("张三")), -1, 30, ""},
-        // Unknown two-byte codes: "?" only with bit 1.
-        {QByteArray("\x83\xBE\xA2\xA0" "a"), 0, 30, "A"},
-        {QByteArray("\x83\xBE\xA2\xA0" "a"), 2, 30, "??A"},
+        // Two-byte codes without a reading (a user-defined cell, an empty symbol cell): "?" only with bit 1.
+        {QByteArray("\xAA\xA1\xA2\xA0" "a"), 0, 30, "A"},
+        {QByteArray("\xAA\xA1\xA2\xA0" "a"), 2, 30, "??A"},
         // Empty symbol cells add nothing even with bit 1.
         {QByteArray("\xA2\xAB\xA6\xB9"), 2, 30, ""},
         // Bit 2 keeps every single-byte character.
@@ -116,4 +118,30 @@ TEST(Pinyin, GbkToPinyinFlags)
     for (const Row &r : rows)
         EXPECT_EQ(GbkToPinyin(r.gbk, r.flags, r.maxLength), r.result)
             << r.gbk.toHex().constData() << " flags " << r.flags;
+}
+
+// Every Chinese character of the GBK code space has a reading, so every one has an initial.
+TEST(Pinyin, EveryGbkIdeographHasAnInitial)
+{
+    auto isHan = [](char32_t c) {
+        return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF)
+            || c == 0x3007;
+    };
+    int ideographs = 0;
+    QStringList missing;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char bytes[] = {char(lead), char(trail)};
+            const QString ch = GbkDecode(bytes, 2);
+            if (ch.size() != 1 || !isHan(ch[0].unicode()))
+                continue;
+            ++ideographs;
+            if (PinyinInitials(ch).isEmpty())
+                missing << QStringLiteral("%1 %2").arg(lead * 256 + trail, 4, 16).arg(ch);
+        }
+    }
+    EXPECT_GT(ideographs, 20000);
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << ": " << missing.join(QStringLiteral(", ")).toStdString();
 }

@@ -11,7 +11,9 @@
 #include "common/ui/XAdditional.h"
 #include "common/ui/XStandard.h"
 #include "common/ui/XWin32.h"
+#include "support/ScratchDb.h"
 #include "support/TempAppDir.h"
+#include "common/db/FbHelpers.h"
 
 #include <QFile>
 #include <QTest>
@@ -289,3 +291,48 @@ TEST(SearchEditTest, DropButtonClickAndPrompt)
 }
 
 } // namespace
+
+// Money columns as a copy of a real query makes them: NUMERIC(18,2) and NUMERIC(18,6).
+TEST(FilterDialogOnQuery, MoneyColumnsCopiedFromTheDatabaseFilter)
+{
+    ScratchDb db;
+    TFireBirdQuery query;
+    ASSERT_TRUE(OpenQuerySql(&query, QStringLiteral(
+        "select cast('a' as varchar(8)) as NAME, cast(10.5 as numeric(18,2)) as PRICE, cast(1.125 as numeric(18,6)) as RATE from rdb$database "
+        "union all select 'b', cast(12.5 as numeric(18,2)), cast(2.5 as numeric(18,6)) from rdb$database "
+        "union all select 'c', cast(20 as numeric(18,2)), cast(0.000001 as numeric(18,6)) from rdb$database")))
+        << FbLastError.toStdString();
+    TInetMemoryDataSet data;
+    CopyDataSet(query, data);
+    ASSERT_EQ(data.FieldByName("PRICE").DataType(), ftBCD);
+    ASSERT_EQ(data.FieldByName("RATE").DataType(), ftFMTBcd);
+
+    TDbSearchFrm dialog;
+    dialog.Captions = {QStringLiteral("名称"), QStringLiteral("金额"), QStringLiteral("比率")};
+    dialog.FieldNames = {"NAME", "PRICE", "RATE"};
+    dialog.SetDataSet(&data);
+    dialog.FillFieldCombos();
+    const struct {
+        const char *caption;
+        int op;
+        const char *value;
+        QStringList shown;
+    } cases[] = {
+        {"金额", 4, "12.5", {"a"}},        // 小于
+        {"金额", 5, "12.5", {"a", "b"}},   // 小于并等于
+        {"金额", 2, "20", {"c"}},          // 等于
+        {"比率", 0, "1.125", {"b"}},       // 大于
+        {"比率", 4, "0.00001", {"c"}},
+    };
+    for (const auto &c : cases) {
+        dialog.XOk2Click();
+        dialog.FC1->setCurrentIndex(dialog.Captions.indexOf(QString::fromUtf8(c.caption)));
+        dialog.VS1->setCurrentIndex(c.op);
+        dialog.VC1->setText(c.value);
+        data.SetFiltered(false);
+        ASSERT_TRUE(dialog.ApplyConditions());
+        ASSERT_EQ(data.Conditions.size(), 1u) << c.caption << c.value;
+        data.SetFiltered(true);
+        EXPECT_EQ(ShownNames(data), c.shown) << c.caption << c.value;
+    }
+}

@@ -12,6 +12,7 @@
 #include "support/ScratchDb.h"
 
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -119,8 +120,8 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     EXPECT_EQ(e->MainDbGrid->Model()->columnOfField("CITY_ID"), -1);
     EXPECT_GE(e->MainDbGrid->Model()->columnOfField("CITY_NAME"), 0);
 
-    TFireBirdQuery *q = NewFireBirdQuery();
-    ASSERT_TRUE(OpenQuerySql(q, "select * from T_ITEM"));
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select * from T_ITEM"));
     ASSERT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldAsString("NAME"), text);
     EXPECT_EQ(q->FieldAsInt64("BIG"), bigValue);
@@ -144,7 +145,7 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     e->BtnSaveClick();
     QLocale::setDefault(previous);
     EXPECT_TRUE(messages.BoxTexts().isEmpty()) << messages.BoxTexts().join("|").toStdString();
-    ASSERT_TRUE(OpenQuerySql(q, "select * from T_ITEM"));
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select * from T_ITEM"));
     EXPECT_EQ(q->FieldAsMoney("PRICE"), 1);
     EXPECT_EQ(q->FieldAsInt64("CITY_ID"), 1);
     EXPECT_EQ(q->FieldAsString("NAME"), text);
@@ -157,7 +158,7 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     e->BtnNewClick();
     Ed<QLineEdit>(*e, name)->setText("second");
     e->BtnSaveClick();
-    ASSERT_TRUE(OpenQuerySql(q, "select GRP_ID from T_ITEM where NAME = 'second'"));
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select GRP_ID from T_ITEM where NAME = 'second'"));
     EXPECT_EQ(q->FieldAsInt64("GRP_ID"), 2);
     e->RootData()->First();
     ASSERT_EQ(e->MainData()->VisibleCount(), 1);
@@ -169,13 +170,20 @@ TEST_F(TableEditorTest, AddEditDeleteAndPickRoundTripValues)
     EXPECT_EQ(picker->PickResult, 6);
     EXPECT_EQ(picker->PickedId, id);
 
-    // Delete after the question.
+    // Delete after the question; No (the default) keeps the row.
+    const qsizetype asked = messages.CallsOf("box").size();
+    e->BtnDelClick();
+    EXPECT_FALSE(e->MainData()->IsEmpty());
     messages.BoxAnswers << IDYES;
     e->BtnDelClick();
     EXPECT_TRUE(e->MainData()->IsEmpty());
-    ASSERT_TRUE(OpenQuerySql(q, "select count(*) as N from T_ITEM"));
+    const auto boxes = messages.CallsOf("box").mid(asked);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].Caption, QStringLiteral("提示:"));
+    EXPECT_EQ(boxes[1].Text, QStringLiteral("确定要删除?"));
+    EXPECT_EQ(boxes[1].Flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST);
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select count(*) as N from T_ITEM"));
     EXPECT_EQ(q->FieldAsInt64("N"), 1);
-    ReleaseFireBirdQuery(q);
 }
 
 TEST_F(TableEditorTest, UnreadableOrInvalidValuesStopTheSave)
@@ -200,10 +208,9 @@ TEST_F(TableEditorTest, UnreadableOrInvalidValuesStopTheSave)
     EXPECT_EQ(messages.BoxTexts().size(), 2);
     EXPECT_EQ(e->FieldLabel(name)->text(), QStringLiteral("*名称:too short"));
     EXPECT_TRUE(e->MainData()->IsEmpty());
-    TFireBirdQuery *q = NewFireBirdQuery();
-    ASSERT_TRUE(OpenQuerySql(q, "select count(*) as N from T_ITEM"));
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, "select count(*) as N from T_ITEM"));
     EXPECT_EQ(q->FieldAsInt64("N"), 0);
-    ReleaseFireBirdQuery(q);
 }
 
 TEST_F(TableEditorTest, StatementsKeepTheirShape)
@@ -267,4 +274,61 @@ TEST_F(TableEditorTest, SearchBarFiltersTheGridAndExportProposesTheTitle)
     e->ExcelExportBtn->click();
     ASSERT_EQ(messages.CallsOf("save").size(), 1);
     EXPECT_EQ(messages.CallsOf("save")[0].Items, (QStringList{"xls", QStringLiteral("收件人地址簿")}));
+}
+
+namespace {
+void Mouse(QWidget *w, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+} // namespace
+
+// The master list and the edit panel: the bars resize them and their buttons fold them.
+TEST(SingleTableEditLayout, SplittersResizeAndFold)
+{
+    std::unique_ptr<TSingleTable_Edit_Frm> e(NewSingleTableEditor());
+    e->SetShowRootList(true);
+    e->show();
+    QCoreApplication::processEvents();
+    TJvNetscapeSplitter *left = e->JvNetscapeSplitter1;
+    TJvNetscapeSplitter *bottom = e->JvNetscapeSplitter2;
+    ASSERT_EQ(e->Leftpanel->width(), 185);
+    ASSERT_EQ(e->EditPanel->height(), 226);
+
+    // Dragging outside the button: the list grows with the bar, the edit panel grows upward.
+    Mouse(left, QEvent::MouseButtonPress, {4, 5});
+    Mouse(left, QEvent::MouseMove, {44, 5});
+    Mouse(left, QEvent::MouseButtonRelease, {44, 5});
+    EXPECT_EQ(e->Leftpanel->width(), 225);
+    Mouse(bottom, QEvent::MouseButtonPress, {5, 4});
+    Mouse(bottom, QEvent::MouseMove, {5, -46});
+    Mouse(bottom, QEvent::MouseButtonRelease, {5, -46});
+    EXPECT_EQ(e->EditPanel->height(), 276);
+    // Never below the least size.
+    Mouse(left, QEvent::MouseButtonPress, {4, 5});
+    Mouse(left, QEvent::MouseMove, {-400, 5});
+    Mouse(left, QEvent::MouseButtonRelease, {-400, 5});
+    EXPECT_EQ(e->Leftpanel->width(), left->MinSize);
+
+    // The button folds and unfolds, keeping the size.
+    const QPoint button = bottom->ButtonRect().center();
+    Mouse(bottom, QEvent::MouseButtonPress, button);
+    Mouse(bottom, QEvent::MouseButtonRelease, button);
+    EXPECT_TRUE(e->EditPanel->isHidden());
+    EXPECT_TRUE(bottom->Maximized());
+    Mouse(bottom, QEvent::MouseButtonPress, button);
+    Mouse(bottom, QEvent::MouseButtonRelease, button);
+    EXPECT_FALSE(e->EditPanel->isHidden());
+    EXPECT_EQ(e->EditPanel->height(), 276);
+
+    // A folded master list comes back with the list switched on again.
+    left->SetMaximized(true);
+    e->SetShowRootList(false);
+    e->SetShowRootList(true);
+    EXPECT_FALSE(e->Leftpanel->isHidden());
+    QCoreApplication::processEvents();
+    e->grab().save(QStringLiteral(QAP_BINARY_DIR "/table_editor_splitters.png"));
 }

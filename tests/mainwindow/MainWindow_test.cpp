@@ -3,6 +3,7 @@
 #include "mainwindow/main/ButtonBalloon.h"
 #include "printmodel/controls/RegisterControls.h"
 #include "mainwindow/main/FrmMain.h"
+#include "mainwindow/runpanel/RunPanelCommands.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
 #include "mainwindow/runpanel/RunPanel.h"
@@ -23,6 +24,7 @@
 #include "support/ScratchDb.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -104,7 +106,7 @@ TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
 
 TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
 {
-    for (const char *name : {"PNGButton6", "PNGButton3", "PNGButton16", "PNGButton40"}) {
+    for (const char *name : {"PNGButton16"}) {
         TCommandButton *button = window->Button(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->isEnabled()) << name;
@@ -114,9 +116,10 @@ TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
         EXPECT_TRUE(boxes.BoxTexts().first().contains(button->Caption())) << name;
     }
     // Every command whose work is built can be reached.
-    for (const char *name : {"PNGButton1", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43", "PNGButton5",
-                             "PNGButton4", "PNGButton18"})
+    for (const char *name : {"PNGButton1", "PNGButton3", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43",
+                             "PNGButton5", "PNGButton4", "PNGButton18", "PNGButton6", "PNGButton40", "PNGButton13"})
         EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_TRUE(window->RunCommands->QuickFontDesigner) << "批量设置字体 goes through the designer";
     EXPECT_EQ(window->SearchEdit->placeholderText(), QStringLiteral("查找摸板 例：韵达 YD"));
 }
 
@@ -176,11 +179,10 @@ TEST_F(MainWindow, OperationLogViewerShowsThisProgramsRows)
     ASSERT_TRUE(editor.OpenData()) << FbLastError.toStdString();
     const QString sql = editor.BuildSelectSql();
     EXPECT_TRUE(sql.contains(QStringLiteral("PP_LOG"), Qt::CaseInsensitive)) << sql.toStdString();
-    TFireBirdQuery *query = NewFireBirdQuery();
-    ASSERT_TRUE(OpenQuerySql(query, sql)) << sql.toStdString();
+    TScopedQuery query;
+    ASSERT_TRUE(OpenQuerySql(query.Query, sql)) << sql.toStdString();
     ASSERT_EQ(query->RecordCount(), 1);
     EXPECT_EQ(query->FieldAsString(QStringLiteral("MSG")), QStringLiteral("删除了一条打印记录"));
-    ReleaseFireBirdQuery(query);
 }
 
 TEST_F(MainWindow, OpenTemplateSetsItsSizeAndOffsetUnitOnTheRunPanel)
@@ -274,7 +276,7 @@ TEST_F(MainWindow, SalesPrintIsAHiddenToolbarCommand)
     emit button->clicked();
     EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("每次打印均会生成对账记录和历史打印记录")});
     EXPECT_EQ(asked, 1);
-    PrintRoad() = TPrintRoad();
+    ResetPrintRoad();
 }
 
 TEST(MainWindowPromotion, DayOfMonthChoosesTheLink)
@@ -304,3 +306,39 @@ TEST_F(MainWindow, RendersWithItsChineseCaptions)
 }
 
 } // namespace
+
+namespace {
+
+// Closes the modal windows as they open, naming each; the view choice takes the text view.
+QStringList RunAndCloseModals(const std::function<void()> &command, int count, bool textView)
+{
+    QStringList opened;
+    std::function<void()> closeNext = [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            if (textView)
+                for (auto *radio : modal->findChildren<QRadioButton *>())
+                    if (radio->text().startsWith(QStringLiteral("以文本")))
+                        radio->setChecked(true);
+            modal->close();
+        }
+        if (opened.size() < count)
+            QTimer::singleShot(20, closeNext);
+    };
+    QTimer::singleShot(20, closeNext);
+    command();
+    return opened;
+}
+
+} // namespace
+
+TEST_F(MainWindow, RecordCommandsOpenTheirWindows)
+{
+    auto click = [this](const char *name) {
+        return [this, name] { emit window->Button(QString::fromLatin1(name))->clicked(); };
+    };
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton6"), 2, false), (QStringList{"TFrmViewType", "TFrmView"}));
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton6"), 2, true), (QStringList{"TFrmViewType", "TFrmViewExt_Letter2"}));
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton40"), 1, false), QStringList{"TFrmViewExt_Letter2"});
+    EXPECT_EQ(RunAndCloseModals(click("PNGButton13"), 1, false), QStringList{"TFrmGoodsListPrn"});
+}

@@ -35,12 +35,7 @@ void DropRow(int id)
 class Settings : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        AppSettings = TProgramSettings();
-        ResetControlSettings();
-        StoredTextMax = 100;
-    }
+    void SetUp() override { ResetProgramSettings(); }
     ScratchDb db;
     TScriptedMessageService boxes;
 };

@@ -30,11 +30,10 @@ inline void Exec(const QStringList &statements)
 // One value of a one-row query; an invalid variant when there is no row.
 inline QVariant Scalar(const QString &sql, const TSqlParams &params = {})
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     QVariant value;
-    if (OpenQuerySql(query, sql, params) && query->RecordCount() > 0)
+    if (OpenQuerySql(query.Query, sql, params) && query->RecordCount() > 0)
         value = query->FieldValue(0);
-    ReleaseFireBirdQuery(query);
     return value;
 }
 

@@ -20,11 +20,10 @@ using TemplateStore = TemplateFixture;
 
 int CountRows(const QString &table)
 {
-    TFireBirdQuery *q = NewFireBirdQuery();
-    OpenQuerySql(q, QStringLiteral("select count(*) as N from ") + table);
+    TScopedQuery q;
+    OpenQuerySql(q.Query, QStringLiteral("select count(*) as N from ") + table);
     q->First();
     const int n = q->FieldAsInteger(QStringLiteral("N"));
-    ReleaseFireBirdQuery(q);
     return n;
 }
 
@@ -170,14 +169,13 @@ TEST_F(TemplateStore, ExportedTemplateImportsIntoAnotherDatabaseUnchanged)
     importer.CategoryText = QStringLiteral("新分类");
     importer.ChosenCategory = importer.FindCategory(importer.CategoryText);
     ASSERT_TRUE(importer.Import());
-    TFireBirdQuery *q = NewFireBirdQuery();
-    OpenQuerySql(q, QStringLiteral("select i.ItemType, l.ParaID from PP_Items i join PP_List l on l.InnerID = i.ParaID "
+    TScopedQuery q;
+    OpenQuerySql(q.Query, QStringLiteral("select i.ItemType, l.ParaID from PP_Items i join PP_List l on l.InnerID = i.ParaID "
                                    "where i.InnerID = :id"),
                  {{QStringLiteral("id"), importer.ImportedId}});
     ASSERT_EQ(q->RecordCount(), 1);
     EXPECT_EQ(q->FieldAsInteger(QStringLiteral("ItemType")), 1);
     EXPECT_EQ(q->FieldAsString(QStringLiteral("ParaID")), importer.RootCategoryId);
-    ReleaseFireBirdQuery(q);
     QFile::remove(file);
 }
 

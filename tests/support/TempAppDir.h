@@ -3,7 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A temporary program folder: while it lives, every path "beside the program" points into it.
+// A temporary program folder: while it lives, every path "beside the program" points into it;
+// the folder in force before comes back when it goes.
 class TempAppDir
 {
 public:

@@ -82,6 +82,10 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QAP_FAULT_DIR"), f.Db.dir());
         env.insert(QStringLiteral("QAP_FAULT_STEP"), QString::number(step));
+        // The child ends without cleaning up: its own scratch folder goes inside ours.
+        const QString childTemp = QDir(f.Db.dir()).filePath(QStringLiteral("child-tmp"));
+        QDir().mkpath(childTemp);
+        env.insert(QStringLiteral("TMPDIR"), childTemp);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrintFaultChild.Run")});
@@ -114,13 +118,12 @@ protected:
                 EXPECT_FALSE(printed.contains(a.Number)) << "number printed twice: " << a.Number.toStdString();
                 printed << a.Number;
             }
-        TFireBirdQuery *q = NewFireBirdQuery();
-        ASSERT_TRUE(OpenQuerySql(q, QStringLiteral("select VALUE_31 from PP_EXT_LETTER where iType = 1")));
+        TScopedQuery q;
+        ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select VALUE_31 from PP_EXT_LETTER where iType = 1")));
         for (q->First(); !q->Eof(); q->Next()) {
             const QString number = q->FieldAsString(QStringLiteral("VALUE_31")).trimmed();
             EXPECT_TRUE(printed.contains(number)) << "recorded but not printed: " << number.toStdString();
         }
-        ReleaseFireBirdQuery(q);
         const qint64 next = ConfigIni().ReadString(QStringLiteral("LetterSN"), kKey, QString()).toLongLong();
         for (const QString &number : printed)
             EXPECT_GT(next, number.toLongLong()) << "Config.ini would give a printed number again";

@@ -9,6 +9,7 @@
 #include "printmodel/job/StoredPrintRecord.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/PageXml.h"
+#include "support/PrintQueue.h"
 
 #include <QElapsedTimer>
 #include <QLockFile>
@@ -59,16 +60,15 @@ QStringList WaitForNewFiles(const QStringList &before, int count)
 // Opens the sample template of the scratch database on the page.
 bool OpenSampleTemplate(TEditPanels &page)
 {
-    TFireBirdQuery *q = NewFireBirdQuery();
+    TScopedQuery q;
     QString pageText, headerText, title;
-    if (OpenQuerySql(q, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
+    if (OpenQuerySql(q.Query, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
                                        "on c.INNERID = i.INNERID where i.ITEMTYPE = 1"))
         && q->RecordCount() > 0) {
         title = q->FieldAsString(QStringLiteral("TITLE"));
         pageText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("RPDATA")));
         headerText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("CUSTOMDATA")));
     }
-    ReleaseFireBirdQuery(q);
     if (pageText.isEmpty() || !LoadPageFromXml(&page, pageText))
         return false;
     const TTemplateHeader header = ReadTemplateHeader(headerText);
@@ -87,11 +87,10 @@ bool OpenSampleTemplate(TEditPanels &page)
 // The last stored print record of the history, decoded.
 std::optional<TStoredPrintRecord> LastStoredRecord()
 {
-    TFireBirdQuery *q = NewFireBirdQuery();
+    TScopedQuery q;
     QString text;
-    if (OpenQuerySql(q, QStringLiteral("select PrintData from PP_PrintHistory order by ID desc")) && q->RecordCount() > 0)
+    if (OpenQuerySql(q.Query, QStringLiteral("select PrintData from PP_PrintHistory order by ID desc")) && q->RecordCount() > 0)
         text = q->FieldAsString(QStringLiteral("PrintData"));
-    ReleaseFireBirdQuery(q);
     return DecodeStoredPrintRecord(true, text);
 }
 
@@ -309,7 +308,8 @@ protected:
     void SetUp() override
     {
         if (!QPrinterInfo::availablePrinterNames().contains(QueueName) || !QDir(QueueFolder).exists())
-            GTEST_SKIP() << "no PDF printer queue " << QueueName.toStdString() << " (scripts/cups-setup makes it)";
+            QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << QueueName.toStdString()
+                                                                  << " (scripts/cups-setup makes it)");
         // Other test runs on this machine print to the same queue: one at a time.
         queueLock.setStaleLockTime(0);
         ASSERT_TRUE(queueLock.tryLock(10 * 60 * 1000)) << "the queue lock was not free";

@@ -3,6 +3,7 @@
 
 #include "common/base/Md5Digester.h"
 #include "printmodel/job/PrinterUnits.h"
+#include "support/PrintQueue.h"
 
 #include <QPrinterInfo>
 
@@ -53,7 +54,7 @@ TEST(SystemPrinters, KeptPrinterComesBackAsNew)
     SetPrinterSystem(nullptr);
     IPrinterSystem &printers = PrinterSystem();
     if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("QapPdf")))
-        GTEST_SKIP() << "no QapPdf queue";
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no QapPdf queue (scripts/cups-setup makes it)");
 
     std::unique_ptr<QPrinter> printer = printers.TakePrinter();
     const QString queue = printer->printerName();

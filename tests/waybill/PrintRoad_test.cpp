@@ -74,11 +74,10 @@ protected:
     }
     QString HistoryText(int index = 0)
     {
-        TFireBirdQuery *q = NewFireBirdQuery();
+        TScopedQuery q;
         QString text;
-        if (OpenQuerySql(q, QStringLiteral("select PrintData from PP_PrintHistory order by ID")) && q->MoveTo(index))
+        if (OpenQuerySql(q.Query, QStringLiteral("select PrintData from PP_PrintHistory order by ID")) && q->MoveTo(index))
             text = q->FieldAsString(QStringLiteral("PrintData"));
-        ReleaseFireBirdQuery(q);
         return text;
     }
 

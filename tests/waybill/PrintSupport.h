@@ -93,11 +93,10 @@ inline QString Base64Jpeg(const QImage &image)
 // One value of a query; -1 when it fails.
 inline qint64 CountOf(const QString &sql)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     qint64 n = -1;
-    if (OpenQuerySql(query, sql) && query->RecordCount() > 0)
+    if (OpenQuerySql(query.Query, sql) && query->RecordCount() > 0)
         n = query->FieldValue(0).toLongLong();
-    ReleaseFireBirdQuery(query);
     return n;
 }
 
@@ -179,10 +178,10 @@ class PrintPage
 public:
     PrintPage()
     {
-        AppSettings = TProgramSettings();
+        ResetProgramSettings();
         AppSettings.LandscapePrint = false;
-        StoredTextMax = 100;
         RegisterPrintControls();
+        // The road only: the printers above are installed already.
         PrintRoad() = TPrintRoad();
         TPrintRoad &road = PrintRoad();
         road.ChoosePrinter = [this](const QStringList &, int &index) {
@@ -217,8 +216,8 @@ public:
         CurrentPage = nullptr;
         CachedImageHook = nullptr;
         Page.reset();
-        PrintRoad() = TPrintRoad();
-        AppSettings = TProgramSettings();
+        ResetPrintRoad();
+        ResetProgramSettings();
         StopLogThread();
     }
 

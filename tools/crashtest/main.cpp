@@ -75,16 +75,15 @@ private:
 
 bool OpenSample(TEditPanels &page)
 {
-    TFireBirdQuery *q = NewFireBirdQuery();
+    TScopedQuery q;
     QString pageText, headerText;
-    if (OpenQuerySql(q, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
+    if (OpenQuerySql(q.Query, QStringLiteral("select i.TITLE, i.RPDATA, c.CUSTOMDATA from PP_ITEMS i join PP_CUSTOMDATA c "
                                        "on c.INNERID = i.INNERID where i.ITEMTYPE = 1"))
         && q->RecordCount() > 0) {
         page.Title = q->FieldAsString(QStringLiteral("TITLE"));
         pageText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("RPDATA")));
         headerText = Base64DecodeTextSafe(q->FieldAsString(QStringLiteral("CUSTOMDATA")));
     }
-    ReleaseFireBirdQuery(q);
     if (pageText.isEmpty() || !LoadPageFromXml(&page, pageText))
         return false;
     const TTemplateHeader h = ReadTemplateHeader(headerText);

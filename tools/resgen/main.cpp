@@ -133,6 +133,23 @@ int main(int argc, char **argv)
         p.drawLine(QPointF(s / 2, s / 2), QPointF(s / 2, s * 0.24));
         p.drawLine(QPointF(s / 2, s / 2), QPointF(s * 0.7, s * 0.6));
     });
+    // Level pictures of the lookup trees: a pin, larger and darker for higher levels.
+    const char *const levelColours[] = {"#1565C0", "#2E7D32", "#EF6C00"};
+    for (int level = 0; level < 3; ++level)
+        ok &= Save(dir, QString("tree%1").arg(level), 16, [&, level](QPainter &p, qreal s) {
+            const qreal r = s * (0.42 - 0.06 * level);
+            const QPointF c(s / 2, s * 0.4);
+            QPainterPath pin;
+            pin.addEllipse(c, r, r);
+            pin.moveTo(c.x() - r * 0.7, c.y() + r * 0.6);
+            pin.lineTo(c.x(), s - 1);
+            pin.lineTo(c.x() + r * 0.7, c.y() + r * 0.6);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(levelColours[level]));
+            p.drawPath(pin.simplified());
+            p.setBrush(Qt::white);
+            p.drawEllipse(c, r * 0.4, r * 0.4);
+        });
     for (int id = 101; id <= 115; ++id)
         ok &= Save(dir, QString("glyph%1").arg(id), 16, [id](QPainter &p, qreal s) { Glyph(p, id, s); });
     return ok ? 0 : 1;

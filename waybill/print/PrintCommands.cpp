@@ -127,7 +127,7 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
     TPrintResult result = TPrintResult::Ok;
     xCount = std::max(1, xCount);
     // The records of the sheet's cells commit once the sheet was handed to the printer.
-    const bool unit = !FbTransaction.InTransaction() && FbTransaction.StartTransaction();
+    TScopedTransaction unit(TScopedTransaction::JoinCaller);
     for (int i = 0; i < cells; ++i) {
         TPrintRunOptions options;
         options.Printer = printer;
@@ -139,10 +139,10 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
             break;
     }
     const bool ended = painter.end() && printer->printerState() != QPrinter::Error;
-    if (unit) {
+    if (unit.Owned()) {
         if (!ended) {
-            FbTransaction.Rollback();
-        } else if (!FbTransaction.Commit()) {
+            unit.Rollback();
+        } else if (!unit.Commit()) {   // a failed cell too: the cells before it went out on the sheet
             ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
             return TPrintResult::Failed;
         }

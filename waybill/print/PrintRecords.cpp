@@ -47,11 +47,10 @@ TCacheMemory &LastCacheRead()
 // runs (a failed statement does not undo the others of the unit). False with the message.
 bool Execute(const QString &sql, const TSqlParams &params, QString &message)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
-    const bool ok = ExecQuerySql(query, sql, !FbTransaction.InTransaction(), params);
+    TScopedQuery query;
+    const bool ok = ExecQuerySql(query.Query, sql, !FbTransaction.InTransaction(), params);
     if (!ok)
         message = FbLastError.trimmed();
-    ReleaseFireBirdQuery(query);
     return ok;
 }
 
@@ -86,8 +85,8 @@ bool ExecuteKept(const QString &sql, const TSqlParams &params, QString &message)
 // procedure result, which a forward-only query would read again and again: this reads one row.
 qint64 InsertReturningId(const QString &sql, const TSqlParams &params, QString &message)
 {
-    const bool alone = !FbTransaction.InTransaction();
-    if (alone && !FbTransaction.StartTransaction()) {
+    TScopedTransaction unit(TScopedTransaction::JoinCaller);
+    if (!unit.Started()) {
         message = FbLastError.trimmed();
         return -1;
     }
@@ -103,18 +102,22 @@ qint64 InsertReturningId(const QString &sql, const TSqlParams &params, QString &
     } else {
         message = FbLastError.trimmed();
     }
-    if (alone) {
-        if (id >= 0 && !FbTransaction.Commit()) {
-            message = FbLastError.trimmed();
-            id = -1;
-        } else if (id < 0) {
-            FbTransaction.Rollback();
-        }
+    // Alone, the insert commits here, or rolls back when the scope is left; in the caller's unit
+    // the end is the caller's.
+    if (id >= 0 && !unit.Commit()) {
+        message = FbLastError.trimmed();
+        id = -1;
     }
     return id;
 }
 
 }   // namespace
+
+void ForgetPrintDataCacheMemory()
+{
+    KnownCacheKeys().clear();
+    LastCacheRead() = TCacheMemory();
+}
 
 QString CompressPrintRecord(const QByteArray &record, int level)
 {
@@ -212,16 +215,15 @@ bool PrintDataCacheExists(const QString &key)
     if (KnownCacheKeys().contains(KnownKey(key)))
         return true;
     bool found = false;
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     try {
-        found = OpenQuerySql(query, QStringLiteral("select md5 from PP_PrintDataChache where md5 = :md5"),
+        found = OpenQuerySql(query.Query, QStringLiteral("select md5 from PP_PrintDataChache where md5 = :md5"),
                              {{QStringLiteral("md5"), QVariant(key)}})
                 && query->RecordCount() > 0;
     } catch (...) {
         LogCurrentException(QStringLiteral("查询打印缓存"));
         found = false;
     }
-    ReleaseFireBirdQuery(query);
     if (found)
         KnownCacheKeys().insert(KnownKey(key));
     return found;
@@ -233,9 +235,9 @@ QString ReadPrintDataCache(const QString &key)
     if (!last.Key.isEmpty() && key == last.Key)
         return last.Text;
     QString text;
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     try {
-        if (OpenQuerySql(query, QStringLiteral("select ChacheData from PP_PrintDataChache where md5 = :md5"),
+        if (OpenQuerySql(query.Query, QStringLiteral("select ChacheData from PP_PrintDataChache where md5 = :md5"),
                          {{QStringLiteral("md5"), QVariant(key)}})) {
             if (query->RecordCount() > 0) {
                 const QVariant v = query->FieldValue(QStringLiteral("ChacheData"));
@@ -249,7 +251,6 @@ QString ReadPrintDataCache(const QString &key)
         LogCurrentException(QStringLiteral("读取打印缓存"));
         text.clear();
     }
-    ReleaseFireBirdQuery(query);
     return text;
 }
 

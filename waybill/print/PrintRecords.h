@@ -7,8 +7,6 @@
 // What a print leaves in the database: the waybill row with its history row, the address-book
 // rows and the page picture in the print-data cache. Every value goes in as a bound parameter.
 
-constexpr int DefaultUserId = -99;
-
 // One PP_EXT_LETTER row (iType 0 recipient book, 1 waybill, 2 sender book) and, for iType 1,
 // its PP_PrintHistory row holding the record (zlib, '_' Base64). Nothing when the
 // settings keep no print records. A failed insert is reported; the history row is written even
@@ -25,6 +23,8 @@ bool PrintDataCacheExists(const QString &key);
 QString ReadPrintDataCache(const QString &key);
 // Nothing for an empty text; a failed insert shows its box. False when nothing was stored.
 bool SavePrintDataCache(const QString &key, const QString &picture);
+// Forgets the keys known to be cached and the last key read.
+void ForgetPrintDataCacheMemory();
 
 // The zlib level of stored records: the lowest whose output stays within 10 % of level 9 on
 // the sample slip (6: 980 bytes against 922; 5 gives 1026); any level reads back the same.

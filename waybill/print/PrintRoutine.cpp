@@ -28,19 +28,30 @@
 
 
 
+namespace {
+
+// The digest of the picture text, kept while the picture stays the same: the image keeps its
+// cache key and the JPEG bytes their buffer until either is replaced.
+struct TKnownPictureKey
+{
+    const TQapPicture *Picture = nullptr;
+    qint64 ImageKey = 0;
+    const char *Bytes = nullptr;
+    qsizetype Size = 0;
+    QString Key;
+};
+
+TKnownPictureKey &KnownPictureKey()
+{
+    static TKnownPictureKey known;
+    return known;
+}
+
+}   // namespace
+
 QString PagePictureKey(const TEditPanels &page)
 {
-    // The digest of the picture text, kept while the picture stays the same: the image keeps its
-    // cache key and the JPEG bytes their buffer until either is replaced.
-    struct TKnown
-    {
-        const TQapPicture *Picture = nullptr;
-        qint64 ImageKey = 0;
-        const char *Bytes = nullptr;
-        qsizetype Size = 0;
-        QString Key;
-    };
-    static TKnown known;
+    TKnownPictureKey &known = KnownPictureKey();
     const TQapPicture *picture = page.Picture();
     if (!picture || picture->Empty())
         return Md5TextAnsi(page.GetImageData());
@@ -70,6 +81,14 @@ TPrintRoad &PrintRoad()
 {
     static TPrintRoad road;
     return road;
+}
+
+void ResetPrintRoad()
+{
+    PrintRoad() = TPrintRoad();
+    KnownPictureKey() = TKnownPictureKey();
+    ForgetPrintDataCacheMemory();
+    ResetPrinterSystem();
 }
 
 void TPrintRoad::AddMemo(const QString &line)

@@ -124,6 +124,9 @@ private:
 };
 
 TPrintRoad &PrintRoad();
+// A new road with no windows replaced, the page picture digest and the print-data cache memory
+// forgotten, the system's printers back in place (tests start from here).
+void ResetPrintRoad();
 
 // The values of a page the routine reads, with the paper feed defaulting to the real size.
 struct TPrintPageValues;

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -173,7 +174,7 @@ private:
     TPrintItemList Items;
     TColumnLists Columns;
     std::optional<TPrintJobRec> Drawn;
-    bool Unit = false;        // the records' unit of work is ours
+    std::optional<TScopedTransaction> Unit;   // the records' unit of work, when it is ours
     bool SavePoint = false;   // the records sit behind a savepoint in the caller's unit
     QList<std::function<void()>> PutBacks;
 };
@@ -425,7 +426,9 @@ void TPrintRun::WriteRecords()
         TScopedQuery query;
         SavePoint = ExecQuerySql(query.Query, QStringLiteral("SAVEPOINT QAP_PRINT"), false);
     } else {
-        Unit = FbTransaction.StartTransaction();
+        Unit.emplace();
+        if (!Unit->Owned())
+            Unit.reset();
     }
     const QString key = PagePictureKey(*Page);
     RunLogged(QStringLiteral("打印底图缓存"), [&] {
@@ -495,16 +498,17 @@ bool TPrintRun::CommitRecords()
     // The caller's unit commits when its sheet was handed over.
     if (!Unit)
         return true;
-    Unit = false;
     // The transaction is kept for the next print, whose inserts stay prepared.
-    return FbTransaction.CommitRetaining();
+    const bool committed = Unit->CommitRetaining();
+    Unit.reset();
+    return committed;
 }
 
 void TPrintRun::UndoRecords()
 {
-    if (Unit && FbTransaction.InTransaction())
-        FbTransaction.Rollback();
-    Unit = false;
+    if (Unit)
+        Unit->Rollback();
+    Unit.reset();
     if (SavePoint && FbTransaction.InTransaction()) {
         TScopedQuery query;
         if (!ExecQuerySql(query.Query, QStringLiteral("ROLLBACK TO SAVEPOINT QAP_PRINT"), false))

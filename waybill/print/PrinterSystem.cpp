@@ -76,6 +76,12 @@ public:
         }
     }
     void DropKept() { m_kept.reset(); }
+    void Reset()
+    {
+        m_kept.reset();
+        m_keptName.clear();
+        m_read.invalidate();
+    }
 
 private:
     void refresh()
@@ -134,6 +140,12 @@ IPrinterSystem *SetPrinterSystem(IPrinterSystem *system)
     IPrinterSystem *previous = Installed();
     Installed() = system;
     return previous;
+}
+
+void ResetPrinterSystem()
+{
+    Installed() = nullptr;
+    CupsPrinters().Reset();
 }
 
 QString DefaultOrFirstPrinter(IPrinterSystem &system)

@@ -30,6 +30,9 @@ public:
 IPrinterSystem &PrinterSystem();
 // Installs a printer system (nullptr goes back to the system's); returns the one it replaces.
 IPrinterSystem *SetPrinterSystem(IPrinterSystem *system);
+// The system's printers back in place, their kept printer dropped and their list read anew
+// (tests start from here).
+void ResetPrinterSystem();
 
 // The default printer name, else the first printer, else empty.
 QString DefaultOrFirstPrinter(IPrinterSystem &system);

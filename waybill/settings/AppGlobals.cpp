@@ -15,19 +15,25 @@ bool QuickFontMode = false;
 
 namespace {
 
+bool openInBrowser(const QString &url)
+{
+    return QDesktopServices::openUrl(QUrl::fromUserInput(url));
+}
+
+bool startDetached(const QString &program, const QStringList &args)
+{
+    return QProcess::startDetached(program, args);
+}
+
 TUrlOpener &urlOpener()
 {
-    static TUrlOpener opener = [](const QString &url) {
-        return QDesktopServices::openUrl(QUrl::fromUserInput(url));
-    };
+    static TUrlOpener opener = openInBrowser;
     return opener;
 }
 
 TProgramStarter &programStarter()
 {
-    static TProgramStarter starter = [](const QString &program, const QStringList &args) {
-        return QProcess::startDetached(program, args);
-    };
+    static TProgramStarter starter = startDetached;
     return starter;
 }
 
@@ -75,4 +81,14 @@ bool StartProgram(const QString &program, const QStringList &args)
     if (!programStarter())
         return false;
     return programStarter()(program, args);
+}
+
+void ResetProgramValues()
+{
+    RunCounter = 0;
+    PrintHistoryCount = 0;
+    CurrentUserIsAdmin = false;
+    AppClosing = false;
+    urlOpener() = openInBrowser;
+    programStarter() = startDetached;
 }

@@ -49,6 +49,10 @@ TProgramStarter SetProgramStarter(TProgramStarter starter);
 bool OpenUrl(const QString &url);
 bool StartProgram(const QString &program, const QStringList &args = {});
 
+// The values above back to their start, the real opener and starter in place (tests start
+// from here).
+void ResetProgramValues();
+
 // Ends the start or the run of the program with an exit code; the program block catches it.
 class EProgramExit
 {

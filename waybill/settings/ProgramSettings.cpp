@@ -15,6 +15,13 @@
 TProgramSettings AppSettings;
 int StoredTextMax = 100;
 
+void ResetProgramSettings()
+{
+    AppSettings = TProgramSettings();
+    StoredTextMax = 100;
+    ResetControlSettings();
+}
+
 namespace {
 
 // A row read with its own query on FbQuery2: on when it exists with value 1.

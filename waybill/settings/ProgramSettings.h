@@ -32,6 +32,10 @@ extern TProgramSettings AppSettings;
 // Longest text stored per waybill field (setting 8; raised above 100, never lowered).
 extern int StoredTextMax;
 
+// Both, and the settings the print controls read, back to their values before the settings are
+// read (tests start from here).
+void ResetProgramSettings();
+
 // Setting numbers.
 enum ConfigId {
     CfgGlobalOffsetOn = 1, CfgGlobalOffsetX = 2, CfgGlobalOffsetY = 3, CfgTimedPrint = 4,

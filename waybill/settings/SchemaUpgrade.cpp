@@ -18,10 +18,8 @@ namespace {
 // True when the query returns a row.
 bool Exists(const QString &sql, const TSqlParams &params)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
-    const bool found = OpenQuerySql(query, sql, params) && query->RecordCount() > 0;
-    ReleaseFireBirdQuery(query);
-    return found;
+    TScopedQuery query;
+    return OpenQuerySql(query.Query, sql, params) && query->RecordCount() > 0;
 }
 
 QString Upper(const QString &name)
@@ -66,12 +64,11 @@ const QList<int> &TSchemaUpgrade::StepFlags()
 
 bool TSchemaUpgrade::StepDone(int flag)
 {
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     bool done = false;
-    if (OpenQuerySql(query, QStringLiteral("select * from PP_CONFIG where configid = :ID"), {{"ID", flag}})
+    if (OpenQuerySql(query.Query, QStringLiteral("select * from PP_CONFIG where configid = :ID"), {{"ID", flag}})
         && query->RecordCount() > 0)
         done = query->FieldAsInteger(QStringLiteral("CONFIG_IVALUE")) == 1;
-    ReleaseFireBirdQuery(query);
     return done;
 }
 
@@ -101,6 +98,8 @@ void TSchemaUpgrade::RunPendingSteps()
     EnsureGoodsTriggers();
     if (!EnsureLetterKeyIndex())
         LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
+    if (!EnsureRecordIndexes())
+        LogError(QStringLiteral("记录窗口的索引未全部建立"));
 }
 
 bool TSchemaUpgrade::EnsureLetterKeyIndex()
@@ -109,6 +108,30 @@ bool TSchemaUpgrade::EnsureLetterKeyIndex()
     if (!IndexExists(QStringLiteral("IX_PP_EXT_LETTER_KEY")))
         Execute(QStringLiteral("CREATE INDEX IX_PP_EXT_LETTER_KEY ON PP_EXT_LETTER (ITYPE, VALUE_29);"));
     return IndexExists(QStringLiteral("IX_PP_EXT_LETTER_KEY"));
+}
+
+bool TSchemaUpgrade::EnsureRecordIndexes()
+{
+    static const struct
+    {
+        const char *Name;
+        const char *Table;
+        const char *Statement;
+    } indexes[] = {
+        {"IX_PP_PRINTHISTORY_CDATE", "PP_PRINTHISTORY",
+         "CREATE DESCENDING INDEX IX_PP_PRINTHISTORY_CDATE ON PP_PRINTHISTORY (CREATEDATE);"},
+        {"IX_PP_EXT_LETTER_CDATE", "PP_EXT_LETTER",
+         "CREATE DESCENDING INDEX IX_PP_EXT_LETTER_CDATE ON PP_EXT_LETTER (CREATEDATETIME);"},
+        {"IX_PP_EXT_LETTER_IDDESC", "PP_EXT_LETTER", "CREATE DESCENDING INDEX IX_PP_EXT_LETTER_IDDESC ON PP_EXT_LETTER (ID);"},
+    };
+    bool all = true;
+    for (const auto &index : indexes) {
+        const QString name = QString::fromLatin1(index.Name);
+        if (!IndexExists(name) && TableExists(QString::fromLatin1(index.Table)))
+            Execute(QString::fromLatin1(index.Statement));
+        all = all && IndexExists(name);
+    }
+    return all;
 }
 
 QStringList TSchemaUpgrade::LetterUpdateStatements()
@@ -206,12 +229,11 @@ qint64 TSchemaUpgrade::SequenceValue(const QString &name)
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!identifier.match(name).hasMatch() || !SequenceExists(name))
         return -1;
-    TFireBirdQuery *query = NewFireBirdQuery();
+    TScopedQuery query;
     qint64 value = -1;
-    if (OpenQuerySql(query, QStringLiteral("select GEN_ID(%1, 0) as V from RDB$DATABASE").arg(name))
+    if (OpenQuerySql(query.Query, QStringLiteral("select GEN_ID(%1, 0) as V from RDB$DATABASE").arg(name))
         && query->RecordCount() > 0)
         value = query->FieldAsInt64(QStringLiteral("V"));
-    ReleaseFireBirdQuery(query);
     return value;
 }
 
@@ -313,7 +335,9 @@ bool TSchemaUpgrade::Step31()
     }
     if (updates.isEmpty())
         return true;
-    if (!FbTransaction.StartTransaction()) {
+    // All the codes or none.
+    TScopedTransaction unit(TScopedTransaction::JoinCaller);
+    if (!unit.Started()) {
         LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
         return false;
     }
@@ -321,11 +345,10 @@ bool TSchemaUpgrade::Step31()
     for (const auto &u : updates)
         if (!ExecQuerySql(query.Query, QStringLiteral("update %1 set SHORTPINYIN = :S where ID = :I").arg(u.first), false,
                           {{QStringLiteral("S"), u.second.second}, {QStringLiteral("I"), u.second.first}})) {
-            FbTransaction.Rollback();
             LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
             return false;
         }
-    if (!FbTransaction.Commit()) {
+    if (!unit.Commit()) {
         LogError(QStringLiteral("简写名称写入失败: ") + FbLastError);
         return false;
     }

@@ -31,6 +31,9 @@ public:
     static void RunPendingSteps();
     // The index of the new-address lookup (kind, address digest); true when it exists.
     static bool EnsureLetterKeyIndex();
+    // The indexes the record windows list by (newest first) on large tables; creates the
+    // missing ones. True when all exist afterwards.
+    static bool EnsureRecordIndexes();
 
     // The goods triggers (a stock-in row makes its goods row; a goods row without SID takes
     // its ID): made when missing, checked at every start. True when both exist afterwards.

@@ -27,6 +27,12 @@
 QString CurrentPageXml;
 QString CurrentHeaderXml;
 
+void ResetOpenTemplateTexts()
+{
+    CurrentPageXml.clear();
+    CurrentHeaderXml.clear();
+}
+
 QString CleanIniKey(const QString &id)
 {
     QString out;
@@ -200,15 +206,14 @@ namespace {
 // The DictData of one PP_DictDetail row; none when there is none.
 std::optional<QString> dictData(const QString &sql, const TSqlParams &params, QString *title = nullptr)
 {
-    TFireBirdQuery *q = NewFireBirdQuery();
+    TScopedQuery q;
     std::optional<QString> out;
-    if (OpenQuerySql(q, sql, params) && q->RecordCount() > 0) {
+    if (OpenQuerySql(q.Query, sql, params) && q->RecordCount() > 0) {
         q->First();
         out = q->FieldAsString(QStringLiteral("DictData"));
         if (title)
             *title = q->FieldAsString(QStringLiteral("Title")).trimmed();
     }
-    ReleaseFireBirdQuery(q);
     return out;
 }
 

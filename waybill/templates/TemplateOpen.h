@@ -22,6 +22,8 @@ class TPCostomEdit;
 // The decoded page and header texts of the template open on the run panel.
 extern QString CurrentPageXml;
 extern QString CurrentHeaderXml;
+// Empties both texts, as when no template is open (tests start from here).
+void ResetOpenTemplateTexts();
 
 // A Config.ini key made from a template's id: trimmed, without the characters that end a key
 // or open a section (= [ ] ; and line breaks).

@@ -10,47 +10,24 @@
 
 namespace {
 
-struct TQueryHolder
-{
-    TFireBirdQuery *Query = NewFireBirdQuery();
-    ~TQueryHolder() { ReleaseFireBirdQuery(Query); }
-};
-
-// Runs the statements in one transaction; false (error set) and rolled back on a failure.
+// Runs the statements in one transaction; false (error set) and rolled back on a failure. A unit
+// of our own is never swallowed by somebody else's: inside one it is refused.
 bool runInTransaction(const QList<QPair<QString, TSqlParams>> &statements, QString *error)
 {
-    if (FbTransaction.InTransaction()) {
-        // A unit of our own must not be swallowed by somebody else's.
-        if (error)
-            *error = QStringLiteral("another transaction is running");
-        return false;
-    }
-    if (!FbTransaction.StartTransaction()) {
-        if (error)
-            *error = FbLastError.trimmed();
-        return false;
-    }
-    TQueryHolder q;
-    for (const auto &st : statements) {
-        if (!ExecQuerySql(q.Query, st.first, false, st.second)) {
-            const QString message = FbLastError.trimmed();
-            FbTransaction.Rollback();
-            if (error)
-                *error = message;
-            return false;
-        }
-    }
-    if (!FbTransaction.Commit()) {
-        if (error)
-            *error = FbLastError.trimmed();
-        return false;
-    }
-    return true;
+    TScopedTransaction unit;
+    bool ok = unit.Started();
+    TScopedQuery q;
+    for (qsizetype i = 0; ok && i < statements.size(); ++i)
+        ok = ExecQuerySql(q.Query, statements[i].first, false, statements[i].second);
+    ok = ok && unit.Commit();
+    if (!ok && error)
+        *error = FbLastError.trimmed();
+    return ok;
 }
 
 std::optional<QString> readText(const QString &sql, const QString &innerId, const QString &field)
 {
-    TQueryHolder q;
+    TScopedQuery q;
     if (!OpenQuerySql(q.Query, sql, {{QStringLiteral("id"), innerId.trimmed()}}) || q.Query->RecordCount() == 0)
         return std::nullopt;
     q.Query->First();
@@ -65,13 +42,13 @@ std::optional<QString> readText(const QString &sql, const QString &innerId, cons
 QList<TCategoryRow> ReadCategoryList(bool *ok)
 {
     QList<TCategoryRow> out;
-    TQueryHolder q;
+    TScopedQuery q;
     const bool opened = OpenQuerySql(
         q.Query, QStringLiteral("select ID, InnerID, ParaID, Title from PP_List where AppId = :app order by ID"),
         {{QStringLiteral("app"), AppId}});
     if (ok)
         *ok = opened;
-    for (q.Query->First(); opened && !q.Query->Eof(); q.Query->Next())
+    for (opened ? q.Query->First() : void(); opened && !q.Query->Eof(); q.Query->Next())
         out.append({q.Query->FieldAsInt64(QStringLiteral("ID")), q.Query->FieldAsString(QStringLiteral("InnerID")),
                     q.Query->FieldAsString(QStringLiteral("ParaID")),
                     q.Query->FieldAsString(QStringLiteral("Title")).trimmed()});
@@ -81,14 +58,14 @@ QList<TCategoryRow> ReadCategoryList(bool *ok)
 QList<TTemplateRow> ReadTemplateList(bool *ok)
 {
     QList<TTemplateRow> out;
-    TQueryHolder q;
+    TScopedQuery q;
     const bool opened = OpenQuerySql(
         q.Query,
         QStringLiteral("select ID, Md5, InnerID, ParaID, Title, ItemType from PP_Items where APPID = :app order by ID desc"),
         {{QStringLiteral("app"), AppId}});
     if (ok)
         *ok = opened;
-    for (q.Query->First(); opened && !q.Query->Eof(); q.Query->Next())
+    for (opened ? q.Query->First() : void(); opened && !q.Query->Eof(); q.Query->Next())
         out.append({q.Query->FieldAsInt64(QStringLiteral("ID")), q.Query->FieldAsString(QStringLiteral("Md5")),
                     q.Query->FieldAsString(QStringLiteral("InnerID")), q.Query->FieldAsString(QStringLiteral("ParaID")),
                     q.Query->FieldAsString(QStringLiteral("Title")).trimmed(),
@@ -99,14 +76,14 @@ QList<TTemplateRow> ReadTemplateList(bool *ok)
 QList<TCategoryRow> ReadTopCategories(bool *ok)
 {
     QList<TCategoryRow> out;
-    TQueryHolder q;
+    TScopedQuery q;
     const bool opened = OpenQuerySql(
         q.Query,
         QStringLiteral("select ID, InnerID, ParaID, Title from PP_List where ParaID = :root and AppId = :app"),
         {{QStringLiteral("root"), RootParaId}, {QStringLiteral("app"), AppId}});
     if (ok)
         *ok = opened;
-    for (q.Query->First(); opened && !q.Query->Eof(); q.Query->Next())
+    for (opened ? q.Query->First() : void(); opened && !q.Query->Eof(); q.Query->Next())
         out.append({q.Query->FieldAsInt64(QStringLiteral("ID")), q.Query->FieldAsString(QStringLiteral("InnerID")),
                     q.Query->FieldAsString(QStringLiteral("ParaID")),
                     q.Query->FieldAsString(QStringLiteral("Title")).trimmed()});
@@ -127,7 +104,7 @@ std::optional<QString> ReadStoredHeader(const QString &innerId)
 
 std::optional<TTemplateInfo> ReadTemplateInfo(const QString &innerId)
 {
-    TQueryHolder q;
+    TScopedQuery q;
     if (!OpenQuerySql(q.Query,
                       QStringLiteral("select i.Title, i.ParaID, (select first 1 l.Title from PP_List l where "
                                      "Trim(l.InnerID) = Trim(i.ParaID) and l.AppId = :app) as CatTitle "
@@ -153,7 +130,7 @@ bool SaveTemplateData(const QString &storedText, const QString &innerId)
         AppMessageBox(nullptr, TemplateTooLargeMessage(storedText.size()), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
         return false;
     }
-    TQueryHolder q;
+    TScopedQuery q;
     const bool ok = ExecQuerySql(q.Query,
                                  QStringLiteral("update PP_Items set Md5 = :md5, RPData = :Blob, ModiftyDate = "
                                                 "CURRENT_TIMESTAMP, ItemType = 1 where Trim(InnerID) = :id"),
@@ -209,7 +186,7 @@ bool InsertNewTemplate(const QString &innerId, const QString &paraId, const QStr
 
 bool InsertCategory(const QString &innerId, const QString &paraId, const QString &title, QString *error)
 {
-    TQueryHolder q;
+    TScopedQuery q;
     const bool ok = ExecQuerySql(q.Query,
                                  QStringLiteral("insert into PP_List (Id, InnerID, ParaID, Title, Appid) values "
                                                 "(GEN_ID(GEN_PP_List_ID, 1), :id, :para, :title, :app)"),
@@ -237,7 +214,7 @@ bool RenameTemplate(const QString &innerId, const QString &title)
 
 bool CategoryHasTemplates(const QString &innerId)
 {
-    TQueryHolder q;
+    TScopedQuery q;
     if (!OpenQuerySql(q.Query, QStringLiteral("select first 1 ID from PP_Items where Trim(ParaID) = :id"),
                       {{QStringLiteral("id"), innerId.trimmed()}}))
         return true;   // unknown counts as not empty: nothing is deleted on a guess
@@ -263,7 +240,7 @@ bool DeleteTemplate(const QString &innerId)
 QStringList InstalledTemplateTitles()
 {
     QStringList out;
-    TQueryHolder q;
+    TScopedQuery q;
     if (!OpenQuerySql(q.Query, QStringLiteral("select TITLE from PP_ITEMS where APPID = :app"),
                       {{QStringLiteral("app"), AppId}}))
         return out;
@@ -305,7 +282,7 @@ bool InsertImportedTemplate(const TImportedTemplate &t, QString *error)
 
 qint64 ReadRowId(bool category, const QString &innerId)
 {
-    TQueryHolder q;
+    TScopedQuery q;
     const QString sql = category ? QStringLiteral("select ID from PP_List where Trim(InnerID) = :id")
                                  : QStringLiteral("select ID from PP_Items where Trim(InnerID) = :id");
     if (!OpenQuerySql(q.Query, sql, {{QStringLiteral("id"), innerId.trimmed()}}) || q.Query->RecordCount() == 0)

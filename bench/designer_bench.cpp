@@ -1,0 +1,189 @@
+// The designer round trip on a page of 60 controls (text edits, zip code cells and date
+// controls over the sample waybill's background): the designer window made, the page built on
+// its design surface, both texts written and stored. Measured twice: the designer alone (save
+// handlers that keep the texts), and through the main window's hand-off with the template store
+// (the time to the stored save; with_reopen_ms adds the template opened again on the run panel).
+#include "mainwindow/handoff/DesignerHandOff.h"
+#include "mainwindow/templates/TemplateManager.h"
+#include "waybill/settings/AppGlobals.h"
+
+#include "common/base/AppFolder.h"
+#include "common/base/Base64.h"
+#include "common/base/Log.h"
+#include "common/db/FbHelpers.h"
+#include "common/ui/ScriptedMessageService.h"
+#include "designer/window/FrmDesign.h"
+#include "printmodel/controls/RegisterControls.h"
+#include "printmodel/model/ControlClasses.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/page/PageXml.h"
+#include "printmodel/page/TemplatePicture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kSourceDir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
+const QString kCategory = QStringLiteral("5A3C0E7B9D1F4A6C8E2B7D5F1A3C9E00");
+const QString kId = QStringLiteral("BENCH000000000000000000000000001");
+
+QString SixtyControlPage()
+{
+    QScrollArea box;
+    TEditPanels page(0, &box);
+    page.Title = QStringLiteral("Bench");
+    QFile picture(kSourceDir + QStringLiteral("/db/sample-waybill.jpg"));
+    picture.open(QIODevice::ReadOnly);
+    const QByteArray jpeg = picture.readAll();
+    page.SetImageData(BufferToBase64(jpeg.constData(), jpeg.size()));
+    for (int i = 0; i < 60; ++i) {
+        const char *cls = i % 10 == 8 ? "TQAPZipCodeEdit" : i % 10 == 9 ? "TQAPDateEdit" : "TQAPEdit";
+        QWidget *c = PrintControlFactory(QString::fromLatin1(cls), page.DesignPanel());
+        c->setGeometry(10 + (i % 4) * 210, 10 + (i / 4) * 30, 180, 26);
+        if (QObject *d = DesignOf(c)->GetDesignObject())
+            d->setProperty("DbStoreFlag", i % 10 < 8 ? (i % 36) + 1 : -1);
+    }
+    return SavePageToXml(&page);
+}
+
+void BM_DesignerLoadAndSave(benchmark::State &state)
+{
+    TScriptedMessageService boxes;
+    RegisterPrintControls();
+    const QString page = SixtyControlPage();
+    QString savedPage, savedHeader;
+    for (auto _ : state) {
+        DesignerOpen = true;
+        {
+            TFrmDesign d;
+            d.XEdit1->setText(QStringLiteral("231"));
+            d.XEdit2->setText(QStringLiteral("127"));
+            d.PageSaveHandler = [&](const QString &xml, const QString &, bool) {
+                savedPage = xml;
+                return true;
+            };
+            d.HeaderSaveHandler = [&](const QString &xml, const QString &, bool) {
+                savedHeader = xml;
+                return true;
+            };
+            if (!d.LoadDesignSurface(page) || DesignerControlList().Count() != 60)
+                state.SkipWithError("the page did not load whole");
+            d.MarkLoaded();
+            d.SaveTemplate();
+        }
+        DesignerControlList().Clear();
+        DesignerOpen = false;
+    }
+    if (savedPage.count(QStringLiteral("TYPE=\"CLASS\"")) != 61)
+        state.SkipWithError("the saved page is not whole");
+    StopLogThread();
+}
+BENCHMARK(BM_DesignerLoadAndSave)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+struct TBenchDb
+{
+    QTemporaryDir Dir;
+    TBenchDb()
+    {
+        QDir().mkpath(Dir.filePath(QStringLiteral("db")));
+        QProcess make;
+        make.setProcessChannelMode(QProcess::ForwardedChannels);
+        make.start(kSourceDir + QStringLiteral("/db/make-database"), {Dir.filePath(QStringLiteral("db/QAP_DATA3.FDB"))});
+        make.waitForFinished(300000);
+        SetAppDir(Dir.path());
+        Made = QFile::exists(Dir.filePath(QStringLiteral("db/QAP_DATA3.FDB")));
+        if (Made)
+            OpenFireBirdDb(QStringLiteral("db\\QAP_DATA3.FDB"));
+    }
+    bool Made = false;
+    ~TBenchDb()
+    {
+        if (Made)
+            CloseFireBirdDb();
+        SetAppDir(QString());
+    }
+};
+
+void BM_HandOffOpenSaveReopen(benchmark::State &state)
+{
+    TBenchDb db;
+    if (!db.Made) {
+        state.SkipWithError("db/make-database made no database (run the benchmark from the build folder)");
+        return;
+    }
+    TScriptedMessageService boxes;
+    RegisterPrintControls();
+    if (!InsertNewTemplate(kId, kCategory, QStringLiteral("Bench"), Base64EncodeTextSafe(SixtyControlPage()),
+                           Base64EncodeTextSafe(NewTemplateHeaderXml(231, 127)), nullptr)) {
+        state.SkipWithError("cannot insert the template");
+        return;
+    }
+    QTreeWidget tree;
+    QListWidget recent;
+    QScrollArea box;
+    box.resize(900, 600);
+    TTemplateWidgets w{&tree, &recent, &box};
+    {
+        TTemplateManager manager(w);
+        manager.LoadTemplateTree();
+        for (TRPNode *n : manager.AllNodes())
+            if (n->Rec.InnerID.trimmed() == kId)
+                manager.SelectAndOpen(n);
+        QElapsedTimer clock;
+        qint64 saved = 0;
+        double toDesigner = 0, storing = 0;
+        ShowDesignerHook = [&](TFrmDesign &d) {
+            const qint64 shown = clock.nsecsElapsed();
+            toDesigner += shown / 1e6;
+            if (DesignerControlList().Count() != 60)
+                state.SkipWithError("the designer did not get the page whole");
+            if (!d.SaveTemplate())
+                state.SkipWithError("the store refused the save");
+            saved = clock.nsecsElapsed();
+            storing += (saved - shown) / 1e6;
+        };
+        double withReopen = 0;
+        for (auto _ : state) {
+            clock.start();
+            OpenTemplateDesigner(manager, nullptr);
+            QCoreApplication::processEvents();
+            withReopen += clock.nsecsElapsed() / 1e6;
+            // The round trip: the store read, the designer filled, both texts stored.
+            state.SetIterationTime(saved / 1e9);
+            if (RunControlList().Count() != 60)
+                state.SkipWithError("the template did not come back whole");
+        }
+        const double n = double(state.iterations());
+        state.counters["open_ms"] = toDesigner / n;      // store read, designer made and filled
+        state.counters["save_ms"] = storing / n;         // both texts written and stored
+        state.counters["with_reopen_ms"] = withReopen / n;
+        ShowDesignerHook = nullptr;
+    }
+    StopLogThread();
+}
+BENCHMARK(BM_HandOffOpenSaveReopen)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}   // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CurrentUserIsAdmin = true;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "designer/window/DesignFormat.h"
+
+#include "printmodel/job/PrintRenderer.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QPainter>
+
+TColor SwatchPaintColor(TColor color)
+{
+    return color == 0xFF00FF ? 0xFF00FE : color;
+}
+
+QImage PaintSwatch(const QImage &templ, TColor color)
+{
+    QImage swatch(16, 16, QImage::Format_ARGB32);
+    swatch.fill(Qt::transparent);
+    QPainter p(&swatch);
+    if (!templ.isNull())
+        p.drawImage(QRect(0, 0, 16, 16), templ);
+    p.fillRect(QRect(0, 12, 16, 4), ColorFromTColor(SwatchPaintColor(color)));
+    return swatch;
+}
+
+const QStringList &WindowsFontNames()
+{
+    static const QStringList names = {
+        QStringLiteral("MS Sans Serif"), QStringLiteral("MS Shell Dlg"), QStringLiteral("MS Shell Dlg 2"),
+        QStringLiteral("宋体"),          QStringLiteral("SimSun"),       QStringLiteral("新宋体"),
+        QStringLiteral("NSimSun"),       QStringLiteral("黑体"),         QStringLiteral("SimHei"),
+        QStringLiteral("微软雅黑"),      QStringLiteral("Microsoft YaHei"), QStringLiteral("楷体_GB2312"),
+        QStringLiteral("仿宋_GB2312"),   QStringLiteral("Tahoma"),       QStringLiteral("Verdana")};
+    return names;
+}
+
+void InstallWindowsFontSubstitutes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QStringList installed = QFontDatabase::families();
+    QStringList cjk;
+    for (const char *family : {"WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Noto Sans CJK SC", "Noto Sans SC"})
+        if (installed.contains(QString::fromLatin1(family)))
+            cjk << QString::fromLatin1(family);
+    if (cjk.isEmpty())
+        return;
+    for (const QString &name : WindowsFontNames())
+        if (!installed.contains(name, Qt::CaseInsensitive))
+            QFont::insertSubstitutions(name, cjk);
+}

@@ -1,0 +1,48 @@
+// Config.ini as another program or an editor left it: every section and key read the ways the
+// program reads them, one value written back and the file read again.
+#include "common/base/IniFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+QTemporaryDir *folder = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    folder = new QTemporaryDir;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString path = folder->filePath(QStringLiteral("Config.ini"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        file.write(reinterpret_cast<const char *>(data), qsizetype(size));
+    }
+    TIniFile ini(path);
+    const QStringList sections = ini.ReadSections();
+    for (const QString &section : sections) {
+        for (const QString &key : ini.ReadSection(section)) {
+            (void)ini.ReadString(section, key, QString());
+            (void)ini.ReadInteger(section, key, 0);
+            (void)ini.ReadInt64(section, key, 0);
+            (void)ini.ReadBool(section, key, false);
+            (void)ini.ReadFloat(section, key, 0.0);
+        }
+    }
+    const QString section = sections.isEmpty() ? QStringLiteral("update") : sections.first();
+    ini.WriteString(section, QStringLiteral("uid"), QStringLiteral("2024-02-29"));
+    ini.Reload();
+    if (ini.ReadString(section, QStringLiteral("uid"), QString()) != QStringLiteral("2024-02-29"))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,349 @@
+#include "LetterRecords.h"
+
+#include "records/base/RecordSql.h"
+#include "records/dialogs/AutoDelFrm.h"
+#include "records/dialogs/AutoEditSNFrm.h"
+
+#include "waybill/templates/WaybillFields.h"
+
+#include "common/base/AppConstants.h"
+#include "common/base/Log.h"
+#include "common/db/FbHelpers.h"
+#include "common/ui/MessageService.h"
+
+namespace {
+QString ShownError()
+{
+    return FbLastError.trimmed();
+}
+} // namespace
+
+TLetterCatalogueLists LetterCatalogueLists()
+{
+    TLetterCatalogueLists lists;
+    for (const TLetterField &field : LetterFieldCatalogue()) {
+        lists.Columns << QString::number(StoreCodeToColumn(field.Code));
+        lists.Captions << field.Caption;
+    }
+    return lists;
+}
+
+QString BuildRecordViewSql(bool ordered)
+{
+    QStringList columns{QStringLiteral("c.username"), QStringLiteral("a.ID"), QStringLiteral("a.Title"),
+                        QStringLiteral("a.VALUE_30"), QStringLiteral("a.VALUE_31"),
+                        QStringLiteral("a.CREATEDATETIME"), QStringLiteral("a.INNERID"), QStringLiteral("a.APPID"),
+                        QStringLiteral("a.OPCODE"), QStringLiteral("a.PRINTID"), QStringLiteral("a.EXTID"),
+                        QStringLiteral("a.ITYPE")};
+    for (int n = 0; n <= 29; ++n)
+        columns << QStringLiteral("a.VALUE_%1").arg(n);
+    for (int n = 32; n <= 35; ++n)
+        columns << QStringLiteral("a.VALUE_%1").arg(n);
+    columns << QStringLiteral("a.MEMO") << QStringLiteral("a.STATUS");
+    for (int n = 36; n <= 129; ++n)
+        columns << QStringLiteral("a.VALUE_%1").arg(n);
+    return QStringLiteral("select ") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(" from PP_EXT_LETTER a left join PP_USER c on a.opcode = c.USERID"
+                         " where a.itype = 1 and a.appid = %1")
+              .arg(AppId)
+        + (ordered ? QStringLiteral(" order by a.id descending") : QString());
+}
+
+QString FirstRecordsSql()
+{
+    return QStringLiteral("select first %1 b.* from (").arg(FirstRecordsCount) + BuildRecordViewSql()
+        + QStringLiteral(") b");
+}
+
+TLetterSearchError BuildLetterSearch(const TLetterSearch &s, TLetterSearchSql &out)
+{
+    if (!s.Basic && !s.ByDate && !s.ById)
+        return TLetterSearchError::NoItem;
+    out = {};
+    out.Sql = QStringLiteral("select * from (") + BuildRecordViewSql(false)
+        + QStringLiteral(") c where appid = %1").arg(AppId);
+    if (s.Basic) {
+        const auto &catalogue = LetterFieldCatalogue();
+        if (s.FieldIndex < 0 || s.FieldIndex >= catalogue.size())
+            return TLetterSearchError::NoField;
+        const int n = StoreCodeToColumn(catalogue[s.FieldIndex].Code);
+        if (s.Fuzzy) {
+            out.Sql += QStringLiteral("\n and Value_%1 like :Value escape '\\' ").arg(n);
+            out.Params.append({QStringLiteral("Value"), LikeContainsPattern(s.Text)});
+        } else {
+            out.Sql += QStringLiteral("\n and Value_%1 = :Value ").arg(n);
+            out.Params.append({QStringLiteral("Value"), s.Text});
+        }
+    }
+    if (s.ByDate) {
+        out.Sql += QStringLiteral("\n  and  CreateDateTime >= :DateFrom and CreateDateTime < :DateTo ");
+        out.Params.append({QStringLiteral("DateFrom"), DayStart(s.From)});
+        out.Params.append({QStringLiteral("DateTo"), DayAfter(s.To)});
+    }
+    if (s.ById) {
+        out.Sql += QStringLiteral("\n and ID >= :IdFrom and  ID <= :IdTo ");
+        out.Params.append({QStringLiteral("IdFrom"), s.IdFrom});
+        out.Params.append({QStringLiteral("IdTo"), s.IdTo});
+    }
+    out.Sql += QStringLiteral("\n order by c.CreateDateTime, c.id descending");
+    return TLetterSearchError::None;
+}
+
+QPair<QDate, QDate> MonthRange(const QDate &day)
+{
+    const QDate first(day.year(), day.month(), 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
+QPair<QDate, QDate> PreviousMonthRange(const QDate &day)
+{
+    return MonthRange(day.addMonths(-1));
+}
+
+QString BatchNumberInfo(const TRecordTableModel &model, int row)
+{
+    return QStringLiteral("寄件人: ") + model.Value(row, QStringLiteral("VALUE_16")).toString()
+        + QStringLiteral("\r\n\r\n收件人: ") + model.Value(row, QStringLiteral("VALUE_2")).toString()
+        + QStringLiteral("  ") + model.Value(row, QStringLiteral("VALUE_4")).toString();
+}
+
+TLetterRecordBrowser::TLetterRecordBrowser() : FCatalogue(LetterCatalogueLists())
+{
+    FModel.Reset({});
+    AskNumber = [](int expected, const QString &info, QString &number) {
+        TLetter_AutoEditSN_Frm dialog;
+        dialog.ExpectedLength = expected;
+        dialog.SetInfoText(info);
+        dialog.exec();
+        number = dialog.Number();
+        return dialog.Confirmed;
+    };
+    AskRange = [](bool &all, qint64 &from, qint64 &to) {
+        TAutoDel_Frm dialog;
+        dialog.exec();
+        all = dialog.AllChecked();
+        from = dialog.FromId();
+        to = dialog.ToId();
+        return dialog.Confirmed();
+    };
+}
+
+bool TLetterRecordBrowser::Open(const QString &sql, const TSqlParams &params)
+{
+    FSql = sql;
+    FParams = params;
+    TScopedQuery query;
+    const bool ok = OpenQuerySql(query.Query, sql, params);
+    if (!ok) {
+        FModel.Reset({});
+        ErrorBox(ShownError(), true);
+    } else {
+        FModel.Reset(query->FieldNames());
+        std::vector<TRecordTableModel::TRow> rows;
+        rows.reserve(size_t(query->RecordCount()));
+        for (query->First(); !query->Eof(); query->Next()) {
+            TRecordTableModel::TRow row;
+            row.reserve(query->FieldCount());
+            for (int i = 0; i < query->FieldCount(); ++i)
+                row.append(query->FieldValue(i));
+            rows.push_back(std::move(row));
+        }
+        FModel.AppendRows(std::move(rows));
+    }
+    if (OnListOpened)
+        OnListOpened();
+    return ok;
+}
+
+bool TLetterRecordBrowser::OpenFirst()
+{
+    FCountText = QStringLiteral("前：%1 条记录").arg(FirstRecordsCount);
+    return Open(FirstRecordsSql(), {});
+}
+
+bool TLetterRecordBrowser::ShowAll()
+{
+    ShowWait(QStringLiteral("查询中..."));
+    const bool ok = Open(BuildRecordViewSql(), {});
+    HideWait();
+    FCountText = QStringLiteral("共计：%1 条记录").arg(FModel.RowCount());
+    if (OnListOpened)
+        OnListOpened();
+    return ok;
+}
+
+bool TLetterRecordBrowser::Search(const TLetterSearch &search)
+{
+    TLetterSearchSql sql;
+    switch (BuildLetterSearch(search, sql)) {
+    case TLetterSearchError::NoItem:
+        AppMessageBox(nullptr, QStringLiteral("请选择至少一个查询项"), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        return false;
+    case TLetterSearchError::NoField:
+        AppMessageBox(nullptr, QStringLiteral("请选择查询条件"), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        return false;
+    case TLetterSearchError::None:
+        break;
+    }
+    ShowWait(QStringLiteral("查询中..."));
+    const bool ok = Open(sql.Sql, sql.Params);
+    HideWait();
+    return ok;
+}
+
+int TLetterRecordBrowser::RowOfId(qint64 id) const
+{
+    for (int row = 0; row < FModel.RowCount(); ++row)
+        if (FModel.Value(row, QStringLiteral("ID")).toLongLong() == id)
+            return row;
+    return -1;
+}
+
+int TLetterRecordBrowser::ReopenAndLocate(qint64 id)
+{
+    Open(FSql, FParams);
+    return RowOfId(id);
+}
+
+bool TLetterRecordBrowser::StoreNumber(qint64 id, const QString &oldNumber, const QString &newNumber)
+{
+    if (!ExecSql(QStringLiteral("update PP_EXT_LETTER set VALUE_31 = :Number where ID = :Id"),
+                 {{QStringLiteral("Number"), newNumber}, {QStringLiteral("Id"), id}})) {
+        ErrorBox(QStringLiteral("保存失败!\r\n") + ShownError(), true);
+        return false;
+    }
+    LogOperation(7, QStringLiteral("修改单号 数据 编号:%1 旧单号:%2 新单号:%3").arg(id).arg(oldNumber, newNumber));
+    return true;
+}
+
+int TLetterRecordBrowser::ChangeNumber(int row)
+{
+    if (row < 0 || row >= FModel.RowCount())
+        return -1;
+    const QString oldNumber = FModel.Value(row, QStringLiteral("VALUE_31")).toString();
+    const qint64 id = FModel.Value(row, QStringLiteral("ID")).toLongLong();
+    QString entered;
+    if (!InputText(QStringLiteral("修改单号"), oldNumber, entered))
+        return -1;
+    if (!StoreNumber(id, oldNumber, entered.left(WaybillNumberMax)))
+        return -1;
+    return ReopenAndLocate(id);
+}
+
+int TLetterRecordBrowser::BatchChangeNumbers(int row)
+{
+    int length = 12;
+    if (!InputInteger(QStringLiteral("请输入单号长度"), 12, length) || FModel.RowCount() == 0 || row < 0)
+        return 0;
+    int changed = 0;
+    while (row >= 0 && row < FModel.RowCount()) {
+        const QString oldNumber = FModel.Value(row, QStringLiteral("VALUE_31")).toString();
+        const qint64 id = FModel.Value(row, QStringLiteral("ID")).toLongLong();
+        QString number;
+        if (!AskNumber || !AskNumber(length, BatchNumberInfo(FModel, row), number))
+            break;
+        ShowWait(QStringLiteral("保存中..."));
+        const bool ok = StoreNumber(id, oldNumber, number.left(WaybillNumberMax));
+        HideWait();
+        if (!ok)
+            break;
+        ++changed;
+        row = ReopenAndLocate(id);
+        if (row < 0)
+            break;
+        ++row;
+    }
+    return changed;
+}
+
+bool TLetterRecordBrowser::DeleteRecord(int row)
+{
+    if (row < 0 || row >= FModel.RowCount())
+        return false;
+    if (AppMessageBox(nullptr, QStringLiteral("确定要删除?"), QStringLiteral("提示"), MB_YESNO | MB_ICONINFORMATION)
+        != IDYES)
+        return false;
+    const qint64 id = FModel.Value(row, QStringLiteral("ID")).toLongLong();
+    const QString number = FModel.Value(row, QStringLiteral("VALUE_31")).toString();
+    bool ok = FbTransaction.StartTransaction();
+    if (ok) {
+        TScopedQuery query;
+        const TSqlParams params{{QStringLiteral("Id"), id}};
+        ok = ExecQuerySql(query.Query, QStringLiteral("delete from PP_EXT_LETTER where id = :Id"), false, params)
+            && ExecQuerySql(query.Query, QStringLiteral("delete from PP_EXT_LETTEREx where id = :Id"), false, params);
+        if (ok)
+            ok = FbTransaction.Commit();
+        else
+            FbTransaction.Rollback();
+    }
+    if (!ok) {
+        ErrorBox(QStringLiteral("删除失败!\r\n") + ShownError(), true);
+        return false;
+    }
+    LogOperation(6, QStringLiteral("删除历史数据 数据库编号:%1 单号:%2").arg(id).arg(number));
+    ReopenAndLocate(id);
+    return true;
+}
+
+bool TLetterRecordBrowser::DeleteRange()
+{
+    if (AppMessageBox(nullptr, QStringLiteral("确定要删除?"), QStringLiteral("提示"), MB_YESNO | MB_ICONINFORMATION)
+        != IDYES)
+        return false;
+    bool all = true;
+    qint64 from = 0, to = 0;
+    if (!AskRange || !AskRange(all, from, to))
+        return false;
+    bool ok;
+    QString log;
+    if (all) {
+        ok = ExecSql(QStringLiteral("delete from PP_EXT_LETTER where itype = 1 and appid = :AppId"),
+                     {{QStringLiteral("AppId"), AppId}});
+        log = QStringLiteral("批量删除全部历史数据");
+    } else {
+        ok = ExecSql(QStringLiteral("delete from PP_EXT_LETTER where (itype = 1) and (appid = :AppId) and "
+                                    "(ID >= :IdFrom) and (ID <= :IdTo)"),
+                     {{QStringLiteral("AppId"), AppId}, {QStringLiteral("IdFrom"), from}, {QStringLiteral("IdTo"), to}});
+        log = QStringLiteral("批量删除历史数据 数据库编号 从:%1 到%2 ").arg(from).arg(to);
+    }
+    if (!ok) {
+        ErrorBox(QStringLiteral("删除失败!\r\n") + ShownError(), true);
+        return false;
+    }
+    LogOperation(6, log);
+    ReopenAndLocate(-1);
+    return true;
+}
+
+bool TLetterRecordBrowser::Reprint(int row)
+{
+    if (row < 0 || row >= FModel.RowCount())
+        return false;
+    const auto printer = ChooseReprintPrinter(ChoosePrinter);
+    if (!printer)
+        return false;
+    TScopedQuery query;
+    const qint64 id = FModel.Value(row, QStringLiteral("ID")).toLongLong();
+    if (!OpenQuerySql(query.Query,
+                      QStringLiteral("select first 1 PrintData, isGZip, title, id from PP_PrintHistory "
+                                     "where LINKID = :Id order by CreateDate descending"),
+                      {{QStringLiteral("Id"), id}})) {
+        ErrorBox(ShownError(), true);
+        return false;
+    }
+    if (query->RecordCount() == 0) {
+        ErrorBox(QStringLiteral("未找到打印数据..."), true, true);
+        return false;
+    }
+    const QString title = query->FieldAsString(QStringLiteral("title")).trimmed() + QLatin1Char('_')
+        + query->FieldAsString(QStringLiteral("id"));
+    if (!AskContinueReprint())
+        return false;
+    QString error;
+    if (!ReprintRecord(query->FieldAsInteger(QStringLiteral("isGZip")) != 0,
+                       query->FieldAsString(QStringLiteral("PrintData")), title, *printer, &error)) {
+        ErrorBox(QStringLiteral("打印失败!\r\n") + error, true);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,146 @@
+#include "ShippingLists.h"
+
+#include "waybill/print/PrintDialogs.h"
+#include "waybill/print/PrinterSystem.h"
+#include "waybill/settings/AppGlobals.h"
+
+#include "common/ui/MessageService.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QRadioButton>
+
+TShippingLists::TShippingLists()
+{
+    AskFromFirst = [] {
+        TFrmPrintType dialog;
+        dialog.exec();
+        return dialog.XRadioButton1->isChecked();
+    };
+    WaitInterval = [](int milliseconds) {
+        TFrmAutoPrints wait;
+        wait.Wait = milliseconds;
+        wait.exec();
+        return wait.Stopped;
+    };
+}
+
+namespace {
+void SameFileBox()
+{
+    AppMessageBox(nullptr, QStringLiteral("不能选择同一文件"), QStringLiteral("提示"), MB_OK | MB_ICONERROR);
+}
+
+bool SameFile(const QString &a, const QString &b)
+{
+    return !a.trimmed().isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+} // namespace
+
+bool TShippingLists::ChooseOrderFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    if (SameFile(ItemFileName, fileName)) {
+        SameFileBox();
+        return false;
+    }
+    OrderFileName = fileName;
+    return true;
+}
+
+bool TShippingLists::ChooseItemFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    ItemFileName = fileName;
+    if (SameFile(OrderFileName, fileName)) {
+        SameFileBox();
+        return false;
+    }
+    return OpenFiles();
+}
+
+void TShippingLists::CloseFiles()
+{
+    Orders = {};
+    Items = {};
+}
+
+bool TShippingLists::OpenFiles()
+{
+    if (!QFileInfo(OrderFileName).isFile() || !QFileInfo(ItemFileName).isFile())
+        return false;
+    CloseFiles();
+    QString error;
+    if (!ReadMarketplaceCsv(OrderFileName, Orders, error) || !ReadMarketplaceCsv(ItemFileName, Items, error)) {
+        CloseFiles();
+        ErrorBox(error, true);
+        return false;
+    }
+    if (!IsOrderReport(Orders)) {
+        CloseFiles();
+        AppMessageBox(nullptr, QStringLiteral("选择的文件不是:定单报表.CSV"), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (!IsItemReport(Items)) {
+        CloseFiles();
+        AppMessageBox(nullptr, QStringLiteral("选择的文件不是:宝贝报表.CSV"), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool TShippingLists::PrintOrder(int orderRow, const QString &printerName, QString &error)
+{
+    const QList<int> rows = ItemsOfOrder(Orders, orderRow, Items);
+    if (rows.isEmpty())
+        return true;
+    const QString buyer = Orders.Value(orderRow, Orders.FindField(ShippingField::Buyer));
+    const TBandReport report = ShippingListReport(Items, rows, buyer, Shop, Today());
+    std::unique_ptr<QPrinter> printer = NewReprintPrinter(printerName);
+    if (!printer) {
+        error = QStringLiteral("no printer");
+        return false;
+    }
+    printer->setDocName(ProductTitle());
+    printer->setFullPage(true);
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return RenderBandReport(report, printer.get(), &error) > 0;
+}
+
+int TShippingLists::Print(int selectedRow)
+{
+    if (!FilesOpen()) {
+        AppMessageBox(nullptr, QStringLiteral("请先选择的文件"), QStringLiteral("提示"), MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    const QStringList names = PrinterSystem().PrinterNames();
+    if (names.isEmpty()) {
+        AppMessageBox(nullptr, QStringLiteral("未发现打印机!"), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    int index = -1;
+    if (!ChoosePrinter || !ChoosePrinter(names, index))
+        return 0;
+    const QString printerName = index >= 0 && index < names.size() ? names[index] : QString();
+    const bool fromFirst = AskFromFirst ? AskFromFirst() : true;
+    int row = fromFirst ? 0 : std::max(selectedRow, 0);
+    int printed = 0;
+    for (; row < Orders.Rows.size(); ++row) {
+        const bool stop = WaitInterval ? WaitInterval(IntervalMs) : false;
+        QString error;
+        const bool hadItems = !ItemsOfOrder(Orders, row, Items).isEmpty();
+        if (!PrintOrder(row, printerName, error)) {
+            const QString number = Orders.Value(row, Orders.OrderNumberField());
+            ErrorBox(QStringLiteral("打印失败!\r\n订单编号:%1\r\n%2").arg(number, error), true);
+            break;
+        }
+        printed += hadItems ? 1 : 0;
+        if (stop)
+            break;
+    }
+    return printed;
+}

@@ -1,0 +1,274 @@
+// The waybill-record viewer over rows of a scratch database.
+#include "RecordsSupport.h"
+
+#include "records/dialogs/AutoDelFrm.h"
+#include "records/letters/FrmViewExtLetter2.h"
+
+#include "waybill/templates/WaybillFields.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+int CatalogueIndex(const QString &caption)
+{
+    const auto &catalogue = LetterFieldCatalogue();
+    for (int i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].Caption == caption)
+            return i;
+    return -1;
+}
+
+class LetterViewer : public ::testing::Test
+{
+protected:
+    QList<qint64> Listed(TLetterRecordBrowser &b)
+    {
+        QList<qint64> ids;
+        for (int row = 0; row < b.Model().RowCount(); ++row)
+            ids << b.Model().Value(row, QStringLiteral("ID")).toLongLong();
+        return ids;
+    }
+    QString TitleOf(TFrmViewExt_Letter2 &view, const QString &field)
+    {
+        const int column = view.Browser().Model().FieldIndex(field);
+        if (column < 0 || view.Grid->isColumnHidden(column))
+            return QStringLiteral("<hidden>");
+        return view.Browser().Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+
+    ScratchDb db;
+    TScriptedMessageService boxes;
+    const QDateTime t{QDate(2013, 3, 5), QTime(8, 0)};
+};
+
+TEST_F(LetterViewer, ColumnsAreTitledFromTheCatalogue)
+{
+    AddLetterRow(1, t, QStringLiteral("SF001"), QStringLiteral("张三"), 2, 1, 1);
+    AddLetterRow(2, t, QStringLiteral("SF002"), QStringLiteral("王五"), 2, 1, 0);
+    TFrmViewExt_Letter2 view;
+    const struct
+    {
+        const char *Field;
+        const char *Title;
+    } titles[] = {{"USERNAME", "操作员"},       {"ID", "编号"},         {"EXTID", "来源"},
+                  {"TITLE", "模板名称"},        {"CREATEDATETIME", "日期"}, {"VALUE_2", "收件人--名称"},
+                  {"VALUE_24", "预付金额"},     {"VALUE_109", "费率"},   {"VALUE_16", "寄件人名称"},
+                  {"VALUE_0", "客户编号"},      {"VALUE_31", "快递单号"}, {"VALUE_30", "<hidden>"},
+                  {"MEMO", "<hidden>"},         {"VALUE_9", "<hidden>"}, {"APPID", "<hidden>"},
+                  {"INNERID", "<hidden>"}};
+    for (const auto &c : titles)
+        EXPECT_EQ(TitleOf(view, QString::fromUtf8(c.Field)), QString::fromUtf8(c.Title)) << c.Field;
+    EXPECT_EQ(view.Browser().Model().Fields().first().toUpper(), QStringLiteral("USERNAME"));
+    EXPECT_EQ(view.CbField->count(), 80);
+    EXPECT_EQ(view.LbCount->text(), QStringLiteral("前：1000 条记录"));
+    // The source column draws its picture in place of 0 and 1.
+    const int ext = view.Browser().Model().FieldIndex(QStringLiteral("EXTID"));
+    EXPECT_TRUE(view.Browser().Model().data(view.Browser().Model().index(0, ext), Qt::DecorationRole).isValid());
+
+    // Copy leaves the operator out and writes title [value] lines.
+    view.SelectRow(0);
+    view.CopyRowClick();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("编号 [2]\r\n"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("收件人--名称 [王五]\r\n")));
+    EXPECT_FALSE(copied.contains(QStringLiteral("操作员")));
+
+    view.setWindowState(Qt::WindowNoState);
+    view.resize(1280, 600);
+    const QString folder = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(view.grab().save(folder + QStringLiteral("/letter_viewer.png")));
+}
+
+TEST_F(LetterViewer, FuzzyAndExactSearchDatesAndIds)
+{
+    AddLetterRow(1, t, QStringLiteral("A1"), QStringLiteral("张三"));
+    AddLetterRow(2, t.addSecs(60), QStringLiteral("A2"), QStringLiteral("张三丰"));
+    AddLetterRow(3, t.addSecs(120), QStringLiteral("A3"), QStringLiteral("O'Neil 5%"));
+    AddLetterRow(4, QDateTime(QDate(2013, 3, 6), QTime(0, 0)), QStringLiteral("A4"), QStringLiteral("张"));
+    AddLetterRow(5, QDateTime(QDate(2013, 3, 4), QTime(23, 59, 59)), QStringLiteral("A5"), QStringLiteral("x"));
+    AddLetterRow(6, t, QStringLiteral("B6"), QStringLiteral("张三"), 7);   // another application
+    TLetterRecordBrowser b;
+
+    TLetterSearch s;
+    s.Basic = true;
+    s.ByDate = false;
+    s.FieldIndex = CatalogueIndex(QStringLiteral("收件人--名称"));
+    s.Text = QStringLiteral("张");
+    ASSERT_TRUE(b.Search(s));
+    EXPECT_EQ(Listed(b), (QList<qint64>{1, 2, 4}));   // oldest first
+    s.Fuzzy = false;
+    ASSERT_TRUE(b.Search(s));
+    EXPECT_EQ(Listed(b), (QList<qint64>{4}));
+    s.Text = QStringLiteral("O'Neil 5%");
+    ASSERT_TRUE(b.Search(s));
+    EXPECT_EQ(Listed(b), (QList<qint64>{3}));
+    s.Fuzzy = true;
+    s.Text = QStringLiteral("5%");
+    ASSERT_TRUE(b.Search(s));
+    EXPECT_EQ(Listed(b), (QList<qint64>{3}));
+    // 件数 and 预付金额 search the same column.
+    s.Text = QStringLiteral("3");
+    s.FieldIndex = CatalogueIndex(QStringLiteral("件数"));
+    ASSERT_TRUE(b.Search(s));
+    const QList<qint64> byCount = Listed(b);
+    s.FieldIndex = CatalogueIndex(QStringLiteral("预付金额"));
+    ASSERT_TRUE(b.Search(s));
+    EXPECT_EQ(Listed(b), byCount);
+    EXPECT_EQ(byCount.size(), 5);
+
+    TLetterSearch d;
+    d.From = d.To = QDate(2013, 3, 5);
+    ASSERT_TRUE(b.Search(d));
+    EXPECT_EQ(Listed(b), (QList<qint64>{1, 2, 3}));
+    d.ById = true;
+    d.IdFrom = 2;
+    d.IdTo = 9;
+    ASSERT_TRUE(b.Search(d));
+    EXPECT_EQ(Listed(b), (QList<qint64>{2, 3}));
+
+    TLetterSearch none;
+    none.ByDate = false;
+    EXPECT_FALSE(b.Search(none));
+    TLetterSearch noField;
+    noField.Basic = true;
+    EXPECT_FALSE(b.Search(noField));
+    EXPECT_EQ(boxes.BoxTexts(), (QStringList{QStringLiteral("请选择至少一个查询项"), QStringLiteral("请选择查询条件")}));
+}
+
+TEST_F(LetterViewer, FirstThousandThenAll)
+{
+    ASSERT_TRUE(ExecSql(QStringLiteral(
+        "execute block as declare i integer = 1; begin while (i <= 1005) do begin "
+        "insert into PP_EXT_LETTER (ID, APPID, OPCODE, EXTID, ITYPE, CREATEDATETIME, STATUS, VALUE_31) "
+        "values (:i, 2, -99, 0, 1, current_timestamp, 0, 'N' || :i); i = i + 1; end end")))
+        << FbLastError.toStdString();
+    TFrmViewExt_Letter2 view;
+    EXPECT_EQ(view.Browser().Model().RowCount(), 1000);
+    EXPECT_EQ(view.Browser().Model().Value(0, QStringLiteral("ID")).toLongLong(), 1005);
+    view.BtnShowAllClick();
+    EXPECT_EQ(view.Browser().Model().RowCount(), 1005);
+    EXPECT_EQ(view.LbCount->text(), QStringLiteral("共计：1005 条记录"));
+}
+
+TEST_F(LetterViewer, NumberChangeIsCutAndLoggedOnlyWhenDone)
+{
+    AddLetterRow(1, t, QStringLiteral("OLD1"), QStringLiteral("甲"));
+    AddLetterRow(2, t, QStringLiteral("OLD2"), QStringLiteral("乙"));
+    TLetterRecordBrowser b;
+    ASSERT_TRUE(b.OpenFirst());
+    const QString longNumber = QString(60, QLatin1Char('7'));
+    boxes.InputAnswers = {{true, longNumber}};
+    const int row = b.ChangeNumber(1);   // id 1
+    EXPECT_EQ(b.Model().Value(row, QStringLiteral("ID")).toLongLong(), 1);
+    EXPECT_EQ(TextOf(QStringLiteral("select VALUE_31 from PP_EXT_LETTER where ID = 1")), longNumber.left(50));
+    EXPECT_EQ(LastLog(7), QStringLiteral("修改单号 数据 编号:1 旧单号:OLD1 新单号:") + longNumber.left(50));
+
+    // Not confirmed: nothing.
+    boxes.InputAnswers = {{false, QString()}};
+    EXPECT_EQ(b.ChangeNumber(0), -1);
+    EXPECT_EQ(LogRows(7), 1);
+
+    // Batch from the first row: the first confirmed, the second cancelled.
+    QStringList infos;
+    QStringList numbers{QStringLiteral("SF1234567890"), QString()};
+    b.AskNumber = [&](int expected, const QString &info, QString &number) {
+        EXPECT_EQ(expected, 12);
+        infos << info;
+        number = numbers.takeFirst();
+        return !number.isEmpty();
+    };
+    boxes.InputAnswers = {{true, QStringLiteral("12")}};
+    EXPECT_EQ(b.BatchChangeNumbers(0), 1);
+    EXPECT_EQ(infos.size(), 2);
+    EXPECT_EQ(infos[0], QStringLiteral("寄件人: 李四\r\n\r\n收件人: 乙  北京市海淀区"));
+    EXPECT_EQ(TextOf(QStringLiteral("select VALUE_31 from PP_EXT_LETTER where ID = 2")), QStringLiteral("SF1234567890"));
+    EXPECT_EQ(LogRows(7), 2);
+
+    // Started on the last row: at most that row.
+    numbers = {QStringLiteral("X1"), QStringLiteral("X2")};
+    boxes.InputAnswers = {{true, QStringLiteral("12")}};
+    EXPECT_EQ(b.BatchChangeNumbers(b.Model().RowCount() - 1), 1);
+    EXPECT_EQ(numbers.size(), 1);
+}
+
+TEST_F(LetterViewer, DeletesKeepOtherApplicationsAndBooks)
+{
+    for (int id = 1; id <= 5; ++id)
+        AddLetterRow(id, t, QStringLiteral("N%1").arg(id), QStringLiteral("r"));
+    AddLetterRow(6, t, QStringLiteral("other"), QStringLiteral("r"), 7);      // another application
+    AddLetterRow(7, t, QString(), QStringLiteral("book"), 2, 0);           // recipient book
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into PP_EXT_LETTEREX (ID) values (5)")));
+    TLetterRecordBrowser b;
+    ASSERT_TRUE(b.OpenFirst());
+    ASSERT_EQ(b.Model().RowCount(), 5);
+
+    boxes.BoxAnswers = {IDYES};
+    ASSERT_TRUE(b.DeleteRecord(0));   // id 5
+    EXPECT_EQ(ValueOf(QStringLiteral("select count(*) from PP_EXT_LETTER where ID = 5")), 0);
+    EXPECT_EQ(ValueOf(QStringLiteral("select count(*) from PP_EXT_LETTEREX")), 0);
+    EXPECT_EQ(LastLog(6), QStringLiteral("删除历史数据 数据库编号:5 单号:N5"));
+
+    // A range: ids 2 to 3 only.
+    boxes.BoxAnswers = {IDYES};
+    b.AskRange = [](bool &all, qint64 &from, qint64 &to) {
+        all = false;
+        from = 2;
+        to = 3;
+        return true;
+    };
+    ASSERT_TRUE(b.DeleteRange());
+    EXPECT_EQ(ValueOf(QStringLiteral("select count(*) from PP_EXT_LETTER where ITYPE = 1 and APPID = 2")), 2);
+    EXPECT_EQ(LastLog(6), QStringLiteral("批量删除历史数据 数据库编号 从:2 到3"));   // the log trims
+
+    // The range dialog cancelled: nothing, no log.
+    const qint64 logs = LogRows(6);
+    boxes.BoxAnswers = {IDYES};
+    b.AskRange = [](bool &, qint64 &, qint64 &) { return false; };
+    EXPECT_FALSE(b.DeleteRange());
+    EXPECT_EQ(LogRows(6), logs);
+
+    // All: this program's waybill rows only.
+    boxes.BoxAnswers = {IDYES};
+    b.AskRange = [](bool &all, qint64 &, qint64 &) {
+        all = true;
+        return true;
+    };
+    ASSERT_TRUE(b.DeleteRange());
+    EXPECT_EQ(ValueOf(QStringLiteral("select count(*) from PP_EXT_LETTER where ITYPE = 1 and APPID = 2")), 0);
+    EXPECT_EQ(ValueOf(QStringLiteral("select count(*) from PP_EXT_LETTER where ID in (6, 7)")), 2);
+    EXPECT_EQ(LastLog(6), QStringLiteral("批量删除全部历史数据"));
+    EXPECT_EQ(b.Model().RowCount(), 0);
+}
+
+TEST_F(LetterViewer, ClosingTheRangeDialogByItsFrameDeletesNothing)
+{
+    AddLetterRow(1, t, QStringLiteral("N1"), QStringLiteral("r"));
+    TLetterRecordBrowser b;   // the real range dialog
+    ASSERT_TRUE(b.OpenFirst());
+    boxes.BoxAnswers = {IDYES};
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<TAutoDel_Frm *>(w); dialog && dialog->isVisible())
+                dialog->close();
+    });
+    EXPECT_FALSE(b.DeleteRange());
+    EXPECT_EQ(ValueOf(QStringLiteral("select count(*) from PP_EXT_LETTER")), 1);
+    EXPECT_EQ(LogRows(6), 0);
+}
+
+TEST(LetterViewerMonths, ThisMonthAndLastMonth)
+{
+    EXPECT_EQ(MonthRange(QDate(2024, 2, 10)), qMakePair(QDate(2024, 2, 1), QDate(2024, 2, 29)));
+    EXPECT_EQ(PreviousMonthRange(QDate(2024, 3, 31)), qMakePair(QDate(2024, 2, 1), QDate(2024, 2, 29)));
+    EXPECT_EQ(PreviousMonthRange(QDate(2024, 1, 15)), qMakePair(QDate(2023, 12, 1), QDate(2023, 12, 31)));
+}
+
+} // namespace
