@@ -4,6 +4,8 @@
 // that composes assignments from control IDs, and the formula editor, modal or modeless.
 // Formulas are stored with the template and never evaluated.
 
+#include "designer/dialogs/FrmExpr.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -16,7 +18,6 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class TFrmExpr;
 struct TTemplateHeader;
 
 class TFormulaTools

@@ -1,5 +1,6 @@
 #include "designer/window/FrmDesign.h"
 
+#include "designer/tools/FrmDesignTools.h"
 #include "designer/window/DesignPalette.h"
 
 #include "common/base/Config.h"
@@ -130,6 +131,8 @@ TFrmDesign::TFrmDesign(QWidget *parent) : QDialog(parent)
 TFrmDesign::~TFrmDesign()
 {
     RepaintTimer->stop();
+    if (Tools)
+        Tools->CloseFormulaEditor();
     // The page's controls go before the grid that may still show one of them.
     if (Inspector)
         Inspector->Clear();
@@ -374,6 +377,8 @@ void TFrmDesign::BuildWindow()
     connect(DelBtn, &QToolButton::clicked, this, [this] { DelBtnClick(); });
     connect(Cb_ControlList, &QComboBox::textActivated, this, [this](const QString &text) { SelectFromControlList(text); });
 
+    Tools = new TDesignTools(this);
+
     RefreshControlList();
     UpdateSelectionPanels(nullptr);
 }
@@ -570,6 +575,9 @@ bool TFrmDesign::IsChanged() const
 
 bool TFrmDesign::CloseQuery()
 {
+    // The modeless formula editor goes first: its last text takes part in the check.
+    if (Tools)
+        Tools->CloseFormulaEditor();
     if (IsChanged()
         && AppMessageBox(nullptr, QStringLiteral("是否保存修改?"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION)
                == IDYES
@@ -641,6 +649,8 @@ void TFrmDesign::ApplyFontToAll()
 
 void TFrmDesign::UpdateSelectionPanels(QObject *sender)
 {
+    if (Tools)
+        Tools->HideOptionPages();
     Extpanel->hide();
     if (Inspector)
         Inspector->Clear();
@@ -732,6 +742,8 @@ void TFrmDesign::UpdateSelectionPanels(QObject *sender)
             static_cast<QLabel *>(BindingControls)->setText(shown);
             BindingControls->show();
         }
+        if (Tools)
+            Tools->UpdateOptionPages(control);
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Designer: selection panels: ") + QString::fromUtf8(e.what()));
     }

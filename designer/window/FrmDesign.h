@@ -17,6 +17,7 @@
 #include <optional>
 
 class QCheckBox;
+class TDesignTools;
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
@@ -157,6 +158,8 @@ public:
     QWidget *BindingControls = nullptr;
     TJvDesignScrollBox *ScrollBox = nullptr;
     QWidget *Extpanel = nullptr;
+    // The batch commands, option pages, formula row and editor (owned by the window).
+    TDesignTools *Tools = nullptr;
     QTabWidget *ExtDesignedPage = nullptr;
     QStatusBar *XStatusBar1 = nullptr;
     QLabel *StatusPanel0 = nullptr, *StatusPanel1 = nullptr;
