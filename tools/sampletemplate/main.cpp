@@ -147,29 +147,30 @@ QWidget *place(TEditPanels &page, const char *className, const char *name, const
     return control;
 }
 
-// The fields: names and IDs are what tests and users rely on; keep them.
+// The fields: IDs are what tests and users rely on; keep them. Component names are the designer's
+// own (class name without its T, then a number), so help texts read "通用文字编辑框1".
 void placeFields(TEditPanels &page)
 {
     const int rx = 426;   // the recipient box is the sender box moved right
-    place(page, "TQapLetterSN", "WaybillNo", "SAMPLE_WAYBILL_NO", 31, {638, 33, 210, 24}, 12);
-    place(page, "TQAPEdit", "SenderName", "SAMPLE_SENDER_NAME", 101, {60, 90, 150, 24});
-    place(page, "TQAPEdit", "SenderPhone", "SAMPLE_SENDER_PHONE", 103, {280, 90, 124, 24});
-    place(page, "TQAPEdit", "SenderCompany", "SAMPLE_SENDER_COMPANY", 105, {90, 126, 314, 24});
-    place(page, "TQAPEdit", "SenderAddress", "SAMPLE_SENDER_ADDRESS", 104, {60, 162, 344, 24});
-    place(page, "TQAPZipCodeEdit", "SenderZip", "SAMPLE_SENDER_ZIP", 106, {70, 238, 156, 30}, 14);
-    place(page, "TQAPEdit", "RecipientName", "SAMPLE_RECIPIENT_NAME", 2, {60 + rx, 90, 150, 24});
-    place(page, "TQAPEdit", "RecipientPhone", "SAMPLE_RECIPIENT_PHONE", 14, {280 + rx, 90, 124, 24});
-    place(page, "TQAPEdit", "RecipientCompany", "SAMPLE_RECIPIENT_COMPANY", 1, {90 + rx, 126, 314, 24});
-    place(page, "TQAPEdit", "RecipientAddress", "SAMPLE_RECIPIENT_ADDRESS", 4, {60 + rx, 162, 344, 24});
-    place(page, "TQAPZipCodeEdit", "RecipientZip", "SAMPLE_RECIPIENT_ZIP", 15, {70 + rx, 238, 156, 30}, 14);
-    place(page, "TQAPEdit", "Goods", "SAMPLE_GOODS", 8, {90, 293, 310, 24});
-    place(page, "TQAPEdit", "Pieces", "SAMPLE_PIECES", 24, {485, 293, 50, 24});
-    QWidget *weight = place(page, "TQAPEdit", "Weight", "SAMPLE_WEIGHT", 95, {640, 293, 80, 24});
+    place(page, "TQapLetterSN", "QapLetterSN1", "SAMPLE_WAYBILL_NO", 31, {638, 33, 210, 24}, 12);
+    place(page, "TQAPEdit", "QAPEdit1", "SAMPLE_SENDER_NAME", 101, {60, 90, 150, 24});
+    place(page, "TQAPEdit", "QAPEdit2", "SAMPLE_SENDER_PHONE", 103, {280, 90, 124, 24});
+    place(page, "TQAPEdit", "QAPEdit3", "SAMPLE_SENDER_COMPANY", 105, {90, 126, 314, 24});
+    place(page, "TQAPEdit", "QAPEdit4", "SAMPLE_SENDER_ADDRESS", 104, {60, 162, 344, 24});
+    place(page, "TQAPZipCodeEdit", "QAPZipCodeEdit1", "SAMPLE_SENDER_ZIP", 106, {70, 238, 156, 30}, 14);
+    place(page, "TQAPEdit", "QAPEdit5", "SAMPLE_RECIPIENT_NAME", 2, {60 + rx, 90, 150, 24});
+    place(page, "TQAPEdit", "QAPEdit6", "SAMPLE_RECIPIENT_PHONE", 14, {280 + rx, 90, 124, 24});
+    place(page, "TQAPEdit", "QAPEdit7", "SAMPLE_RECIPIENT_COMPANY", 1, {90 + rx, 126, 314, 24});
+    place(page, "TQAPEdit", "QAPEdit8", "SAMPLE_RECIPIENT_ADDRESS", 4, {60 + rx, 162, 344, 24});
+    place(page, "TQAPZipCodeEdit", "QAPZipCodeEdit2", "SAMPLE_RECIPIENT_ZIP", 15, {70 + rx, 238, 156, 30}, 14);
+    place(page, "TQAPEdit", "QAPEdit9", "SAMPLE_GOODS", 8, {90, 293, 310, 24});
+    place(page, "TQAPEdit", "QAPEdit10", "SAMPLE_PIECES", 24, {485, 293, 50, 24});
+    QWidget *weight = place(page, "TQAPEdit", "QAPEdit11", "SAMPLE_WEIGHT", 95, {640, 293, 80, 24});
     setDesign(weight, "BoOnlyFloat2", true);   // kilograms with decimals
-    place(page, "TQAPEdit", "Freight", "SAMPLE_FREIGHT", 1100, {90, 343, 100, 24});
-    place(page, "TQAPEdit", "Insured", "SAMPLE_INSURED", 1105, {290, 343, 110, 24});
-    place(page, "TQAPDateEdit", "SendDate", "SAMPLE_SEND_DATE", -1, {90, 394, 290, 30});
-    place(page, "TQapAreaEdit", "Destination", "SAMPLE_DESTINATION", -1, {90, 436, 220, 26});
+    place(page, "TQAPEdit", "QAPEdit12", "SAMPLE_FREIGHT", 1100, {90, 343, 100, 24});
+    place(page, "TQAPEdit", "QAPEdit13", "SAMPLE_INSURED", 1105, {290, 343, 110, 24});
+    place(page, "TQAPDateEdit", "QAPDateEdit1", "SAMPLE_SEND_DATE", -1, {90, 394, 290, 30});
+    place(page, "TQapAreaEdit", "QapAreaEdit1", "SAMPLE_DESTINATION", -1, {90, 436, 220, 26});
 }
 
 // SQL literal pieces: the stored text's lines joined with "~", turned back into CR LF by the
