@@ -81,8 +81,12 @@ void TDesignTools::BuildMenu()
     if (!menu)
         menu = bar->addMenu(QStringLiteral("操作"));
     auto list = [] { return DesignerControlList().Controls(); };
+    // Every command may have moved or changed controls: the frames follow them.
     auto add = [this, menu](const QString &caption, std::function<void()> run) {
-        menu->addAction(caption, this, std::move(run));
+        menu->addAction(caption, this, [this, run = std::move(run)] {
+            run();
+            PageChanged();
+        });
     };
     add(QStringLiteral("公式解析"), [this] { OpenFormulaEditor(); });
     add(QStringLiteral("公式解析（非模态窗口）"), [this] { OpenModelessFormulaEditor(); });
@@ -141,7 +145,16 @@ void TDesignTools::BatchUnbind()
 
 void TDesignTools::ShrinkPage()
 {
-    ::ShrinkPage(FDesigner->DesignerPage.get(), DesignerControlList().Controls());
+    if (::ShrinkPage(FDesigner->DesignerPage.get(), DesignerControlList().Controls()))
+        PageChanged();
+}
+
+void TDesignTools::PageChanged()
+{
+    if (!FDesigner->DesignerPage)
+        return;
+    FDesigner->DesignerPage->Modified = true;
+    FDesigner->DesignerPage->DesignPanel()->Surface()->RefreshFrames();
 }
 
 void TDesignTools::SelectControl(QWidget *control)

@@ -37,6 +37,8 @@ public:
 
 private:
     void BuildMenu();
+    // Marks the page changed and redraws the selection frames.
+    void PageChanged();
     void SelectControl(QWidget *control);
     QWidget *Selected() const;
     void PullFormula();
