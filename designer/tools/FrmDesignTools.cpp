@@ -1,7 +1,6 @@
 #include "designer/tools/FrmDesignTools.h"
 
 #include "designer/batch/BatchCommands.h"
-#include "designer/batch/BatchUnbind.h"
 #include "designer/options/OptionPane.h"
 #include "designer/window/FrmDesign.h"
 
@@ -39,9 +38,6 @@ TDesignTools::TDesignTools(TFrmDesign *designer)
 
     connect(designer->XSpeedButton2, &QToolButton::clicked, this, [this] { ShrinkPage(); });
     connect(designer->ToolButton12, &QToolButton::clicked, this, [this] { OpenModelessFormulaEditor(); });
-    // The batch unbinding needs nothing of the binding group.
-    designer->ToolButton16->setEnabled(true);
-    connect(designer->ToolButton16, &QToolButton::clicked, this, [this] { BatchUnbind(); });
     BuildMenu();
 }
 
@@ -134,13 +130,6 @@ void TDesignTools::OpenModelessFormulaEditor()
 {
     PullFormula();
     Editors->OpenModeless(FDesigner);
-}
-
-void TDesignTools::BatchUnbind()
-{
-    QPointer<QWidget> before = Selected();
-    if (RunBatchUnbind(DesignerControlList().Controls()) > 0 && before)
-        SelectControl(before);
 }
 
 void TDesignTools::ShrinkPage()

@@ -1,7 +1,7 @@
 #pragma once
 
 // The designer window's tools: the "操作" menu, the shrink button, the option pane, the formula
-// row and editor and the batch unbinding, wired to the window.
+// row and editor, wired to the window.
 
 #include "designer/formula/FormulaTools.h"
 
@@ -27,7 +27,6 @@ public:
     // The formula commands.
     void OpenFormulaEditor();
     void OpenModelessFormulaEditor();
-    void BatchUnbind();
     void ShrinkPage();
 
     TOptionPane *Pane = nullptr;

@@ -1,6 +1,9 @@
 #include "designer/window/FrmDesign.h"
 
+#include "designer/binding/BindingGroup.h"
 #include "designer/tools/FrmDesignTools.h"
+#include "records/dicts/FrmDicts.h"
+
 #include "designer/window/DesignPalette.h"
 
 #include "common/base/Config.h"
@@ -211,8 +214,13 @@ void TFrmDesign::BuildWindow()
     ToolButton7 = toolButton(JvToolBar3, QStringLiteral("设置字典数据"));
     ToolButton8 = toolButton(JvToolBar3, QStringLiteral("设置外部Excel数据"));
     ToolButton16 = toolButton(JvToolBar3, QStringLiteral("批量取消绑定"));
-    for (QToolButton *b : {ToolButton7, ToolButton8, ToolButton16})
-        b->setEnabled(false);   // the binding commands come with their own unit
+    connect(ToolButton16, &QToolButton::clicked, this, [this] { Binding->BatchUnbindClick(); });
+    connect(ToolButton7, &QToolButton::clicked, this, [this] {
+        TFrmDicts dicts(this);
+        dicts.exec();
+        LoadBindingLists();
+    });
+    connect(ToolButton8, &QToolButton::clicked, this, [this] { DataSourceWindowRequest(); });
     rowLabel(JvToolBar3, QStringLiteral("组件列表"));
     Cb_ControlList = new QComboBox(JvToolBar3);
     Cb_ControlList->setMinimumWidth(260);
@@ -290,8 +298,16 @@ void TFrmDesign::BuildWindow()
     bindLayout->setContentsMargins(0, 0, 0, 0);
     GroupBox1 = new QGroupBox(QStringLiteral("数据绑定[提示:不显示绑定的数据]"), XPanel2);
     auto *groupLayout = new QVBoxLayout(GroupBox1);
-    BindingControls = new QLabel(GroupBox1);
-    static_cast<QLabel *>(BindingControls)->setWordWrap(true);
+    Binding = new TBindingGroup(GroupBox1);
+    BindingControls = Binding;
+    Binding->RequestDataSourceWindow = [this] {
+        // Posted, as the form's message 2013: the source list's change handler ends first.
+        QMetaObject::invokeMethod(this, [this] { DataSourceWindowRequest(); }, Qt::QueuedConnection);
+    };
+    Binding->Reselect = [this](QWidget *) {
+        if (DesignerPage)
+            UpdateSelectionPanels(DesignerPage->DesignPanel()->Surface());
+    };
     groupLayout->addWidget(BindingControls);
     groupLayout->addStretch();
     bindLayout->addWidget(GroupBox1);
@@ -388,6 +404,7 @@ void TFrmDesign::BuildWindow()
 void TFrmDesign::LoadBindingLists()
 {
     // The dictionary and outside-data-source lists of the binding group.
+    Binding->LoadBindingLists();
     if (LoadDataSourceBindingLists)
         LoadDataSourceBindingLists(this);
 }
@@ -729,17 +746,7 @@ void TFrmDesign::UpdateSelectionPanels(QObject *sender)
             GroupBox1->setTitle(QStringLiteral("数据绑定(此控件不支持)\r\n请用鼠标选择一个模版上的组件"));
         } else {
             GroupBox1->setTitle(QStringLiteral("数据绑定[提示:不显示绑定的数据]"));
-            QString shown;
-            switch (bind->GetBindKind()) {
-            case 0: shown = QStringLiteral("字典数据: ") + bind->GetDataSourceName(); break;
-            case 1: shown = QStringLiteral("字典类别: ") + bind->GetDataSourceName(); break;
-            case 2:
-                shown = QStringLiteral("外部数据: %1 / %2 / %3")
-                            .arg(bind->GetDataSourceName(), bind->GetTableName(), bind->GetFieldName());
-                break;
-            default: shown = QStringLiteral("未绑定数据"); break;
-            }
-            static_cast<QLabel *>(BindingControls)->setText(shown);
+            Binding->ShowControlBinding(control);
             BindingControls->show();
         }
         if (Tools)

@@ -24,6 +24,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class TBindingGroup;
 class QScrollArea;
 class QStatusBar;
 class QTabWidget;
@@ -156,6 +157,7 @@ public:
     QWidget *XPanel2 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QWidget *BindingControls = nullptr;
+    TBindingGroup *Binding = nullptr;   // the binding group's controls (BindingControls)
     TJvDesignScrollBox *ScrollBox = nullptr;
     QWidget *Extpanel = nullptr;
     // The batch commands, option pages, formula row and editor (owned by the window).

@@ -89,14 +89,14 @@ const TCommandDef kCommands[] = {
     {1, "PNGButton5", "导入模板", "", &TFrmMain::PNGButton5Click, true, 0xff3aa757},
     {1, "PNGButton4", "导出模板", "", &TFrmMain::PNGButton4Click, true, 0xff3aa757},
     {1, "PNGButton26", "自动下载模板", "下载模板", &TFrmMain::PNGButton26Click, true, 0xff2f7ed8},
-    {2, "PNGButton16", "Excel设置", "设置关联的外部Excel文件", &TFrmMain::PNGButton16Click, false, 0xff3aa757},
+    {2, "PNGButton16", "Excel设置", "设置关联的外部Excel文件", &TFrmMain::PNGButton16Click, true, 0xff3aa757},
     {2, "PNGButton17", "寄件人信息", "字典表设置", &TFrmMain::PNGButton17Click, true, 0xffe08a1e},
     {2, "PNGButton33", "省", "", &TFrmMain::PNGButton33Click, true, 0xff17a2b8},
     {2, "PNGButton34", "市", "", &TFrmMain::PNGButton34Click, true, 0xff17a2b8},
     {2, "PNGButton35", "县区", "", &TFrmMain::PNGButton35Click, true, 0xff17a2b8},
-    {3, "PNGButton36", "快递名称", "", &TFrmMain::PNGButton36Click, false, 0xff2f7ed8},
-    {3, "PNGButton37", "价格级别", "", &TFrmMain::PNGButton37Click, false, 0xffe08a1e},
-    {3, "PNGButton38", "价格明细", "", &TFrmMain::PNGButton38Click, false, 0xffe08a1e},
+    {3, "PNGButton36", "快递名称", "", &TFrmMain::PNGButton36Click, true, 0xff2f7ed8},
+    {3, "PNGButton37", "价格级别", "", &TFrmMain::PNGButton37Click, true, 0xffe08a1e},
+    {3, "PNGButton38", "价格明细", "", &TFrmMain::PNGButton38Click, true, 0xffe08a1e},
     {4, "PNGButton40", "历史记录查询统计", "月结对帐单", &TFrmMain::PNGButton40Click, true, 0xffe08a1e},
     {5, "PNGButton43", "操作日志", "", &TFrmMain::PNGButton43Click, true, 0xff6c757d},
     {5, "PNGButton28", "备份数据库", "", &TFrmMain::N26Click, true, 0xff3aa757},
@@ -270,6 +270,7 @@ void TFrmMain::BuildWindow()
             panel->AddMessageLine(line);
     };
     BuildAddressPanel();
+    InstallLookupsAndPrices();
     BuildTimers();
     CloseCheck = std::make_unique<TCloseCheck>();
     // The close prompt's backup is the program's gbak backup.

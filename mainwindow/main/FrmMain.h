@@ -192,6 +192,7 @@ private:
     void BuildWindow();
     // The address panel, the hand-over poll and the routing mark of address edits.
     void BuildAddressPanel();
+    void InstallLookupsAndPrices();
     void CreateCommandButtons();
     void PlaceRibbonButtons(bool printGroupOnly);
     void OpenDatabase();

@@ -85,14 +85,7 @@ void TFrmMain::BtnDocSearchClick() { Templates->SearchTemplates(true); }
 void TFrmMain::XSpeedButton2Click() { Templates->ClearRecentUse(); }
 
 // Data import, customers and prices.
-void TFrmMain::PNGButton16Click()
-{
-    if (RequireAdmin())
-        NotAvailable(QStringLiteral("Excel设置"));
-}
-void TFrmMain::PNGButton36Click() { NotAvailable(QStringLiteral("快递名称")); }
-void TFrmMain::PNGButton37Click() { NotAvailable(QStringLiteral("价格级别")); }
-void TFrmMain::PNGButton38Click() { NotAvailable(QStringLiteral("价格明细")); }
+// "Excel设置" and the price editors: mainwindow/lookups/MainLookups.cpp.
 
 // Queries and settings.
 void SetUpOperationLogViewer(TSingleTable_Edit_Frm &editor)

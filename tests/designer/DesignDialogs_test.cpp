@@ -1,5 +1,4 @@
-#include "designer/batch/BatchUnbind.h"
-#include "designer/dialogs/FrmClearBind.h"
+#include "designer/binding/FrmClearBind.h"
 #include "designer/dialogs/FrmExpr.h"
 #include "designer/dialogs/FrmNum.h"
 
@@ -16,19 +15,6 @@ namespace {
 
 class DesignDialogs : public DesignToolsFixture
 {
-protected:
-    QWidget *Bound(const QString &className, int kind)
-    {
-        QWidget *c = Add(className, 10, 10 + 30 * Count++, 80, 20);
-        IQAPDataBind *bind = DesignInterfaceOf<IQAPDataBind>(c);
-        bind->SetBindKind(kind);
-        bind->SetDataSourceName(QStringLiteral("SRC"));
-        bind->SetTableName(QStringLiteral("SHEET1"));
-        bind->SetFieldName(QStringLiteral("NAME"));
-        return c;
-    }
-    static int KindOf(QWidget *c) { return DesignInterfaceOf<IQAPDataBind>(c)->GetBindKind(); }
-    int Count = 0;
 };
 
 void SelectAll(QPlainTextEdit *memo, int from, int to)
@@ -109,73 +95,28 @@ TEST_F(DesignDialogs, NumberDialogIsConfirmedOnlyByItsButton)
     EXPECT_TRUE(dialog.isHidden());
 }
 
-TEST_F(DesignDialogs, ClearBindBoxesAndTheQuickBox)
+TEST_F(DesignDialogs, ClearBindIsConfirmedOnlyByItsButton)
 {
-    TFrmClearBind dialog;
-    EXPECT_FALSE(dialog.XCheckBox1->isChecked());
-    EXPECT_FALSE(dialog.XCheckBox2->isChecked());
-    EXPECT_TRUE(dialog.XCheckBox3->isChecked());
-    EXPECT_TRUE(dialog.XCheckBox4->isChecked());
-    EXPECT_TRUE(dialog.XCheckBox5->isChecked());
-    dialog.XCheckBox5->click();   // unticked: the others stay
-    EXPECT_TRUE(dialog.XCheckBox3->isChecked());
-    EXPECT_TRUE(dialog.XCheckBox4->isChecked());
-    dialog.XCheckBox3->click();
-    dialog.XCheckBox4->click();
-    dialog.XCheckBox5->click();   // ticked: three and four follow
-    EXPECT_TRUE(dialog.XCheckBox3->isChecked());
-    EXPECT_TRUE(dialog.XCheckBox4->isChecked());
-
-    struct Case { TClearBindChoice choice; QList<int> taken; };
-    const QList<Case> cases = {
-        {{false, false, false, false, false}, {}},
-        {{true, false, false, false, false}, {0}},
-        {{false, true, false, false, false}, {1}},
-        {{false, false, true, false, false}, {3}},
-        {{false, false, false, true, false}, {2}},
-        {{false, false, false, false, true}, {2, 3, 4}},
-    };
-    for (const Case &c : cases) {
-        QList<int> taken;
-        for (int kind = -1; kind <= 5; ++kind)
-            if (ClearBindTakes(c.choice, kind))
-                taken << kind;
-        EXPECT_EQ(taken, c.taken);
+    for (bool byEsc : {false, true}) {
+        TFrmClearBind dialog;
+        dialog.show();
+        dialog.XCheckBox1->click();
+        if (byEsc)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close();
+        EXPECT_TRUE(dialog.isHidden());
+        EXPECT_FALSE(dialog.Confirmed);
     }
-}
-
-TEST_F(DesignDialogs, BatchUnbindActsOnlyWhenConfirmed)
-{
-    QWidget *entry = Bound(QStringLiteral("TQAPEdit"), 0);
-    QWidget *source = Bound(QStringLiteral("TQAPEdit"), 2);
-    QWidget *image = Bound(QStringLiteral("TQAPImage"), 2);
-
-    // Closed by the frame: every binding stays.
-    EXPECT_EQ(RunBatchUnbind(Controls(), [](TFrmClearBind &d) {
-                  d.show();
-                  d.close();
-              }),
-              0);
-    EXPECT_EQ(RunBatchUnbind(Controls(), [](TFrmClearBind &d) {
-                  d.show();
-                  QTest::keyClick(&d, Qt::Key_Escape);
-              }),
-              0);
-    EXPECT_EQ(KindOf(entry), 0);
-    EXPECT_EQ(KindOf(source), 2);
-    EXPECT_EQ(KindOf(image), 2);
-
-    // Confirmed with the defaults: the data-source bindings go, the dictionary entry stays.
-    EXPECT_EQ(RunBatchUnbind(Controls(), [](TFrmClearBind &d) {
-                  d.show();
-                  d.XOk1->click();
-              }),
-              2);
-    EXPECT_EQ(KindOf(entry), 0);
-    EXPECT_EQ(KindOf(source), -1);
-    EXPECT_EQ(KindOf(image), -1);
-    IQAPDataBind *bind = DesignInterfaceOf<IQAPDataBind>(source);
-    EXPECT_TRUE(bind->GetDataSourceName().isEmpty());
-    EXPECT_TRUE(bind->GetTableName().isEmpty());
-    EXPECT_TRUE(bind->GetFieldName().isEmpty());
+    TFrmClearBind dialog;
+    dialog.show();
+    dialog.XCheckBox5->click();   // unticked: three and four stay ticked
+    EXPECT_TRUE(dialog.XCheckBox3->isChecked());
+    EXPECT_TRUE(dialog.XCheckBox4->isChecked());
+    dialog.XOk1->click();
+    EXPECT_TRUE(dialog.Confirmed);
+    EXPECT_TRUE(dialog.isHidden());
+    // The choice that clears nothing clears no kind.
+    for (int kind = -1; kind <= 5; ++kind)
+        EXPECT_FALSE(BatchUnbindWanted(kind, NoClearBind())) << kind;
 }

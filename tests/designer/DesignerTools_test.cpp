@@ -1,5 +1,5 @@
 #include "designer/batch/BatchCommands.h"
-#include "designer/dialogs/FrmClearBind.h"
+#include "designer/binding/FrmClearBind.h"
 #include "designer/options/OptionPane.h"
 #include "designer/options/StoreFieldPage.h"
 #include "designer/tools/FrmDesignTools.h"

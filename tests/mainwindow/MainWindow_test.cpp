@@ -104,20 +104,12 @@ TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
     EXPECT_EQ(window->PlacedButtons.size(), placed);
 }
 
-TEST_F(MainWindow, CommandsOfLaterUnitsAreDisabledAndExplainThemselves)
+TEST_F(MainWindow, EveryCommandIsEnabled)
 {
-    for (const char *name : {"PNGButton16"}) {
-        TCommandButton *button = window->Button(QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr) << name;
-        EXPECT_FALSE(button->isEnabled()) << name;
-        boxes.Calls.clear();
-        emit button->clicked();
-        ASSERT_EQ(boxes.BoxTexts().size(), 1) << name;
-        EXPECT_TRUE(boxes.BoxTexts().first().contains(button->Caption())) << name;
-    }
-    // Every command whose work is built can be reached.
+    // Every command's work is built, so every command can be reached.
     for (const char *name : {"PNGButton1", "PNGButton3", "PNGButton11", "PNGButton28", "PNGButton29", "PNGButton43",
-                             "PNGButton5", "PNGButton4", "PNGButton18", "PNGButton6", "PNGButton40", "PNGButton13"})
+                             "PNGButton5", "PNGButton4", "PNGButton18", "PNGButton6", "PNGButton40", "PNGButton13",
+                             "PNGButton16", "PNGButton36", "PNGButton37", "PNGButton38"})
         EXPECT_TRUE(window->Button(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(window->RunCommands->QuickFontDesigner) << "批量设置字体 goes through the designer";
     EXPECT_EQ(window->SearchEdit->placeholderText(), QStringLiteral("查找摸板 例：韵达 YD"));

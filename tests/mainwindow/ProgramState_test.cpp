@@ -7,6 +7,7 @@
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/templates/TemplateOpen.h"
+#include "datasources/connections/DataSourceState.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ namespace {
 
 const bool registered = AddProgramStateReset(&ResetPrintModelState)
     && AddProgramStateReset(&ResetProgramSettings) && AddProgramStateReset(&ResetProgramValues)
-    && AddProgramStateReset(&ResetOpenTemplateTexts) && AddProgramStateReset(&ResetPrintRoad);
+    && AddProgramStateReset(&ResetOpenTemplateTexts) && AddProgramStateReset(&ResetPrintRoad)
+    && AddProgramStateReset(&ResetDataSourceState);
 
 } // namespace
 

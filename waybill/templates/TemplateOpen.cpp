@@ -325,6 +325,13 @@ QList<TAddrBtn *> HookRunControls(const QString &headerXml, const QString &pageX
                 } else if (edit->DbStoreFlag == 1109) {
                     button = new TAddrBtn(TAddrBtn::Calculator, edit, pageXml, id);
                     button->setToolTip(QStringLiteral("单击设置-->计算金额"));
+                    if (hooks.CalculatorClick) {
+                        QPointer<TPCostomEdit> guard(edit);
+                        QObject::connect(button, &QPushButton::clicked, button, [guard, h = hooks.CalculatorClick] {
+                            if (guard)
+                                h(guard);
+                        });
+                    }
                     button->FontOnly = true;
                 } else if (edit->ShowRightQuickConfig) {
                     button = new TAddrBtn(TAddrBtn::Font, edit, pageXml, id);

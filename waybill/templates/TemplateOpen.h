@@ -37,6 +37,7 @@ struct TRunPanelHooks
     std::function<void(QWidget *cellControl)> CellButtonClick;
     std::function<void(TPCostomEdit *addressEdit)> AddressChanged;   // the routing mark
     std::function<void(QWidget *areaEdit)> AreaSelectData;
+    std::function<void(TPCostomEdit *totalEdit)> CalculatorClick;   // the total's calculator button
     // Handed to the quick-setting buttons (TAddrBtn::SaveCallback, TAddrBtn::TextProvider).
     std::function<bool(const QString &pageXml, const QString &templateId, int flag)> SavePageText;
     std::function<QString()> CurrentPageText;

@@ -1,13 +1,20 @@
-#include "designer/dialogs/FrmClearBind.h"
+#include "designer/binding/FrmClearBind.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+bool BatchUnbindWanted(int kind, const TClearBindChoice &c)
+{
+    return (kind == 0 && c.DictEntries) || (kind == 1 && c.DictCategories) || (kind == 2 && c.DataSources)
+           || (kind == 3 && c.Serials) || ((kind == 2 || kind == 3 || kind == 4) && c.Quick);
+}
+
 TFrmClearBind::TFrmClearBind(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("批量取消绑定"));
+    auto *layout = new QVBoxLayout(this);
     XCheckBox1 = new QCheckBox(QStringLiteral("批量取消绑定-->字典表中的数据"), this);
     XCheckBox2 = new QCheckBox(QStringLiteral("批量取消绑定-->字典表中的分类"), this);
     XCheckBox3 = new QCheckBox(QStringLiteral("批量取消绑定-->来源于产品编号、流水号生成器"), this);
@@ -16,13 +23,10 @@ TFrmClearBind::TFrmClearBind(QWidget *parent)
     XCheckBox3->setChecked(true);
     XCheckBox4->setChecked(true);
     XCheckBox5->setChecked(true);
-    XOk1 = new QPushButton(QStringLiteral("确定"), this);
-
-    auto *layout = new QVBoxLayout(this);
     for (QCheckBox *box : {XCheckBox1, XCheckBox2, XCheckBox3, XCheckBox4, XCheckBox5})
         layout->addWidget(box);
+    XOk1 = new QPushButton(QStringLiteral("确定"), this);
     layout->addWidget(XOk1, 0, Qt::AlignRight);
-
     connect(XCheckBox5, &QCheckBox::toggled, this, [this](bool on) {
         if (on) {
             XCheckBox3->setChecked(true);
@@ -35,25 +39,18 @@ TFrmClearBind::TFrmClearBind(QWidget *parent)
     });
 }
 
-TClearBindChoice ClearBindChoiceOf(const TFrmClearBind &dialog)
+TClearBindChoice NoClearBind()
 {
-    TClearBindChoice choice;
-    choice.DictEntries = dialog.XCheckBox1->isChecked();
-    choice.DictCategories = dialog.XCheckBox2->isChecked();
-    choice.Serials = dialog.XCheckBox3->isChecked();
-    choice.DataSources = dialog.XCheckBox4->isChecked();
-    choice.Quick = dialog.XCheckBox5->isChecked();
-    return choice;
+    return TClearBindChoice{false, false, false, false, false};
 }
 
-bool ClearBindTakes(const TClearBindChoice &choice, int kind)
+TClearBindChoice TFrmClearBind::Choice() const
 {
-    switch (kind) {
-    case 0: return choice.DictEntries;
-    case 1: return choice.DictCategories;
-    case 2: return choice.DataSources || choice.Quick;
-    case 3: return choice.Serials || choice.Quick;
-    case 4: return choice.Quick;
-    default: return false;
-    }
+    TClearBindChoice c;
+    c.DictEntries = XCheckBox1->isChecked();
+    c.DictCategories = XCheckBox2->isChecked();
+    c.Serials = XCheckBox3->isChecked();
+    c.DataSources = XCheckBox4->isChecked();
+    c.Quick = XCheckBox5->isChecked();
+    return c;
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Connection texts in the ADO form kept in PP_DataBind: "Key=Value;Key=\"quoted;value\";...".
+// A value may itself be a connection text (Extended Properties of the ODBC provider).
+
+struct TConnectionAttr
+{
+    QString Key;
+    QString Value;
+};
+
+// The attributes in their order; keys and values trimmed, a value's surrounding double quotes
+// (or single quotes) removed, a doubled quote inside read as one.
+QList<TConnectionAttr> ParseConnectionText(const QString &text);
+// Writes attributes back; a value holding ';', '=', a quote or outer blanks is double-quoted.
+QString JoinConnectionText(const QList<TConnectionAttr> &attrs);
+// The value of a key (compared without regard to case); empty when absent.
+QString ConnectionValue(const QList<TConnectionAttr> &attrs, const QString &key);
+bool HasConnectionKey(const QList<TConnectionAttr> &attrs, const QString &key);
+
+// Keys that hold a password: Password, Pwd, "Jet OLEDB:Database Password" and the like.
+bool IsPasswordKey(const QString &key);
+
+// The text with every password value (also inside a nested text) shown as "******".
+QString MaskConnectionPassword(const QString &text);
+// The text without its password attributes (also inside a nested text); the first password
+// found goes to *password. A text holding no password comes back unchanged.
+QString StripConnectionPassword(const QString &text, QString *password = nullptr);
+// True when the text holds a password attribute.
+bool ConnectionHasPassword(const QString &text);
+// True when the text names a user (User ID, UID, User), directly or nested.
+bool ConnectionNamesUser(const QString &text);

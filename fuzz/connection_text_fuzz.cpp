@@ -1,0 +1,22 @@
+// Connection texts stored in PP_DataBind: parsing, masking, stripping the password and mapping
+// to a driver. A stripped text holds no password, and its masked form none either.
+#include "datasources/connections/ConnectionMap.h"
+#include "datasources/connections/ConnectionText.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    (void)JoinConnectionText(ParseConnectionText(text));
+    (void)MaskConnectionPassword(text);
+    QString password;
+    const QString stripped = StripConnectionPassword(text, &password);
+    if (ConnectionHasPassword(stripped))
+        std::abort();
+    (void)ConnectionNamesUser(text);
+    TSqlConnectionPlan plan;
+    QString error;
+    (void)MapConnectionText(text, plan, error);
+    return 0;
+}

@@ -1,0 +1,235 @@
+#include "PageSupport.h"
+
+#include "mainwindow/lookups/RunLookups.h"
+
+#include "common/data/InetMemoryData.h"
+#include "common/db/FbHelpers.h"
+#include "common/ui/SingleTableEditFrm.h"
+#include "printmodel/controls/QapAreaEdit.h"
+#include "printmodel/controls/QapEdit.h"
+#include "waybill/settings/ProgramSettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+namespace {
+
+class Lookups : public TemplateFixture
+{
+protected:
+    Lookups()
+    {
+        lookups.Install(manager->Hooks);
+        // Recipients 1 (older) and 2 (newer), one withdrawn; senders 11 and 12.
+        addRow(1, 0, 0, "2024-01-01 10:00:00",
+               {{1, "甲公司"}, {2, "张三"}, {4, "文三路1号"}, {6, "0571-1234"}, {7, "13800000001"}, {14, ""}});
+        addRow(2, 0, 0, "2024-02-01 10:00:00", {{1, "乙公司"}, {2, "李四"}, {14, "0571-9999"}});
+        addRow(3, 0, 1, "2024-03-01 10:00:00", {{1, "撤销"}});
+        addRow(11, 2, 0, "2024-01-05 10:00:00", {{16, "王寄"}, {18, "010-1"}, {20, "寄公司"}});
+        addRow(12, 2, 0, "2024-01-06 10:00:00", {{16, "赵寄"}, {18, "010-2"}});
+    }
+    void addRow(qint64 id, int type, int status, const char *when, const QList<QPair<int, const char *>> &values)
+    {
+        QStringList columns{QStringLiteral("ID"), QStringLiteral("ITYPE"), QStringLiteral("STATUS"), QStringLiteral("CREATEDATETIME")};
+        QStringList marks{QStringLiteral(":id"), QStringLiteral(":t"), QStringLiteral(":s"), QStringLiteral(":w")};
+        TSqlParams params{{QStringLiteral("id"), id},
+                          {QStringLiteral("t"), type},
+                          {QStringLiteral("s"), status},
+                          {QStringLiteral("w"), QDateTime::fromString(QString::fromLatin1(when), QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
+        for (const auto &[column, value] : values) {
+            columns << QStringLiteral("VALUE_%1").arg(column);
+            marks << QStringLiteral(":v%1").arg(column);
+            params << qMakePair(QStringLiteral("v%1").arg(column), QVariant(QString::fromUtf8(value)));
+        }
+        ASSERT_TRUE(ExecSql(QStringLiteral("insert into PP_EXT_LETTER (%1) values (%2)")
+                                .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                            params))
+            << FbLastError.toStdString();
+    }
+    static QList<qint64> ids(TInetSqlDbCombobox *drop)
+    {
+        QList<qint64> out;
+        TInetMemoryDataSet *rows = drop->MemoryData();
+        for (rows->First(); !rows->Eof(); rows->Next())
+            out << drop->GetFieldAsInt64(QStringLiteral("id"));
+        return out;
+    }
+    static void pick(TInetSqlDbCombobox *drop, qint64 id)
+    {
+        ASSERT_TRUE(drop->MemoryData()->Locate(QStringLiteral("id"), id));
+        drop->AcceptCurrentRow();
+    }
+    TRunLookups lookups;
+};
+
+const QList<TPageControl> kPage{
+    {"TQAPEdit", "R_COMPANY", 1}, {"TQAPEdit", "R_NAME", 2},      {"TQAPEdit", "R_ADDRESS", 4},
+    {"TQAPEdit", "R_LANDLINE", 6}, {"TQAPEdit", "R_MOBILE", 7},   {"TQAPEdit", "R_PHONE", 14},
+    {"TQAPEdit", "S_NAME", 101},  {"TQAPEdit", "S_PHONE", 103},   {"TQAPEdit", "S_COMPANY", 105},
+    {"TQAPEdit", "GOODS", 8},     {"TQapAreaEdit", "AREA", 3},
+};
+
+TEST_F(Lookups, RecipientAndSenderListsComeNewestFirstAndFillTheirFields)
+{
+    ASSERT_TRUE(OpenMadePage(*manager, kPage));
+    auto *name = Control<TQAPEdit>("R_NAME");
+    ASSERT_NE(name, nullptr);
+    lookups.DropDownLookup(name);
+    EXPECT_EQ(ids(name), (QList<qint64>{2, 1}));
+    EXPECT_EQ(name->NameField(), QStringLiteral("Value_1"));
+    EXPECT_EQ(name->PopupWidth(), 800u);
+    EXPECT_EQ(name->NewLblCaption(), QStringLiteral("编辑"));
+    EXPECT_TRUE(name->NewLblHighlight());
+
+    // Recipient 1 has no phone text: the phone field gets landline, a blank and mobile.
+    pick(name, 1);
+    EXPECT_EQ(Control<TQAPEdit>("R_COMPANY")->text(), QStringLiteral("甲公司"));
+    EXPECT_EQ(name->text(), QStringLiteral("张三"));
+    EXPECT_EQ(Control<TQAPEdit>("R_ADDRESS")->text(), QStringLiteral("文三路1号"));
+    EXPECT_EQ(Control<TQAPEdit>("R_LANDLINE")->text(), QStringLiteral("0571-1234"));
+    EXPECT_EQ(Control<TQAPEdit>("R_MOBILE")->text(), QStringLiteral("13800000001"));
+    EXPECT_EQ(Control<TQAPEdit>("R_PHONE")->text(), QStringLiteral("0571-1234 13800000001"));
+    EXPECT_TRUE(Control<TQAPEdit>("S_NAME")->text().isEmpty());
+    // Recipient 2 has only a phone text: landline and mobile get it.
+    lookups.DropDownLookup(name);
+    pick(name, 2);
+    EXPECT_EQ(Control<TQAPEdit>("R_LANDLINE")->text(), QStringLiteral("0571-9999"));
+    EXPECT_EQ(Control<TQAPEdit>("R_MOBILE")->text(), QStringLiteral("0571-9999"));
+    EXPECT_EQ(Control<TQAPEdit>("R_PHONE")->text(), QStringLiteral("0571-9999"));
+    EXPECT_EQ(Control<TQAPEdit>("R_ADDRESS")->text(), QString());
+
+    // Senders (store number 101 is column 16): their own list and fields only.
+    auto *sender = Control<TQAPEdit>("S_PHONE");
+    lookups.DropDownLookup(sender);
+    EXPECT_EQ(ids(sender), (QList<qint64>{12, 11}));
+    EXPECT_EQ(sender->NameField(), QStringLiteral("Value_16"));
+    pick(sender, 11);
+    EXPECT_EQ(Control<TQAPEdit>("S_NAME")->text(), QStringLiteral("王寄"));
+    EXPECT_EQ(Control<TQAPEdit>("S_PHONE")->text(), QStringLiteral("010-1"));
+    EXPECT_EQ(Control<TQAPEdit>("S_COMPANY")->text(), QStringLiteral("寄公司"));
+    EXPECT_EQ(Control<TQAPEdit>("R_NAME")->text(), QStringLiteral("李四"));
+
+    // A field of neither book gets no list.
+    auto *goods = Control<TQAPEdit>("GOODS");
+    lookups.DropDownLookup(goods);
+    EXPECT_FALSE(goods->GetShowRightBtn());
+    EXPECT_TRUE(goods->MemoryData() == nullptr || goods->MemoryData()->RecordCount() == 0);
+}
+
+TEST_F(Lookups, APickedRowThatIsGoneChangesNothing)
+{
+    ASSERT_TRUE(OpenMadePage(*manager, kPage));
+    auto *name = Control<TQAPEdit>("R_NAME");
+    lookups.DropDownLookup(name);
+    Control<TQAPEdit>("R_COMPANY")->setText(QStringLiteral("typed"));
+    Control<TQAPEdit>("R_PHONE")->setText(QStringLiteral("555"));
+    ASSERT_TRUE(ExecSql(QStringLiteral("delete from PP_EXT_LETTER where id = 1")));
+    pick(name, 1);   // still in the list, gone from the table
+    EXPECT_EQ(Control<TQAPEdit>("R_COMPANY")->text(), QStringLiteral("typed"));
+    EXPECT_EQ(Control<TQAPEdit>("R_PHONE")->text(), QStringLiteral("555"));
+    EXPECT_TRUE(Control<TQAPEdit>("R_ADDRESS")->text().isEmpty());
+    EXPECT_FALSE(FillRecipientRecord(1));
+    // A code that is no integer reaches no SQL.
+    name->SetCodeValue(QStringLiteral("1 or 1=1"));
+    lookups.LoadRecipientRecord(name);
+    EXPECT_EQ(Control<TQAPEdit>("R_PHONE")->text(), QStringLiteral("555"));
+}
+
+TEST(CityFullName, PutsBackTheDroppedSuffixOnly)
+{
+    const QList<QPair<QString, QString>> cases{
+        {QStringLiteral("杭州"), QStringLiteral("杭州市")},           {QStringLiteral("杭州市"), QStringLiteral("杭州市")},
+        {QStringLiteral("恩施土家族苗族自治州"), QStringLiteral("恩施土家族苗族自治州")},
+        {QStringLiteral("阿克苏地区"), QStringLiteral("阿克苏地区")}, {QStringLiteral("锡林郭勒盟"), QStringLiteral("锡林郭勒盟")},
+        {QStringLiteral("辖区"), QStringLiteral("辖区")},             {QString(), QString()},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(CityFullName(in), out) << in.toStdString();
+}
+
+TEST_F(Lookups, RegionPicksWriteTheWholePath)
+{
+    ASSERT_TRUE(OpenMadePage(*manager, kPage));
+    TInetMemoryDataSet tree;
+    ASSERT_TRUE(LoadRegionTreeData(tree));
+    lookups.RegionTree = [&]() -> TDataSet * { return &tree; };
+    auto *area = Control<TQapAreaEdit>("AREA");
+    ASSERT_NE(area, nullptr);
+    lookups.DropDownLookup(area);
+    ASSERT_GT(area->MemoryData()->RecordCount(), 3000);
+    ASSERT_TRUE(bool(area->OnSelectData));
+
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select c.ID from COUNTY c join CITY t on t.ID = c.PARAID "
+                                                     "where c.NAME = '西湖' and c.NAMEEX = '区' and t.NAME = '杭州'")));
+    ASSERT_EQ(q->RecordCount(), 1);
+    const qint64 county = q->FieldAsInt64(QStringLiteral("ID"));
+    TScopedQuery city;
+    ASSERT_TRUE(OpenQuerySql(city.Query, QStringLiteral("select ID from CITY where NAME = '杭州'")));
+    TScopedQuery province;
+    ASSERT_TRUE(OpenQuerySql(province.Query, QStringLiteral("select ID from PROVINCE where NAME = '浙江省'")));
+    const QList<QPair<qint64, QString>> picks{
+        {county, QStringLiteral("浙江省.杭州市.西湖区")},
+        {10000 + city->FieldAsInt64(QStringLiteral("ID")), QStringLiteral("浙江省.杭州市")},
+        {100000 + province->FieldAsInt64(QStringLiteral("ID")), QStringLiteral("浙江省")},
+    };
+    for (const auto &[id, expected] : picks) {
+        area->clear();
+        ASSERT_TRUE(area->MemoryData()->Locate(QStringLiteral("id"), id));
+        area->AcceptCurrentRow();
+        EXPECT_EQ(area->text(), expected);
+    }
+}
+
+TEST_F(Lookups, AddressBooksOpenInTheTableEditor)
+{
+    QStringList seen;
+    lookups.ShowEditor = [&](TSingleTable_Edit_Frm &editor) {
+        seen << editor.MainData()->Fields(0)->FieldName();
+        QList<qint64> keys;
+        for (editor.MainData()->First(); !editor.MainData()->Eof(); editor.MainData()->Next())
+            keys << editor.MainData()->Fields(0)->AsLargeInt();
+        seen << QString::number(keys.size()) + QLatin1Char(':') + QString::number(keys.value(0));
+        EXPECT_FALSE(editor.BtnNew->isVisible());
+        EXPECT_EQ(editor.FormWidth, seen.size() == 2 ? 1050 : 850);
+    };
+    lookups.EditRecipientBook();
+    lookups.EditSenderBook();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("ID"), QStringLiteral("2:2"), QStringLiteral("ID"), QStringLiteral("2:12")}));
+}
+
+TEST_F(Lookups, CellButtonsPickEditOrCopyDictionaryValues)
+{
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into PP_DICTDIR (ID, INNERID, TITLE) values (901, 'DIR-A', '寄件地')")));
+    ASSERT_TRUE(ExecSql(QStringLiteral("insert into PP_DICTDETAIL (ID, INNERID, TITLE, DICTDATA, DIRID) values "
+                                       "(902, 'E-1', '杭州', '310000', 'DIR-A')")));
+    const QList<TControlBinding> bindings{
+        {QStringLiteral("ZIP_CATEGORY"), 1, QStringLiteral("DIR-A"), QString(), QString()},
+        {QStringLiteral("ZIP_ENTRY"), 0, QStringLiteral("E-1"), QString(), QString()},
+        {QStringLiteral("ZIP_FREE"), 0, QString(), QString(), QString()},
+    };
+    ASSERT_TRUE(OpenMadePage(*manager,
+                             {{"TQAPZipCodeEdit", "ZIP_CATEGORY", 15}, {"TQAPZipCodeEdit", "ZIP_ENTRY", 15},
+                              {"TQAPZipCodeEdit", "ZIP_FREE", 15}},
+                             bindings));
+    auto bound = [](const char *id) { return DesignInterfaceOf<IQAPDataBind>(Control(id)); };
+
+    lookups.ShowDictFinds = [] {};   // the picker closes on its first entry
+    lookups.CellButtonClick(Control("ZIP_CATEGORY"));
+    EXPECT_EQ(bound("ZIP_CATEGORY")->GetBoundValue(), QStringLiteral("310000"));
+
+    boxes.InputAnswers << TInputAnswer{true, QStringLiteral(" 311100 ")};
+    lookups.CellButtonClick(Control("ZIP_ENTRY"));
+    EXPECT_EQ(boxes.CallsOf(QStringLiteral("input")).last().Request.DefaultText, QStringLiteral("310000"));
+    EXPECT_EQ(bound("ZIP_ENTRY")->GetBoundValue(), QStringLiteral("311100"));
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select DictData from PP_DictDetail where id = 902")));
+    EXPECT_EQ(q->FieldAsString(QStringLiteral("DictData")).trimmed(), QStringLiteral("311100"));
+
+    bound("ZIP_FREE")->SetBoundValue(QStringLiteral("100080"));
+    lookups.CellButtonClick(Control("ZIP_FREE"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("100080"));
+    EXPECT_EQ(boxes.BoxTexts().last(), QStringLiteral("数据已经拷贝到剪贴板"));
+}
+
+} // namespace
