@@ -70,7 +70,7 @@ TBindingGroup::TBindingGroup(QWidget *parent)
     AskClearBind = [this] {
         TFrmClearBind dialog(this);
         dialog.exec();
-        return dialog.Choice();
+        return dialog.Confirmed ? dialog.Choice() : NoClearBind();
     };
 
     PickDictEntry = [this](QString &innerId, QString &title) {

@@ -33,7 +33,15 @@ TFrmClearBind::TFrmClearBind(QWidget *parent)
             XCheckBox4->setChecked(true);
         }
     });
-    connect(XOk1, &QPushButton::clicked, this, &QDialog::close);
+    connect(XOk1, &QPushButton::clicked, this, [this] {
+        Confirmed = true;
+        accept();
+    });
+}
+
+TClearBindChoice NoClearBind()
+{
+    return TClearBindChoice{false, false, false, false, false};
 }
 
 TClearBindChoice TFrmClearBind::Choice() const

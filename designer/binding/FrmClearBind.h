@@ -18,8 +18,8 @@ struct TClearBindChoice
 // True when a control of that binding kind is unbound under the choice.
 bool BatchUnbindWanted(int kind, const TClearBindChoice &choice);
 
-// "批量取消绑定": the kinds batch unbinding clears. No confirmed flag: the boxes count as they
-// are when the window closes.
+// "批量取消绑定": the kinds batch unbinding clears. Only "确定" confirms: closed by the frame or
+// Esc the dialog clears nothing.
 class TFrmClearBind : public QDialog
 {
     Q_OBJECT
@@ -28,4 +28,8 @@ public:
     QCheckBox *XCheckBox1, *XCheckBox2, *XCheckBox3, *XCheckBox4, *XCheckBox5;
     QPushButton *XOk1;
     TClearBindChoice Choice() const;
+    bool Confirmed = false;   // closed by "确定"
 };
+
+// The choice that clears nothing (the dialog closed without "确定").
+TClearBindChoice NoClearBind();

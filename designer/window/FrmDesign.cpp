@@ -1,6 +1,7 @@
 #include "designer/window/FrmDesign.h"
 
 #include "designer/binding/BindingGroup.h"
+#include "designer/tools/FrmDesignTools.h"
 #include "records/dicts/FrmDicts.h"
 
 #include "designer/window/DesignPalette.h"
@@ -133,6 +134,8 @@ TFrmDesign::TFrmDesign(QWidget *parent) : QDialog(parent)
 TFrmDesign::~TFrmDesign()
 {
     RepaintTimer->stop();
+    if (Tools)
+        Tools->CloseFormulaEditor();
     // The page's controls go before the grid that may still show one of them.
     if (Inspector)
         Inspector->Clear();
@@ -390,6 +393,8 @@ void TFrmDesign::BuildWindow()
     connect(DelBtn, &QToolButton::clicked, this, [this] { DelBtnClick(); });
     connect(Cb_ControlList, &QComboBox::textActivated, this, [this](const QString &text) { SelectFromControlList(text); });
 
+    Tools = new TDesignTools(this);
+
     RefreshControlList();
     UpdateSelectionPanels(nullptr);
 }
@@ -587,6 +592,9 @@ bool TFrmDesign::IsChanged() const
 
 bool TFrmDesign::CloseQuery()
 {
+    // The modeless formula editor goes first: its last text takes part in the check.
+    if (Tools)
+        Tools->CloseFormulaEditor();
     if (IsChanged()
         && AppMessageBox(nullptr, QStringLiteral("是否保存修改?"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION)
                == IDYES
@@ -658,6 +666,8 @@ void TFrmDesign::ApplyFontToAll()
 
 void TFrmDesign::UpdateSelectionPanels(QObject *sender)
 {
+    if (Tools)
+        Tools->HideOptionPages();
     Extpanel->hide();
     if (Inspector)
         Inspector->Clear();
@@ -739,6 +749,8 @@ void TFrmDesign::UpdateSelectionPanels(QObject *sender)
             Binding->ShowControlBinding(control);
             BindingControls->show();
         }
+        if (Tools)
+            Tools->UpdateOptionPages(control);
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Designer: selection panels: ") + QString::fromUtf8(e.what()));
     }

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QCheckBox;
+class TDesignTools;
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
@@ -159,6 +160,8 @@ public:
     TBindingGroup *Binding = nullptr;   // the binding group's controls (BindingControls)
     TJvDesignScrollBox *ScrollBox = nullptr;
     QWidget *Extpanel = nullptr;
+    // The batch commands, option pages, formula row and editor (owned by the window).
+    TDesignTools *Tools = nullptr;
     QTabWidget *ExtDesignedPage = nullptr;
     QStatusBar *XStatusBar1 = nullptr;
     QLabel *StatusPanel0 = nullptr, *StatusPanel1 = nullptr;
