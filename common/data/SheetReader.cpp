@@ -65,6 +65,19 @@ bool openXls(const QString &fileName, int (*open)(const char *, const void **), 
     return true;
 }
 
+// By content: a zip archive is an .xlsx workbook whatever its name says. False (error set) when
+// the file cannot be read.
+bool isZipFile(const QString &fileName, bool &zip, QString &error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    zip = file.read(4).startsWith("PK");
+    return true;
+}
+
 } // namespace
 
 bool ReadXlsSheet(const QString &fileName, const QString &sheetName, TSheetCells &cells,
@@ -145,15 +158,10 @@ bool ReadSheetCells(const QString &fileName, const QString &sheetName, TSheetCel
                 row.resize(maxColumns);
         return true;
     }
-    // By content: a zip archive is an .xlsx workbook whatever its name says.
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    bool zip = false;
+    if (!isZipFile(fileName, zip, error))
         return false;
-    }
-    const QByteArray head = file.read(4);
-    file.close();
-    if (head.startsWith("PK"))
+    if (zip)
         return ReadXlsxSheet(fileName, sheetName, cells, error, maxRows, maxColumns);
     return ReadXlsSheet(fileName, sheetName, cells, error, maxRows, maxColumns);
 }
@@ -185,14 +193,10 @@ bool ListSheetNames(const QString &fileName, QStringList &names, QString &error)
         names << info.completeBaseName();
         return true;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    bool zip = false;
+    if (!isZipFile(fileName, zip, error))
         return false;
-    }
-    const QByteArray head = file.read(4);
-    file.close();
-    if (head.startsWith("PK"))
+    if (zip)
         return ListXlsxSheetNames(fileName, names, error);
     return ListXlsSheetNames(fileName, names, error);
 }
