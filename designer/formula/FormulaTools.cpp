@@ -137,15 +137,18 @@ TFormulaBar::TFormulaBar(TFormulaTools &tools, std::function<QWidget *()> select
         row->addWidget(w);
     row->addStretch(1);
 
-    auto take = [this](bool (TFormulaTools::*step)(QWidget *)) {
-        return [this, step] {
-            if ((FTools.*step)(FSelected ? FSelected() : nullptr))
-                ShowTools();
-        };
-    };
-    connect(ToolButton31, &QToolButton::clicked, this, take(&TFormulaTools::TakeTarget));
-    connect(ToolButton32, &QToolButton::clicked, this, take(&TFormulaTools::TakeFactor));
-    connect(ToolButton33, &QToolButton::clicked, this, take(&TFormulaTools::TakeOperand));
+    connect(ToolButton31, &QToolButton::clicked, this, [this] {
+        if (FTools.TakeTarget(SelectedControl()))
+            ShowTools();
+    });
+    connect(ToolButton32, &QToolButton::clicked, this, [this] {
+        if (FTools.TakeFactor(SelectedControl()))
+            ShowTools();
+    });
+    connect(ToolButton33, &QToolButton::clicked, this, [this] {
+        if (FTools.TakeOperand(SelectedControl()))
+            ShowTools();
+    });
     connect(CurrExprEdit, &QLineEdit::textEdited, this, [this](const QString &text) { FTools.CurrExpr = text; });
     connect(XCheckBox1, &QCheckBox::toggled, this, [this](bool on) { FTools.SumChecked = on; });
     connect(XButton2, &QPushButton::clicked, this, [this] {

@@ -78,6 +78,7 @@ public:
 private:
     TFormulaTools &FTools;
     std::function<QWidget *()> FSelected;
+    QWidget *SelectedControl() const { return FSelected ? FSelected() : nullptr; }
 };
 
 // The formula editor, shown modally ("公式解析") or without waiting ("公式解析（非模态窗口）");
