@@ -187,18 +187,18 @@ TEditPanels::TEditPanels(int tag, QScrollArea *scrollBox) : Tag(tag), FScrollBox
                          : 0;
     panel->OnPaint = [this](QObject *sender) { PanelPaint(sender); };
 
-    struct TLinkSpec
+    struct TLinkPlace
     {
         TPageLinkLabel **Link;
         int Left, Top, FontSize;
         const char *Hint;
     };
-    const TLinkSpec links[] = {
+    const TLinkPlace links[] = {
         {&RangeLink, 50, 10, 0, "点此修改模板打印范围长宽!"},
         {&PaperFeedLink, 260, 10, 0, "点此修改模板走纸长度!"},
         {&PrinterLink, 50, 35, 9, "点此修改模板默认打印机!"},
     };
-    for (const TLinkSpec &place : links) {
+    for (const TLinkPlace &place : links) {
         auto *link = new TPageLinkLabel(panel);
         link->setGeometry(place.Left, place.Top, 230, link->sizeHint().height());
         link->setText(QStringLiteral(" "));
