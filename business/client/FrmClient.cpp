@@ -237,7 +237,7 @@ void TFrmClient::BtnSaveClick()
 
 void TFrmClient::BtnDeleteClick()
 {
-    if (!m_data->Active() || m_data->IsEmpty() || !ConfirmDeleteRecord())
+    if (!m_data->Active() || m_data->IsEmpty() || !ConfirmDelete())
         return;
     if (!ExecSql(QStringLiteral("delete from APP_COMM_CLIENT where sid = :SID;"),
                  {{QStringLiteral("SID"), CurrentInt64(*m_data, QStringLiteral("SID"))}})) {

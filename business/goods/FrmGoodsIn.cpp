@@ -320,7 +320,7 @@ void TFrmGoodsIn::BtnSaveClick()
 
 void TFrmGoodsIn::BtnDeleteClick()
 {
-    if (!m_data->Active() || m_data->IsEmpty() || !ConfirmDeleteRecord())
+    if (!m_data->Active() || m_data->IsEmpty() || !ConfirmDelete())
         return;
     if (!ExecSql(QStringLiteral("delete from PP_GOODS_STD   where (ID = :ID);"),
                  {{QStringLiteral("ID"), CurrentInt64(*m_data, QStringLiteral("ID"))}})) {
@@ -334,7 +334,7 @@ void TFrmGoodsIn::BtnBatchDeleteClick()
 {
     if (!RequireAdminRight())
         return;
-    if (!m_data->Active() || m_data->IsEmpty() || !ConfirmDeleteRecord())
+    if (!m_data->Active() || m_data->IsEmpty() || !ConfirmDelete())
         return;
     TAutoDel_Frm dialog(this);
     if (ExecDeleteDialog)

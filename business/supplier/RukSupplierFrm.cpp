@@ -240,7 +240,7 @@ void TRuk_Supplier_Frm::BtnSaveClick()
 
 void TRuk_Supplier_Frm::BtnDeleteClick()
 {
-    if (!m_data->Active() || m_data->IsEmpty() || !ConfirmDeleteRecord())
+    if (!m_data->Active() || m_data->IsEmpty() || !ConfirmDelete())
         return;
     if (!ExecSql(QStringLiteral("update APP_RUK_SUPPLIER set STATUS = 1 where sid = :SID"),
                  {{QStringLiteral("SID"), CurrentInt64(*m_data, QStringLiteral("SID"))}})) {

@@ -68,13 +68,6 @@ qint64 CurrentInt64(const TDataSet &data, const QString &fieldName, qint64 def)
     return field && !field->IsNull() ? field->AsLargeInt() : def;
 }
 
-bool ConfirmDeleteRecord()
-{
-    return AppMessageBox(nullptr, QStringLiteral("确定要删除?"), QStringLiteral("提示:"),
-                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
-        == IDYES;
-}
-
 bool CurrentUserAdmin()
 {
     return CurrentUserIsAdmin;

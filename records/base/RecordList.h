@@ -6,8 +6,8 @@
 
 class TDataSet;
 
-// What the record windows share: reading a list into an in-memory data set, the delete
-// question, the administrator check and the failure message of a change.
+// What the record windows share: reading a list into an in-memory data set,
+// the administrator check and the failure message of a change.
 
 // Runs the SELECT with its bound parameters and copies the rows into dest (its rows and fields
 // replaced). False with FbLastError set when the statement fails; dest is then left closed.
@@ -21,8 +21,6 @@ bool LocateInt64(TDataSet &data, const QString &fieldName, qint64 value);
 QString CurrentText(const TDataSet &data, const QString &fieldName);
 qint64 CurrentInt64(const TDataSet &data, const QString &fieldName, qint64 def = -1);
 
-// "确定要删除?" with the caption "提示:", No as the default button; true on Yes.
-bool ConfirmDeleteRecord();
 
 // The operator's administrator right (CurrentUserIsAdmin).
 bool CurrentUserAdmin();
