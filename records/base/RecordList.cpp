@@ -90,12 +90,6 @@ void ShowChangeFailure(const QString &head)
     ErrorBox(head + message, true, true);
 }
 
-void CopyQueryRows(const TFireBirdQuery &query, TDataSet &dest)
-{
-    // The query is a data set: its fields keep their database types, its cursor stays put.
-    CopyDataSet(const_cast<TFireBirdQuery &>(query), dest);
-}
-
 bool LocateQueryRow(TFireBirdQuery &query, const QString &fieldName, qint64 value)
 {
     if (!query.Active() || !query.HasField(fieldName))

@@ -31,9 +31,5 @@ bool RequireAdminRight();
 // message from FbLastError.
 void ShowChangeFailure(const QString &head);
 
-// Copies every row of an open query into dest (its rows and fields replaced), the query's
-// current row kept. Integer columns become 64-bit integer fields, floating columns float
-// fields, everything else text.
-void CopyQueryRows(const TFireBirdQuery &query, TDataSet &dest);
 // Walks the query to the row whose field equals the value; false when none does.
 bool LocateQueryRow(TFireBirdQuery &query, const QString &fieldName, qint64 value);

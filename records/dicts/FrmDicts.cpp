@@ -172,7 +172,7 @@ void TFrmDicts::LoadCategories()
         return;
     // A failing read leaves the list empty.
     OpenQuerySql(FbQuery9, kDirsSql, {{QStringLiteral("APPID"), AppId}});
-    CopyQueryRows(*FbQuery9, *m_dirs);
+    CopyDataSet(*FbQuery9, *m_dirs);
     ShowOnly(*m_dirs, {{QStringLiteral("TITLE"), QStringLiteral("分类")}});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     CategoryMoved();
@@ -193,7 +193,7 @@ void TFrmDicts::LoadEntries()
         OpenQuerySql(FbQuery10, kEntriesSql, {{QStringLiteral("DIRID"), CurrentText(*m_dirs, QStringLiteral("INNERID"))}});
     else
         FbQuery10->RunClose();
-    CopyQueryRows(*FbQuery10, *m_details);
+    CopyDataSet(*FbQuery10, *m_details);
     ShowDictEntryColumns(*m_details);
     DBGrid2->horizontalHeader()->setStretchLastSection(true);
     EntryMoved();
@@ -393,7 +393,7 @@ TFrmDictFinds::TFrmDictFinds(QWidget *parent)
     connect(XBitBtn5, &QPushButton::clicked, this, &QDialog::accept);
     connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     if (FbQuery10)
-        CopyQueryRows(*FbQuery10, *m_details);
+        CopyDataSet(*FbQuery10, *m_details);
     if (FbQuery10 && FbQuery10->Active() && FbQuery10->RecNo() > 0 && m_details->Active())
         LocateInt64(*m_details, QStringLiteral("ID"), FbQuery10->FieldAsInt64(QStringLiteral("ID")));
     if (m_details->Active())
