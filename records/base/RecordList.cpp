@@ -90,14 +90,3 @@ void ShowChangeFailure(const QString &head)
     ErrorBox(head + message, true, true);
 }
 
-bool LocateQueryRow(TFireBirdQuery &query, const QString &fieldName, qint64 value)
-{
-    if (!query.Active() || !query.HasField(fieldName))
-        return false;
-    for (int row = 0; row < query.RecordCount(); ++row) {
-        query.MoveTo(row);
-        if (query.FieldAsInt64(fieldName) == value)
-            return true;
-    }
-    return false;
-}

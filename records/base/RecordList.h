@@ -31,5 +31,3 @@ bool RequireAdminRight();
 // message from FbLastError.
 void ShowChangeFailure(const QString &head);
 
-// Walks the query to the row whose field equals the value; false when none does.
-bool LocateQueryRow(TFireBirdQuery &query, const QString &fieldName, qint64 value);

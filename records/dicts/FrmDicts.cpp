@@ -181,7 +181,7 @@ void TFrmDicts::LoadCategories()
 void TFrmDicts::CategoryMoved()
 {
     if (FbQuery9 && !m_dirs->IsEmpty())
-        LocateQueryRow(*FbQuery9, QStringLiteral("ID"), CurrentInt64(*m_dirs, QStringLiteral("ID")));
+        LocateInt64(*FbQuery9, QStringLiteral("ID"), CurrentInt64(*m_dirs, QStringLiteral("ID")));
     LoadEntries();
 }
 
@@ -202,7 +202,7 @@ void TFrmDicts::LoadEntries()
 void TFrmDicts::EntryMoved()
 {
     if (FbQuery10 && !m_details->IsEmpty())
-        LocateQueryRow(*FbQuery10, QStringLiteral("ID"), CurrentInt64(*m_details, QStringLiteral("ID")));
+        LocateInt64(*FbQuery10, QStringLiteral("ID"), CurrentInt64(*m_details, QStringLiteral("ID")));
     if (m_mode != 0)
         return;
     XEdit1->setText(CurrentText(*m_details, QStringLiteral("TITLE")).trimmed());
@@ -412,5 +412,5 @@ TFrmDictFinds::~TFrmDictFinds()
 void TFrmDictFinds::EntryMoved()
 {
     if (FbQuery10 && m_details->Active() && !m_details->IsEmpty())
-        LocateQueryRow(*FbQuery10, QStringLiteral("ID"), CurrentInt64(*m_details, QStringLiteral("ID")));
+        LocateInt64(*FbQuery10, QStringLiteral("ID"), CurrentInt64(*m_details, QStringLiteral("ID")));
 }
