@@ -1,7 +1,8 @@
 // The print road stopped at each of its boundaries, by an error and by a crash (a child process
 // that ends itself there), and the invariant read back from the database, Config.ini and the
-// printed files: the database is consistent, every recorded slip was printed, a printed slip
-// without records only comes from the commit window, and no waybill number is printed twice.
+// printed files, with the document staged and with it reaching its file when it ends: the
+// database is consistent, every recorded slip was printed, a printed slip without records only
+// comes from the commit window, and no waybill number is printed twice.
 #include "PrintSupport.h"
 
 #include "common/base/AppFolder.h"
@@ -52,11 +53,14 @@ struct Attempt
     QString File;
 };
 
-class PrintFault : public ::testing::Test
+class PrintFaultBase : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // staged: the document is drawn into a staging file and handed over after the records;
+    // otherwise it reaches its file when it ends.
+    void Start(bool staged)
     {
+        f.Printers.Stage = staged;
         ConfigIni().WriteString(QStringLiteral("LetterSN"), kKey, QStringLiteral("1000"));
         sn = FillWaybill(f);
     }
@@ -82,6 +86,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QAP_FAULT_DIR"), f.Db.dir());
         env.insert(QStringLiteral("QAP_FAULT_STEP"), QString::number(step));
+        env.insert(QStringLiteral("QAP_FAULT_STAGED"), f.Printers.Stage ? QStringLiteral("1") : QStringLiteral("0"));
         // The child ends without cleaning up: its own scratch folder goes inside ours.
         const QString childTemp = QDir(f.Db.dir()).filePath(QStringLiteral("child-tmp"));
         QDir().mkpath(childTemp);
@@ -137,9 +142,27 @@ protected:
         return CompletePdf(attempts.at(attempt).File);
     }
 
+    // Staging files of documents that never reached the printer.
+    QStringList LeftStagingFiles() const
+    {
+        return QDir(f.Printers.Folder).entryList({QStringLiteral("*.part")}, QDir::Files);
+    }
+
     PrintPage f;
     TQapLetterSN *sn = nullptr;
     QList<Attempt> attempts;
+};
+
+class PrintFault : public PrintFaultBase, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override { Start(GetParam()); }
+};
+
+class PrintHandOver : public PrintFaultBase
+{
+protected:
+    void SetUp() override { Start(true); }
 };
 
 struct Expected
@@ -167,7 +190,7 @@ const Expected kAfterCrash[] = {
     {true, true, "1002"},
 };
 
-TEST_F(PrintFault, ErrorAtEveryBoundaryKeepsTheInvariant)
+TEST_P(PrintFault, ErrorAtEveryBoundaryKeepsTheInvariant)
 {
     ASSERT_EQ(Print(), TPrintResult::Ok);
     for (int step = 0; step < 6; ++step) {
@@ -192,12 +215,13 @@ TEST_F(PrintFault, ErrorAtEveryBoundaryKeepsTheInvariant)
         EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), kKey, QString()).toLongLong() - offset,
                   QString::fromLatin1(kAfterError[step].NumberAfter).toLongLong());
         EXPECT_EQ(sn->text(), ConfigIni().ReadString(QStringLiteral("LetterSN"), kKey, QString()));
+        EXPECT_EQ(LeftStagingFiles(), QStringList());
         ASSERT_EQ(Print(), TPrintResult::Ok) << "the next print goes on";
         CheckInvariant(kStepNames[step]);
     }
 }
 
-TEST_F(PrintFault, CrashAtEveryBoundaryKeepsTheInvariant)
+TEST_P(PrintFault, CrashAtEveryBoundaryKeepsTheInvariant)
 {
     for (int step = 0; step < 6; ++step) {
         SCOPED_TRACE(kStepNames[step]);
@@ -217,6 +241,44 @@ TEST_F(PrintFault, CrashAtEveryBoundaryKeepsTheInvariant)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Documents, PrintFault, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Staged" : "EndingAtThePrinter");
+                         });
+
+// A staged document the printer refused or may have taken: the records go back either way; the
+// number goes back only when the printer certainly has nothing.
+TEST_F(PrintHandOver, FailedHandOverKeepsTheInvariant)
+{
+    const struct
+    {
+        TStagedDocument::THandOver Answer;
+        const char *NumberAfter;
+    } cases[] = {
+        {TStagedDocument::THandOver::NotDelivered, "1001"},
+        {TStagedDocument::THandOver::Unknown, "1002"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Answer));
+        ASSERT_EQ(Print(), TPrintResult::Ok);
+        const qint64 offset = sn->text().toLongLong() - 1001;
+        f.Boxes.Calls.clear();
+        f.Printers.FailHandOver = c.Answer;
+        EXPECT_EQ(Print(), TPrintResult::Failed);
+        f.Printers.FailHandOver.reset();
+        ASSERT_EQ(f.Boxes.BoxTexts().size(), 1);
+        EXPECT_TRUE(f.Boxes.BoxTexts().first().contains(QStringLiteral("打印机未能接收打印文档")))
+            << f.Boxes.BoxTexts().first().toStdString();
+        bool recorded = true;
+        EXPECT_FALSE(PrintedAndRecorded(int(attempts.size()) - 1, recorded));
+        EXPECT_FALSE(recorded);
+        EXPECT_EQ(sn->text().toLongLong() - offset, QString::fromLatin1(c.NumberAfter).toLongLong());
+        EXPECT_EQ(LeftStagingFiles(), QStringList());
+        ASSERT_EQ(Print(), TPrintResult::Ok);
+        CheckInvariant("hand-over");
+    }
+}
+
 // The child of the crash test: prints once in the parent's folder and ends itself at the step.
 TEST(PrintFaultChild, Run)
 {
@@ -229,6 +291,7 @@ TEST(PrintFaultChild, Run)
     CloseFireBirdDb();
     OpenFireBirdDb(ScratchDb::RelativeName());
     f.Printers.Folder = QDir(folder).filePath(QStringLiteral("child"));
+    f.Printers.Stage = qEnvironmentVariableIntValue("QAP_FAULT_STAGED") == 1;
     TQapLetterSN *sn = FillWaybill(f);
     ASSERT_FALSE(sn->text().isEmpty());
     PrintRoad().StepHook = [step](TPrintStep s) {

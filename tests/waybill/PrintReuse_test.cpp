@@ -5,6 +5,7 @@
 #include "printmodel/job/PrinterUnits.h"
 #include "support/PrintQueue.h"
 
+#include <QLockFile>
 #include <QPrinterInfo>
 
 namespace {
@@ -76,6 +77,48 @@ TEST(SystemPrinters, KeptPrinterComesBackAsNew)
     std::unique_ptr<QPrinter> second = printers.TakePrinter();
     EXPECT_NE(second.get(), printer.get());
     printers.HandBack(std::move(second));
+    printers.HandBack(std::move(printer));
+}
+
+// A queue's document is drawn into a file of its own and reaches the queue only when handed
+// over; one never handed over leaves nothing behind and the printer is kept as before.
+TEST(SystemPrinters, QueueDocumentStaysOffTheQueueUntilHandedOver)
+{
+    SetPrinterSystem(nullptr);
+    IPrinterSystem &printers = PrinterSystem();
+    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("QapPdf")))
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no QapPdf queue (scripts/cups-setup makes it)");
+
+    // Other test runs on this machine print to the same queue: one at a time.
+    QLockFile queueLock(QDir::tempPath() + QStringLiteral("/qap-pdf-queue.lock"));
+    queueLock.setStaleLockTime(0);
+    ASSERT_TRUE(queueLock.tryLock(10 * 60 * 1000)) << "the queue lock was not free";
+
+    std::unique_ptr<QPrinter> printer = printers.TakePrinter();
+    ASSERT_TRUE(printers.SelectPrinter(printer.get(), QStringLiteral("QapPdf")));
+    QString stagingFile;
+    {
+        std::unique_ptr<TStagedDocument> staged = printers.StageDocument(printer.get());
+        ASSERT_TRUE(staged);
+        stagingFile = printer->outputFileName();
+        EXPECT_FALSE(stagingFile.isEmpty());
+        EXPECT_EQ(printer->outputFormat(), QPrinter::NativeFormat) << "the queue's own engine draws the page";
+        QPainter painter;
+        ASSERT_TRUE(painter.begin(printer.get()));
+        painter.drawText(100, 100, QStringLiteral("运单"));
+        ASSERT_TRUE(painter.end());
+        QFile file(stagingFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith("%PDF")) << "the finished document is in the staging file";
+        EXPECT_NE(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("lpstat -o QapPdf | grep -q .")}), 0)
+            << "nothing went to the queue";
+    }
+    EXPECT_FALSE(QFile::exists(stagingFile));
+    EXPECT_TRUE(printer->outputFileName().isEmpty());
+    QPrinter *made = printer.get();
+    printers.HandBack(std::move(printer));
+    printer = printers.TakePrinter();
+    EXPECT_EQ(printer.get(), made) << "the printer is kept as after a print";
     printers.HandBack(std::move(printer));
 }
 

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // Printers that write PDF files at 600 dpi into a folder.
 class PdfPrinters : public IPrinterSystem
@@ -63,6 +64,17 @@ public:
         Selected << name;
         return Names.contains(name);
     }
+    // Staging as the system's printers stage, unless turned off (the document then reaches its
+    // file when it ends); a hand-over can be made to fail as told.
+    std::unique_ptr<TStagedDocument> StageDocument(QPrinter *printer) override
+    {
+        if (!Stage)
+            return nullptr;
+        std::unique_ptr<TStagedDocument> staged = IPrinterSystem::StageDocument(printer);
+        if (staged && FailHandOver)
+            return std::make_unique<FailingHandOver>(std::move(staged), *FailHandOver);
+        return staged;
+    }
     // The files that were really written.
     QStringList Written() const
     {
@@ -77,10 +89,31 @@ public:
     QStringList Names{QStringLiteral("PdfOut"), QStringLiteral("Other")};
     QString Default = QStringLiteral("PdfOut");
     bool Broken = false;
+    bool Stage = true;
+    std::optional<TStagedDocument::THandOver> FailHandOver;
     QStringList Files;
     QStringList Selected;
 
 private:
+    // Throws the staged document away and answers as told.
+    class FailingHandOver : public TStagedDocument
+    {
+    public:
+        FailingHandOver(std::unique_ptr<TStagedDocument> staged, THandOver answer)
+            : m_staged(std::move(staged)), m_answer(answer)
+        {
+        }
+        THandOver HandOver(QString &why) override
+        {
+            m_staged.reset();
+            why = QStringLiteral("the printer went away");
+            return m_answer;
+        }
+
+    private:
+        std::unique_ptr<TStagedDocument> m_staged;
+        THandOver m_answer;
+    };
     IPrinterSystem *m_previous = nullptr;
 };
 

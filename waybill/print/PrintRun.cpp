@@ -3,6 +3,10 @@
 // printer), then the commit of the records. A kill at any moment leaves the database consistent,
 // every recorded slip handed to the printer, and never a waybill number printed twice: a slip
 // handed over and not recorded can only come from a kill inside the commit itself.
+//
+// A printer that can stage its document (into a file of its own, see TStagedDocument) has it
+// drawn and finished on the document thread while this thread moves the numbers on and writes
+// the records; the hand-over waits for both and the commit follows it at once.
 #include "waybill/print/PrintRoutine.h"
 
 #include "waybill/settings/AppGlobals.h"
@@ -13,6 +17,7 @@
 #include "waybill/print/PrinterSystem.h"
 
 #include "common/base/Log.h"
+#include "common/base/TaskThread.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
 #include "printmodel/job/PrintItem.h"
@@ -24,6 +29,7 @@
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/EditPanels.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPainter>
@@ -99,6 +105,16 @@ void SettlePaper(TPaperPlan &paper, QPrinter *printer, bool ownPrinter, bool sen
     }
 }
 
+// The thread that draws and finishes staged documents, kept between prints (Qt keeps its fonts
+// per thread) and ended before the application's fonts go.
+TTaskThread &DocumentThread()
+{
+    static TTaskThread thread;
+    static const bool stopAtExit = (qAddPostRoutine([] { DocumentThread().Stop(); }), true);
+    Q_UNUSED(stopAtExit);
+    return thread;
+}
+
 }   // namespace
 
 // The state of one print and its stages, in the order the routine runs them.
@@ -111,6 +127,8 @@ public:
     }
     ~TPrintRun()
     {
+        WaitForDocumentThread();
+        Staged.reset();
         // The printer goes back to the printer system only after a print that ended well.
         if (HandBack && OwnPrinter)
             PrinterSystem().HandBack(std::move(OwnPrinter));
@@ -146,6 +164,12 @@ private:
     void StartDocument();
     void DrawDocument();
     void EndDocument();
+    // A staged document: drawn and finished on the document thread while this thread numbers
+    // and writes the records, then handed over.
+    void StagedDocument();
+    void FinishStaged();
+    void WaitForDocumentThread();
+    void HandOver();
     void SaveLastPrint();
     void Step(TPrintStep step);
     TPrintResult Failed(const QString &message);
@@ -163,6 +187,8 @@ private:
     QPainter *Painter = nullptr;
     bool HandBack = false;
     bool HandedOver = false;   // the document may have reached the printer
+    std::unique_ptr<TStagedDocument> Staged;
+    bool OnDocumentThread = false;
 
     TPrintPageValues PageValues;
     TPrintSettingValues Settings;
@@ -198,17 +224,23 @@ TPrintResult TPrintRun::Run()
         Paper();
         Offsets();
         Job();
-        WriteRecords();
-        if (!Collect) {
-            Step(TPrintStep::BeforeNumbering);
-            Numbering();
-            Step(TPrintStep::AfterNumbering);
-            Step(TPrintStep::BeforeDocument);
-            StartDocument();
-            DrawDocument();
-            EndDocument();
-            Step(TPrintStep::DocumentEnded);
-            Step(TPrintStep::BeforeCommit);
+        if (!Collect && Options.OwnPrinter)
+            Staged = PrinterSystem().StageDocument(Printer);
+        if (Staged) {
+            StagedDocument();
+        } else {
+            WriteRecords();
+            if (!Collect) {
+                Step(TPrintStep::BeforeNumbering);
+                Numbering();
+                Step(TPrintStep::AfterNumbering);
+                Step(TPrintStep::BeforeDocument);
+                StartDocument();
+                DrawDocument();
+                EndDocument();
+                Step(TPrintStep::DocumentEnded);
+                Step(TPrintStep::BeforeCommit);
+            }
         }
         const bool committed = CommitRecords();
         if (!Collect) {
@@ -230,6 +262,7 @@ TPrintResult TPrintRun::Run()
 
 TPrintResult TPrintRun::Failed(const QString &message)
 {
+    WaitForDocumentThread();
     if (OwnPainter && OwnPainter->isActive()) {
         // A document that cannot be withdrawn goes out when it is ended.
         if (!Printer->abort())
@@ -591,6 +624,62 @@ void TPrintRun::EndDocument()
     } else if (Printer->printerState() == QPrinter::Error) {
         throw std::runtime_error("打印机报告错误, 未能打印");
     }
+}
+
+void TPrintRun::StagedDocument()
+{
+    OnDocumentThread = true;
+    DocumentThread().Start([this] { FinishStaged(); });
+    Step(TPrintStep::BeforeNumbering);
+    Numbering();
+    Step(TPrintStep::AfterNumbering);
+    WriteRecords();
+    OnDocumentThread = false;
+    DocumentThread().Wait();
+    Step(TPrintStep::BeforeDocument);
+    HandOver();
+    Step(TPrintStep::DocumentEnded);
+    Step(TPrintStep::BeforeCommit);
+}
+
+// On the document thread: the page goes into the staging file only.
+void TPrintRun::FinishStaged()
+{
+    try {
+        StartDocument();
+        DrawDocument();
+        if (!OwnPainter->end() || Printer->printerState() == QPrinter::Error)
+            throw std::runtime_error("打印机报告错误, 未能打印");
+    } catch (...) {
+        if (OwnPainter && OwnPainter->isActive()) {
+            Printer->abort();
+            if (OwnPainter->isActive())
+                OwnPainter->end();
+        }
+        throw;
+    }
+}
+
+void TPrintRun::WaitForDocumentThread()
+{
+    if (!OnDocumentThread)
+        return;
+    OnDocumentThread = false;
+    // Only the first failure is reported; the document is thrown away with its staging file.
+    RunLogged(QStringLiteral("打印文档"), [] { DocumentThread().Wait(); });
+}
+
+void TPrintRun::HandOver()
+{
+    QString why;
+    const TStagedDocument::THandOver handed = Staged->HandOver(why);
+    if (handed == TStagedDocument::THandOver::Delivered) {
+        HandedOver = true;
+        return;
+    }
+    // A document the printer may have keeps its numbers.
+    HandedOver = handed == TStagedDocument::THandOver::Unknown;
+    throw std::runtime_error(("打印机未能接收打印文档: " + why).toStdString());
 }
 
 void TPrintRun::SaveLastPrint()

@@ -1,5 +1,7 @@
 #include "waybill/print/PrinterSystem.h"
 
+#include "waybill/print/StagedDocument.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPageLayout>
@@ -75,6 +77,12 @@ public:
             Q_UNUSED(once);
         }
     }
+    std::unique_ptr<TStagedDocument> StageDocument(QPrinter *printer) override
+    {
+        if (auto staged = StageForCupsQueue(printer))
+            return staged;
+        return IPrinterSystem::StageDocument(printer);
+    }
     void DropKept() { m_kept.reset(); }
     void Reset()
     {
@@ -128,6 +136,11 @@ std::unique_ptr<QPrinter> IPrinterSystem::TakePrinter()
 void IPrinterSystem::HandBack(std::unique_ptr<QPrinter> printer)
 {
     printer.reset();
+}
+
+std::unique_ptr<TStagedDocument> IPrinterSystem::StageDocument(QPrinter *printer)
+{
+    return StageBesideOutputFile(printer);
 }
 
 IPrinterSystem &PrinterSystem()

@@ -7,6 +7,21 @@
 
 class QPrinter;
 
+// A document drawn into a file of its own, away from the printer: it reaches the printer only
+// when it is handed over, and one never handed over is thrown away.
+class TStagedDocument
+{
+public:
+    enum class THandOver {
+        Delivered,
+        NotDelivered,   // certainly not at the printer
+        Unknown,        // failed, but the printer may have it
+    };
+    virtual ~TStagedDocument() = default;
+    // Gives the finished document to the printer; why says what failed.
+    virtual THandOver HandOver(QString &why) = 0;
+};
+
 // The system's printers as the print road sees them (CUPS through Qt). Tests and benchmarks
 // install one that prints into PDF files.
 class IPrinterSystem
@@ -25,6 +40,11 @@ public:
     // hands out one it kept, put back as new; HandBack returns it after a print that ended well.
     virtual std::unique_ptr<QPrinter> TakePrinter();
     virtual void HandBack(std::unique_ptr<QPrinter> printer);
+    // Sends the printer's next document into a staging file, before the document starts; the
+    // printer must outlive what it returns. Nullptr when the printer cannot stage: its document
+    // then reaches the printer when it ends. Here a printer that writes a file stages into a file
+    // beside it, handed over by renaming it.
+    virtual std::unique_ptr<TStagedDocument> StageDocument(QPrinter *printer);
 };
 
 IPrinterSystem &PrinterSystem();
