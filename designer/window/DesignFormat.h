@@ -21,8 +21,3 @@ struct TSavedBounds
     int Left = 0, Top = 0, Width = 0, Height = 0;
     static int Applied(int value) { return value > 0 ? value : 0; }
 };
-
-// Font names that Windows templates store ("MS Sans Serif", "宋体", ...): kept as stored and drawn
-// with an installed CJK font. Installed once per process; the names are offered by the font list.
-void InstallWindowsFontSubstitutes();
-const QStringList &WindowsFontNames();

@@ -9,6 +9,7 @@
 #include "common/base/Config.h"
 #include "common/base/Log.h"
 #include "common/ui/MessageService.h"
+#include "common/ui/WindowsFonts.h"
 #include "inspector/grid/DesignerInspector.h"
 #include "inspector/grid/Inspector.h"
 #include "printmodel/job/PrintRenderer.h"

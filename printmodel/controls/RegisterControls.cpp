@@ -2,6 +2,8 @@
 
 #include "printmodel/model/ControlClasses.h"
 
+#include "common/ui/WindowsFonts.h"
+
 // Each control's header is included here as the control lands.
 #include "printmodel/controls/BarcodeControl.h"
 #include "printmodel/controls/CardCodeEdit.h"
@@ -62,6 +64,8 @@ void RegisterPrintControls()
 
     // Painter slots of the renderer are filled here too as their painters land.
     RenderHookBarcode1D = BarcodeRecordPainter;
+    // Windows font names draw with the same installed font on the screen and on paper.
+    InstallWindowsFontSubstitutes();
 }
 
 void ResetPrintModelState()

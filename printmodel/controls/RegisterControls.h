@@ -1,8 +1,9 @@
 #pragma once
 
 // Registers the print-control classes by class name, in the order templates and the designer
-// know them, and puts the barcode and bitmap painters into the renderer's slots. Called once at
-// start, before any template is opened. Calling it again registers the same classes again: it
+// know them, puts the barcode and bitmap painters into the renderer's slots and installs the
+// substitutes of Windows font names. Called once at start, after the application object and
+// before any template is opened. Calling it again registers the same classes again: it
 // changes nothing, and after ResetControlClasses it fills the registry anew.
 void RegisterPrintControls();
 

@@ -1,5 +1,7 @@
 #include "ProgramState.h"
 
+#include "common/ui/WindowsFonts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,9 @@ int main(int argc, char **argv)
                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                        | QFile::WriteGroup | QFile::ExeGroup);
     QApplication app(argc, argv);
+    // As the program at start: Windows font names draw with an installed font from the first
+    // test on, whatever order the tests run in.
+    InstallWindowsFontSubstitutes();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
     return RUN_ALL_TESTS();

@@ -403,4 +403,24 @@ TEST_F(PrintRoadTest, LongTextAndColouredTextLines)
     EXPECT_TRUE(memo.contains(QStringLiteral("打印数据中有彩色文字，打印机可能不支持此功能而无打印结果")));
 }
 
+// A Windows font name prints with the font the run panel shows it in: one installed CJK font
+// carries the Latin and the Chinese characters alike.
+TEST_F(PrintRoadTest, WindowsFontNamePrintsWithTheFontOnScreen)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    auto *edit = f.Edit(100, 100, 2, QStringLiteral("张三 010-62345678"));
+    edit->EditDesign()->SetFontName(QStringLiteral("宋体"));
+    const QString onScreen = QFontInfo(edit->font()).family();
+    EXPECT_EQ(onScreen, QStringLiteral("WenQuanYi Micro Hei"));
+    ASSERT_EQ(Quick(), TPrintResult::Ok);
+    ASSERT_EQ(f.Printers.Written().size(), 1);
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {f.Printers.Written().first()});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.last().startsWith(QString(onScreen).remove(QLatin1Char(' ')))) << lines.last().toStdString();
+}
+
 }   // namespace
