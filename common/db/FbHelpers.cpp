@@ -424,8 +424,69 @@ void OpenFireBirdDb(const QString &relativeName)
     FbDatabaseInfo = new TFireBirdDatabaseInfo;
 }
 
+namespace {
+
+const char *const FbCounterConnectionName = "QapFireBirdCounters";
+
+// A plain identifier: a generator name goes into the statement text.
+bool IsGeneratorName(const QString &name)
+{
+    static const QRegularExpression plainIdentifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    return plainIdentifier.match(name).hasMatch();
+}
+
+void CloseCounterConnection()
+{
+    const QString name = QLatin1String(FbCounterConnectionName);
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+}   // namespace
+
+qint64 DrawGeneratorValue(const QString &generator, qint64 step)
+{
+    if (!IsGeneratorName(generator))
+        throw EFireBirdError(QStringLiteral("无效的生成器名称: ") + generator);
+    const QString name = QLatin1String(FbCounterConnectionName);
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::cloneDatabase(FbConnect(), name);
+    if (!db.isOpen() && !db.open())
+        throw EFireBirdError(FbErrorText(db.lastError()));
+    if (!db.transaction())
+        throw EFireBirdError(FbErrorText(db.lastError()));
+    qint64 value = 0;
+    QString message;
+    {
+        QSqlQuery query(db);
+        bool ok = query.prepare(QStringLiteral("select gen_id(%1, cast(:step as bigint)) from rdb$database").arg(generator));
+        if (ok) {
+            query.bindValue(QStringLiteral(":step"), step);
+            ok = query.exec() && query.next();
+        }
+        if (ok)
+            value = query.value(0).toLongLong();
+        else
+            message = FbErrorText(query.lastError());
+        query.finish();
+    }
+    if (message.isEmpty() && !db.commit())
+        message = FbErrorText(db.lastError());
+    if (!message.isEmpty()) {
+        db.rollback();
+        throw EFireBirdError(message);
+    }
+    return value;
+}
+
 void CloseFireBirdDb()
 {
+    CloseCounterConnection();
     ReleaseConfigCache();
     KeptQueries().clear();
     for (TFireBirdQuery **query : sharedQueries)
@@ -578,8 +639,7 @@ void ExecSqlWithBlob(TFireBirdQuery *query, const QString &sql, const QString &t
 
 qint64 NextGenId(const QString &generatorName)
 {
-    static const QRegularExpression plainIdentifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    if (!plainIdentifier.match(generatorName).hasMatch()) {
+    if (!IsGeneratorName(generatorName)) {
         FbLastError = kCrLf + QStringLiteral("无效的生成器名称: ") + generatorName;
         return -1;
     }

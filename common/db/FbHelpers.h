@@ -134,6 +134,11 @@ void OpenFireBirdDb(const QString &relativeName);
 // Frees the shared objects and closes the connection (the program itself never closes).
 void CloseFireBirdDb();
 
+// Moves the generator on by step and returns its new value, committed at once on a connection of
+// its own: a number drawn while a unit of work is open is on disk before that unit ends, so a
+// crash can skip the number but never give it again. Raises EFireBirdError when it cannot.
+qint64 DrawGeneratorValue(const QString &generator, qint64 step);
+
 TFireBirdQuery *NewFireBirdQuery();
 void ReleaseFireBirdQuery(TFireBirdQuery *&query);
 // A query of its own, released however the block is left.

@@ -24,6 +24,9 @@ QString CounterGenerator(int counter)
 
 qint64 GetSerialCounter(int counter, int step)
 {
+    // A printed number is drawn on disk at once, even inside the print's unit of work.
+    if (step != 0)
+        return DrawGeneratorValue(CounterGenerator(counter), step);
     const QString sql = QStringLiteral("select Gen_Id(%1, cast(:Step as bigint))  as \"newid\" from rdb$database")
                             .arg(CounterGenerator(counter));
     TScopedQuery query;

@@ -6,8 +6,8 @@
 // value of database counter 0 padded with zeros, drawn anew after every print.
 
 // Counter n (0..9) is the generator GEN_PP_APP_ID_(n+1). Step 0 reads the current value, step
-// 1 advances it and answers the new one. Raises EFireBirdError for a counter number outside
-// 0..9 and when the statement fails.
+// 1 advances it and answers the new one, committed at once (also inside an open unit of work).
+// Raises EFireBirdError for a counter number outside 0..9 and when the statement fails.
 qint64 GetSerialCounter(int counter, int step);
 // Restarts counter n (0..9) at value; raises EFireBirdError as above.
 void RestartSerialCounter(int counter, qint64 value);

@@ -1,13 +1,18 @@
 // The scoped unit of work on a scratch database: rolled back when its scope is left, committed
 // only explicitly, refused inside another unit unless it joins it.
 
+#include "common/base/AppFolder.h"
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 #include "support/ScratchDb.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -182,4 +187,57 @@ TEST_F(ScopedTransaction, CommitRetainingKeepsTheWorkAndTheTransactionForTheNext
     reopen();
     EXPECT_EQ(versionRows(52), 1);
     EXPECT_EQ(versionRows(53), 0);
+}
+
+namespace {
+
+// The generator value as a fresh connection reads it.
+qint64 storedGenerator(const char *generator)
+{
+    reopen();
+    TScopedQuery query;
+    EXPECT_TRUE(OpenQuerySql(query.Query, QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(QLatin1String(generator))));
+    return query->RecordCount() > 0 ? query->FieldValue(0).toLongLong() : -1;
+}
+
+// Started by GeneratorDraw.ValueDrawnInsideAnOpenUnitSurvivesACrash: draws inside an open unit and
+// ends the process without ending the unit.
+TEST(GeneratorDrawChild, DrawsAndDies)
+{
+    const QString folder = qEnvironmentVariable("QAP_GENERATOR_CHILD_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by GeneratorDraw.ValueDrawnInsideAnOpenUnitSurvivesACrash";
+    SetAppDir(folder);
+    OpenFireBirdDb(ScratchDb::RelativeName());
+    TScopedTransaction unit;
+    ASSERT_TRUE(unit.Started());
+    TScopedQuery query;
+    ASSERT_TRUE(insertVersion(query.Query, 7101));
+    ASSERT_EQ(DrawGeneratorValue(QStringLiteral("GEN_PP_APP_ID_3"), 5), 5);
+    ::_exit(0);
+}
+
+}   // namespace
+
+// A number drawn for a print while its records are still uncommitted stays drawn after a crash:
+// the next draw never gives it again. The records themselves are gone.
+TEST(GeneratorDraw, ValueDrawnInsideAnOpenUnitSurvivesACrash)
+{
+    ScratchDb db;
+    CloseFireBirdDb();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QAP_GENERATOR_CHILD_DIR"), db.dir());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=GeneratorDrawChild.DrawsAndDies")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_EQ(storedGenerator("GEN_PP_APP_ID_3"), 5);
+    EXPECT_EQ(versionRows(7101), 0);
+
+    EXPECT_EQ(DrawGeneratorValue(QStringLiteral("GEN_PP_APP_ID_3"), 1), 6);
+    EXPECT_THROW(DrawGeneratorValue(QStringLiteral("GEN_PP_APP_ID_3, 1) from rdb$database; --"), 1), EFireBirdError);
+    EXPECT_THROW(DrawGeneratorValue(QStringLiteral("NO_SUCH_GENERATOR"), 1), EFireBirdError);
+    EXPECT_EQ(storedGenerator("GEN_PP_APP_ID_3"), 6);
 }

@@ -7,7 +7,10 @@
 
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"
+#include "printmodel/controls/GoodsSN.h"
 #include "printmodel/controls/LetterSN.h"
+#include "printmodel/controls/ProductSerial.h"
+#include "printmodel/controls/SerialRule.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapBaseObjects.h"
 
@@ -23,12 +26,32 @@ const char *const kStepNames[] = {"BeforeNumbering", "AfterNumbering", "BeforeDo
 const QString kKey = QStringLiteral("WAYBILL1");
 constexpr int kCrashExit = 42;
 
-// The waybill page of these tests: a recipient, a sender and the waybill number control.
+constexpr int kSerialCounter = 1;
+
+// The serial number the next print carries: the counter as it stands.
+qint64 NextSerial()
+{
+    return GetSerialCounter(kSerialCounter, 0);
+}
+
+// The waybill page of these tests: a recipient, a sender, the waybill number control and a
+// product serial number drawn from a database counter.
 TQapLetterSN *FillWaybill(PrintPage &f)
 {
     f.Edit(100, 100, 2, QStringLiteral("张三"));
     f.Edit(100, 150, 4, QStringLiteral("北京市海淀区中关村大街1号"));
     f.Edit(100, 300, 101, QStringLiteral("李四"));
+    auto *serial = new TProductSerial(f.Page->DesignPanel());
+    serial->setGeometry(500, 80, 200, 30);
+    serial->SetID(QStringLiteral("SERIAL1"));
+    TSerialRule rule;
+    rule.SetKind(skCounter);
+    rule.SetName(QStringLiteral("流水"));
+    rule.SetCounter(kSerialCounter);
+    rule.SetWidth(6);
+    rule.SetAutoIncrement(true);
+    serial->SerialDesign()->SetRuleCount(1);
+    serial->SerialDesign()->SetRule(rule.Rec, 0);
     auto *sn = new TQapLetterSN(f.Page->DesignPanel());
     sn->setGeometry(500, 40, 200, 30);
     sn->SetID(kKey);
@@ -46,11 +69,12 @@ bool CompletePdf(const QString &path)
     return file.readAll().contains("%%EOF");
 }
 
-// One print attempt: the number it carried and the file it was to write.
+// One print attempt: the waybill and serial numbers it carried and the file it was to write.
 struct Attempt
 {
     QString Number;
     QString File;
+    qint64 Serial = -1;
 };
 
 class PrintFaultBase : public ::testing::Test
@@ -68,7 +92,8 @@ protected:
     TPrintResult Print(std::function<void(TPrintStep)> hook = {})
     {
         PrintRoad().StepHook = std::move(hook);
-        attempts << Attempt{sn->text(), QDir(f.Printers.Folder).filePath(QStringLiteral("p%1.pdf").arg(f.Printers.Files.size()))};
+        attempts << Attempt{sn->text(), QDir(f.Printers.Folder).filePath(QStringLiteral("p%1.pdf").arg(f.Printers.Files.size())),
+                            NextSerial()};
         TPrintRunOptions o;
         o.OwnPrinter = true;
         const TPrintResult r = PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o);
@@ -79,6 +104,7 @@ protected:
     // The same print in a child process that ends itself at the step, like a kill.
     void CrashAt(int step)
     {
+        const qint64 serial = NextSerial();
         CloseFireBirdDb();
         const QString childFolder = QDir(f.Db.dir()).filePath(QStringLiteral("child"));
         QDir().mkpath(childFolder);
@@ -99,7 +125,7 @@ protected:
         // The child names its file p0.pdf every time: keep each under a name of its own.
         const QString kept = QDir(childFolder).filePath(QStringLiteral("crash%1.pdf").arg(step));
         QFile::rename(QDir(childFolder).filePath(QStringLiteral("p0.pdf")), kept);
-        attempts << Attempt{sn->text(), kept};
+        attempts << Attempt{sn->text(), kept, serial};
         OpenFireBirdDb(ScratchDb::RelativeName());
         // The window reads the number again, as the program does when it starts.
         sn->LoadFromConfig();
@@ -118,10 +144,15 @@ protected:
                   0)
             << "every history row has its waybill row";
         QSet<QString> printed;
+        QSet<qint64> serials;
+        const qint64 nextSerial = NextSerial();
         for (const Attempt &a : attempts)
             if (CompletePdf(a.File)) {
                 EXPECT_FALSE(printed.contains(a.Number)) << "number printed twice: " << a.Number.toStdString();
                 printed << a.Number;
+                EXPECT_FALSE(serials.contains(a.Serial)) << "serial printed twice: " << a.Serial;
+                serials << a.Serial;
+                EXPECT_GT(nextSerial, a.Serial) << "the counter would give a printed serial again";
             }
         TScopedQuery q;
         ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select VALUE_31 from PP_EXT_LETTER where iType = 1")));
