@@ -136,11 +136,8 @@ TFrmClient::~TFrmClient()
 
 void TFrmClient::LoadList()
 {
-    const qint64 current = CurrentInt64(*m_data, QStringLiteral("SID"));
     // A failing read leaves the list as it could be read; the message is kept in FbLastError.
-    LoadRows(*m_data, kListSql);
-    if (current >= 0)
-        LocateInt64(*m_data, QStringLiteral("SID"), current);
+    ReloadKeepingRow(*m_data, QStringLiteral("SID"), kListSql);
     if (m_data->Active()) {
         for (const TEditDef &def : kEdits)
             if (TField *field = m_data->FindField(QString::fromLatin1(def.Column)))

@@ -171,10 +171,7 @@ TFrmGoodsIn::~TFrmGoodsIn()
 
 void TFrmGoodsIn::LoadList()
 {
-    const qint64 current = CurrentInt64(*m_data, QStringLiteral("ID"));
-    LoadRows(*m_data, kListSql, {{QStringLiteral("APPID"), AppId}});
-    if (current >= 0)
-        LocateInt64(*m_data, QStringLiteral("ID"), current);
+    ReloadKeepingRow(*m_data, QStringLiteral("ID"), kListSql, {{QStringLiteral("APPID"), AppId}});
     // Keys and the stock columns, which stay hidden in this system, are not shown.
     if (m_data->Active())
         for (const char *name : {"SID", "INNERID", "CLIENTID", "DIRID", "ILOWARNING", "ILOWARNINGAMOUNT", "UNITID",

@@ -104,10 +104,7 @@ TRuk_Supplier_Frm::~TRuk_Supplier_Frm()
 
 void TRuk_Supplier_Frm::LoadList()
 {
-    const qint64 current = CurrentInt64(*m_data, QStringLiteral("SID"));
-    LoadRows(*m_data, kListSql, {{QStringLiteral("APPID"), AppId}});
-    if (current >= 0)
-        LocateInt64(*m_data, QStringLiteral("SID"), current);
+    ReloadKeepingRow(*m_data, QStringLiteral("SID"), kListSql, {{QStringLiteral("APPID"), AppId}});
     if (m_data->Active()) {
         for (const auto &c : kColumns)
             if (TField *field = m_data->FindField(QString::fromLatin1(c[0])))

@@ -113,7 +113,6 @@ TFrmDesign::TFrmDesign(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("设计器"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     resize(1226, 854);
-    InstallWindowsFontSubstitutes();
     ChooseColor = [this](const QColor &initial) -> std::optional<QColor> {
         const QColor c = QColorDialog::getColor(initial, this);
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;

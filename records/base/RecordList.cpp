@@ -90,3 +90,12 @@ void ShowChangeFailure(const QString &head)
     ErrorBox(head + message, true, true);
 }
 
+
+bool ReloadKeepingRow(TDataSet &data, const QString &keyField, const QString &sql, const TSqlParams &params)
+{
+    const qint64 current = CurrentInt64(data, keyField);
+    const bool loaded = LoadRows(data, sql, params);
+    if (current >= 0)
+        LocateInt64(data, keyField, current);
+    return loaded;
+}

@@ -17,6 +17,10 @@ bool LoadRows(TDataSet &dest, const QString &sql, const TSqlParams &params = {})
 // cursor left where it was, when no row matches.
 bool LocateInt64(TDataSet &data, const QString &fieldName, qint64 value);
 
+// Reads the rows again (LoadRows) and goes back to the row whose key field held the current
+// row's value, when that row is still there. False when the statement fails.
+bool ReloadKeepingRow(TDataSet &data, const QString &keyField, const QString &sql, const TSqlParams &params = {});
+
 // The field's text on the current row; empty without a row or field.
 QString CurrentText(const TDataSet &data, const QString &fieldName);
 qint64 CurrentInt64(const TDataSet &data, const QString &fieldName, qint64 def = -1);

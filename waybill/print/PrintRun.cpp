@@ -40,6 +40,8 @@
 
 namespace {
 
+const char *const PrinterErrorText = "打印机报告错误, 未能打印";
+
 qint64 TickCount()
 {
     static QElapsedTimer timer;
@@ -620,9 +622,9 @@ void TPrintRun::EndDocument()
         HandedOver = true;
         const bool ended = OwnPainter->end();
         if (!ended || Printer->printerState() == QPrinter::Error)
-            throw std::runtime_error("打印机报告错误, 未能打印");
+            throw std::runtime_error(PrinterErrorText);
     } else if (Printer->printerState() == QPrinter::Error) {
-        throw std::runtime_error("打印机报告错误, 未能打印");
+        throw std::runtime_error(PrinterErrorText);
     }
 }
 
@@ -649,7 +651,7 @@ void TPrintRun::FinishStaged()
         StartDocument();
         DrawDocument();
         if (!OwnPainter->end() || Printer->printerState() == QPrinter::Error)
-            throw std::runtime_error("打印机报告错误, 未能打印");
+            throw std::runtime_error(PrinterErrorText);
     } catch (...) {
         if (OwnPainter && OwnPainter->isActive()) {
             Printer->abort();
