@@ -158,10 +158,15 @@ void UnrotatePrintJob(TPrintJobRec *job)
         }
         const int n = job->Item(i).WrapLineIndex();
         if (n > 0) {
-            char *item = job->MutableItem(i);
+            // A line that cannot move down within 32 bits (only in damaged data) stays.
             const TPrintRect r = job->Item(i).PrintRect();
-            WriteLe<int32_t>(item, PrintItemOffset::PrintRect + 4, r.Top + n * 25);
-            WriteLe<int32_t>(item, PrintItemOffset::PrintRect + 12, r.Bottom + n * 25);
+            const qint64 shift = qint64(n) * 25;
+            int32_t top = 0, bottom = 0;
+            if (TruncToInt32(double(r.Top + shift), top) && TruncToInt32(double(r.Bottom + shift), bottom)) {
+                char *item = job->MutableItem(i);
+                WriteLe<int32_t>(item, PrintItemOffset::PrintRect + 4, top);
+                WriteLe<int32_t>(item, PrintItemOffset::PrintRect + 12, bottom);
+            }
         }
     }
 }

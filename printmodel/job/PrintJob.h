@@ -72,7 +72,8 @@ void RepeatPrintItems(const TPrintItemList &source, TPrintItemList &destination,
 // Scales every item's print rectangle (truncating toward zero); nothing when a factor is 0.
 // An item whose result does not fit in 32 bits ends the walk; the items before stay scaled.
 void ScalePrintJob(TPrintJobRec *job, double xFactor, double yFactor);
-// Preview form: text items drawn in their design rectangles, unrotated, wrapped lines moved down.
+// Preview form: text items drawn in their design rectangles, unrotated, wrapped lines moved down
+// (a line that cannot move down within 32 bits stays).
 void UnrotatePrintJob(TPrintJobRec *job);
 
 enum TPrintJobTest { pjtColouredText = 0, pjtRotatedText = 1, pjtStretchedPicture = 2 };

@@ -254,6 +254,14 @@ TEST(PrintJobBuild, UnrotateAndQueries)
     const auto copy = CopyPrintJob(&job);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->Bytes(), job.Bytes());
+
+    // Damaged data: a wrapped line near the end of the coordinates stays where it is.
+    TPrintItemRec far = MakeTextItem("b", {0, 0, 10, 10});
+    far.SetDesignRect({0, 2147481148, 10, 2147481158});
+    far.SetWrapLineIndex(255);
+    TPrintJobRec farJob = MakeJob({far});
+    UnrotatePrintJob(&farJob);
+    EXPECT_EQ(farJob.Item(0).PrintRect(), (TPrintRect{0, 2147481148, 10, 2147481158}));
 }
 
 TEST(PrintJobRead, AcceptsItsOwnBlocks)
