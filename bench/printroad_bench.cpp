@@ -16,6 +16,7 @@
 #include "common/base/Log.h"
 #include "common/base/Base64.h"
 #include "common/base/CommonServices.h"
+#include "common/base/IniFile.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "printmodel/controls/RegisterControls.h"
@@ -30,19 +31,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QPrinterInfo>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cups/cups.h>
+
 #include <cstdlib>
+#include <iostream>
 
 namespace {
 
@@ -203,10 +206,28 @@ qint64 HistoryRows()
     return OpenQuerySql(q.Query, QStringLiteral("select count(*) from PP_PrintHistory")) ? q->FieldValue(0).toLongLong() : -1;
 }
 
+// The ids of the queue's jobs with the title that are not finished yet; {-1} when the scheduler
+// cannot be asked.
+QList<int> UnfinishedJobs(const QString &queue, const QString &title)
+{
+    cups_job_t *jobs = nullptr;
+    const int count
+        = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    if (count < 0)
+        return {-1};
+    QList<int> ids;
+    for (int i = 0; i < count; ++i)
+        if (jobs[i].title && title == QString::fromUtf8(jobs[i].title))
+            ids << jobs[i].id;
+    cupsFreeJobs(count, jobs);
+    return ids;
+}
+
 // The print command (打印) of filled slips to the system's PDF queue
 // QapPdf (scripts/cups-setup) chosen in its dialog, records kept: the time of each command
-// until the job is the queue's, beside the same prints to a PDF file. Holds the print tests' queue lock, waits
-// for the queue to finish and removes the files its jobs wrote.
+// until the job is the queue's, beside the same prints to a PDF file. Other programs print to
+// the queue too: its jobs carry a title of their own, and only their files are removed once the
+// queue is done with them.
 void BM_PrintToQueue(benchmark::State &state)
 {
     const QString queue = QStringLiteral("QapPdf");
@@ -216,18 +237,21 @@ void BM_PrintToQueue(benchmark::State &state)
         state.SkipWithError("no PDF queue QapPdf (scripts/cups-setup makes it)");
         return;
     }
-    QLockFile lock(QDir::tempPath() + QStringLiteral("/qap-pdf-queue.lock"));
-    lock.setStaleLockTime(0);
-    if (toQueue && !lock.tryLock(10 * 60 * 1000)) {
-        state.SkipWithError("the queue lock was not free");
-        return;
-    }
     QTemporaryDir dir;
     if (!MakeScratchDatabase(kSourceDir, dir.path())) {
         state.SkipWithError("cannot make the database");
         return;
     }
     OpenScratchProgram(dir.path());
+    // The print command titles its jobs with the product title.
+    const QString title = QStringLiteral("qb-%1-%2")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (!ConfigIni().WriteString(QStringLiteral("Maker"), QStringLiteral("Title"), title)) {
+        state.SkipWithError("cannot write Config.ini");
+        CloseScratchProgram();
+        return;
+    }
     TScriptedMessageService boxes;
     PdfFilePrinters files(dir.path());
     SetPrinterSystem(toQueue ? nullptr : &files);
@@ -250,7 +274,6 @@ void BM_PrintToQueue(benchmark::State &state)
     for (QWidget *control : RunControlList().Controls())
         if (auto *edit = qobject_cast<QLineEdit *>(control); edit && control->inherits("TQAPEdit"))
             edits << edit;
-    const QStringList before = spool.entryList({QStringLiteral("*.pdf")}, QDir::Files);
     const int slips = qEnvironmentVariableIsSet("QAP_BENCH_SLIPS") ? qEnvironmentVariableIntValue("QAP_BENCH_SLIPS") : 20;
     QList<double> ms;
     int printed = 0;
@@ -285,15 +308,29 @@ void BM_PrintToQueue(benchmark::State &state)
     CloseScratchProgram();
     if (!toQueue)
         return;
-    // The queue's jobs done, their files go.
+    // Its jobs done, their files ("job_<id>-<title>...") go; jobs left after two minutes are
+    // cancelled.
     QElapsedTimer wait;
     wait.start();
-    while (wait.elapsed() < 120000
-           && QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("lpstat -o QapPdf | grep -q .")}) == 0)
+    QList<int> left = UnfinishedJobs(queue, title);
+    while (!left.isEmpty() && wait.elapsed() < 120000) {
         QThread::msleep(200);
-    for (const QString &name : spool.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-        if (!before.contains(name))
-            QFile::remove(spool.filePath(name));
+        left = UnfinishedJobs(queue, title);
+    }
+    if (left == QList<int>{-1})
+        std::cerr << "BM_PrintToQueue: the jobs of " << queue.toStdString()
+                  << " cannot be listed: " << cupsLastErrorString() << "\n";
+    for (int id : left) {
+        if (id < 0)
+            continue;
+        std::cerr << "BM_PrintToQueue: job " << id << " still on " << queue.toStdString()
+                  << " after 2 minutes, cancelled\n";
+        if (cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), id, 0) > IPP_STATUS_OK_CONFLICTING)
+            std::cerr << "BM_PrintToQueue: job " << id << ": " << cupsLastErrorString() << "\n";
+    }
+    for (const QString &name : spool.entryList({QStringLiteral("job_*.pdf")}, QDir::Files))
+        if (name.contains(QLatin1Char('-') + title) && !QFile::remove(spool.filePath(name)))
+            std::cerr << "BM_PrintToQueue: cannot remove " << spool.filePath(name).toStdString() << "\n";
 }
 BENCHMARK(BM_PrintToQueue)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

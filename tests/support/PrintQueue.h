@@ -1,9 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <cups/ipp.h>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 // The PDF printer queue of the print tests (scripts/cups-setup makes it). scripts/test sets
 // QAP_REQUIRE_PRINT_QUEUE, and there a missing queue fails the test; a test program run by hand
@@ -21,3 +28,45 @@ inline bool PrintQueueRequired()
             FAIL() << why;                                                                          \
         GTEST_SKIP() << why;                                                                        \
     } while (false)
+
+// The queue and the folder cups-pdf writes its jobs into, one "job_<id>-<title>.pdf" each.
+inline const QString PdfQueueName = QStringLiteral("QapPdf");
+inline const QString PdfQueueFolder = QStringLiteral("/var/spool/cups-pdf/QapPdf");
+
+// One job of the queue as the scheduler lists it.
+struct TQueueJob
+{
+    int Id = 0;
+    ipp_jstate_t State = IPP_JSTATE_PENDING;
+};
+
+// A test's own jobs on the PDF queue, which other programs print to at the same time: each job
+// is titled with a token no other job carries and found by it; everything else on the queue and
+// in its folder is ignored. At its end it cancels its jobs still queued and removes their files.
+class OwnQueueJobs
+{
+public:
+    OwnQueueJobs();
+    ~OwnQueueJobs();
+    OwnQueueJobs(const OwnQueueJobs &) = delete;
+    OwnQueueJobs &operator=(const OwnQueueJobs &) = delete;
+
+    // A job title of this object's own ("qt-<pid>-<random>-<what>"; short ASCII, which cups-pdf
+    // keeps whole in the file name).
+    QString Title(const QString &what) const;
+
+    // The queue's jobs titled so, finished ones included, by id; none with the reason when the
+    // scheduler cannot be asked.
+    std::optional<QList<TQueueJob>> Jobs(const QString &title, QString &why) const;
+
+    // The files in the queue's folder written for jobs titled so.
+    QStringList Files(const QString &title) const;
+
+    // Waits for the one job titled so to be printed and returns the file the queue wrote for
+    // it; empty with the reason when the job ended otherwise or timeoutMs passed. A job still
+    // waiting is moved before other programs' jobs, so that their backlog does not hold it.
+    QString WaitForFile(const QString &title, QString &why, int timeoutMs = 120000);
+
+private:
+    QString m_token;
+};

@@ -5,6 +5,7 @@
 #include "waybill/templates/TemplateHeader.h"
 
 #include "common/base/Base64.h"
+#include "common/base/IniFile.h"
 #include "printmodel/job/PrinterUnits.h"
 #include "printmodel/job/StoredPrintRecord.h"
 #include "printmodel/model/ControlRegistry.h"
@@ -12,12 +13,9 @@
 #include "support/PrintQueue.h"
 #include "waybill/print/StagingLeftovers.h"
 
-#include <QElapsedTimer>
-#include <QLockFile>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <cups/cups.h>
@@ -25,40 +23,6 @@
 #include <iostream>
 
 namespace {
-
-const QString QueueName = QStringLiteral("QapPdf");
-const QString QueueFolder = QStringLiteral("/var/spool/cups-pdf/QapPdf");
-
-QStringList QueueFiles()
-{
-    return QDir(QueueFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
-
-// Waits for the queue to write the given number of new files; their paths in job order.
-QStringList WaitForNewFiles(const QStringList &before, int count)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QStringList fresh;
-    while (timer.elapsed() < 90000) {
-        fresh.clear();
-        for (const QString &name : QueueFiles())
-            if (!before.contains(name))
-                fresh << name;
-        if (fresh.size() >= count && QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                        QStringLiteral("lpstat -o %1 | grep -q .").arg(QueueName)})
-                                         != 0)
-            break;
-        QThread::msleep(200);
-    }
-    std::sort(fresh.begin(), fresh.end(), [](const QString &a, const QString &b) {
-        static const QRegularExpression id(QStringLiteral("job_(\\d+)"));
-        return id.match(a).captured(1).toInt() < id.match(b).captured(1).toInt();
-    });
-    for (QString &f : fresh)
-        f = QDir(QueueFolder).filePath(f);
-    return fresh;
-}
 
 // The last stored print record of the history, decoded.
 std::optional<TStoredPrintRecord> LastStoredRecord()
@@ -299,12 +263,9 @@ class PrintQueue : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!QPrinterInfo::availablePrinterNames().contains(QueueName) || !QDir(QueueFolder).exists())
-            QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << QueueName.toStdString()
+        if (!QPrinterInfo::availablePrinterNames().contains(PdfQueueName) || !QDir(PdfQueueFolder).exists())
+            QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << PdfQueueName.toStdString()
                                                                   << " (scripts/cups-setup makes it)");
-        // Other test runs on this machine print to the same queue: one at a time.
-        queueLock.setStaleLockTime(0);
-        ASSERT_TRUE(queueLock.tryLock(10 * 60 * 1000)) << "the queue lock was not free";
         // 5 mm right: a paper of 236 mm, 668.98 pt, which Qt writes as 669 pt; a queue that
         // cuts its paper to whole points would print it on 668 pt and centre the page.
         s = std::make_unique<SamplePrint>(5, 2);
@@ -312,11 +273,28 @@ protected:
         ASSERT_TRUE(s->Opened);
         ASSERT_TRUE(s->Missing.isEmpty()) << s->Missing.join(QLatin1Char(' ')).toStdString();
         s->f.Page->BoUseDocDefaultPrint = true;
-        s->f.Page->DefaultPrint = QueueName;
+        s->f.Page->DefaultPrint = PdfQueueName;
     }
     void TearDown() override { s.reset(); }
 
-    QLockFile queueLock{QDir::tempPath() + QStringLiteral("/qap-pdf-queue.lock")};
+    // The print road titles its jobs with the product title: the next ones carry a title of
+    // this test's own.
+    QString TitleNextJobs(const QString &what)
+    {
+        const QString title = own.Title(what);
+        EXPECT_TRUE(ConfigIni().WriteString(QStringLiteral("Maker"), QStringLiteral("Title"), title));
+        return title;
+    }
+    // The file the queue wrote for the one job titled so; empty with a failure when none came.
+    QString FileOfJob(const QString &title)
+    {
+        QString why;
+        const QString file = own.WaitForFile(title, why);
+        EXPECT_FALSE(file.isEmpty()) << why.toStdString();
+        return file;
+    }
+
+    OwnQueueJobs own;
     std::unique_ptr<SamplePrint> s;
 };
 
@@ -335,12 +313,11 @@ TEST_F(PrintQueue, SampleTemplatePrintsAtItsPlacesLayoutAndRepeat)
     SetPrinterSystem(nullptr);
     s->f.Page->BoUseDocDefaultPrint = true;
 
-    QStringList before = QueueFiles();
+    const QString slipTitle = TitleNextJobs(QStringLiteral("slip"));
     ASSERT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeChoose, o), TPrintResult::Ok)
         << s->f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
-    QStringList files = WaitForNewFiles(before, 1);
-    ASSERT_EQ(files.size(), 1);
-    const QString slip = files.first();
+    const QString slip = FileOfJob(slipTitle);
+    ASSERT_FALSE(slip.isEmpty());
     ExpectSamplePaper(slip, *s->f.Page);
     EXPECT_EQ(PdfPageSizeMm(slip), DocumentPageMm()) << "the queue prints the page at the document's size";
     const TPlaceReport report = CheckTextPlaces(slip, *s->f.Page, work, "PDF queue", 0.25);
@@ -358,20 +335,19 @@ TEST_F(PrintQueue, SampleTemplatePrintsAtItsPlacesLayoutAndRepeat)
     ASSERT_FALSE(page.isNull());
 
     // Repeat print gives the same page again.
-    QueueFiles().swap(before);
+    const QString repeatTitle = TitleNextJobs(QStringLiteral("repeat"));
     PrintRoad().RepeatLastPrint();
-    files = WaitForNewFiles(before, 1);
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(PdfPageSizeMm(files.first()), PdfPageSizeMm(slip));
-    EXPECT_LT(DifferentShare(page, RenderPdf(files.first(), 150, work)), 0.0001);
+    const QString repeat = FileOfJob(repeatTitle);
+    ASSERT_FALSE(repeat.isEmpty());
+    EXPECT_EQ(PdfPageSizeMm(repeat), PdfPageSizeMm(slip));
+    EXPECT_LT(DifferentShare(page, RenderPdf(repeat, 150, work)), 0.0001);
 
     // Quick print into a 2 x 3 layout: six slips in their cells of the queue's own sheet.
     PrintRoad().Layout = {true, 2, 100, 3, 60};
-    QueueFiles().swap(before);
+    const QString layoutTitle = TitleNextJobs(QStringLiteral("layout"));
     PrintRoad().QuickPrintCommand();
-    files = WaitForNewFiles(before, 1);
-    ASSERT_EQ(files.size(), 1);
-    const QString layoutSheet = files.first();
+    const QString layoutSheet = FileOfJob(layoutTitle);
+    ASSERT_FALSE(layoutSheet.isEmpty());
     const QImage sheet = RenderPdf(layoutSheet, 50, work);
     ASSERT_FALSE(sheet.isNull());
     int cellsInked = 0;
@@ -383,12 +359,12 @@ TEST_F(PrintQueue, SampleTemplatePrintsAtItsPlacesLayoutAndRepeat)
 
     // Repeat after the layout: the last cell's slip at the template's offsets, on the sheet the
     // layout came out on.
-    QueueFiles().swap(before);
+    const QString cellTitle = TitleNextJobs(QStringLiteral("cell"));
     PrintRoad().RepeatLastPrint();
-    files = WaitForNewFiles(before, 1);
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(PdfPageSizeMm(files.first()), PdfPageSizeMm(layoutSheet));
-    const QImage repeated = RenderPdf(files.first(), 150, work);
+    const QString cell = FileOfJob(cellTitle);
+    ASSERT_FALSE(cell.isEmpty());
+    EXPECT_EQ(PdfPageSizeMm(cell), PdfPageSizeMm(layoutSheet));
+    const QImage repeated = RenderPdf(cell, 150, work);
     // Another sheet may round its height to another whole point, so the ink may move by a pixel.
     const QRect common = QRect(QPoint(), page.size()) & QRect(QPoint(), repeated.size());
     const QRect inkFirst = DarkBox(page, common), inkRepeated = DarkBox(repeated, common);
@@ -420,26 +396,26 @@ TEST(SystemPrinters, ListAndDefaultAsQtNamesThem)
     ResetPrinterSystem();
 }
 
-// A job the queue cannot take fails with the reason and leaves nothing in the queue.
+// A job the queue cannot take fails with the reason and leaves no job of its own waiting.
 TEST(CupsJob, FailuresNameTheQueueAndLeaveNoJob)
 {
-    if (!QPrinterInfo::availablePrinterNames().contains(QueueName))
-        QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << QueueName.toStdString());
-    QLockFile lock(QDir::tempPath() + QStringLiteral("/qap-pdf-queue.lock"));
-    lock.setStaleLockTime(0);
-    ASSERT_TRUE(lock.tryLock(10 * 60 * 1000)) << "the queue lock was not free";
+    if (!QPrinterInfo::availablePrinterNames().contains(PdfQueueName))
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << PdfQueueName.toStdString());
+    OwnQueueJobs own;
     ForgetCupsDestinations();
-    const QStringList before = QueueFiles();
     QString why;
     EXPECT_EQ(SubmitCupsJob(QStringLiteral("QapNoSuchQueue"), QStringLiteral("/dev/null"), "t", 0, nullptr, why), 0);
     EXPECT_TRUE(why.startsWith(QStringLiteral("QapNoSuchQueue: "))) << why.toStdString();
     // The document cannot be read: the job made for it is cancelled.
+    const QString title = own.Title(QStringLiteral("unread"));
     why.clear();
-    EXPECT_EQ(SubmitCupsJob(QueueName, QStringLiteral("/nonexistent/slip.pdf"), "t", 0, nullptr, why), 0);
-    EXPECT_TRUE(why.startsWith(QueueName + QStringLiteral(": /nonexistent/slip.pdf: "))) << why.toStdString();
-    EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("lpstat -o %1 | grep -q .").arg(QueueName)}),
-              1) << "no job left in the queue";
-    EXPECT_EQ(QueueFiles(), before);
+    EXPECT_EQ(SubmitCupsJob(PdfQueueName, QStringLiteral("/nonexistent/slip.pdf"), title.toUtf8(), 0, nullptr, why), 0);
+    EXPECT_TRUE(why.startsWith(PdfQueueName + QStringLiteral(": /nonexistent/slip.pdf: "))) << why.toStdString();
+    const auto jobs = own.Jobs(title, why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    ASSERT_EQ(jobs->size(), 1) << "the job was made";
+    EXPECT_EQ(jobs->first().State, IPP_JSTATE_CANCELED) << "job " << jobs->first().Id;
+    EXPECT_EQ(own.Files(title), QStringList());
     ForgetCupsDestinations();
 }
 
@@ -450,7 +426,7 @@ TEST_F(PrintQueue, JobRefusedByTheQueueIsNotOkAndNotRecorded)
 {
     const qint64 rows = CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1"));
     const qint64 history = CountOf(QStringLiteral("select count(*) from PP_PrintHistory"));
-    const QStringList before = QueueFiles();
+    const QString title = TitleNextJobs(QStringLiteral("refused"));
     bool staged = false;
     PrintRoad().StepHook = [&staged](TPrintStep step) {
         if (step != TPrintStep::BeforeDocument)
@@ -472,7 +448,11 @@ TEST_F(PrintQueue, JobRefusedByTheQueueIsNotOkAndNotRecorded)
     EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), history);
     EXPECT_EQ(QDir(PrintStagingFolder()).entryList(QDir::Files), QStringList());
     QThread::msleep(1000);
-    EXPECT_EQ(QueueFiles(), before);
+    QString why;
+    const auto jobs = own.Jobs(title, why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    EXPECT_TRUE(jobs->isEmpty()) << "job " << jobs->first().Id << " reached the queue";
+    EXPECT_EQ(own.Files(title), QStringList());
 }
 
 }   // namespace

@@ -5,7 +5,6 @@
 #include "printmodel/job/PrinterUnits.h"
 #include "support/PrintQueue.h"
 
-#include <QLockFile>
 #include <QPrinterInfo>
 
 namespace {
@@ -54,7 +53,7 @@ TEST(SystemPrinters, KeptPrinterComesBackAsNew)
 {
     SetPrinterSystem(nullptr);
     IPrinterSystem &printers = PrinterSystem();
-    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("QapPdf")))
+    if (!QPrinterInfo::availablePrinterNames().contains(PdfQueueName))
         QAP_SKIP_WITHOUT_PRINT_QUEUE("no QapPdf queue (scripts/cups-setup makes it)");
 
     std::unique_ptr<QPrinter> printer = printers.TakePrinter();
@@ -86,16 +85,21 @@ TEST(SystemPrinters, QueueDocumentStaysOffTheQueueUntilHandedOver)
 {
     SetPrinterSystem(nullptr);
     IPrinterSystem &printers = PrinterSystem();
-    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("QapPdf")))
+    if (!QPrinterInfo::availablePrinterNames().contains(PdfQueueName))
         QAP_SKIP_WITHOUT_PRINT_QUEUE("no QapPdf queue (scripts/cups-setup makes it)");
 
-    // Other test runs on this machine print to the same queue: one at a time.
-    QLockFile queueLock(QDir::tempPath() + QStringLiteral("/qap-pdf-queue.lock"));
-    queueLock.setStaleLockTime(0);
-    ASSERT_TRUE(queueLock.tryLock(10 * 60 * 1000)) << "the queue lock was not free";
-
+    // The document carries a title of this test's own; other programs' jobs are not looked at.
+    OwnQueueJobs own;
+    const QString title = own.Title(QStringLiteral("staged"));
+    const auto expectNoJob = [&own, &title](const char *when) {
+        QString why;
+        const auto jobs = own.Jobs(title, why);
+        ASSERT_TRUE(jobs) << why.toStdString();
+        EXPECT_TRUE(jobs->isEmpty()) << "job " << jobs->first().Id << " went to the queue " << when;
+    };
     std::unique_ptr<QPrinter> printer = printers.TakePrinter();
-    ASSERT_TRUE(printers.SelectPrinter(printer.get(), QStringLiteral("QapPdf")));
+    ASSERT_TRUE(printers.SelectPrinter(printer.get(), PdfQueueName));
+    printer->setDocName(title);
     QString stagingFile;
     {
         std::unique_ptr<TStagedDocument> staged = printers.StageDocument(printer.get());
@@ -110,10 +114,10 @@ TEST(SystemPrinters, QueueDocumentStaysOffTheQueueUntilHandedOver)
         QFile file(stagingFile);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().startsWith("%PDF")) << "the finished document is in the staging file";
-        EXPECT_NE(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("lpstat -o QapPdf | grep -q .")}), 0)
-            << "nothing went to the queue";
+        expectNoJob("while staged");
     }
     EXPECT_FALSE(QFile::exists(stagingFile));
+    expectNoJob("when dropped");
     EXPECT_TRUE(printer->outputFileName().isEmpty());
     QPrinter *made = printer.get();
     printers.HandBack(std::move(printer));

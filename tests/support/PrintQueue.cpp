@@ -1,0 +1,179 @@
+#include "support/PrintQueue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QString CupsError()
+{
+    return QString::fromLocal8Bit(cupsLastErrorString());
+}
+
+// The queue's jobs whose titles pass the test, finished ones included, by id.
+std::optional<QList<std::pair<TQueueJob, QString>>> QueueJobs(const std::function<bool(const QString &)> &take,
+                                                              QString &why)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, PdfQueueName.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    if (count < 0) {
+        why = QStringLiteral("the jobs of %1 cannot be listed: %2").arg(PdfQueueName, CupsError());
+        return std::nullopt;
+    }
+    QList<std::pair<TQueueJob, QString>> out;
+    for (int i = 0; i < count; ++i) {
+        const QString title = QString::fromUtf8(jobs[i].title ? jobs[i].title : "");
+        if (take(title))
+            out.append({TQueueJob{jobs[i].id, jobs[i].state}, title});
+    }
+    cupsFreeJobs(count, jobs);
+    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first.Id < b.first.Id; });
+    return out;
+}
+
+// The highest priority: the scheduler starts it before every job of the usual one.
+bool MoveToFront(int id, QString &why)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_SET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 QByteArray("ipp://localhost/printers/" + PdfQueueName.toUtf8()).constData());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-priority", 100);
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs"));
+    if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
+        return true;
+    why = QStringLiteral("job %1 could not be moved up: %2").arg(id).arg(CupsError());
+    return false;
+}
+
+QString StateName(ipp_jstate_t state)
+{
+    return QString::fromLatin1(ippEnumString("job-state", state));
+}
+
+}   // namespace
+
+OwnQueueJobs::OwnQueueJobs()
+    : m_token(QStringLiteral("qt-%1-%2")
+                  .arg(QCoreApplication::applicationPid())
+                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
+{
+}
+
+OwnQueueJobs::~OwnQueueJobs()
+{
+    const QString prefix = m_token + QLatin1Char('-');
+    const auto mine = [&prefix](const QString &title) { return title.startsWith(prefix); };
+    QString why;
+    auto jobs = QueueJobs(mine, why);
+    if (!jobs)
+        ADD_FAILURE() << why.toStdString();
+    bool cancelled = false;
+    for (const auto &[job, title] : jobs.value_or(QList<std::pair<TQueueJob, QString>>())) {
+        if (job.State >= IPP_JSTATE_CANCELED)
+            continue;
+        cancelled = true;
+        if (cupsCancelJob2(CUPS_HTTP_DEFAULT, PdfQueueName.toUtf8().constData(), job.Id, 0) > IPP_STATUS_OK_CONFLICTING)
+            ADD_FAILURE() << "job " << job.Id << " (" << title.toStdString()
+                          << ") could not be cancelled: " << CupsError().toStdString();
+    }
+    // A job cancelled while printing may still write its file until the queue is done with it.
+    QElapsedTimer timer;
+    timer.start();
+    const auto unfinished = [](const QList<std::pair<TQueueJob, QString>> &list) {
+        return std::any_of(list.begin(), list.end(),
+                           [](const auto &job) { return job.first.State < IPP_JSTATE_CANCELED; });
+    };
+    while (cancelled && jobs && unfinished(*jobs) && timer.elapsed() < 30000) {
+        QThread::msleep(200);
+        jobs = QueueJobs(mine, why);
+    }
+    if (cancelled && (!jobs || unfinished(*jobs)))
+        ADD_FAILURE() << "jobs of " << m_token.toStdString() << " still on " << PdfQueueName.toStdString()
+                      << " after 30 s";
+    for (const QString &file : Files(m_token))
+        if (!QFile::remove(file))
+            ADD_FAILURE() << file.toStdString() << " could not be removed";
+}
+
+QString OwnQueueJobs::Title(const QString &what) const
+{
+    return m_token + QLatin1Char('-') + what;
+}
+
+std::optional<QList<TQueueJob>> OwnQueueJobs::Jobs(const QString &title, QString &why) const
+{
+    const auto jobs = QueueJobs([&title](const QString &t) { return t == title; }, why);
+    if (!jobs)
+        return std::nullopt;
+    QList<TQueueJob> out;
+    for (const auto &[job, name] : *jobs)
+        out << job;
+    return out;
+}
+
+QStringList OwnQueueJobs::Files(const QString &title) const
+{
+    QStringList out;
+    const QDir folder(PdfQueueFolder);
+    for (const QString &name : folder.entryList({QStringLiteral("job_*.pdf")}, QDir::Files, QDir::Name))
+        if (name.contains(QLatin1Char('-') + title))
+            out << folder.filePath(name);
+    return out;
+}
+
+QString OwnQueueJobs::WaitForFile(const QString &title, QString &why, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int id = 0;
+    bool movedUp = false;
+    QString note;
+    while (true) {
+        const auto jobs = Jobs(title, note);
+        if (jobs && jobs->size() > 1) {
+            why = QStringLiteral("%1 jobs titled %2").arg(jobs->size()).arg(title);
+            return {};
+        }
+        std::optional<ipp_jstate_t> state;
+        if (jobs && jobs->size() == 1) {
+            id = jobs->first().Id;
+            state = jobs->first().State;
+        }
+        if (state == IPP_JSTATE_PENDING && !movedUp)
+            movedUp = MoveToFront(id, note);
+        if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) {
+            why = QStringLiteral("job %1 (%2) ended %3").arg(id).arg(title, StateName(*state));
+            return {};
+        }
+        // Done: the scheduler has it completed, or has dropped it from its history already.
+        if (state == IPP_JSTATE_COMPLETED || (id != 0 && jobs && jobs->isEmpty())) {
+            const QString prefix = QStringLiteral("job_%1-").arg(id);
+            for (const QString &file : Files(title))
+                if (QFileInfo(file).fileName().startsWith(prefix))
+                    return file;
+        }
+        if (timer.elapsed() > timeoutMs) {
+            why = id == 0 ? QStringLiteral("no job titled %1 reached %2").arg(title, PdfQueueName)
+                          : QStringLiteral("job %1 (%2) is %3 and has no file after %4 s")
+                                .arg(id)
+                                .arg(title, state ? StateName(*state) : QStringLiteral("gone"))
+                                .arg(timeoutMs / 1000);
+            if (!note.isEmpty())
+                why += QStringLiteral("; ") + note;
+            return {};
+        }
+        QThread::msleep(200);
+    }
+}
