@@ -100,7 +100,8 @@ QString unquote(const QString &value)
     return value;
 }
 
-// Integers as Delphi reads them: decimal, or hexadecimal after "$" or "0x".
+// Integers: blanks around, an optional sign, then decimal digits, or hexadecimal digits after "$"
+// or "0x"; a number outside the range of qint64 is none.
 bool parseInt64(const QString &text, qint64 &out)
 {
     QString t = text.trimmed();
