@@ -483,4 +483,14 @@ TEST(IniFile, LinesAreReadInTheirOwnEncodingWithoutTheirMarks)
             EXPECT_EQ(readFile(dir.filePath(copies.first())), c.bytes);
         }
     }
+    // A key named with a mark at its start is written as the reader will give it back, so the
+    // file it makes is whole.
+    TempAppDir dir;
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("A", QStringLiteral("\uFEFFk"), "1"));
+    ASSERT_TRUE(ini.WriteString("A", "j", "2"));
+    EXPECT_EQ(TIniFile(path).ReadString("A", QStringLiteral("\uFEFFk"), ""), "1");
+    EXPECT_EQ(TIniFile(path).ReadString("A", "k", ""), "1");
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files), QStringList());
 }
