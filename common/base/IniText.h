@@ -10,7 +10,8 @@
 //   written on Windows), else it is no text and is dropped. So one line in another encoding
 //   changes no other line.
 // - Byte-order marks at the start of a line go before the line is read, so a section header
-//   behind one stays a header. The file's own mark at its very start is no damage.
+//   behind one stays a header. The file's own mark at its very start is no damage; a mark inside
+//   a line is text and stays.
 // - A line holding a NUL byte or longer than 64 KiB is dropped.
 struct TIniText
 {
