@@ -1,7 +1,7 @@
 #include "IniFile.h"
 
 #include "AppFolder.h"
-#include "GbkCodec.h"
+#include "IniText.h"
 #include "Log.h"
 
 #define SI_NO_CONVERSION
@@ -60,74 +60,25 @@ FileStamp stampOf(const QString &fileName)
     return s;
 }
 
-bool isUtf8(const QByteArray &bytes)
-{
-    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = dec.decode(bytes);
-    Q_UNUSED(text);
-    return !dec.hasError();
-}
-
-// Lines longer than this are no settings: the reader drops them.
-constexpr qsizetype MaxLineLength = 64 * 1024;
-
-bool isGbkText(const QByteArray &bytes)
-{
-    return GbkEncode(GbkDecode(bytes)) == bytes;
-}
-
-bool longestLineOver(const QByteArray &bytes, qsizetype limit)
-{
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        if (end - start > limit)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// The text of a file as UTF-8. A file that is not text as a whole (a NUL byte, bytes that are
-// neither UTF-8 nor GBK, an endless line) is read line by line: each line that is UTF-8 or GBK
-// text is kept, the others are dropped and damaged is set.
-QByteArray readableText(const QByteArray &bytes, bool &damaged)
-{
-    damaged = false;
-    if (!bytes.contains('\0') && !longestLineOver(bytes, MaxLineLength)) {
-        if (isUtf8(bytes))
-            return bytes;
-        if (isGbkText(bytes))
-            return GbkDecode(bytes).toUtf8();
-    }
-    damaged = true;
-    QByteArray out;
-    out.reserve(bytes.size());
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        const QByteArray line = bytes.mid(start, end - start);
-        start = end + 1;
-        if (line.contains('\0') || line.size() > MaxLineLength)
-            continue;
-        if (isUtf8(line))
-            out += line;
-        else if (isGbkText(line))
-            out += GbkDecode(line).toUtf8();
-        else
-            continue;
-        out += '\n';
-    }
-    return out;
-}
-
 std::string toKey(const QString &s)
 {
     return s.toUtf8().toStdString();
+}
+
+// A key name as the reader gives it back: the marks among the blanks at its start go, as they go
+// from the start of every line read.
+std::string toKeyName(const QString &key)
+{
+    QString name = key;
+    for (qsizetype i = 0; i < name.size();) {
+        if (name.at(i) == QChar(0xFEFF))
+            name.remove(i, 1);
+        else if (name.at(i) == QLatin1Char(' ') || name.at(i) == QLatin1Char('\t'))
+            ++i;
+        else
+            break;
+    }
+    return toKey(name);
 }
 
 // A name or value as stored: a byte-order mark at its start stays (QString::fromUtf8 would drop
@@ -149,7 +100,8 @@ QString unquote(const QString &value)
     return value;
 }
 
-// Integers as Delphi reads them: decimal, or hexadecimal after "$" or "0x".
+// Integers: blanks around, an optional sign, then decimal digits, or hexadecimal digits after "$"
+// or "0x"; a number outside the range of qint64 is none.
 bool parseInt64(const QString &text, qint64 &out)
 {
     QString t = text.trimmed();
@@ -321,7 +273,7 @@ struct TIniFile::Private {
     mutable bool loaded = false;
     mutable bool bom = false;
     mutable QByteArrayList head;   // comment lines above everything else
-    mutable bool damaged = false;  // the file on disk could not be read whole
+    mutable QString damage;        // why the file on disk is kept aside before a write; empty: it is whole
 
     // Keeps the comment block at the top of the file for ourselves (the parser would take only a
     // part of it) and answers the rest.
@@ -359,7 +311,7 @@ struct TIniFile::Private {
         ini.Reset();
         configure();
         bom = false;
-        damaged = false;
+        damage.clear();
         head.clear();
         stamp = stampOf(fileName);
         loaded = true;
@@ -368,21 +320,10 @@ struct TIniFile::Private {
             return true;
         if (!f.open(QIODevice::ReadOnly))
             return false;
-        QByteArray bytes = f.readAll();
-        if (bytes.startsWith(Utf8Bom)) {
-            bom = true;
-            bytes.remove(0, 3);
-        }
-        bytes = readableText(bytes, damaged);
-        bytes = takeHead(commentBrokenSectionLines(bytes));
-        // The parser drops a byte-order mark at the start of what it is given, also one left
-        // behind the head lines: such marks go here, and the line after them is checked for a
-        // broken header like any other.
-        if (bytes.startsWith(Utf8Bom)) {
-            while (bytes.startsWith(Utf8Bom))
-                bytes.remove(0, 3);
-            bytes = commentBrokenSectionLines(bytes);
-        }
+        const TIniText text = ReadIniText(f.readAll());
+        bom = text.Utf8Mark;
+        damage = text.Damage;
+        const QByteArray bytes = takeHead(commentBrokenSectionLines(text.Utf8));
         ini.LoadData(bytes.constData(), size_t(bytes.size()));
         configure();
         return true;
@@ -447,11 +388,12 @@ struct TIniFile::Private {
         for (int n = 2; QFile::exists(target); ++n)
             target = copy + QStringLiteral("-%1").arg(n);
         if (!QFile::copy(fileName, target)) {
-            LogError(QStringLiteral("%1 is damaged and could not be kept as %2; not written").arg(fileName, target));
+            LogError(QStringLiteral("%1 is damaged (%2) and could not be kept as %3; not written")
+                         .arg(fileName, damage, target));
             return false;
         }
-        LogError(QStringLiteral("%1 is damaged: kept as %2, the lines that could be read are written back")
-                     .arg(fileName, target));
+        LogError(QStringLiteral("%1 is damaged (%2): kept as %3, the lines that could be read are written back as UTF-8")
+                     .arg(fileName, damage, target));
         return true;
     }
 
@@ -473,14 +415,14 @@ struct TIniFile::Private {
             return false;
         if (!change())
             return true;
-        if (damaged && !keepDamaged())
+        if (!damage.isEmpty() && !keepDamaged())
             return false;
         return save();
     }
 
     bool lookup(const QString &section, const QString &key, QString &value) const
     {
-        const char *v = ini.GetValue(toKey(section).c_str(), toKey(key).c_str(), nullptr);
+        const char *v = ini.GetValue(toKey(section).c_str(), toKeyName(key).c_str(), nullptr);
         if (!v)
             return false;
         value = unquote(fromIni(v));
@@ -547,7 +489,7 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     bool set = false;
     const bool saved = d->modify([&] {
-        set = d->ini.SetValue(toKey(section).c_str(), toKey(key).c_str(), toKey(v).c_str()) >= 0;
+        set = d->ini.SetValue(toKey(section).c_str(), toKeyName(key).c_str(), toKey(v).c_str()) >= 0;
         return set;
     });
     return set && saved;
@@ -567,7 +509,7 @@ bool TIniFile::UpdateString(const QString &section, const QString &key,
         if (!next)
             return false;
         next->replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        set = d->ini.SetValue(toKey(section).c_str(), toKey(key).c_str(), toKey(*next).c_str()) >= 0;
+        set = d->ini.SetValue(toKey(section).c_str(), toKeyName(key).c_str(), toKey(*next).c_str()) >= 0;
         return set;
     });
     return set && saved;
@@ -662,7 +604,7 @@ bool TIniFile::EraseSection(const QString &section)
 bool TIniFile::DeleteKey(const QString &section, const QString &key)
 {
     std::lock_guard lock(d->mutex);
-    return d->modify([&] { return d->ini.Delete(toKey(section).c_str(), toKey(key).c_str()); });
+    return d->modify([&] { return d->ini.Delete(toKey(section).c_str(), toKeyName(key).c_str()); });
 }
 
 void TIniFile::Reload()

@@ -12,7 +12,9 @@
 inline const QDate DateDayZero{1899, 12, 30};
 
 // An INI file with Windows semantics: sections and keys without regard to case, file order and
-// comments kept on write; read as UTF-8 (GBK for files written on Windows), written as UTF-8.
+// comments kept on write; read line by line as UTF-8 or GBK (files written on Windows), or as
+// UTF-16 after its mark, and written as UTF-8 (see IniText.h). A file that could not be read as it
+// stands is copied to "<name>.damaged-yyyyMMdd-HHmmss" before it is first written over.
 // Every write goes straight through to the file: under a lock file beside it ("<name>.lock"), the
 // file is read again, changed and put in place by renaming a new file over it, so programs and
 // objects writing different keys of one file lose none of each other's, and a crash leaves the

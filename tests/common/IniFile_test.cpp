@@ -418,3 +418,79 @@ TEST(IniFile, DamagedFileKeepsEveryReadableKeyAndACopy)
         EXPECT_EQ(readFile(dir.filePath(copies.first())), c.bytes);
     }
 }
+
+// Each line in its own encoding, marks at line starts, UTF-16 files: every key reads as written
+// in the file, reads again after a write, and a file that is not read as it stands (marks
+// dropped, UTF-16) is kept beside it once.
+TEST(IniFile, LinesAreReadInTheirOwnEncodingWithoutTheirMarks)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QString text = QStringLiteral("[dev]\r\nQuickExit=1\r\n[LetterSN]\r\nSAMPLE_WAYBILL_NO=1234599999\r\n"
+                                        "[BackUp]\r\nFolder=/home/测试\r\n");
+    auto utf16 = [&text](bool bigEndian, const QString &more = QString()) {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (QChar c : text + more) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            bytes.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+        }
+        return bytes;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool copy;
+        QString sender = QString();   // [Sender] Name, where the case has it
+        QString inside = QString();   // [BackUp] Mark, where the case has it
+    } cases[] = {
+        {"mark before a later section", QByteArray(text.toUtf8()).replace("[LetterSN]", mark + "[LetterSN]"), true},
+        {"marks among blanks and behind a lone CR",
+         QByteArray(text.toUtf8()).replace("[LetterSN]", " " + mark + "\t" + mark + "[LetterSN]").replace("\r\n[BackUp]", "\r" + mark + "[BackUp]"),
+         true},
+        {"mark at the very start only", mark + text.toUtf8(), false},
+        {"mark inside a value", text.toUtf8() + "Mark=a" + mark + "b\r\n", false, {}, QStringLiteral("a\uFEFFb")},
+        {"one GBK line in a UTF-8 file", text.toUtf8() + "[Sender]\r\n" + GbkEncode(QStringLiteral("Name=张三\r\n")), false,
+         QStringLiteral("张三")},
+        {"UTF-16 LE", utf16(false), true},
+        {"UTF-16 BE", utf16(true), true},
+        {"UTF-16 with a line that is no text", utf16(false, QStringLiteral("Bad=") + QChar(0xD800) + QStringLiteral("\r\n")), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempAppDir dir;
+        const QString path = dir.filePath(QStringLiteral("Config.ini"));
+        writeFile(path, c.bytes);
+        for (const QString &number : {QStringLiteral("1234599999"), QStringLiteral("1234600000")}) {
+            TIniFile ini(path);
+            EXPECT_EQ(ini.ReadSections().mid(0, 3), (QStringList{"dev", "LetterSN", "BackUp"}));
+            EXPECT_EQ(ini.ReadSection("dev"), QStringList{"QuickExit"});
+            EXPECT_EQ(ini.ReadString("LetterSN", "SAMPLE_WAYBILL_NO", ""), number);
+            EXPECT_EQ(ini.ReadString("BackUp", "Folder", ""), QStringLiteral("/home/测试"));
+            EXPECT_EQ(ini.ReadString("BackUp", "Mark", ""), c.inside);
+            EXPECT_EQ(ini.ReadString("Sender", "Name", ""), c.sender);
+            EXPECT_FALSE(ini.ValueExists("BackUp", "Bad"));
+            EXPECT_TRUE(ini.WriteString("LetterSN", "SAMPLE_WAYBILL_NO", QString::number(number.toLongLong() + 1)));
+        }
+        // Written as UTF-8, with the file's own mark where it had one; kept beside it once.
+        const QByteArray written = readFile(path);
+        EXPECT_TRUE(written.isValidUtf8());
+        EXPECT_EQ(written.startsWith(mark), c.bytes.startsWith(mark));
+        EXPECT_TRUE(written.contains(QStringLiteral("\r\n[LetterSN]\r\nSAMPLE_WAYBILL_NO=1234600001\r\n").toUtf8()))
+            << written.constData();
+        const QStringList copies = QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files);
+        EXPECT_EQ(copies.size(), c.copy ? 1 : 0) << copies.join(' ').toStdString();
+        if (c.copy && !copies.isEmpty()) {
+            EXPECT_EQ(readFile(dir.filePath(copies.first())), c.bytes);
+        }
+    }
+    // A key named with a mark at its start is written as the reader will give it back, so the
+    // file it makes is whole.
+    TempAppDir dir;
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("A", QStringLiteral("\uFEFFk"), "1"));
+    ASSERT_TRUE(ini.WriteString("A", "j", "2"));
+    EXPECT_EQ(TIniFile(path).ReadString("A", QStringLiteral("\uFEFFk"), ""), "1");
+    EXPECT_EQ(TIniFile(path).ReadString("A", "k", ""), "1");
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files), QStringList());
+}
