@@ -1,6 +1,6 @@
 /* Seed rows of a new database (regions are in regions.sql). */
 
-/* The version this program expects; an empty PP_VER counts as version 0. */
+/* The version this program expects; a PP_VER without a readable row is a damaged database. */
 INSERT INTO PP_VER (VER) VALUES (3);
 
 /* Settings rows:

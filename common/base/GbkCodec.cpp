@@ -25,8 +25,9 @@ public:
             iconv_close(m_cd);
     }
 
-    // Converts all it can; an input unit it cannot convert is skipped (skipUnit bytes).
-    QByteArray run(const char *in, size_t inLeft, size_t skipUnit)
+    // Converts all it can; an input unit it cannot convert is skipped (skipUnit bytes) and
+    // *skipped is set.
+    QByteArray run(const char *in, size_t inLeft, size_t skipUnit, bool *skipped = nullptr)
     {
         QByteArray out;
         if (m_cd == reinterpret_cast<iconv_t>(-1) || inLeft == 0)
@@ -45,6 +46,8 @@ public:
             if (errno == E2BIG)
                 continue;
             // EILSEQ or EINVAL: drop one unit and go on.
+            if (skipped)
+                *skipped = true;
             size_t skip = inLeft < skipUnit ? inLeft : skipUnit;
             src += skip;
             inLeft -= skip;
@@ -165,6 +168,26 @@ QString GbkDecode(const char *bytes, qsizetype count)
 QString GbkDecode(const QByteArray &bytes)
 {
     return GbkDecode(bytes.constData(), bytes.size());
+}
+
+std::optional<QString> GbkDecodeStrict(const char *bytes, qsizetype count)
+{
+    if (!bytes || count <= 0)
+        return QString();
+    if (isAscii(bytes, count))
+        return QString::fromLatin1(bytes, count);
+    if (auto fast = fastDecode(bytes, count))
+        return fast;
+    bool skipped = false;
+    const QByteArray utf16 = decoder().run(bytes, size_t(count), 1, &skipped);
+    if (skipped)
+        return std::nullopt;
+    return QString(reinterpret_cast<const QChar *>(utf16.constData()), utf16.size() / 2);
+}
+
+std::optional<QString> GbkDecodeStrict(const QByteArray &bytes)
+{
+    return GbkDecodeStrict(bytes.constData(), bytes.size());
 }
 
 bool GbkCanEncode(const QString &text)

@@ -10,6 +10,7 @@
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
+#include "printmodel/job/PrintItem.h"
 #include "printmodel/model/QapHelpers.h"
 
 #include <QDir>
@@ -24,6 +25,9 @@ namespace {
 const QDateTime kEpoch(QDate(1899, 12, 30), QTime(0, 0));
 
 const QString kIncomplete = QStringLiteral("读取模板不完整!");
+
+// The title and category fields of the packet header: a length byte and 128 bytes.
+constexpr int kHeaderTextBytes = 129;
 
 qint32 int32At(const QByteArray &bytes, int offset)
 {
@@ -247,9 +251,17 @@ bool TTemplateImporter::Import()
     return true;
 }
 
-QString WaitingTemplateTextProblem(const TDataPacketInfo &info)
+QString WaitingTemplateTextProblem(const QByteArray &packet)
 {
-    const auto check = [](const QString &text, const QString &what, bool required) -> QString {
+    if (packet.size() < DataPacketHeaderBytes)
+        return QStringLiteral("header unreadable");
+    const auto check = [&packet](int offset, const QString &what, bool required) -> QString {
+        const std::optional<QString> read = ReadShortStringStrict(packet.constData() + offset, kHeaderTextBytes);
+        if (!read) {
+            const int length = qMin(int(uint8_t(packet[offset])), kHeaderTextBytes - 1);
+            return QStringLiteral("%1 is not GBK text (bytes %2)").arg(what, QString::fromLatin1(packet.mid(offset + 1, length).toHex(' ')));
+        }
+        const QString &text = *read;
         for (QChar c : text)
             if (c.category() == QChar::Other_Control)
                 return QStringLiteral("%1 holds the control character U+%2").arg(what).arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -259,8 +271,8 @@ QString WaitingTemplateTextProblem(const TDataPacketInfo &info)
             return QStringLiteral("%1 is longer than %2 characters").arg(what).arg(TemplateHeaderTextMax);
         return QString();
     };
-    const QString title = check(info.Title, QStringLiteral("title"), true);
-    return title.isEmpty() ? check(info.Category, QStringLiteral("category"), false) : title;
+    const QString title = check(DataPacketOffset::Title, QStringLiteral("title"), true);
+    return title.isEmpty() ? check(DataPacketOffset::Category, QStringLiteral("category"), false) : title;
 }
 
 int ImportWaitingTemplates()
@@ -326,7 +338,7 @@ int ImportWaitingTemplates()
             skip(QStringLiteral("header unreadable"));
             continue;
         }
-        const QString problem = WaitingTemplateTextProblem(*info);
+        const QString problem = WaitingTemplateTextProblem(packet);
         if (!problem.isEmpty()) {
             skip(problem);
             continue;
@@ -361,7 +373,7 @@ int ImportWaitingTemplates()
                 continue;
             }
             // The file read now is the one imported: it must still be the one checked above.
-            const QString problem = WaitingTemplateTextProblem(importer.Info());
+            const QString problem = WaitingTemplateTextProblem(importer.Packet());
             if (!problem.isEmpty() || importer.Info().Title.trimmed() != w.Title) {
                 skip(problem.isEmpty() ? QStringLiteral("changed while the import ran") : problem);
                 continue;

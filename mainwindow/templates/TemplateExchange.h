@@ -67,17 +67,19 @@ public:
 
     // Chooses the offered category whose title equals the text (ignoring case); -1 when none.
     int FindCategory(const QString &text) const;
-    // The header of the checked file.
+    // The header of the checked file, and the whole file.
     const TDataPacketInfo &Info() const { return FInfo; }
+    const QByteArray &Packet() const { return FPacket; }
 
 private:
     QByteArray FPacket;
     TDataPacketInfo FInfo;
 };
 
-// Why a waiting file's title or category cannot be taken as text (a control character, an empty
-// title, more than 64 characters); empty when they can. The packet's digest does not cover them.
-QString WaitingTemplateTextProblem(const TDataPacketInfo &info);
+// Why a waiting file's title or category cannot be taken as text (bytes that are not GBK, a
+// control character, an empty title, more than 64 characters); empty when they can. The packet's
+// digest does not cover them.
+QString WaitingTemplateTextProblem(const QByteArray &packet);
 
 // Imports every waiting exchange file in the update folder at start when Config.ini
 // [update] load is set (the flag is cleared first); a file whose title is installed already is

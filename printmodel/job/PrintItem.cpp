@@ -23,6 +23,12 @@ QString ReadShortString(const char *field, int fieldBytes)
     return GbkDecode(field + 1, length);
 }
 
+std::optional<QString> ReadShortStringStrict(const char *field, int fieldBytes)
+{
+    const int length = qMin(int(uint8_t(field[0])), fieldBytes - 1);
+    return GbkDecodeStrict(field + 1, length);
+}
+
 TPrintItemRec::TPrintItemRec(qsizetype payloadSize)
     : m_bytes(PrintItemHeaderBytes + qMax<qsizetype>(payloadSize, 0), '\0')
 {

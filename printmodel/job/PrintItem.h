@@ -99,6 +99,8 @@ static_assert(std::endian::native == std::endian::little, "stored records are li
 void WriteShortString(char *field, int fieldBytes, int maxChars, const QString &text);
 // The text of a short string; a length byte beyond the field is cut to the field.
 QString ReadShortString(const char *field, int fieldBytes);
+// The same, or nothing when its bytes are not GBK text (ReadShortString drops such bytes).
+std::optional<QString> ReadShortStringStrict(const char *field, int fieldBytes);
 
 // Read access to the header fields, shared by an owned item and a view into a job.
 template <typename D>

@@ -49,3 +49,12 @@ TEST(GbkCodec, KeepsRealQuestionMarksAndSkipsUserDefinedArea)
     EXPECT_EQ(GbkDecode(QByteArray("x\xFF?\xD5\xC5")), QStringLiteral("x?张"));
     EXPECT_EQ(GbkDecode(QByteArray("?\xA1\x41?")), QStringLiteral("?A?"));
 }
+
+TEST(GbkCodec, StrictDecodeRefusesWhatDecodeWouldSkip)
+{
+    for (const QByteArray &good : {QByteArray(), QByteArray("abc"), QByteArray("\xD5\xC5\xC8\xFD"), QByteArray("?\xA3\xB1")})
+        EXPECT_EQ(GbkDecodeStrict(good), GbkDecode(good)) << good.toHex().toStdString();
+    for (const QByteArray &bad : {QByteArray("a\xD5"), QByteArray("\xFF" "b"), QByteArray("\xAA\xA1" "a"),
+                                  QByteArray("?\xA1\x41?"), QByteArray("x\xFF?\xD5\xC5")})
+        EXPECT_EQ(GbkDecodeStrict(bad), std::nullopt) << bad.toHex().toStdString();
+}

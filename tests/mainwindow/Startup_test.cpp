@@ -56,7 +56,7 @@ TEST_P(DatabaseVersion, DecidesWhetherTheProgramStarts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DatabaseVersion,
-                         ::testing::Values(VersionCase{{}, 987, true}, VersionCase{{2}, 987, true},
+                         ::testing::Values(VersionCase{{2}, 987, true},
                                            VersionCase{{2, 3}, 0, false}, VersionCase{{4}, 0, false}));
 
 TEST(DatabaseVersionOlderProgram, OffersAndStartsTheOlderProgramOnYes)
@@ -97,18 +97,37 @@ TEST(DatabaseOpen, MissingFileNamesThePathAndEndsWithNonZeroCode)
     EXPECT_FALSE(QFile::exists(AppFilePath(QStringLiteral("db/QAP_DATA3.FDB"))));
 }
 
-// A database that does not answer the version query is unreadable, never older.
+// A database that does not answer the version query, or whose version table holds no readable
+// row, is unreadable, never older.
 TEST(DatabaseOpen, UnreadableDatabaseIsNotTakenForAnOlderOne)
 {
-    for (const bool cut : {false, true}) {
-        SCOPED_TRACE(cut ? "file cut to half" : "version table gone");
+    // A version table of another column type, as a database from elsewhere may have it.
+    const QStringList textColumn{QStringLiteral("drop table PP_VER"), QStringLiteral("create table PP_VER (VER varchar(20))")};
+    const struct
+    {
+        const char *Name;
+        QStringList Damage;   // empty: the file is cut to half
+        const char *Reason;   // in the box and the error log
+    } cases[] = {
+        {"file cut to half", {}, ""},
+        {"version table gone", {QStringLiteral("drop table PP_VER")}, "PP_VER"},
+        {"version table empty", {QStringLiteral("delete from PP_VER")}, "PP_VER 中没有数据库版本"},
+        {"NULL", textColumn + QStringList{QStringLiteral("insert into PP_VER values (null)")}, "PP_VER 中的数据库版本为空(NULL)"},
+        {"NULL beside 3", textColumn + QStringList{QStringLiteral("insert into PP_VER values ('3')"), QStringLiteral("insert into PP_VER values (null)")},
+         "PP_VER 中的数据库版本为空(NULL)"},
+        {"not a number", textColumn + QStringList{QStringLiteral("insert into PP_VER values ('drei')")}, "PP_VER 中的数据库版本不是数字: 'drei'"},
+        {"a fraction", {QStringLiteral("drop table PP_VER"), QStringLiteral("create table PP_VER (VER double precision)"),
+                        QStringLiteral("insert into PP_VER values (3.5)")}, "PP_VER 中的数据库版本不是整数: 3.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
         ScratchDb db;
-        if (cut) {
+        if (c.Damage.isEmpty()) {
             CloseFireBirdDb();
             QFile file(db.dbPath());
             ASSERT_TRUE(file.resize(file.size() / 2));
         } else {
-            Exec({QStringLiteral("drop table PP_VER")});
+            Exec(c.Damage);
         }
         TScriptedMessageService boxes;
         TShellRecorder shell;
@@ -118,14 +137,13 @@ TEST(DatabaseOpen, UnreadableDatabaseIsNotTakenForAnOlderOne)
         EXPECT_NE(code, ExitDatabaseTooOld);
         EXPECT_EQ(program.MainWindow(), nullptr);
         ASSERT_EQ(boxes.BoxTexts().size(), 1);
-        EXPECT_TRUE(boxes.BoxTexts().first().contains(QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:")))
-            << boxes.BoxTexts().first().toStdString();
-        EXPECT_FALSE(boxes.BoxTexts().first().contains(QStringLiteral("数据库的版本和程序不匹配")));
+        const QString box = boxes.BoxTexts().first();
+        EXPECT_TRUE(box.contains(QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.Reason))) << box.toStdString();
+        EXPECT_FALSE(box.contains(QStringLiteral("数据库的版本和程序不匹配")));
         const QString log = ErrorLogText();
         EXPECT_TRUE(log.contains(QStringLiteral("连接数据库失败"))) << log.toStdString();
-        if (!cut) {
-            EXPECT_TRUE(log.contains(QStringLiteral("PP_VER"), Qt::CaseInsensitive)) << log.toStdString();
-        }
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.Reason), Qt::CaseInsensitive)) << log.toStdString();
         CloseFireBirdDb();
     }
 }

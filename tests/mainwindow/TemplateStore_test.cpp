@@ -1,11 +1,13 @@
 #include "StartupSupport.h"
 #include "TemplateSupport.h"
 
+#include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/templates/TemplateExchange.h"
 #include "waybill/templates/TemplateStore.h"
 
 #include "common/base/AppFolder.h"
 #include "common/base/Base64.h"
+#include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
 #include "common/db/FbHelpers.h"
 #include "printmodel/model/QapHelpers.h"
@@ -319,6 +321,63 @@ TEST_F(TemplateStore, WaitingFileWhoseTitleOrCategoryIsNoTextIsRefusedAndLogged)
     for (const auto &row : rows)
         EXPECT_TRUE(log.contains(QStringLiteral("%1 skipped: %2").arg(QLatin1String(row.Name), QLatin1String(row.Reason))))
             << row.Name << "\n" << log.toStdString();
+}
+
+// Title and category bytes that are not GBK are refused by the import at start, never taken with
+// those bytes dropped (好模板 read as 模板).
+TEST(WaitingFilesAtStart, TitleOrCategoryThatIsNotGbkIsRefusedAndLogged)
+{
+    RegisterPrintControls();
+    ScratchDb db;
+    // The packet of the sample template with the field's bytes as given.
+    const auto packetWith = [](int field, const QByteArray &bytes) {
+        QByteArray packet = BuildTemplatePacket(*ReadStoredPage(SampleTemplateId), *ReadStoredHeader(SampleTemplateId),
+                                                {QStringLiteral("好模板"), QStringLiteral("快递"), {}, {}},
+                                                QDateTime::currentDateTime());
+        memset(packet.data() + field, 0, 129);
+        packet[field] = char(bytes.size());
+        memcpy(packet.data() + field + 1, bytes.constData(), size_t(bytes.size()));
+        return packet;
+    };
+    const QByteArray board = GbkEncode(QStringLiteral("模板"));
+    const struct
+    {
+        const char *Name;
+        int Field;
+        QByteArray Bytes;
+        const char *What;
+    } rows[] = {
+        {"ff.qap", DataPacketOffset::Title, QByteArray("\xFF\xFF") + board, "title"},
+        {"pair.qap", DataPacketOffset::Title, board + QByteArray("\xA1\x41"), "title"},
+        {"lead.qap", DataPacketOffset::Category, GbkEncode(QStringLiteral("快递")) + QByteArray("\xD5"), "category"},
+    };
+    QDir().mkpath(AppFilePath(QStringLiteral("update")));
+    const auto write = [](const QString &name, const QByteArray &bytes) {
+        QFile f(AppFilePath(QStringLiteral("update/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    for (const auto &row : rows)
+        write(QLatin1String(row.Name), packetWith(row.Field, row.Bytes));
+    // A sound file beside them is imported: the import ran.
+    write(QStringLiteral("good.qap"), packetWith(DataPacketOffset::Title, GbkEncode(QStringLiteral("新到模板"))));
+    ConfigIni().WriteInteger(QStringLiteral("update"), QStringLiteral("load"), 1);
+    const QStringList before = InstalledTemplateTitles();
+
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    TQapLetterProgram program;
+    ASSERT_EQ(program.Start({}, false), 0) << boxes.BoxTexts().join('|').toStdString();
+    const QStringList after = InstalledTemplateTitles();
+    EXPECT_EQ(after.size(), before.size() + 1) << after.join('|').toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("新到模板")));
+    const QString log = ErrorLogText();
+    for (const auto &row : rows) {
+        const QString reason = QStringLiteral("%1 skipped: %2 is not GBK text (bytes %3)")
+                                   .arg(QLatin1String(row.Name), QLatin1String(row.What), QString::fromLatin1(row.Bytes.toHex(' ')));
+        EXPECT_TRUE(log.contains(reason)) << reason.toStdString() << "\n" << log.toStdString();
+    }
+    CloseFireBirdDb();
 }
 
 TEST_F(TemplateStore, TreeShowsOpenFoldersTheSelectedNodeInBlueAndReportsAFailedLoad)

@@ -30,25 +30,47 @@ QString Upper(const QString &name)
 
 } // namespace
 
-int ReadDatabaseVersion()
+std::optional<qint64> ReadDatabaseVersion()
 {
     if (!FbQuery14) {
         FbLastError = QStringLiteral("no database query");
-        return -1;
+        return std::nullopt;
     }
-    if (!OpenQuerySql(FbQuery14, QStringLiteral("select Max(ver) as ver from PP_VER;")))
-        return -1;
-    int version = 0;
-    if (FbQuery14->RecordCount() > 0)
-        version = FbQuery14->FieldAsInteger(QStringLiteral("ver"));
+    // Every row is read: one that holds no version makes the table unreadable.
+    if (!OpenQuerySql(FbQuery14, QStringLiteral("select VER from PP_VER")))
+        return std::nullopt;
+    const QString field = QStringLiteral("VER");
+    std::optional<qint64> version;
+    QString problem;
+    for (FbQuery14->First(); !FbQuery14->Eof() && problem.isEmpty(); FbQuery14->Next()) {
+        if (FbQuery14->FieldIsNull(field)) {
+            problem = QStringLiteral("PP_VER 中的数据库版本为空(NULL)");
+            continue;
+        }
+        try {
+            const qint64 value = FbQuery14->FieldAsInt64(field);
+            if (FbQuery14->FieldAsFloat(field) != double(value))
+                problem = QStringLiteral("PP_VER 中的数据库版本不是整数: ") + FbQuery14->FieldAsString(field);
+            else if (!version || value > *version)
+                version = value;
+        } catch (const EFireBirdError &e) {
+            problem = QStringLiteral("PP_VER 中的数据库版本不是数字: ") + e.Message();
+        }
+    }
     FbQuery14->RunClose();
+    if (problem.isEmpty() && !version)
+        problem = QStringLiteral("PP_VER 中没有数据库版本");
+    if (!problem.isEmpty()) {
+        FbLastError = problem;
+        return std::nullopt;
+    }
     return version;
 }
 
 void CheckDatabaseVersion()
 {
-    const int version = ReadDatabaseVersion();
-    if (version < 0) {
+    const std::optional<qint64> version = ReadDatabaseVersion();
+    if (!version) {
         const QString error = FbLastError.trimmed();
         // The engine shuts its connection down on a termination signal as well: the program ends
         // as on that signal, without a box.
@@ -58,13 +80,13 @@ void CheckDatabaseVersion()
             LogInfo(QStringLiteral("Database version read ended by the signal: ") + error);
             throw EProgramExit(0);
         }
-        // A database that does not answer is unreadable, not older.
+        // A database that does not answer, or holds no readable version, is damaged, not older.
         LogError(QStringLiteral("连接数据库失败: 数据库版本无法读取: ") + error);
         AppMessageBox(nullptr, QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:") + error,
                       QStringLiteral("错误"), MB_OK | MB_ICONERROR);
         throw EProgramExit(ExitDatabaseOpenFailed);
     }
-    if (version >= DbSchemaVersion)
+    if (*version >= DbSchemaVersion)
         return;
     QString text = QStringLiteral("数据库的版本和程序不匹配!\r\n程序的版本要高于数据库的版本，请继续使用旧版程序！\r\n");
     const QString older = AppFilePath(OlderProgramFileName);

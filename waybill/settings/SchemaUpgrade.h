@@ -3,15 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The database version check and the schema upgrade of an older database file.
 
-// The largest PP_VER.VER; 0 when the table is empty; -1 when the query fails (FbLastError).
-int ReadDatabaseVersion();
+// The largest PP_VER.VER; nothing, with the reason in FbLastError, when the query fails, the
+// table has no row, or a row holds no whole number.
+std::optional<qint64> ReadDatabaseVersion();
 
 // Returns when the database is of this program's version or newer. Otherwise tells the user
 // (offering the older program when it lies beside this one, and starting it on Yes) and raises
-// EProgramExit(987). A database that does not answer is reported as one that cannot be opened
-// (the engine's error logged) and raises EProgramExit(ExitDatabaseOpenFailed).
+// EProgramExit(987). A database that does not answer or holds no readable version is reported
+// as one that cannot be opened (the reason logged) and raises EProgramExit(ExitDatabaseOpenFailed).
 void CheckDatabaseVersion();
 
 // The upgrade steps, each named after its done flag (a PP_CONFIG row). A step looks in the
