@@ -158,9 +158,8 @@ bool TTemplateImporter::ChooseFile(const QString &path)
                       QStringLiteral("错误"), MB_OK | MB_ICONERROR);
         return false;
     }
-    // The file must be exactly the packet the header describes.
-    if (total < DataPacketHeaderBytes || int32At(head, DataPacketOffset::HeaderSize) != DataPacketHeaderBytes
-        || file.size() != total) {
+    // The file must be exactly the packet the header describes, of whole UTF-16 texts.
+    if (int32At(head, DataPacketOffset::HeaderSize) != DataPacketHeaderBytes || !IsDataPacketHeader(head, file.size())) {
         ErrorBox(kIncomplete);
         return false;
     }

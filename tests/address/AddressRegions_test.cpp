@@ -63,6 +63,8 @@ TEST_F(AddressRegions, EveryFieldIsTheNamedRegionOrEmpty)
         {"浙江省金华市义乌市佛堂镇朝阳路5号", "浙江", "义乌", ""},
         {"浙江省义乌市稠城街道1号", "浙江", "义乌", ""},
         {"鼓楼区中山路1号", "", "", ""},
+        {"翠屏区人民路1号", "", "", "翠屏"},
+        {"翠屏 人民路1号", "", "", ""},   // a short name alone is no county
         {"江苏省鼓楼区中山路1号", "江苏", "", ""},
         {"文三路100号", "", "", ""},
         // A short name that also names a region of another province decides only with its own

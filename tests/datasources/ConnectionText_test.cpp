@@ -43,6 +43,13 @@ TEST(ConnectionText, PasswordsAreMaskedAndStrippedAtEveryDepth)
          "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Jet OLEDB:Database Password=******",
          "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", "x;y"},
         {"DSN=shop;UID=u", "DSN=shop;UID=u", "DSN=shop;UID=u", ""},
+        // A password holding "=" is a password, not a text of its own.
+        {"Provider=SQLOLEDB.1;User ID=sa;PWD=se=cret;Initial Catalog=shop",
+         "Provider=SQLOLEDB.1;User ID=sa;PWD=******;Initial Catalog=shop",
+         "Provider=SQLOLEDB.1;User ID=sa;Initial Catalog=shop", "se=cret"},
+        {"Provider=MSDASQL.1;Extended Properties=\"DSN=shop;Password='se=cret'\"",
+         "Provider=MSDASQL.1;Extended Properties=\"DSN=shop;Password=******\"",
+         "Provider=MSDASQL.1;Extended Properties=\"DSN=shop\"", "se=cret"},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.Text);

@@ -188,6 +188,39 @@ TEST_F(DataBinds, APasswordIsNeverStoredMaskedWhenShownAndAskedWhenOpening)
     EXPECT_FALSE(StoredValue(QStringLiteral("店铺库")).contains(QStringLiteral("Geheim99")));
 }
 
+// A password holding "=": never stored, never shown in the list, the value box or the connection
+// dialog's text, and handed to the dialog's password box whole.
+TEST_F(DataBinds, APasswordHoldingAnEqualsSignIsNeitherStoredNorShown)
+{
+    const QString texts[] = {
+        QStringLiteral("Provider=SQLOLEDB.1;Data Source=db1;User ID=sa;PWD=se=cret"),
+        QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"DSN=shop;UID=u;Password=se=cret;\""),
+    };
+    for (const QString &typed : texts) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_TRUE(ExecSql(QStringLiteral("delete from PP_DataBind")));
+        TConnectionPasswords::Reset();
+        TFrmDataBinds w;
+        Answer(w, {true, QStringLiteral("库"), typed, 1});
+        w.BtnNewClick();
+        ASSERT_EQ(w.Rows().size(), 1);
+        EXPECT_FALSE(StoredValue(QStringLiteral("库")).contains(QStringLiteral("cret")));
+
+        // Stored earlier with its password: shown masked.
+        ASSERT_TRUE(ExecSql(QStringLiteral("update PP_DataBind set BINDVALUE = :v"), {{QStringLiteral("v"), typed}}));
+        TFrmDataBinds again;
+        ASSERT_EQ(again.DBGrid1->rowCount(), 1);
+        EXPECT_FALSE(again.DBGrid1->item(0, 2)->text().contains(QStringLiteral("cret")));
+        EXPECT_TRUE(again.DBGrid1->item(0, 2)->text().contains(QStringLiteral("=******")));
+        again.SetCurrentRow(0);
+        EXPECT_FALSE(again.XEdit2->text().contains(QStringLiteral("cret")));
+        TFrmDataLink link(typed);
+        EXPECT_FALSE(link.ConnEdit->text().contains(QStringLiteral("cret")));
+        EXPECT_EQ(link.PwdEdit->text(), QStringLiteral("se=cret"));
+        EXPECT_EQ(link.PwdEdit->echoMode(), QLineEdit::Password);
+    }
+}
+
 TEST_F(DataBinds, AMaskedPasswordNeverReplacesTheOneKeptAndAnOverlongTextIsRefused)
 {
     const QString text = QStringLiteral("Provider=SQLOLEDB.1;Data Source=db1;User ID=sa");

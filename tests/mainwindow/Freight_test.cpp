@@ -70,6 +70,8 @@ TEST(ComputeFreight, TheChargedWeightComesFromTheMemberTheControlFills)
         {3, 0, 123456, 0, "", 123456},      // a money field, as 1/10000 kg
         {6, 5, 0, 0, " 3.5 ", 35000},       // a decimal field keeps its text
         {6, 5, 0, 0, "10", 10 * U},
+        {4, 0, 0, 1.13, "", 11300},         // 11299.999... kilograms/10000: the nearest, not cut
+        {6, 5, 0, 0, "1.13", 11300},
         {6, 5, 0, 0, "3.5kg", 0},           // not a number
         {6, 5, 0, 0, "", 0},
         {6, 5, 0, 0, "1e300", 0},
@@ -159,6 +161,20 @@ TEST_F(Freight, TheCalculationWritesFreightAndTotalOrRefusesWithoutWriting)
     ASSERT_TRUE(CalculateFreight(10));
     EXPECT_EQ(text("FREIGHT").toDouble(), 10.0);
     EXPECT_EQ(text("TOTAL").toDouble(), 6.0);
+}
+
+// A base weight and a typed weight with the same decimals: the excess is whole kilograms.
+TEST_F(Freight, ADecimalWeightExceedsTheBaseWeightByWholeKilograms)
+{
+    exec("insert into PP_EXT_LETTERPRICELIST (ID, APPID, ROOTID, AREAID, BASEWEIGHT, BASEPRICE, ADDWEIGHT, ADDPRICE, INNERID) "
+         "values (13, 2, 5, 11, 0.13, 10, 1, 5, 'L13')");
+    ASSERT_TRUE(OpenMadePage(*manager, kFullPage));
+    Control<TQAPEdit>("WEIGHT")->SetDisplayFormat(dfDecimal);   // kilograms with decimals, as the sample's
+    for (const auto &[weight, freight] : {std::pair{"1.13", 15.0}, std::pair{"2.13", 20.0}, std::pair{"1.12", 10.0}}) {
+        type("WEIGHT", weight);
+        ASSERT_TRUE(CalculateFreight(13)) << weight;
+        EXPECT_EQ(text("FREIGHT").toDouble(), freight) << weight;
+    }
 }
 
 TEST_F(Freight, MissingControlsAreNamed)

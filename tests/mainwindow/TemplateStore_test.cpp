@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 namespace {
 
@@ -194,6 +195,12 @@ TEST_F(TemplateStore, DamagedExchangeFilesAreRefusedAndChangeNothing)
     QByteArray older = good;
     older[DataPacketOffset::MainVersion] = 4;
     older[DataPacketOffset::SubVersion] = 9;
+    // Both text sizes odd, of the right sum: the digest fits, the texts would be read a byte off.
+    QByteArray oddSizes = good;
+    const qint32 text1 = qFromLittleEndian<qint32>(good.constData() + DataPacketOffset::Text1Size) + 1;
+    const qint32 text2 = qFromLittleEndian<qint32>(good.constData() + DataPacketOffset::Text2Size) - 1;
+    qToLittleEndian(text1, oddSizes.data() + DataPacketOffset::Text1Size);
+    qToLittleEndian(text2, oddSizes.data() + DataPacketOffset::Text2Size);
     struct TCase
     {
         const char *Name;
@@ -204,6 +211,7 @@ TEST_F(TemplateStore, DamagedExchangeFilesAreRefusedAndChangeNothing)
         {"truncated", good.left(good.size() - 100), false, QStringLiteral("读取模板不完整!")},
         {"760 bytes", good.left(760), false, QStringLiteral("读取模板不完整!")},
         {"trailing bytes", good + "xx", false, QStringLiteral("读取模板不完整!")},
+        {"odd text sizes", oddSizes, false, QStringLiteral("读取模板不完整!")},
         {"altered text", altered, true, QStringLiteral("模板文件不完整，无法导入")},
         {"newer version", newer, true, QStringLiteral("您正在导入的模板版本为5.1， 而程序版本为5.0")},
         {"old version", older, true, QStringLiteral("模板不兼容V3.7")},

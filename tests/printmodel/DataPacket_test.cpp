@@ -97,13 +97,18 @@ TEST(DataPacket, FilesAreCheckedBeforeTheirTextsAreTaken)
     WriteLe<int32_t>(wrongType.data(), DataPacketOffset::PacketType, 1);
     QByteArray badDigest = packet;
     badDigest[770] = 'X';
+    // Sizes of the same sum, both odd: the digest still fits, the texts would start a byte off.
+    QByteArray oddSizes = packet;
+    WriteLe<int32_t>(oddSizes.data(), DataPacketOffset::Text1Size, 9);
+    WriteLe<int32_t>(oddSizes.data(), DataPacketOffset::Text2Size, 11);
+    ASSERT_TRUE(VerifyDataPacket(oddSizes, TemplatePacketType));
     const struct
     {
         const char *name;
         QByteArray bytes;
     } cases[] = {{"empty", {}}, {"header cut", packet.left(500)}, {"text cut", packet.left(packet.size() - 2)},
                  {"extra bytes", packet + "zz"}, {"signature", badSignature}, {"type", wrongType},
-                 {"digest", badDigest}};
+                 {"digest", badDigest}, {"odd text sizes", oddSizes}};
     for (const auto &c : cases) {
         QString why;
         EXPECT_FALSE(ReadDataPacket(c.bytes, TemplatePacketType, &why)) << c.name;

@@ -32,9 +32,13 @@ TEST(LetterSN, NextNumberCarriesThroughTheTrailingDigits)
         {"ABCDEF", "000001"},                 // six characters: all of it is the number
         {"ABCDEFG", "A000001"},               // seven: the last six are
         {"ABCDEFGHIJ", "ABCD000001"},
+        // Full-width digits are no number.
+        {"A１２３", "0001"},
+        {"SF１２３４５６", "SF000001"},
+        {"SF１２３4", "SF１２３5"},
     };
     for (auto [from, to] : cases)
-        EXPECT_EQ(NextLetterSN(QString::fromLatin1(from)), QString::fromLatin1(to)) << from;
+        EXPECT_EQ(NextLetterSN(QString::fromUtf8(from)), QString::fromUtf8(to)) << from;
 }
 
 TEST(LetterSN, NumberMovesOnAndSurvivesARestartThroughConfigIni)

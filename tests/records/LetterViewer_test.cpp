@@ -400,6 +400,40 @@ TEST_F(LetterViewer, ASearchReadsItsIdsInOrderAndTheRowsAsTheyAreShown)
     EXPECT_EQ(m.Value(row, QStringLiteral("VALUE_31")).toString(), QStringLiteral("NEW"));
 }
 
+// Ids fetched in batches that end inside a page: the ids that join a page the grid has shown
+// already show their rows, not blank ones.
+TEST_F(LetterViewer, IdsFetchedOntoAPageAlreadyShownShowTheirRows)
+{
+    ASSERT_TRUE(ExecSql(QStringLiteral(
+        "execute block as declare i integer = 1; begin while (i <= 300) do begin "
+        "insert into PP_EXT_LETTER (ID, APPID, OPCODE, EXTID, ITYPE, CREATEDATETIME, STATUS, VALUE_31) "
+        "values (:i, 2, -99, 0, 1, dateadd(:i minute to timestamp '2013-03-05 00:00'), 0, 'N' || :i); "
+        "i = i + 1; end end")));
+    TFrmViewExt_Letter2 view;
+    view.resize(800, 600);
+    view.show();
+    TLetterSearch s;
+    s.From = s.To = QDate(2013, 3, 5);
+    ASSERT_TRUE(view.Browser().Search(s));
+    TRecordTableModel &m = view.Browser().Model();
+    const QAbstractItemModel *grid = view.Grid->model();
+    const int number = m.FieldIndex(QStringLiteral("VALUE_31"));
+    auto shown = [&](int row) { return grid->data(grid->index(row, number)).toString(); };
+    ASSERT_EQ(m.RowCount(), 256);
+    EXPECT_EQ(shown(0), QStringLiteral("N1"));
+    for (const int batch : {20, 10, 14}) {
+        const int first = m.RowCount();
+        ASSERT_EQ(m.Fetcher(batch), batch);
+        QStringList rows, expected;
+        for (int row = first; row < m.RowCount(); ++row) {
+            rows << shown(row);
+            expected << QStringLiteral("N%1").arg(row + 1);
+        }
+        EXPECT_EQ(rows.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString()) << batch;
+    }
+    EXPECT_EQ(m.RowCount(), 300);
+}
+
 TEST_F(LetterViewer, ShowAllCountsThisProgramsWaybillRowsOnlyWithOrWithoutTheCountIndex)
 {
     for (int id = 1; id <= 3; ++id)

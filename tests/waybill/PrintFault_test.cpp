@@ -25,6 +25,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -322,6 +323,89 @@ TEST_F(PrintHandOver, FailedHandOverKeepsTheInvariant)
         ASSERT_EQ(Print(), TPrintResult::Ok);
         CheckInvariant("hand-over");
     }
+}
+
+class PrintNumbers : public PrintFaultBase
+{
+protected:
+    void SetUp() override { Start(true); }
+
+    // The waybill numbers of the recorded slips, oldest first.
+    std::string RecordedNumbers()
+    {
+        QStringList numbers;
+        TScopedQuery q;
+        EXPECT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select VALUE_31 from PP_EXT_LETTER where iType = 1 order by ID")));
+        for (q->First(); !q->Eof(); q->Next())
+            numbers << q->FieldAsString(QStringLiteral("VALUE_31")).trimmed();
+        return numbers.join(QLatin1Char(' ')).toStdString();
+    }
+    std::string NumberOnDisk() { return ConfigIni().ReadString(QStringLiteral("LetterSN"), kKey, QString()).toStdString(); }
+};
+
+// A print that stops after taking 1000 gives it back only while Config.ini still holds the
+// 1001 it wrote; when another program has taken 1001 meanwhile, 1000 is skipped and the next
+// print goes on from the other program's next number.
+TEST_F(PrintNumbers, AFailedPrintGivesItsNumberBackOnlyWhileConfigIniHoldsItsNext)
+{
+    const struct
+    {
+        bool TakenMeanwhile;
+        const char *NumberAfter;
+        const char *Recorded;
+    } cases[] = {
+        {false, "1000", "1000"},
+        {true, "1002", "1002"},   // 1001 is the other program's
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.TakenMeanwhile);
+        ASSERT_TRUE(ExecSql(QStringLiteral("delete from PP_PrintHistory")));
+        ASSERT_TRUE(ExecSql(QStringLiteral("delete from PP_EXT_LETTER")));
+        ASSERT_TRUE(ConfigIni().WriteString(QStringLiteral("LetterSN"), kKey, QStringLiteral("1000")));
+        sn->LoadFromConfig();
+        QString otherTook;
+        const TPrintResult r = Print([&](TPrintStep s) {
+            if (s != TPrintStep::AfterNumbering)
+                return;
+            if (c.TakenMeanwhile) {
+                // The other program's own object for the same file.
+                TIniFile other(ConfigIni().FileName());
+                EXPECT_TRUE(other.UpdateString(QStringLiteral("LetterSN"), kKey, [&](const std::optional<QString> &current) {
+                    otherTook = current.value_or(QString());
+                    return std::optional<QString>(NextLetterSN(otherTook));
+                }));
+            }
+            throw std::runtime_error("stopped");
+        });
+        ASSERT_EQ(r, TPrintResult::Failed);
+        if (c.TakenMeanwhile) {
+            EXPECT_EQ(otherTook.toStdString(), "1001");
+        }
+        EXPECT_EQ(NumberOnDisk(), c.NumberAfter);
+        EXPECT_EQ(sn->text().toStdString(), c.NumberAfter);
+        ASSERT_EQ(Print(), TPrintResult::Ok);
+        EXPECT_EQ(RecordedNumbers(), c.Recorded);
+    }
+}
+
+// Nothing typed: the number on disk is printed, also when another program moved it on since the
+// control was filled. A number typed into the control is printed and counted on from.
+TEST_F(PrintNumbers, ANumberTypedIntoTheControlIsPrintedAndCountedOn)
+{
+    ASSERT_TRUE(ConfigIni().WriteString(QStringLiteral("LetterSN"), kKey, QStringLiteral("1500")));
+    ASSERT_EQ(sn->text(), QStringLiteral("1000"));
+    ASSERT_EQ(Print(), TPrintResult::Ok);
+    EXPECT_EQ(RecordedNumbers(), "1500");
+    EXPECT_EQ(sn->text().toStdString(), "1501");
+
+    sn->selectAll();
+    QTest::keyClicks(sn, QStringLiteral("2000"));
+    ASSERT_EQ(sn->text(), QStringLiteral("2000"));
+    ASSERT_EQ(Print(), TPrintResult::Ok);
+    ASSERT_EQ(Print(), TPrintResult::Ok);
+    EXPECT_EQ(RecordedNumbers(), "1500 2000 2001");
+    EXPECT_EQ(NumberOnDisk(), "2002");
+    EXPECT_EQ(sn->text().toStdString(), "2002");
 }
 
 // A database that takes no rows: the print stops before the printer, with one box, the number

@@ -5,6 +5,7 @@
 
 #include "common/base/IniFile.h"
 #include "common/base/Md5Digester.h"
+#include "printmodel/controls/DateEdit.h"
 #include "printmodel/controls/LetterSN.h"
 #include "printmodel/job/PrinterUnits.h"
 #include "printmodel/job/StoredPrintRecord.h"
@@ -435,6 +436,37 @@ TEST_F(PrintRoadTest, LongTextAndColouredTextLines)
     const QStringList memo = PrintRoad().MemoLines();
     EXPECT_TRUE(memo.contains(QStringLiteral("部分数据长度超过100，允许最大的数据长度为100，超出部分的数据未能以文本文件方式保存到历史记录中...")));
     EXPECT_TRUE(memo.contains(QStringLiteral("打印数据中有彩色文字，打印机可能不支持此功能而无打印结果")));
+}
+
+// A date control keeps the day it shows in the waybill row, stored as a date or as its texts.
+TEST_F(PrintRoadTest, DateControlsKeepTheDayTheyShow)
+{
+    const QDate day(QDate::currentDate().year(), 3, 1);
+    const struct
+    {
+        int Code;
+        bool AsDate;
+        QString Stored;
+    } cases[] = {
+        {64, true, QStringLiteral("%1-March-1").arg(day.year())},
+        {65, false, QString::number(day.year()) + QStringLiteral("0301")},
+    };
+    int top = 100;
+    for (const auto &c : cases) {
+        auto *date = new TQAPDateEdit(f.Page->DesignPanel());
+        date->setGeometry(100, top += 50, 300, 30);
+        date->SetBoNow(false);
+        date->SetDate(day);
+        QObject *design = DesignInterfaceOf<IQAPDesign>(date)->GetDesignObject();
+        ASSERT_TRUE(design->setProperty("DbSaveAsDate", c.AsDate));
+        DesignInterfaceOf<IQAPDBStore>(date)->SetDbStoreFlag(c.Code);
+    }
+    ASSERT_EQ(Quick(), TPrintResult::Ok);
+    for (const auto &c : cases) {
+        TScopedQuery q;
+        ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select VALUE_%1 from PP_EXT_LETTER where iType = 1").arg(c.Code)));
+        EXPECT_EQ(q->FieldValue(0).toString().toStdString(), c.Stored.toStdString()) << c.Code;
+    }
 }
 
 // A Windows font name prints with the font the run panel shows it in: one installed CJK font

@@ -92,6 +92,35 @@ TEST(PrintOffsets, PrinterPixelsAt600Dpi)
     EXPECT_NEAR(OffsetMmY(Page(230, 127, 5, 600, -1), s, 600), 599.0 / 600 * 25.4, 1e-9);
 }
 
+// A printer with two resolutions: each offset in millimetres goes by the resolution of its axis.
+TEST(PrintOffsets, EachAxisByItsOwnResolution)
+{
+    TPrintSettingValues s;
+    s.GlobalOffsetOn = true;
+    s.GlobalOffsetX = 2;
+    s.GlobalOffsetY = 4;
+    const struct
+    {
+        int DpiX, DpiY;
+        int L, T, GL, GT, DX, DY;
+    } cases[] = {
+        // 5 mm = 118.1 px at 600 dpi, 59.1 at 300; 10 mm = 236.2 / 118.1; 2 mm = 47.2 / 23.6;
+        // 4 mm = 94.5 / 47.2.
+        {600, 300, 118, 118, 47, 47, 165, 165},
+        {300, 600, 59, 236, 24, 94, 83, 330},
+    };
+    for (const auto &c : cases) {
+        const TPrintOffsets o = ComputeOffsets(Page(230, 127, 5, 10, 1), s, c.DpiX, c.DpiY);
+        SCOPED_TRACE(testing::Message() << c.DpiX << " x " << c.DpiY);
+        EXPECT_EQ(o.L, c.L);
+        EXPECT_EQ(o.T, c.T);
+        EXPECT_EQ(o.GL, c.GL);
+        EXPECT_EQ(o.GT, c.GT);
+        EXPECT_EQ(o.DX, c.DX);
+        EXPECT_EQ(o.DY, c.DY);
+    }
+}
+
 TEST(PrintScale, DesignToScreenAndScreenToPrinter)
 {
     TPrintPageValues p = Page(230, 127);
