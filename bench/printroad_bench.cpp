@@ -46,7 +46,6 @@
 
 namespace {
 
-const QString kSourceDir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
 
 class PdfFilePrinters : public IPrinterSystem
 {
