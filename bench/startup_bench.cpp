@@ -26,7 +26,6 @@
 
 namespace {
 
-
 // The filled database, made once in the benchmark's folder and copied for each run.
 QString FilledDatabase()
 {
