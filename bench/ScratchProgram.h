@@ -9,12 +9,50 @@
 #include "common/db/FbHelpers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <functional>
+
+// The source tree, for db/make-database and the sample files, wherever the benchmark is started.
+inline const QString kSourceDir = QStringLiteral(QAP_SOURCE_DIR);
+
+// The benchmark's own folder, made when it starts and removed when it ends: the program folder
+// (Config.ini, log/, made databases) whenever no scratch program of the benchmark is open, so
+// nothing is written beside the benchmark program or into the working folder.
+class TBenchHome
+{
+public:
+    TBenchHome() : Dir(QDir::tempPath() + QStringLiteral("/qap_bench-XXXXXX"))
+    {
+        Path() = Dir.path();
+        SetAppDir(Dir.path());
+    }
+    ~TBenchHome()
+    {
+        // Lines still queued go here, not into a scratch folder that is already gone.
+        SetAppDir(Dir.path());
+        StopLogThread();
+        SetAppDir(QString());
+        Path().clear();
+    }
+    TBenchHome(const TBenchHome &) = delete;
+    TBenchHome &operator=(const TBenchHome &) = delete;
+
+    // The folder of the running benchmark; empty outside one.
+    static QString &Path()
+    {
+        static QString path;
+        return path;
+    }
+
+private:
+    QTemporaryDir Dir;
+};
 
 // Makes db/QAP_DATA3.FDB in folder with sourceDir's db/make-database; false when that failed,
 // with what it said in error.
@@ -37,18 +75,19 @@ inline void OpenScratchProgram(const QString &folder)
 }
 
 // Closes the database and the log before the folder goes, so nothing is written into the folder
-// after it is removed.
+// after it is removed; the benchmark's own folder is the program folder again.
 inline void CloseScratchProgram()
 {
     CloseFireBirdDb();
     StopLogThread();
-    SetAppDir(QString());
+    SetAppDir(TBenchHome::Path());
 }
 
-// main of a benchmark that runs the common services: an offscreen application, then prepare,
-// then the benchmarks.
+// main of a benchmark that runs the common services: its own folder, an offscreen application,
+// then prepare, then the benchmarks.
 inline int RunServiceBenchmarks(int argc, char **argv, const std::function<void()> &prepare = {})
 {
+    TBenchHome home;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     StartCommonServices();

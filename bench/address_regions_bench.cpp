@@ -37,7 +37,6 @@
 
 namespace {
 
-const QString kSourceDir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
 
 struct TRow
 {

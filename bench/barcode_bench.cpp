@@ -1,5 +1,7 @@
 // 100,000 Code 128 and 100,000 EAN-13 texts encoded to bars, beside zint's encoder on the same
 // texts. Each iteration encodes the whole set; items/s is texts per second.
+#include "ScratchProgram.h"
+
 #include "printmodel/barcode/QapBarcode.h"
 
 #include <benchmark/benchmark.h>
@@ -82,4 +84,11 @@ BENCHMARK(BM_Code128_Zint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ean13_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ean13_Zint)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    TBenchHome home;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,8 @@
 // of the same query in the same run; then filtering the copy by pinyin initials and by text.
 // The database is a scratch one made by db/make-database in a temporary folder.
 
+#include "ScratchProgram.h"
+
 #include "common/base/AppFolder.h"
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
@@ -26,8 +28,7 @@ const QString SelectAll = QStringLiteral(
 
 bool MakeDatabase(const QTemporaryDir &dir)
 {
-    const QString script = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(
-        QStringLiteral("../db/make-database"));
+    const QString script = kSourceDir + QStringLiteral("/db/make-database");
     QProcess make;
     make.setProcessChannelMode(QProcess::ForwardedChannels);
     make.start(script, {dir.filePath(QStringLiteral("db/QAP_DATA3.FDB"))});
@@ -144,6 +145,7 @@ void AddNumber(TCustomInetMemoryData &ds)
 
 int main(int argc, char **argv)
 {
+    TBenchHome home;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid() || !MakeDatabase(dir)) {
@@ -166,6 +168,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_copy.reset();
-    CloseFireBirdDb();
+    CloseScratchProgram();
     return 0;
 }

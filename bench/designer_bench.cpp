@@ -39,7 +39,6 @@
 
 namespace {
 
-const QString kSourceDir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
 const QString kCategory = QStringLiteral("5A3C0E7B9D1F4A6C8E2B7D5F1A3C9E00");
 const QString kId = QStringLiteral("BENCH000000000000000000000000001");
 
@@ -177,7 +176,7 @@ void BM_HandOffOpenSaveReopen(benchmark::State &state)
 {
     TBenchDb db;
     if (!db.Made) {
-        state.SkipWithError("db/make-database made no database (run the benchmark from the build folder)");
+        state.SkipWithError("db/make-database made no database");
         return;
     }
     TScriptedMessageService boxes;
@@ -236,6 +235,7 @@ BENCHMARK(BM_HandOffOpenSaveReopen)->Iterations(30)->UseManualTime()->Unit(bench
 
 int main(int argc, char **argv)
 {
+    TBenchHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     CurrentUserIsAdmin = true;

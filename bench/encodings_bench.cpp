@@ -1,4 +1,6 @@
 // MD5, Base64 and pinyin initials on 1 MB inputs, each beside Qt's own primitive.
+#include "ScratchProgram.h"
+
 #include "common/base/Base64.h"
 #include "common/base/GbkCodec.h"
 #include "common/base/Md5.h"
@@ -148,4 +150,11 @@ BENCHMARK(GbkEncode_Qt);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    TBenchHome home;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -33,7 +33,6 @@
 
 namespace {
 
-const QString kSourceDir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
 constexpr int HistoryRows = 1000000;
 constexpr int LetterRows = 200000;
 // The rows a screen shows.

@@ -27,7 +27,6 @@
 
 namespace {
 
-const QString kSourceDir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
 constexpr int StoredGoods = 100000;
 constexpr int NewGoods = 100000;
 constexpr int NewCustomers = 20000;

@@ -1,6 +1,8 @@
 // The print road for one waybill: build 40 text items, a background and an empty barcode slot
 // into a job, scale it to 300 dpi and draw it on a QImage; beside it a plain QPainter drawing the
 // same background and 40 texts with no job format.
+#include "ScratchProgram.h"
+
 #include "printmodel/job/PrintRenderer.h"
 
 #include <QBuffer>
@@ -154,6 +156,7 @@ BENCHMARK(BM_PlainPainter)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char **argv)
 {
+    TBenchHome home;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

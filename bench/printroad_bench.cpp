@@ -49,7 +49,6 @@
 
 namespace {
 
-const QString kSourceDir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
 
 class PdfFilePrinters : public IPrinterSystem
 {

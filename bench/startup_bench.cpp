@@ -26,12 +26,10 @@
 
 namespace {
 
-const QString kSourceDir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
-
-// The filled database, made once next to the benchmark program and copied for each run.
+// The filled database, made once in the benchmark's folder and copied for each run.
 QString FilledDatabase()
 {
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-db/QAP_DATA3.FDB");
+    const QString file = TBenchHome::Path() + QStringLiteral("/bench-db/QAP_DATA3.FDB");
     if (QFile::exists(file))
         return file;
     QDir().mkpath(QFileInfo(file).absolutePath());

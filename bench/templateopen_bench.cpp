@@ -38,7 +38,6 @@
 
 namespace {
 
-const QString kSourceDir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
 const QString kCategory = QStringLiteral("5A3C0E7B9D1F4A6C8E2B7D5F1A3C9E00");
 
 QString SixtyControlPage(int n)
@@ -217,6 +216,7 @@ void BM_PlainQtRead(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    TBenchHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     CurrentUserIsAdmin = true;

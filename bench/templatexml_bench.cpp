@@ -1,5 +1,7 @@
 // A template opens at once: a page of 60 controls rebuilt from its XML and saved back, beside a
 // DOM parse and write of the same XML.
+#include "ScratchProgram.h"
+
 #include "common/base/AppFolder.h"
 #include "common/base/Log.h"
 #include "printmodel/controls/GridControl.h"
@@ -110,8 +112,7 @@ int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    SetAppDir(folder.path());
+    TBenchHome home;
     RegisterPrintControls();
     {
         QScrollArea box;

@@ -1,31 +1,83 @@
 #include "common/ui/WholeNumberEdit.h"
 
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QValidator>
+
+#include <optional>
 
 namespace {
 
-class TWholeNumberValidator : public QRegularExpressionValidator
+// Sign, whole digits, then "." and decimals; each part may still be missing while typing.
+const QRegularExpression &numberPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(-?)(\\d*)(?:\\.(\\d*))?$"));
+    return pattern;
+}
+
+class TWholeNumberValidator : public QValidator
 {
 public:
     TWholeNumberValidator(bool allowNegative, int digits, QObject *parent)
-        : QRegularExpressionValidator(Pattern(allowNegative, digits), parent),
-          Fallback(allowNegative ? QStringLiteral("0") : QStringLiteral("1"))
+        : QValidator(parent), AllowNegative(allowNegative), Digits(digits),
+          Largest(largestOf(digits)), Fallback(allowNegative ? QStringLiteral("0") : QStringLiteral("1"))
     {
     }
-    static QRegularExpression Pattern(bool allowNegative, int digits)
+
+    State validate(QString &input, int &) const override
     {
-        return QRegularExpression(allowNegative ? QStringLiteral("-?\\d{1,%1}").arg(digits)
-                                                : QStringLiteral("[1-9]\\d{0,%1}").arg(digits - 1));
+        const QRegularExpressionMatch m = numberPattern().match(input);
+        if (!m.hasMatch() || (!AllowNegative && !m.captured(1).isEmpty()) || m.captured(2).size() > Digits)
+            return Invalid;
+        const std::optional<qint64> value = Rounded(m);
+        if (!value)
+            return Intermediate;   // "", "-", ".", "-."
+        if (*value > Largest || *value < -Largest)
+            return Invalid;        // rounds to one digit too many
+        if (m.hasCaptured(3) || !InRange(*value))
+            return Intermediate;   // a decimal, rounded when the edit is left; 0 for a size
+        return Acceptable;
     }
+
     void fixup(QString &input) const override
     {
+        const QRegularExpressionMatch m = numberPattern().match(input);
+        const std::optional<qint64> value = m.hasMatch() ? Rounded(m) : std::nullopt;
         int pos = 0;
-        QString text = input;
-        if (validate(text, pos) != Acceptable)
-            input = Fallback;
+        QString rounded = value ? QString::number(*value) : QString();
+        input = value && InRange(*value) && validate(rounded, pos) == Acceptable ? rounded : Fallback;
     }
+
+    bool AllowNegative;
+    int Digits;
+    qint64 Largest;
     QString Fallback;
+
+private:
+    static qint64 largestOf(int digits)
+    {
+        qint64 n = 1;
+        for (int i = 0; i < digits; ++i)
+            n *= 10;
+        return n - 1;
+    }
+
+    bool InRange(qint64 value) const { return AllowNegative || value > 0; }
+
+    // The nearest whole number, half away from zero; none without a digit. Only the first
+    // decimal decides, so no binary fraction is involved.
+    std::optional<qint64> Rounded(const QRegularExpressionMatch &m) const
+    {
+        const QString whole = m.captured(2), decimals = m.captured(3);
+        if (whole.isEmpty() && decimals.isEmpty())
+            return std::nullopt;
+        if (whole.size() > Digits)
+            return std::nullopt;
+        qint64 value = whole.isEmpty() ? 0 : whole.toLongLong();
+        if (!decimals.isEmpty() && decimals.at(0) >= QLatin1Char('5'))
+            ++value;
+        return m.captured(1).isEmpty() ? value : -value;
+    }
 };
 
 TWholeNumberValidator *validatorOf(const QLineEdit *edit)
@@ -56,7 +108,9 @@ QString WholeNumberText(const QLineEdit *edit)
     TWholeNumberValidator *validator = validatorOf(edit);
     if (!validator || edit->hasAcceptableInput())
         return edit->text().trimmed();
-    return validator->Fallback;
+    QString text = edit->text();
+    validator->fixup(text);
+    return text;
 }
 
 int CommitWholeNumber(QLineEdit *edit)

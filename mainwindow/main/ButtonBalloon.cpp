@@ -1,5 +1,6 @@
 #include "mainwindow/main/ButtonBalloon.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -51,6 +52,31 @@ QString TBalloonHint::Text() const { return m_text->text(); }
 void TBalloonHint::mousePressEvent(QMouseEvent *)
 {
     hide();
+}
+
+// While shown, every window that opens is looked at: a dialog or a modal window hides the balloon,
+// which would otherwise stand above it.
+void TBalloonHint::showEvent(QShowEvent *event)
+{
+    qApp->installEventFilter(this);
+    QFrame::showEvent(event);
+}
+
+void TBalloonHint::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QFrame::hideEvent(event);
+}
+
+bool TBalloonHint::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto *w = static_cast<QWidget *>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && (type == Qt::Dialog || type == Qt::Window || w->isModal()))
+            hide();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 TBalloonHint *BalloonHint()

@@ -6,7 +6,8 @@
 class QLabel;
 class QTimer;
 
-// A balloon hint: a heading above a text, pointing at a control, gone after its time or a click.
+// A balloon hint: a heading above a text, pointing at a control, gone after its time, a click,
+// or when another window (a dialog, a modal box) opens over the program.
 class TBalloonHint : public QFrame
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLabel *m_heading;

@@ -146,6 +146,7 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     JvPageControl1->addTab(new QWidget(JvPageControl1), QStringLiteral("模板运行参数"));
     JvPageControl1->setFixedWidth(260);
     runArea->addWidget(JvPageControl1);
+    ClearRunSettingPanels();   // shown by a template that fills it
     runLayout->addLayout(runArea, 1);
 
     PricePanel = new QWidget(this);
@@ -272,15 +273,14 @@ void TRunPanel::OffSetPtn_BottomClick() { NudgeOffset(XEdit4, 1); }
 
 void TRunPanel::cySpeedButton11Click()
 {
-    const bool tabVisible = JvPageControl1->count() > 0 && JvPageControl1->isTabVisible(0);
     if (ConfigIni().ReadInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), -1) > 0) {
-        // Switched off: the pane goes (its tab is always there, so it would never hide otherwise).
         ConfigIni().WriteInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), 0);
         JvPageControl1->hide();
     } else {
+        // Back only with run settings to show: the pane is never shown empty.
         ConfigIni().WriteInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), 1);
-        JvPageControl1->show();
-        if (tabVisible)
+        SetRunTabsVisible(true);
+        if (RunSettingTabVisible())
             JvPageControl1->setCurrentIndex(0);
     }
 }
@@ -386,20 +386,27 @@ QString TRunPanel::DocInfo() const
     return DocInfoLabel->text();
 }
 
+void TRunPanel::ClearRunSettingPanels()
+{
+    if (QWidget *host = JvPageControl1->widget(0))
+        for (QGroupBox *old : host->findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
+            delete old;
+    JvPageControl1->setTabVisible(0, false);
+    JvPageControl1->hide();
+}
+
 void TRunPanel::BuildRunSettingPanels(const QList<QWidget *> &controls)
 {
+    ClearRunSettingPanels();
     QWidget *host = JvPageControl1->widget(0);
     if (!host)
         return;
-    for (QWidget *old : host->findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
-        delete old;
     if (!host->layout())
         new QVBoxLayout(host);
     for (QWidget *control : controls) {
         auto *setting = DesignInterfaceOf<IQapSerialRunSetting>(control);
         if (!setting)
             continue;
-        JvPageControl1->show();
         auto *panel = new QGroupBox(host);
         panel->setMinimumHeight(260);
         auto *layout = new QVBoxLayout(panel);
@@ -413,6 +420,22 @@ void TRunPanel::BuildRunSettingPanels(const QList<QWidget *> &controls)
         panel->setTitle(caption);
         host->layout()->addWidget(panel);
     }
+    if (RunSettingPanelCount() == 0)
+        return;
+    JvPageControl1->setTabVisible(0, true);
+    JvPageControl1->setCurrentIndex(0);
+    JvPageControl1->show();
+}
+
+int TRunPanel::RunSettingPanelCount() const
+{
+    QWidget *host = JvPageControl1->widget(0);
+    return host ? int(host->findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly).size()) : 0;
+}
+
+bool TRunPanel::RunSettingTabVisible() const
+{
+    return JvPageControl1->count() > 0 && JvPageControl1->isTabVisible(0);
 }
 
 void TRunPanel::ShowFirstRunTab()
@@ -422,7 +445,7 @@ void TRunPanel::ShowFirstRunTab()
 
 void TRunPanel::SetRunTabsVisible(bool visible)
 {
-    JvPageControl1->setVisible(visible);
+    JvPageControl1->setVisible(visible && RunSettingTabVisible());
 }
 
 bool TRunPanel::RunTabsVisible() const

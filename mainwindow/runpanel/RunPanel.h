@@ -80,10 +80,15 @@ public:
     void SetDocInfo(const QString &text);
     QString DocInfo() const;
 
-    // The run-setting panels of the given controls on the first tab; the tabs show when there
-    // is one.
+    // Removes the run-setting panels; their tab "模板运行参数" and the pane go with them.
+    void ClearRunSettingPanels();
+    // The run-setting panels of the given controls, in place of the old ones; the pane shows
+    // with its tab active when there is one, and stays hidden when there is none.
     void BuildRunSettingPanels(const QList<QWidget *> &controls);
+    int RunSettingPanelCount() const;
+    bool RunSettingTabVisible() const;
     void ShowFirstRunTab();
+    // Shows the pane only while its tab holds run settings: never an empty pane.
     void SetRunTabsVisible(bool visible);
     bool RunTabsVisible() const;
 

@@ -120,8 +120,10 @@ void TTemplateManager::OpenSelectedTemplate()
         OnOpening();   // loaded offsets are no change of the user's
     // The warnings of the last print belong to the template that was open.
     PrintRoad().ClearMemo();
-    if (W.RunPanel)
+    if (W.RunPanel) {
         W.RunPanel->ClearMessages();
+        W.RunPanel->ClearRunSettingPanels();   // built again below for a template that has them
+    }
     TWaitBox wait(QStringLiteral("加载模板..."));
     TRPNode *node = SelectedNode();
     if (node && node->Rec.Kind == 2) {

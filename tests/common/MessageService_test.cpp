@@ -182,6 +182,21 @@ TEST(RealDialogs, MessageBoxEnterAnswersTheDefaultButton)
     EXPECT_EQ(real.MessageBox("q", "c", MB_YESNO), IDYES);
 }
 
+// MB_TOPMOST keeps the box above every window, the main program's too.
+TEST(RealDialogs, TopmostBoxStaysAboveOtherWindows)
+{
+    TQtMessageService real;
+    for (const unsigned flags : {MB_OK | MB_ICONINFORMATION, MB_OK | MB_ICONINFORMATION | MB_TOPMOST}) {
+        bool onTop = false;
+        WhenModal([&onTop](QWidget *w) {
+            onTop = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            w->close();
+        });
+        real.MessageBox("t", "c", flags);
+        EXPECT_EQ(onTop, (flags & MB_TOPMOST) != 0) << flags;
+    }
+}
+
 TEST(RealDialogs, InputFormConfirmCancelAndOption)
 {
     TQtMessageService real;

@@ -32,8 +32,8 @@ TEST_F(DesignerToolbar, RealSizeAndOffsetsAreWholeNumbersAndReachTheHeaderAsShow
         const char *Saved;   // what it shows after the save, and the header gets
         const char *Key;
     } cases[] = {
-        {Designer->XEdit1, "231.5", "2315", "2315", "REALWIDTH"},
-        {Designer->XEdit2, "abc", "", "127", "REALHEIGHT"},      // nothing typed: the last value stays
+        {Designer->XEdit1, "231.5", "231.5", "232", "REALWIDTH"},   // rounded when saved
+        {Designer->XEdit2, "abc", "", "127", "REALHEIGHT"},         // nothing typed: the last value stays
         {Designer->XEdit3, "-5x", "-5", "-5", "PRINTLEFT"},
         {Designer->XEdit4, "12", "12", "12", "PRINTTOP"},
     };
@@ -41,17 +41,25 @@ TEST_F(DesignerToolbar, RealSizeAndOffsetsAreWholeNumbersAndReachTheHeaderAsShow
         Retype(c.Edit, QString::fromLatin1(c.Keys));
         EXPECT_EQ(c.Edit->text(), QString::fromLatin1(c.Typed)) << c.Key;
     }
-    QTest::keyClicks(Designer->XEdit1, QStringLiteral("0"));   // a fifth digit
-    EXPECT_EQ(Designer->XEdit1->text(), QStringLiteral("23150"));
-    Retype(Designer->XEdit1, QStringLiteral("0"));                // no size of 0
-    EXPECT_EQ(Designer->XEdit1->text(), QString());
-    Retype(Designer->XEdit1, QStringLiteral("2315"));
     ASSERT_TRUE(Designer->SaveTemplate());
     ASSERT_EQ(Headers.size(), 1);
     for (const auto &c : cases) {
         EXPECT_EQ(c.Edit->text(), QString::fromLatin1(c.Saved)) << c.Key;
         EXPECT_EQ(GetXmlValue(Headers.last(), QString::fromLatin1(c.Key)), QString::fromLatin1(c.Saved)) << c.Key;
     }
+
+    // Sizes: five digits at most, and above 0; a text of 0 goes back to the last size.
+    for (QLineEdit *size : {Designer->XEdit1, Designer->XEdit2}) {
+        Retype(size, QStringLiteral("231509"));
+        EXPECT_EQ(size->text(), QStringLiteral("23150")) << "a sixth digit is refused";
+        Retype(size, QStringLiteral("99999.5"));
+        EXPECT_EQ(size->text(), QStringLiteral("99999.")) << "a decimal that rounds to six digits is refused";
+        Retype(size, QStringLiteral("0"));
+        EXPECT_EQ(size->text(), QStringLiteral("0"));
+    }
+    ASSERT_TRUE(Designer->SaveTemplate());
+    EXPECT_EQ(GetXmlValue(Headers.last(), QStringLiteral("REALWIDTH")), QStringLiteral("99999"));
+    EXPECT_EQ(GetXmlValue(Headers.last(), QStringLiteral("REALHEIGHT")), QStringLiteral("99999"));
 
     // A lone "-" while typing is 0 once the edit is left.
     Retype(Designer->XEdit3, QStringLiteral("-"));

@@ -343,7 +343,8 @@ TEST(RowEditing, DropDownClosedWithoutChoosingLeavesThePropertyAlone)
         QApplication::processEvents();
         EXPECT_FALSE(row->DroppedDown());
         EXPECT_EQ(PropText(edit, "EndStr"), QStringLiteral("e1"));
-        if (row->EditCtrl())
+        if (row->EditCtrl()) {
             EXPECT_EQ(row->EditCtrl()->text(), QStringLiteral("e1"));
+        }
     }
 }

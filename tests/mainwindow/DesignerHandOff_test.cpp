@@ -425,3 +425,68 @@ TEST_F(DesignerHandOff, NewTemplateIsDesignedOnAWhitePageOfItsRealSize)
 }
 
 }   // namespace
+
+namespace {
+
+// Row 4 typed into on a new template: a decimal is rounded to the nearest whole number, half
+// away from zero, when the edit is left or the template saved, and that is what the store keeps;
+// a size takes five digits at most.
+TEST_F(DesignerHandOff, DecimalsTypedIntoRowFourAreStoredRounded)
+{
+    tree.setCurrentItem(NodeOf(SampleCategoryId));
+    manager->AskNewTemplate = []() -> std::optional<TNewTemplateRequest> {
+        return TNewTemplateRequest{QStringLiteral("小数模板"), QStringLiteral("200"), QStringLiteral("100"), {}, true};
+    };
+    manager->NewTemplate();
+    const QString id = manager->SelectedNode()->Rec.InnerID;
+    ASSERT_NE(id, SampleTemplateId);
+    bool shown = false;
+    ShowDesignerHook = [&](TFrmDesign &d) {
+        shown = true;
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto type = [](QLineEdit *edit, const char *keys) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, QString::fromLatin1(keys));
+        };
+        type(d.XEdit1, "123456");
+        EXPECT_EQ(d.XEdit1->text(), QStringLiteral("12345")) << "a sixth digit is refused";
+        struct
+        {
+            QLineEdit *Edit;
+            const char *Keys;
+            const char *Left;   // what the edit shows once left (the last one: once saved)
+        } rows[] = {
+            {d.XEdit1, "181.5", "182"},
+            {d.XEdit2, "127.49", "127"},
+            {d.XEdit3, "-2.5", "-3"},
+            {d.XEdit4, "2.5", "3"},
+        };
+        for (const auto &r : rows) {
+            type(r.Edit, r.Keys);
+            EXPECT_EQ(r.Edit->text(), QString::fromLatin1(r.Keys)) << "a decimal is taken while typing";
+        }
+        for (const auto &r : rows) {
+            if (r.Edit != d.XEdit4) {
+                EXPECT_EQ(r.Edit->text(), QString::fromLatin1(r.Left)) << r.Keys;   // left for the next
+            }
+        }
+        d.ToolButton13->click();   // 保存模板
+        EXPECT_EQ(d.XEdit4->text(), QStringLiteral("3"));
+        EXPECT_TRUE(boxes.BoxTexts().isEmpty()) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        d.close();
+    };
+    OpenTemplateDesigner(*manager, nullptr);
+    ASSERT_TRUE(shown);
+    const QString header = Base64DecodeTextSafe(ReadStoredHeader(id).value_or(QString()));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("REALWIDTH")), QStringLiteral("182"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("REALHEIGHT")), QStringLiteral("127"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PRINTLEFT")), QStringLiteral("-3"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PRINTTOP")), QStringLiteral("3"));
+    EXPECT_EQ(CurrentPage->RealWidth, 182);
+}
+
+}   // namespace

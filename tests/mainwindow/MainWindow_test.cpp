@@ -17,9 +17,13 @@
 #include "common/base/IniFile.h"
 #include "common/ui/MyLinkEx.h"
 #include "printmodel/controls/RegisterControls.h"
+#include "printmodel/model/ControlClasses.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/EditPanels.h"
+#include "printmodel/page/PageXml.h"
 #include "printmodel/page/TemplateXml.h"
+#include "waybill/templates/TemplateHeader.h"
+#include "waybill/templates/TemplateStore.h"
 
 #include "common/ui/ScriptedMessageService.h"
 #include "common/ui/SingleTableEditFrm.h"
@@ -42,8 +46,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -171,6 +181,54 @@ TEST_F(MainWindow, PrintAndQuickPrintShowTheOffsetBalloonToNewUsers)
     RunCounter = 20;
     emit window->Button(QStringLiteral("PNGButton1"))->clicked();
     EXPECT_FALSE(BalloonHint()->isVisible()) << "not after 20 runs";
+    PrintRoad() = TPrintRoad();
+}
+
+// Whether the offset balloon was visible when the command's first modal window opened; every
+// modal window is closed as it opens.
+std::optional<bool> BalloonWhenAWindowOpens(const std::function<void()> &command)
+{
+    std::optional<bool> visible;
+    bool done = false;
+    std::function<void()> closeNext = [&] {
+        if (done)
+            return;
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (!visible)
+                visible = BalloonHint()->isVisible();
+            modal->close();
+        }
+        QTimer::singleShot(20, closeNext);
+    };
+    QTimer::singleShot(20, closeNext);
+    command();
+    done = true;
+    QTest::qWait(50);   // the last shot finds the command done
+    return visible;
+}
+
+// The balloon goes when another window opens over the program: a record window from the ribbon,
+// or a box of the next (refused) print.
+TEST_F(MainWindow, OffsetBalloonGoesWhenADialogOrABoxOpens)
+{
+    ASSERT_NE(CurrentPage, nullptr);
+    CurrentPage->RealWidth = 0;   // every print is refused
+    RunCounter = 5;
+    TCommandButton *print = window->Button(QStringLiteral("PNGButton1"));
+    emit print->clicked();
+    ASSERT_TRUE(BalloonHint()->isVisible());
+    EXPECT_EQ(BalloonWhenAWindowOpens([&] { emit window->Button(QStringLiteral("PNGButton40"))->clicked(); }),
+              std::optional<bool>(false))
+        << "under the waybill records";
+
+    emit print->clicked();
+    ASSERT_TRUE(BalloonHint()->isVisible());
+    TQtMessageService real;
+    IMessageService *scripted = SetMessageService(&real);
+    EXPECT_EQ(BalloonWhenAWindowOpens([&] { emit print->clicked(); }), std::optional<bool>(false))
+        << "under the refused print's box";
+    SetMessageService(scripted);
+    BalloonHint()->hide();
     PrintRoad() = TPrintRoad();
 }
 
@@ -504,4 +562,101 @@ TEST_F(MainWindow, QtFileDialogSpeaksChineseWithTheTemplateFilter)
     ASSERT_FALSE(texts.isEmpty());
     for (const char *english : {"Look in:", "File name:", "Files of type:", "&Save", "Save", "Cancel", "&Cancel"})
         EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english << ": " << texts.join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+
+// A template of the sample's size holding one product serial, stored in the sample's category.
+void StoreSerialTemplate(const QString &id)
+{
+    QString pageXml;
+    {
+        QScrollArea area;
+        TEditPanels page(0, &area);
+        page.DBID = id;
+        QWidget *serial = PrintControlFactory(QStringLiteral("TProductSerial"), page.DesignPanel());
+        ASSERT_NE(serial, nullptr);
+        serial->setGeometry(40, 80, 220, 26);
+        DesignOf(serial)->GetDesignObject()->setProperty("ControlId", QStringLiteral("SERIAL_PANE"));
+        pageXml = SavePageToXml(&page);
+    }
+    TTemplateHeader header;
+    header.RealWidth = 231;
+    header.RealHeight = 127;
+    header.PrintPaperWidth = 231;
+    header.PrintPaperHeight = 127;
+    QString error;
+    ASSERT_TRUE(InsertNewTemplate(id, QStringLiteral("5A3C0E7B9D1F4A6C8E2B7D5F1A3C9E00"), QStringLiteral("流水号模板"),
+                                  Base64EncodeTextSafe(pageXml), Base64EncodeTextSafe(BuildTemplateHeader(header)),
+                                  &error))
+        << error.toStdString();
+}
+
+// Whether the widget is drawn whole: nothing of it cut off by the scroll box or the pane.
+bool ShownWhole(const QWidget *w)
+{
+    return w && w->isVisible() && w->visibleRegion().boundingRect() == w->rect();
+}
+
+} // namespace
+
+// After a template with a product serial, one without opens with neither its run settings nor
+// their tab "模板运行参数": the form's right edge (phone field, 合计(元) and its = button) is in view.
+TEST_F(MainWindow, RunSettingPaneGoesWithTheTemplateThatFilledIt)
+{
+    const QString serialId = QStringLiteral("6B4D1F8C0E2A5B7D9F3C8E6A2B4D0F12");
+    const QString sampleId = QStringLiteral("5A3C0E7B9D1F4A6C8E2B7D5F1A3C9E01");
+    StoreSerialTemplate(serialId);
+    ASSERT_FALSE(HasFailure());
+    window->Templates->ClearTemplateTree();   // as an import does
+    window->Templates->LoadTemplateTree();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1280, 760);
+    window->show();
+    QApplication::processEvents();
+
+    QTreeWidget *tree = window->XTreeView1;
+    auto clickNode = [&](const QString &id) {
+        TRPNode *node = nullptr;
+        for (TRPNode *n : window->Templates->AllNodes())
+            if (n->Rec.InnerID.trimmed() == id)
+                node = n;
+        ASSERT_NE(node, nullptr);
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(node).center());
+        QApplication::processEvents();
+        ASSERT_NE(CurrentPage, nullptr);
+        EXPECT_EQ(CurrentPage->DBID.trimmed(), id);
+    };
+    const QString shots = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+
+    clickNode(serialId);
+    EXPECT_EQ(window->RunPanel->RunSettingPanelCount(), 1);
+    EXPECT_TRUE(window->RunPanel->RunSettingTabVisible());
+    EXPECT_TRUE(window->RunPanel->RunTabsVisible());
+    EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/runpanel-serial.png")));
+
+    for (int round = 0; round < 2; ++round) {   // and again: the pane stays away
+        clickNode(sampleId);
+        EXPECT_EQ(window->RunPanel->RunSettingPanelCount(), 0);
+        EXPECT_FALSE(window->RunPanel->RunSettingTabVisible());
+        EXPECT_FALSE(window->RunPanel->RunTabsVisible());
+        QWidget *phone = FindControlById(QStringLiteral("SAMPLE_RECIPIENT_PHONE"));
+        auto *total = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("SAMPLE_TOTAL")));
+        ASSERT_TRUE(phone && total);
+        TAddrBtn *equals = nullptr;
+        for (TAddrBtn *b : CurrentPage->DesignPanel()->findChildren<TAddrBtn *>())
+            if (b->Kind == TAddrBtn::Calculator && b->Edit == total)
+                equals = b;
+        EXPECT_TRUE(ShownWhole(phone));
+        EXPECT_TRUE(ShownWhole(total));
+        EXPECT_TRUE(ShownWhole(equals)) << "the = button";
+        // "合计(元)" is drawn on the form's picture left of the total, from x 660.
+        QScrollArea *box = window->RunPanel->PageBox();
+        const QRect label(CurrentPage->DesignPanel()->mapTo(box->viewport(), QPoint(655, 345)), QSize(70, 24));
+        EXPECT_TRUE(box->viewport()->rect().contains(label));
+        EXPECT_EQ(box->horizontalScrollBar()->value(), 0);
+    }
+    EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/runpanel-after-serial.png")));
 }

@@ -8,6 +8,7 @@
 #include "common/base/Base64.h"
 #include "common/db/FbHelpers.h"
 #include "printmodel/controls/QapEdit.h"
+#include "printmodel/model/ControlClasses.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapInterfaces.h"
 #include "printmodel/page/EditPanels.h"
@@ -287,14 +288,22 @@ TEST_F(RunPanelFixture, PanelSwitchesPricePanelAndHelpList)
     EXPECT_EQ(panel.PricePanelHeight(), 100);
     EXPECT_TRUE(panel.PriceListVisible());
 
-    // "视频教程" switches the run-setting pane off and on again, through its button.
-    ConfigIni().WriteInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), 1);
-    panel.SetRunTabsVisible(true);
+    // "视频教程" switches the run-setting pane off and on again, through its button; with no run
+    // settings (the sample template) there is no pane to show.
     QPushButton *video = nullptr;
     for (QPushButton *b : panel.findChildren<QPushButton *>())
         if (b->text() == QStringLiteral("视频教程"))
             video = b;
     ASSERT_NE(video, nullptr);
+    ConfigIni().WriteInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), 0);
+    video->click();
+    EXPECT_EQ(ConfigIni().ReadInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), -1), 1);
+    EXPECT_FALSE(panel.RunTabsVisible());
+    ASSERT_NE(CurrentPage, nullptr);
+    QWidget *serial = PrintControlFactory(QStringLiteral("TProductSerial"), CurrentPage->DesignPanel());
+    ASSERT_NE(serial, nullptr);
+    panel.BuildRunSettingPanels({serial});
+    EXPECT_TRUE(panel.RunTabsVisible());
     video->click();
     EXPECT_EQ(ConfigIni().ReadInteger(QStringLiteral("Help"), QStringLiteral("HelpList"), -1), 0);
     EXPECT_FALSE(panel.RunTabsVisible());

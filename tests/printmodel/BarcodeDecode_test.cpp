@@ -186,8 +186,9 @@ TEST(BarcodeDecode, BarsEndOnOneLineInsideTheirRectangleAtEveryQuarterTurn)
                                                 << ink.height();
                 EXPECT_LE(maxEnd - minEnd, 1) << "bar ends from " << minEnd << " to " << maxEnd;
                 EXPECT_LE(std::abs(tallTop - rect.top()), 1);
-                if (!caption)
+                if (!caption) {
                     EXPECT_LE(std::abs(maxEnd - rect.bottom()), 1);
+                }
                 if (!c.expected.empty()) {
                     const auto found = DecodeImage(image);
                     ASSERT_EQ(found.size(), 1u);

@@ -447,8 +447,9 @@ TEST_F(LetterViewer, ShowAllCountsThisProgramsWaybillRowsOnlyWithOrWithoutTheCou
     ASSERT_TRUE(ExecSql(QStringLiteral("insert into PP_EXT_LETTER (ID, APPID, ITYPE) values (10, 2, null)")));
     for (bool index : {true, false}) {
         // A list open on the table would keep the index from being dropped.
-        if (!index)
+        if (!index) {
             ASSERT_TRUE(ExecSql(QStringLiteral("drop index IX_PP_EXT_LETTER_APP")));
+        }
         TLetterRecordBrowser b;
         ASSERT_TRUE(b.ShowAll());
         EXPECT_EQ(b.CountText(), QStringLiteral("共计：3 条记录")) << index;

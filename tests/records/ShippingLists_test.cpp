@@ -182,16 +182,19 @@ TEST_F(ShippingLists, LongTitlesAndRemarksGrowTheirBandsWithoutOverlap)
         EXPECT_LT(titleEnd.Bottom, attributes.Top) << band;
         EXPECT_LT(attributes.Bottom, remarkEnd.Top) << band;
         // Nothing reaches the footer's date of its page.
-        for (const PdfWord &date : dates)
-            if (date.Page == remarkEnd.Page)
+        for (const PdfWord &date : dates) {
+            if (date.Page == remarkEnd.Page) {
                 EXPECT_LT(remarkEnd.Bottom, date.Top) << band;
+            }
+        }
         // The next band starts below this one's remark.
         if (band < 5) {
             const PdfWord next = find(QStringLiteral("TOP%1").arg(band + 1));
-            if (next.Page == remarkEnd.Page)
+            if (next.Page == remarkEnd.Page) {
                 EXPECT_LT(remarkEnd.Bottom, next.Top) << band;
-            else
+            } else {
                 EXPECT_EQ(next.Page, remarkEnd.Page + 1) << band;
+            }
         }
     }
     EXPECT_EQ(dates.size(), words.isEmpty() ? 0 : words.last().Page);   // a footer on every page

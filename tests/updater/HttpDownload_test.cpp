@@ -237,8 +237,9 @@ TEST(HttpGetFile, EndlessAnswersEndWithBoundedMemory)
         EXPECT_TRUE(r.Error.contains(row.Error)) << r.Error.toStdString();
         const qint64 peak = StatusKiB("VmHWM");
         EXPECT_GT(peak, 0);
-        if (kResidentSizeMeaningful)
+        if (kResidentSizeMeaningful) {
             EXPECT_LT(peak, 64 * 1024) << row.Path << ": peak " << peak << " kB";
+        }
         std::cout << row.Path << ": peak resident " << peak / 1024 << " MiB, " << server.Sent / (1 << 20) << " MiB sent\n";
         EXPECT_LT(server.Sent, row.MaxSent) << row.Path;
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());

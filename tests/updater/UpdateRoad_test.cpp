@@ -30,6 +30,9 @@
 
 namespace {
 
+// The last box: information, kept above every window (QapLetter has just been started).
+constexpr unsigned kLastBoxFlags = MB_OK | MB_ICONINFORMATION | MB_TOPMOST;
+
 QString md5Of(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
@@ -128,6 +131,7 @@ TEST_F(UpdateRoad, TwoNewTemplatesAreDownloadedAndTheMainProgramStarted)
     EXPECT_EQ(Frm->XLabel1->text(), QStringLiteral("下载进度  2/2"));
     EXPECT_EQ(Frm->ProgressBar1->value(), 100);
     EXPECT_EQ(Boxes.BoxTexts(), QStringList{QStringLiteral("下载模板完毕，下次启动程序时，将会自动导入新模板")});
+    EXPECT_EQ(Boxes.CallsOf(QStringLiteral("box")).value(0).Flags, kLastBoxFlags) << "above QapLetter's new window";
     EXPECT_EQ(Started, QStringList{QFileInfo(AppFilePath(MainProgramFileName)).canonicalFilePath()});
     // Both ran at once (MaxWork 3), the list without a user agent, the files as "MsIe".
     EXPECT_EQ(Server.PeakOpen, 2);
@@ -195,6 +199,7 @@ TEST_F(UpdateRoad, EntriesWithoutAValidDigestAreRefusedAndAMissingFileIsFetchedW
     EXPECT_EQ(Run(), ExitSomeFailed);
     EXPECT_EQ(Frm->XLabel1->text(), QStringLiteral("下载进度  4/4"));
     EXPECT_EQ(Boxes.BoxTexts(), QStringList{QStringLiteral("4个模板下载失败")});
+    EXPECT_EQ(Boxes.CallsOf(QStringLiteral("box")).value(0).Flags, kLastBoxFlags) << "above QapLetter's new window";
     // The refused ones are not even asked for; the zero digest is fetched and does not match.
     EXPECT_FALSE(Server.Requests.contains("/files/none.qap"));
     EXPECT_FALSE(Server.Requests.contains("/files/empty.qap"));
@@ -263,6 +268,7 @@ TEST_F(UpdateRoad, NotFoundMismatchAndUnsafeNamesLeaveNoFileAndAreCounted)
     EXPECT_EQ(Run(), ExitSomeFailed);
     EXPECT_EQ(Frm->XLabel1->text(), QStringLiteral("下载进度  4/4"));
     EXPECT_EQ(Boxes.BoxTexts(), QStringList{QStringLiteral("下载模板完毕，下次启动程序时，将会自动导入新模板\r\n3个模板下载失败")});
+    EXPECT_EQ(Boxes.CallsOf(QStringLiteral("box")).value(0).Flags, kLastBoxFlags) << "above QapLetter's new window";
     EXPECT_EQ(UpdateFolder(), (QStringList{"DocUpdate.ini", "good.qap"}));
     EXPECT_FALSE(QFile::exists(AppFilePath("evil.qap")));
     EXPECT_FALSE(Server.Requests.contains("/evil.qap"));

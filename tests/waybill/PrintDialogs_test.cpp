@@ -126,7 +126,7 @@ TEST(PrintDialogs, OffsetEditsTakeWholeNumbersWithTheRunPanelsHints)
         QLineEdit *Edit;
         const char *Keys;
         const char *Shown;
-    } cases[] = {{dialog.XEdit3, "-1.5a", "-15"}, {dialog.XEdit4, "-", "-"}};
+    } cases[] = {{dialog.XEdit3, "-1.5a", "-1.5"}, {dialog.XEdit4, "-", "-"}};
     for (const auto &c : cases) {
         c.Edit->setFocus();
         c.Edit->selectAll();
@@ -135,7 +135,7 @@ TEST(PrintDialogs, OffsetEditsTakeWholeNumbersWithTheRunPanelsHints)
         EXPECT_EQ(c.Edit->text(), QString::fromLatin1(c.Shown));
     }
     dialog.XOk1->click();
-    EXPECT_EQ(target.Left, QStringLiteral("-15"));
+    EXPECT_EQ(target.Left, QStringLiteral("-2")) << "a decimal rounded half away from zero";
     EXPECT_EQ(target.Top, QStringLiteral("4")) << "an unfinished number keeps the last one";
     EXPECT_EQ(dialog.XEdit4->text(), QStringLiteral("4"));
 }
