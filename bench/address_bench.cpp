@@ -127,16 +127,17 @@ void BM_RecognizeAddresses(benchmark::State &state)
                          [addressEdit] { FillRoutingMark(addressEdit->text(), true, RunControlList()); });
     }
 
+    int warnings = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         for (const QString &text : addresses)
-            RecognizeAddressText(text, RunControlList());
+            warnings += RecognizeAddressText(text, RunControlList()).isEmpty() ? 0 : 1;
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         state.counters["addresses_per_s"] = addresses.size() / seconds;
     }
-    state.counters["city_warnings"] = boxes.CallsOf(QStringLiteral("box")).size();
+    state.counters["city_warnings"] = warnings;
     page.reset();
     CloseScratchProgram();
 }
