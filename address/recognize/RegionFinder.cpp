@@ -223,10 +223,11 @@ TMatch FindCity(const QString &text, qsizetype start, const QList<const TRegionR
 {
     TMatch best;
     for (const TRegionRow *city : cities) {
-        if (city->ShortName.isEmpty())
+        qsizetype at = city->ShortName.isEmpty() ? -1 : text.indexOf(city->ShortName, start);
+        if (at < 0)
             continue;
         const QStringList fullNames = FullCityNames(*city);
-        for (qsizetype at = text.indexOf(city->ShortName, start); at >= 0; at = text.indexOf(city->ShortName, at + 1)) {
+        for (; at >= 0; at = text.indexOf(city->ShortName, at + 1)) {
             if (best.At >= 0 && at > best.At)
                 break;
             if (const qsizetype end = CityStandsAt(text, at, start, *city, fullNames, t); end >= 0) {
@@ -249,6 +250,7 @@ bool MunicipalityStandsAt(const QString &text, qsizetype at, const TRegionRow &p
         || (BoundaryAfter(text, end) && !NamesRegionElsewhere(t, p.ShortName, p.Id));
 }
 
+// A municipality's cities are the placeholders of its districts and counties.
 bool IsMunicipality(const TRegionTables &t, int provinceId)
 {
     bool any = false;
@@ -292,10 +294,11 @@ QStringList FindStandingCities(const QString &text, const TRegionTables &t)
 {
     QList<std::pair<qsizetype, QString>> found;
     for (const TRegionRow &city : t.Cities) {
-        if (city.ShortName.isEmpty())
+        qsizetype at = city.ShortName.isEmpty() ? -1 : text.indexOf(city.ShortName);
+        if (at < 0)
             continue;
         const QStringList fullNames = FullCityNames(city);
-        for (qsizetype at = text.indexOf(city.ShortName); at >= 0; at = text.indexOf(city.ShortName, at + 1))
+        for (; at >= 0; at = text.indexOf(city.ShortName, at + 1))
             if (CityStandsAt(text, at, 0, city, fullNames, t) >= 0) {
                 found.append({at, city.ShortName});
                 break;
@@ -330,14 +333,7 @@ TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
         found.Province = provinceRow->ShortName;
         after = province.End;
     }
-    // A municipality's cities are the placeholders of its districts and counties.
-    bool municipality = false;
-    if (provinceRow && !cities.isEmpty()) {
-        municipality = true;
-        for (const TRegionRow *city : cities)
-            municipality = municipality && city->ShortName.isEmpty();
-    }
-    if (municipality) {
+    if (provinceRow && IsMunicipality(t, provinceRow->Id)) {
         found.City = provinceRow->ShortName;
     } else {
         const TMatch city = FindCity(text, after, cities, t);
