@@ -293,16 +293,15 @@ TMatch FindCounty(const QString &text, qsizetype start, const QList<const TCount
 QStringList FindStandingCities(const QString &text, const TRegionTables &t)
 {
     QList<std::pair<qsizetype, QString>> found;
-    for (const TRegionRow &city : t.Cities) {
-        qsizetype at = city.ShortName.isEmpty() ? -1 : text.indexOf(city.ShortName);
-        if (at < 0)
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const auto it = t.CitiesByFirstChar.constFind(text.at(at));
+        if (it == t.CitiesByFirstChar.constEnd())
             continue;
-        const QStringList fullNames = FullCityNames(city);
-        for (; at >= 0; at = text.indexOf(city.ShortName, at + 1))
-            if (CityStandsAt(text, at, 0, city, fullNames, t) >= 0) {
+        for (qsizetype index : *it) {
+            const TRegionRow &city = t.Cities.at(index);
+            if (StartsWithAt(text, at, city.ShortName) && CityStandsAt(text, at, 0, city, FullCityNames(city), t) >= 0)
                 found.append({at, city.ShortName});
-                break;
-            }
+        }
     }
     for (const TRegionRow &p : t.Provinces) {
         if (p.ShortName.isEmpty() || !text.contains(p.ShortName) || !IsMunicipality(t, p.Id))
