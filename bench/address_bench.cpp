@@ -1,6 +1,8 @@
 // 10,000 varied consignee blocks through the full address recognition on the shipped region
 // rows: splitting, the county query, every recipient field of a page, and (second run) the
-// routing mark that the address edit starts in two area edits.
+// routing mark that the address edit starts in two area edits. A third run writes 3,000 blocks
+// with blanks, "，" and "," and counts the fields that differ between the forms, commas and edge
+// blanks in fields, and zip codes that do not stand in the text.
 #include "ScratchProgram.h"
 
 #include "address/lists/AddressLists.h"
@@ -27,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -52,28 +55,56 @@ QList<TPlace> ReadPlaces()
     return places;
 }
 
+const QStringList &GivenNames()
+{
+    static const QStringList given{QStringLiteral("小明"), QStringLiteral("伟"), QStringLiteral("秀英"), QStringLiteral("建国"),
+                                   QStringLiteral("丽"), QStringLiteral("晓东"), QStringLiteral("芳"), QStringLiteral("志强")};
+    return given;
+}
+
+const QStringList &StreetNames()
+{
+    static const QStringList streets{QStringLiteral("文三路"), QStringLiteral("人民大街"), QStringLiteral("解放路"),
+                                     QStringLiteral("建设北路"), QStringLiteral("中山东路"), QStringLiteral("幸福里")};
+    return streets;
+}
+
+QString RandomName(QRandomGenerator &rng)
+{
+    return SurnameList().At(int(rng.bounded(200))) + GivenNames().at(int(rng.bounded(qsizetype(GivenNames().size()))));
+}
+
+QString RandomMobile(QRandomGenerator &rng)
+{
+    return QStringLiteral("1%1").arg(3000000000LL + rng.bounded(999999999), 10, 10, QLatin1Char('0'));
+}
+
+// The city as an address writes it: 杭州市, 凉山彝族自治州; nothing for a municipality's placeholder.
+QString WrittenCity(const TPlace &p)
+{
+    QString city = p.City;
+    if (!city.contains(QStringLiteral("州")) && !city.endsWith(QStringLiteral("地区")) && !city.endsWith(QStringLiteral("盟"))
+        && !city.contains(QStringLiteral("辖")) && city != QStringLiteral("县"))
+        city += QStringLiteral("市");
+    else if (city.contains(QStringLiteral("辖")) || city == QStringLiteral("县"))
+        city.clear();
+    return city;
+}
+
 // Blocks as marketplaces and people write them: name, phones, address and zip in varied order,
 // separators and widths; some with a company, a landline, a town, or no province.
 QStringList MakeAddresses(const QList<TPlace> &places, int count)
 {
     QRandomGenerator rng(20261218);
-    const QStringList given{QStringLiteral("小明"), QStringLiteral("伟"), QStringLiteral("秀英"), QStringLiteral("建国"),
-                            QStringLiteral("丽"), QStringLiteral("晓东"), QStringLiteral("芳"), QStringLiteral("志强")};
-    const QStringList streets{QStringLiteral("文三路"), QStringLiteral("人民大街"), QStringLiteral("解放路"),
-                              QStringLiteral("建设北路"), QStringLiteral("中山东路"), QStringLiteral("幸福里")};
+    const QStringList &streets = StreetNames();
     const QStringList separators{QStringLiteral("，"), QStringLiteral(","), QStringLiteral(" "), QStringLiteral("\r\n"),
                                  QStringLiteral("；")};
     QStringList out;
     for (int i = 0; i < count; ++i) {
         const TPlace &p = places.at(int(rng.bounded(qsizetype(places.size()))));
-        const QString name = SurnameList().At(int(rng.bounded(200))) + given.at(int(rng.bounded(qsizetype(given.size()))));
-        const QString mobile = QStringLiteral("1%1").arg(3000000000LL + rng.bounded(999999999), 10, 10, QLatin1Char('0'));
-        QString city = p.City;
-        if (!city.contains(QStringLiteral("州")) && !city.endsWith(QStringLiteral("地区")) && !city.endsWith(QStringLiteral("盟"))
-            && !city.contains(QStringLiteral("辖")) && city != QStringLiteral("县"))
-            city += QStringLiteral("市");
-        else if (city.contains(QStringLiteral("辖")) || city == QStringLiteral("县"))
-            city.clear();
+        const QString name = RandomName(rng);
+        const QString mobile = RandomMobile(rng);
+        const QString city = WrittenCity(p);
         QString address = (rng.bounded(10) == 0 ? QString() : p.Province) + city + p.County + p.Suffix;
         if (rng.bounded(4) == 0)
             address += QStringLiteral("城关镇");
@@ -126,20 +157,174 @@ void BM_RecognizeAddresses(benchmark::State &state)
                          [addressEdit] { FillRoutingMark(addressEdit->text(), true, RunControlList()); });
     }
 
+    int warnings = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         for (const QString &text : addresses)
-            RecognizeAddressText(text, RunControlList());
+            warnings += RecognizeAddressText(text, RunControlList()).isEmpty() ? 0 : 1;
         const double seconds = clock.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         state.counters["addresses_per_s"] = addresses.size() / seconds;
     }
-    state.counters["city_warnings"] = boxes.CallsOf(QStringLiteral("box")).size();
+    state.counters["city_warnings"] = warnings;
     page.reset();
     CloseScratchProgram();
 }
 BENCHMARK(BM_RecognizeAddresses)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// One composed block: its parts, to be joined by each separator, and the zip code it holds.
+struct TComposed
+{
+    QStringList Parts;
+    QString Zip;
+};
+
+// Chat-form blocks from the county rows and the street forms above: name, mobile, address and
+// zip code as parts; the address with or without its province, with a town, a six-digit house
+// number (18幢1203室, 12层1205, 5-3-2475) or full-width digits; the zip alone, labelled or absent;
+// some with a landline or a company.
+QList<TComposed> ComposeBlocks(const QList<TPlace> &places, int count)
+{
+    QRandomGenerator rng(20261219);
+    const QStringList houses{QStringLiteral("%1幢%2室"), QStringLiteral("A座%1层%2"), QStringLiteral("%1-%2")};
+    QList<TComposed> out;
+    for (int i = 0; i < count; ++i) {
+        const TPlace &p = places.at(int(rng.bounded(qsizetype(places.size()))));
+        TComposed c;
+        QString address = (rng.bounded(4) == 0 ? QString() : p.Province) + WrittenCity(p) + p.County + p.Suffix;
+        if (rng.bounded(4) == 0)
+            address += QStringLiteral("城关镇");
+        address += StreetNames().at(int(rng.bounded(qsizetype(StreetNames().size()))));
+        if (rng.bounded(3) == 0)
+            address += houses.at(int(rng.bounded(qsizetype(houses.size()))))
+                           .arg(rng.bounded(10, 99))
+                           .arg(rng.bounded(1000, 9999));
+        else
+            address += QString::number(rng.bounded(1, 999)) + QStringLiteral("号");
+        if (rng.bounded(5) == 0)
+            address.replace(QStringLiteral("1"), QStringLiteral("１"));
+        c.Parts = {RandomName(rng), RandomMobile(rng), address};
+        switch (rng.bounded(4)) {
+        case 0: break;
+        case 1: c.Zip = QString::number(100000 + rng.bounded(800000)); c.Parts.append(QStringLiteral("邮编：") + c.Zip); break;
+        case 2: c.Zip = QString::number(100000 + rng.bounded(800000)); c.Parts.append(QStringLiteral("邮编") + c.Zip); break;
+        default: c.Zip = QString::number(100000 + rng.bounded(800000)); c.Parts.append(c.Zip); break;
+        }
+        if (rng.bounded(5) == 0)
+            c.Parts.insert(2, QStringLiteral("0%1-%2").arg(rng.bounded(10, 999)).arg(rng.bounded(2000000, 89999999)));
+        if (rng.bounded(6) == 0)
+            c.Parts.append(QStringLiteral("某某贸易有限公司"));
+        if (rng.bounded(2) == 0)
+            c.Parts.move(2, 0);
+        out.append(c);
+    }
+    return out;
+}
+
+bool HasCommaOrEdgeBlank(const QString &value)
+{
+    return value.contains(QLatin1Char(',')) || value.contains(QChar(u'，'))
+        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+}
+
+// The six digits stand in the text as written: not inside a longer run of digits.
+bool StandsInText(const QString &text, const QString &zip)
+{
+    for (qsizetype at = text.indexOf(zip); at >= 0; at = text.indexOf(zip, at + 1)) {
+        const bool digitBefore = at > 0 && text.at(at - 1).isDigit();
+        const bool digitAfter = at + zip.size() < text.size() && text.at(at + zip.size()).isDigit();
+        if (!digitBefore && !digitAfter)
+            return true;
+    }
+    return false;
+}
+
+// The same blocks written with blanks, "，" and ",": every field and the zip boxes must agree
+// between the forms, no field may hold a comma or an edge blank, and a zip code must stand in
+// the text as written. QAP_BENCH_SHOW_WRONG=N prints the first N blocks that break a rule.
+void BM_SeparatorForms(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    if (!MakeScratchDatabase(kSourceDir, dir.path())) {
+        state.SkipWithError("cannot make the database");
+        return;
+    }
+    OpenScratchProgram(dir.path());
+    LoadRegionLists();
+    LoadSurnameList();
+    TScriptedMessageService boxes;
+    const int count = qEnvironmentVariableIsSet("QAP_BENCH_ADDRESSES") ? qEnvironmentVariableIntValue("QAP_BENCH_ADDRESSES") : 3000;
+    const int showWrong = qEnvironmentVariableIntValue("QAP_BENCH_SHOW_WRONG");
+    const QList<TComposed> blocks = ComposeBlocks(ReadPlaces(), count);
+
+    auto page = std::make_unique<QWidget>();
+    QList<TQAPEdit *> fields;
+    TQAPEdit *addressEdit = nullptr;
+    for (int flag : {2, 7, 6, 5, 14, 1, 33, 34, 3, 35, 79, 4}) {
+        auto *edit = new TQAPEdit(page.get());
+        DesignInterfaceOf<IQAPDBStore>(edit)->SetDbStoreFlag(flag);
+        fields.append(edit);
+        if (flag == 4)
+            addressEdit = edit;
+    }
+    auto *zipBoxes = new TQAPZipCodeEdit(page.get());
+    zipBoxes->AsAddrPaser = true;
+
+    const QStringList separators{QStringLiteral(" "), QStringLiteral("，"), QStringLiteral(",")};
+    int differing = 0, recognitions = 0, addressBad = 0, fieldsBad = 0, zips = 0, zipsNotStanding = 0, zipsWrong = 0;
+    int shown = 0;
+    qint64 nanoseconds = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        for (const TComposed &block : blocks) {
+            QStringList first;
+            bool differs = false;
+            for (const QString &separator : separators) {
+                const QString text = block.Parts.join(separator);
+                clock.start();
+                (void)RecognizeAddressText(text, RunControlList());
+                nanoseconds += clock.nsecsElapsed();
+                ++recognitions;
+                QStringList got;
+                bool bad = false;
+                for (TQAPEdit *edit : fields) {
+                    got.append(edit->text());
+                    bad = bad || HasCommaOrEdgeBlank(edit->text());
+                }
+                const QString zip = zipBoxes->GetCellText().trimmed();
+                got.append(zip);
+                fieldsBad += bad ? 1 : 0;
+                addressBad += HasCommaOrEdgeBlank(addressEdit->text()) ? 1 : 0;
+                if (!zip.isEmpty()) {
+                    ++zips;
+                    zipsNotStanding += StandsInText(text, zip) ? 0 : 1;
+                }
+                zipsWrong += zip == block.Zip ? 0 : 1;
+                if (first.isEmpty())
+                    first = got;
+                else if (got != first)
+                    differs = true;
+                if ((bad || got != first || zip != block.Zip) && shown < showWrong) {
+                    ++shown;
+                    std::printf("%s\n  %s\n", qPrintable(text), qPrintable(got.join(QStringLiteral(" | "))));
+                }
+            }
+            differing += differs ? 1 : 0;
+        }
+    }
+    state.SetIterationTime(nanoseconds / 1e9);
+    state.counters["blocks"] = blocks.size();
+    state.counters["addresses_per_s"] = recognitions / (nanoseconds / 1e9);
+    state.counters["forms_differ_pct"] = 100.0 * differing / blocks.size();
+    state.counters["address_comma_or_edge_blank_pct"] = 100.0 * addressBad / recognitions;
+    state.counters["any_field_comma_or_edge_blank_pct"] = 100.0 * fieldsBad / recognitions;
+    state.counters["zip_not_standing_pct"] = zips ? 100.0 * zipsNotStanding / zips : 0.0;
+    state.counters["zip_not_the_composed_pct"] = 100.0 * zipsWrong / recognitions;
+    page.reset();
+    CloseScratchProgram();
+}
+BENCHMARK(BM_SeparatorForms)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }   // namespace
 

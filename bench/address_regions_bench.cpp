@@ -253,7 +253,7 @@ void BM_RegionFields(benchmark::State &state)
         QElapsedTimer clock;
         for (const TCase &c : cases) {
             clock.start();
-            RecognizeAddressText(c.Text, RunControlList());
+            (void)RecognizeAddressText(c.Text, RunControlList());
             nanoseconds += clock.nsecsElapsed();
             const QString got[3] = {fields[33]->text(), fields[34]->text(), fields[35]->text()};
             const QString expected[3] = {c.Province, c.City, c.County};

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (address) {
         TControlList none;
-        RecognizeAddressText(*address, none);
+        (void)RecognizeAddressText(*address, none);
     }
     boxes->Calls.clear();
     return 0;

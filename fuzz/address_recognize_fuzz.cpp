@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 recipient = value;
         }
         TControlList none;
-        RecognizeAddressText(text, none);
+        (void)RecognizeAddressText(text, none);
     }
     boxes->Calls.clear();
     return 0;

@@ -4,7 +4,7 @@
 #include "address/recognize/AddressRecognizer.h"
 #include "address/splitter/AddressSplitter.h"
 
-#include "common/base/Log.h"
+#include "common/base/LogGuard.h"
 #include "common/ui/MessageService.h"
 #include "printmodel/model/ControlRegistry.h"
 
@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <exception>
 
 TAddressPanel::TAddressPanel(QWidget *parent) : QWidget(parent)
 {
@@ -41,27 +39,52 @@ TAddressPanel::TAddressPanel(QWidget *parent) : QWidget(parent)
     connect(Timer2, &QTimer::timeout, this, [this] { PollHandOver(HandOverFolder); });
 }
 
+namespace {
+
+// The wait window for the life of the object: closed on every way out.
+class TWaitBox
+{
+public:
+    explicit TWaitBox(const QString &text) { ShowWait(text); }
+    ~TWaitBox() { HideWait(); }
+    TWaitBox(const TWaitBox &) = delete;
+    TWaitBox &operator=(const TWaitBox &) = delete;
+};
+
+// The empty-clipboard message and the city-check warning.
+void ShowWarning(const QString &text)
+{
+    if (!text.isEmpty())
+        AppMessageBox(nullptr, text, QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+}
+
+} // namespace
+
 void TAddressPanel::RecognizeClipboard()
 {
-    ShowWait(QStringLiteral("正在解析地址"));
-    AddMemo->setPlainText(QApplication::clipboard()->text());
-    if (TrimAddress(AddMemo->toPlainText()).isEmpty()) {
-        HideWait();
-        AppMessageBox(nullptr, QStringLiteral("请将地址拷贝到粘贴板！"), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
-        return;
+    // A box shows only after the wait window has closed, so nothing stands over it.
+    QString message;
+    {
+        TWaitBox wait(QStringLiteral("正在解析地址"));
+        AddMemo->setPlainText(QApplication::clipboard()->text());
+        message = TrimAddress(AddMemo->toPlainText()).isEmpty() ? QStringLiteral("请将地址拷贝到粘贴板！")
+                                                                 : Recognize(QString());
     }
-    RecognizeAddress();
-    HideWait();
+    ShowWarning(message);
 }
 
 void TAddressPanel::RecognizeAddress(const QString &text)
 {
+    ShowWarning(Recognize(text));
+}
+
+QString TAddressPanel::Recognize(const QString &text)
+{
     const QString source = TrimAddress(text).isEmpty() ? AddMemo->toPlainText() : text;
-    try {
-        RecognizeAddressText(source, Controls ? *Controls : RunControlList());
-    } catch (const std::exception &e) {
-        LogError(QStringLiteral("地址识别失败: ") + QString::fromUtf8(e.what()));
-    }
+    QString warning;
+    RunLogged(QStringLiteral("地址识别失败"),
+              [&] { warning = RecognizeAddressText(source, Controls ? *Controls : RunControlList()); });
+    return warning;
 }
 
 void TAddressPanel::PollHandOver(const QString &folder)
@@ -73,7 +96,7 @@ void TAddressPanel::PollHandOver(const QString &folder)
         return;
     AddMemo->setPlainText(*text);
     if (TrimAddress(*text).isEmpty()) {
-        AppMessageBox(nullptr, QStringLiteral("选择的地址无数据"), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+        ShowWarning(QStringLiteral("选择的地址无数据"));
         return;
     }
     RecognizeAddress();

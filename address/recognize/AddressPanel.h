@@ -22,7 +22,8 @@ public:
     // The recognise command (panel button "淘宝地址识别", toolbar button "地址识别"): the
     // clipboard's text into the box, then recognition, or a message when the box is empty.
     void RecognizeClipboard();
-    // Recognition of the text; of the box's text when the text is blank. An error is logged.
+    // Recognition of the text; of the box's text when the text is blank. An error is logged;
+    // the city-check warning shows once the fields are filled.
     void RecognizeAddress(const QString &text = QString());
     // One tick of the hand-over poll over the files in the folder.
     void PollHandOver(const QString &folder);
@@ -39,4 +40,8 @@ public:
     QPushButton *cyAdvButton2;   // 清除
     QTimer *Timer2;              // the hand-over poll, 300 ms, started by the main window
     QString HandOverFolder;      // the folder Timer2 polls
+
+private:
+    // Fills the controls; the city-check warning to show, or empty.
+    QString Recognize(const QString &text);
 };

@@ -5,16 +5,18 @@
 #include "address/recognize/RegionQueries.h"
 #include "address/splitter/AddressSplitter.h"
 
-#include "common/ui/MessageService.h"
 #include "printmodel/controls/ZipCodeEdit.h"
 #include "printmodel/model/ControlRegistry.h"
+
+#include <utility>
 
 namespace {
 
 constexpr int kCompany = 1, kRecipient = 2, kCity = 3, kAddress = 4, kAreaCode = 5, kLandline = 6,
               kMobile = 7, kPhones = 14, kProvince = 33, kCityOnly = 34, kCounty = 35, kTown = 79;
 
-// Labels of the marketplace copy forms, longest first so that 详细地址 goes before 地址.
+// Labels of the marketplace copy forms, longest first so that 详细地址 goes before 地址; the
+// zip labels also without a colon.
 const QStringList &FormLabels()
 {
     static const QStringList labels = [] {
@@ -25,6 +27,8 @@ const QStringList &FormLabels()
         QStringList withColons;
         for (const QString &word : words)
             withColons << word + QStringLiteral("：") << word + QStringLiteral(":");
+        // A zip label separates without its colon too (邮编518057).
+        withColons << QStringLiteral("邮政编码") << QStringLiteral("邮编");
         return withColons;
     }();
     return labels;
@@ -43,8 +47,9 @@ QString NormaliseAddressText(const QString &text)
     s.replace(QStringLiteral("号"), QStringLiteral("号 "));
     for (char16_t d = u'０'; d <= u'９'; ++d)
         s.replace(QChar(d), QChar(u'0' + (d - u'０')));
-    s.replace(QStringLiteral("，"), QStringLiteral(" ,"));
-    s.replace(QStringLiteral(","), QStringLiteral(" ,"));
+    // Commas part the text like a blank, so no comma is left in a token.
+    s.replace(QChar(u'，'), QLatin1Char(' '));
+    s.replace(QLatin1Char(','), QLatin1Char(' '));
     return s;
 }
 
@@ -61,15 +66,12 @@ TAddressParts AnalyseAddress(const QString &text)
     TAddressParts p;
     p.Normalised = NormaliseAddressText(text);
     p.Tokens = SplitAddressTokens(p.Normalised);
-    for (const QString &token : p.Tokens)
-        for (const QString &city : CityList().Items())
-            if (city != QStringLiteral("县") && token.contains(city) && !p.CityCheck.contains(city))
-                p.CityCheck.append(city);
     p.Town = ExtractTownPart(p.Normalised);
     const TRegionTables *tables = RegionTables();
     p.CountiesRead = tables && tables->CountiesRead;
     if (!tables)
         return p;
+    p.CityCheck = FindStandingCities(p.Normalised, *tables);
     const TFoundRegions found = FindNamedRegions(p.Normalised, *tables);
     p.Province = found.Province;
     p.CountyCity = found.CountyCity;
@@ -121,16 +123,13 @@ int StoreFlagOf(QWidget *control, IQAPRunData **runData)
 
 } // namespace
 
-void RecognizeAddressText(const QString &text, TControlList &controls)
+QString RecognizeAddressText(const QString &text, TControlList &controls)
 {
     const TAddressParts parts = AnalyseAddress(text);
-    const QString warning = CityCheckMessage(parts.CityCheck);
-    if (!warning.isEmpty())
-        AppMessageBox(nullptr, warning, QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
-
     const QString zip = TrimAddress(FindZipCode(parts.Tokens));
     QStringList placed;
     QString recipient, address;
+    QList<std::pair<IQAPRunData *, QString>> addressFields;   // each address field and its value
     for (int i = 0; i < controls.Count(); ++i) {
         QWidget *control = controls.Control(i);
         if (!control)
@@ -151,6 +150,7 @@ void RecognizeAddressText(const QString &text, TControlList &controls)
         if (flag == kRecipient)
             recipient = value;
         if (flag == kAddress) {
+            addressFields.append({runData, value});
             const QString extracted = TrimAddress(ExtractAddressText(parts.Tokens, recipient));
             placed.append(extracted);
             if (!extracted.isEmpty())
@@ -172,22 +172,19 @@ void RecognizeAddressText(const QString &text, TControlList &controls)
     if (const QString area = ExtractAreaCode(parts.Tokens); !area.isEmpty() && localNumber.startsWith(area))
         localNumber.remove(0, area.size());
     const bool landlinePlaced = !localNumber.isEmpty() && placedText.contains(localNumber);
-    QString leftovers;
+    QStringList leftovers;
     for (const QString &token : parts.Tokens) {
         const QString stripped = StripAddressPunctuation(token);
-        if (stripped.isEmpty() || placedText.contains(stripped) || strippedAddress.contains(stripped)
-            || (landlinePlaced && stripped == landline))
+        // A token of separators alone (。 ; .) is no part of the address.
+        if (ConsistsOfChars(stripped, AddressSeparators) || placedText.contains(stripped)
+            || strippedAddress.contains(stripped) || (landlinePlaced && stripped == landline))
             continue;
-        leftovers += QStringLiteral("  ") + stripped;
+        leftovers.append(stripped);
     }
-    if (TrimAddress(leftovers).isEmpty())
-        return;
-    for (int i = 0; i < controls.Count(); ++i) {
-        QWidget *control = controls.Control(i);
-        if (!control)
-            break;
-        IQAPRunData *runData = nullptr;
-        if (StoreFlagOf(control, &runData) == kAddress)
-            runData->SetRunText(address + leftovers);
-    }
+    // The leftovers follow what each address field was given, two blanks before each.
+    if (!leftovers.isEmpty())
+        for (const auto &[runData, value] : addressFields)
+            runData->SetRunText(value.isEmpty() ? leftovers.join(QStringLiteral("  "))
+                                                : value + QStringLiteral("  ") + leftovers.join(QStringLiteral("  ")));
+    return CityCheckMessage(parts.CityCheck);
 }

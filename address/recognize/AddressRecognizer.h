@@ -10,7 +10,7 @@ struct TAddressParts
 {
     QString Normalised;
     QStringList Tokens;
-    QStringList CityCheck;   // distinct CityList entries the tokens hold (县 left out)
+    QStringList CityCheck;   // the cities standing as cities in the text, in their order
     QString Province;        // short form, or empty
     QString CountyCity;      // county-level city the text names
     QString County;          // county or district the text names
@@ -19,9 +19,9 @@ struct TAddressParts
     bool CountiesRead = true;   // false when the county query failed
 };
 
-// The text the splitter sees: form labels (收货人：, 详细地址：...), tabs, 、 and the ideographic
-// space become blanks, 号 ends a token, full-width digits become ASCII, commas stand apart from
-// their neighbours.
+// The text the splitter sees: form labels (收货人：, 详细地址：..., 邮编 also without a colon),
+// tabs, 、, the ideographic space and the commas (， and ,) become blanks, 号 ends a token,
+// full-width digits become ASCII.
 QString NormaliseAddressText(const QString &text);
 // The warning shown when the tokens name more than one city; empty when they do not.
 QString CityCheckMessage(const QStringList &entries);
@@ -32,6 +32,7 @@ TAddressParts AnalyseAddress(const QString &text);
 bool AddressFieldValue(const TAddressParts &parts, int storeFlag, const QString &recipientSoFar, QString &value);
 
 // Fills the controls of the list from the text: each recipient field by its store number, the
-// zip code into zip-code controls marked for the parser, leftovers appended to the address.
-// Shows the city-check warning (through the message service) and goes on.
-void RecognizeAddressText(const QString &text, TControlList &controls);
+// zip code into zip-code controls marked for the parser, leftovers appended to what each address
+// field was given. Returns the city-check warning for the caller to show, empty when the text
+// names at most one city.
+[[nodiscard]] QString RecognizeAddressText(const QString &text, TControlList &controls);

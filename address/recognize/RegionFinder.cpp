@@ -2,6 +2,9 @@
 
 #include "address/recognize/RegionQueries.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QString kSuffixChars = QStringLiteral("省市区县州盟旗");
@@ -194,34 +197,71 @@ QStringList FullCityNames(const TRegionRow &city)
     return names;
 }
 
+// The city stands at the position: its full name, or its short name of two characters or more
+// followed by one of its counties, or standing alone when it names no region elsewhere. End of
+// the name, or -1.
+qsizetype CityStandsAt(const QString &text, qsizetype at, qsizetype start, const TRegionRow &city,
+                       const QStringList &fullNames, const TRegionTables &t)
+{
+    if (!BoundaryBefore(text, at, start))
+        return -1;
+    qsizetype end = -1;
+    for (const QString &full : fullNames)
+        if (StartsWithAt(text, at, full) && at + full.size() > end)
+            end = at + full.size();
+    if (end >= 0)
+        return end;
+    const qsizetype shortEnd = at + city.ShortName.size();
+    if (city.ShortName.size() >= 2
+        && (ChildStartsAt(text, SkipSeparators(text, shortEnd), {}, CountiesOf(t, {&city}))
+            || (BoundaryAfter(text, shortEnd) && !NamesRegionElsewhere(t, city.ShortName, city.ParentId))))
+        return shortEnd;
+    return -1;
+}
+
 TMatch FindCity(const QString &text, qsizetype start, const QList<const TRegionRow *> &cities, const TRegionTables &t)
 {
     TMatch best;
     for (const TRegionRow *city : cities) {
-        if (city->ShortName.isEmpty())
+        qsizetype at = city->ShortName.isEmpty() ? -1 : text.indexOf(city->ShortName, start);
+        if (at < 0)
             continue;
         const QStringList fullNames = FullCityNames(*city);
-        for (qsizetype at = text.indexOf(city->ShortName, start); at >= 0; at = text.indexOf(city->ShortName, at + 1)) {
+        for (; at >= 0; at = text.indexOf(city->ShortName, at + 1)) {
             if (best.At >= 0 && at > best.At)
                 break;
-            if (!BoundaryBefore(text, at, start))
-                continue;
-            TMatch m;
-            for (const QString &full : fullNames)
-                if (StartsWithAt(text, at, full) && at + full.size() > m.End)
-                    m = {at, at + full.size(), false, city};
-            const qsizetype end = at + city->ShortName.size();
-            if (m.At < 0 && city->ShortName.size() >= 2
-                && (ChildStartsAt(text, SkipSeparators(text, end), {}, CountiesOf(t, {city}))
-                    || (BoundaryAfter(text, end) && !NamesRegionElsewhere(t, city->ShortName, city->ParentId))))
-                m = {at, end, false, city};
-            if (m.At >= 0) {
-                Keep(best, m);
+            if (const qsizetype end = CityStandsAt(text, at, start, *city, fullNames, t); end >= 0) {
+                Keep(best, {at, end, false, city});
                 break;
             }
         }
     }
     return best;
+}
+
+// A municipality stands as a city where its name stands as the province's.
+bool MunicipalityStandsAt(const QString &text, qsizetype at, const TRegionRow &p, const TRegionTables &t)
+{
+    if (!BoundaryBefore(text, at, 0))
+        return false;
+    const qsizetype end = at + p.ShortName.size();
+    return StartsWithAt(text, at, p.Name)
+        || ChildStartsAt(text, SkipSeparators(text, end), {}, CountiesOf(t, CitiesOf(t, p.Id)))
+        || (BoundaryAfter(text, end) && !NamesRegionElsewhere(t, p.ShortName, p.Id));
+}
+
+// A municipality's cities are the placeholders of its districts and counties.
+bool IsMunicipality(const TRegionTables &t, int provinceId)
+{
+    bool any = false;
+    for (const TRegionRow &city : t.Cities) {
+        if (city.ParentId != provinceId)
+            continue;
+        if (!city.ShortName.isEmpty())
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 TMatch FindCounty(const QString &text, qsizetype start, const QList<const TCountyRow *> &counties,
@@ -250,6 +290,36 @@ TMatch FindCounty(const QString &text, qsizetype start, const QList<const TCount
 
 } // namespace
 
+QStringList FindStandingCities(const QString &text, const TRegionTables &t)
+{
+    QList<std::pair<qsizetype, QString>> found;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const auto it = t.CitiesByFirstChar.constFind(text.at(at));
+        if (it == t.CitiesByFirstChar.constEnd())
+            continue;
+        for (qsizetype index : *it) {
+            const TRegionRow &city = t.Cities.at(index);
+            if (StartsWithAt(text, at, city.ShortName) && CityStandsAt(text, at, 0, city, FullCityNames(city), t) >= 0)
+                found.append({at, city.ShortName});
+        }
+    }
+    for (const TRegionRow &p : t.Provinces) {
+        if (p.ShortName.isEmpty() || !text.contains(p.ShortName) || !IsMunicipality(t, p.Id))
+            continue;
+        for (qsizetype at = text.indexOf(p.ShortName); at >= 0; at = text.indexOf(p.ShortName, at + 1))
+            if (MunicipalityStandsAt(text, at, p, t)) {
+                found.append({at, p.ShortName});
+                break;
+            }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList names;
+    for (const auto &[at, name] : found)
+        if (!names.contains(name))
+            names.append(name);
+    return names;
+}
+
 TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
 {
     TFoundRegions found;
@@ -262,14 +332,7 @@ TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
         found.Province = provinceRow->ShortName;
         after = province.End;
     }
-    // A municipality's cities are the placeholders of its districts and counties.
-    bool municipality = false;
-    if (provinceRow && !cities.isEmpty()) {
-        municipality = true;
-        for (const TRegionRow *city : cities)
-            municipality = municipality && city->ShortName.isEmpty();
-    }
-    if (municipality) {
+    if (provinceRow && IsMunicipality(t, provinceRow->Id)) {
         found.City = provinceRow->ShortName;
     } else {
         const TMatch city = FindCity(text, after, cities, t);

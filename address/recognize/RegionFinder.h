@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct TRegionTables;
 
@@ -23,3 +24,8 @@ struct TFoundRegions
 //   the city or province; without province and city only a full name that names one county.
 // A name that fits more than one region gives nothing.
 TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &tables);
+
+// The short names of the cities that stand as cities anywhere in the text, by the rule that
+// finds the city above (a municipality where it stands as its province), in the order they
+// stand: 北京市朝阳区 and 南京市鼓楼区中山路 name one city each, 广州市天河区 深圳市南山区 two.
+QStringList FindStandingCities(const QString &text, const TRegionTables &t);

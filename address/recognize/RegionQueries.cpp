@@ -65,6 +65,9 @@ const TRegionTables *Tables()
     } else {
         LogReadFailure();
     }
+    for (qsizetype i = 0; i < tables->Cities.size(); ++i)
+        if (const QString &name = tables->Cities.at(i).ShortName; !name.isEmpty())
+            tables->CitiesByFirstChar[name.front()].append(i);
     QHash<int, int> provinceOfCity;
     for (const TRegionRow &p : tables->Provinces)
         tables->ProvincesOfName[p.ShortName].insert(p.Id);

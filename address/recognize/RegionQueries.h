@@ -36,6 +36,8 @@ struct TRegionTables
     // The provinces a short name may stand for: as a province's, a city's or a county's name
     // (海南: 海南省, 海南藏族自治州 of 青海, 海南区 of 乌海).
     QHash<QString, QSet<int>> ProvincesOfName;
+    // Indexes into Cities by the first character of their short name.
+    QHash<QChar, QList<qsizetype>> CitiesByFirstChar;
 };
 
 // The county rows of the provinces whose name contains the text (every province for an empty

@@ -18,17 +18,11 @@ bool IsBlankOrControl(QChar c)
     return c.unicode() <= 0x20;
 }
 
-// Mobile, zip: the digits of the last token with exactly that many.
-QString LastTokenDigits(const QStringList &tokens, int count)
+bool IsAsciiDigit(QChar c)
 {
-    QString result;
-    for (const QString &token : tokens) {
-        const QString digits = KeepCharsOf(TrimAddress(token), AddressDigits);
-        if (digits.size() == count)
-            result = digits;
-    }
-    return result;
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
+
 
 } // namespace
 
@@ -63,7 +57,7 @@ int CountDigits(const QString &text)
 {
     int n = 0;
     for (QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        if (IsAsciiDigit(c))
             ++n;
     return n;
 }
@@ -145,12 +139,44 @@ QString FindCompanyName(const QStringList &tokens)
 
 QString FindMobile(const QStringList &tokens)
 {
-    return LastTokenDigits(tokens, 11);
+    QString result;
+    for (const QString &token : tokens) {
+        const QString digits = KeepCharsOf(TrimAddress(token), AddressDigits);
+        if (digits.size() == 11)
+            result = digits;
+    }
+    return result;
+}
+
+QString ZipCodeOfToken(const QString &token)
+{
+    const QString trimmed = TrimAddress(token);
+    QStringView t(trimmed);
+    if (!t.isEmpty() && AddressSeparators.contains(t.back()))
+        t.chop(1);
+    for (const char16_t *label : {u"邮政编码", u"邮编"}) {
+        if (t.startsWith(QStringView(label))) {
+            t = t.mid(QStringView(label).size());
+            if (!t.isEmpty() && (t.front() == u':' || t.front() == u'：'))
+                t = t.mid(1);
+            break;
+        }
+    }
+    if (t.size() != 6)
+        return QString();
+    for (QChar c : t)
+        if (!IsAsciiDigit(c))
+            return QString();
+    return t.toString();
 }
 
 QString FindZipCode(const QStringList &tokens)
 {
-    return LastTokenDigits(tokens, 6);
+    QString result;
+    for (const QString &token : tokens)
+        if (const QString zip = ZipCodeOfToken(token); !zip.isEmpty())
+            result = zip;
+    return result;
 }
 
 QString FindLandline(const QStringList &tokens)

@@ -26,6 +26,7 @@ QString FindLandline(const QStringList &tokens);
 QString FindMobile(const QStringList &tokens);
 QString ExtractAreaCode(const QStringList &tokens);
 QString BuildPhoneText(const QStringList &tokens, bool dropAreaCode);
+// The last zip code of the tokens (ZipCodeOfToken).
 QString FindZipCode(const QStringList &tokens);
 bool IsProvinceName(const QString &text);
 QString FindProvinceInText(const QString &text);
@@ -38,6 +39,10 @@ QString KeepCharsOf(const QString &text, const QString &chars);
 int CountDigits(const QString &text);
 bool HasPlaceNameChar(const QString &text);
 
+// The zip code a token gives: six digits standing alone, or after 邮编 or 邮政编码 with or
+// without a colon; the separator ending the token aside. Empty for any other token, so digits
+// are never gathered from a house number (18幢1203室, 5-3-2475).
+QString ZipCodeOfToken(const QString &token);
 // Every occurrence of each character of chars removed.
 QString RemoveChars(const QString &text, const QString &chars);
 // Its first character, or its first two, is a listed surname.

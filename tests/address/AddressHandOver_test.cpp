@@ -43,7 +43,7 @@ TEST_F(AddressHandOver, Utf8WithBomAndGbkGiveTheSameFields)
         EXPECT_EQ(panel.AddMemo->toPlainText(), text);
         EXPECT_EQ(name->text(), QStringLiteral("张三"));
         // No phone or zip field on this page: those tokens follow the address.
-        EXPECT_EQ(address->text(), QStringLiteral("浙江省杭州市西湖区文三路100号,  13812345678  310000"));
+        EXPECT_EQ(address->text(), QStringLiteral("浙江省杭州市西湖区文三路100号  13812345678  310000"));
         EXPECT_EQ(Flag(), 0);
     }
     EXPECT_EQ(fronts, 2);

@@ -24,7 +24,7 @@ protected:
             fields[flag] = Field(flag, QStringLiteral("old"));
         return fields;
     }
-    void Recognize(const QString &text) { RecognizeAddressText(text, RunControlList()); }
+    QString Recognize(const QString &text) { return RecognizeAddressText(text, RunControlList()); }
 };
 
 TEST_F(AddressRecognition, FullWidthAndHalfWidthBlocksFillTheSameFields)
@@ -42,7 +42,7 @@ TEST_F(AddressRecognition, FullWidthAndHalfWidthBlocksFillTheSameFields)
         EXPECT_EQ(f[3]->text(), QStringLiteral("杭州"));
         EXPECT_EQ(f[34]->text(), QStringLiteral("杭州"));
         EXPECT_EQ(f[35]->text(), QStringLiteral("西湖"));
-        EXPECT_EQ(f[4]->text(), QStringLiteral("浙江省杭州市西湖区文三路100号,"));
+        EXPECT_EQ(f[4]->text(), QStringLiteral("浙江省杭州市西湖区文三路100号"));
         // Parts not found clear the field.
         for (int flag : {1, 5, 6, 79})
             EXPECT_EQ(f[flag]->text(), QString()) << flag;
@@ -50,20 +50,6 @@ TEST_F(AddressRecognition, FullWidthAndHalfWidthBlocksFillTheSameFields)
         EXPECT_TRUE(boxes.BoxTexts().isEmpty());
         page = std::make_unique<QWidget>();
     }
-}
-
-TEST_F(AddressRecognition, TwoCitiesWarnAndRecognitionGoesOn)
-{
-    auto f = AllFields();
-    Recognize(QStringLiteral("北京市朝阳区建国路88号"));
-    ASSERT_EQ(boxes.CallsOf(QStringLiteral("box")).size(), 1);
-    const auto box = boxes.CallsOf(QStringLiteral("box")).first();
-    EXPECT_EQ(box.Text, QStringLiteral("地址可能有错误:\r\n\r\n地址中包含2个以上\"市\" \r\n[北京,朝阳]\r\n\r\n\r\n请您检测地址是否正确..."));
-    EXPECT_EQ(box.Caption, QStringLiteral("提示"));
-    EXPECT_EQ(box.Flags, MB_OK | MB_ICONWARNING);
-    EXPECT_EQ(f[33]->text(), QStringLiteral("北京"));
-    EXPECT_EQ(f[35]->text(), QStringLiteral("朝阳"));
-    EXPECT_EQ(f[4]->text(), QStringLiteral("北京市朝阳区建国路88号"));
 }
 
 TEST_F(AddressRecognition, CountyLevelCityIsTheCityAndTheTownIsCut)
@@ -82,9 +68,9 @@ TEST_F(AddressRecognition, LeftoversFollowTheAddressWithTwoBlanks)
     Recognize(QStringLiteral("张三 13812345678 浙江省杭州市西湖区文三路100号"));
     EXPECT_EQ(address->text(), QStringLiteral("浙江省杭州市西湖区文三路100号  张三  13812345678"));
 
-    // No address at all: the leftovers alone, two blanks first.
+    // No address at all: the leftovers alone, two blanks between them.
     Recognize(QStringLiteral("张三 13812345678"));
-    EXPECT_EQ(address->text(), QStringLiteral("  张三  13812345678"));
+    EXPECT_EQ(address->text(), QStringLiteral("张三  13812345678"));
 }
 
 TEST_F(AddressRecognition, OnlyServedFieldsAndParserZipCodesChange)

@@ -79,7 +79,7 @@ TEST_F(AddressRegions, EveryFieldIsTheNamedRegionOrEmpty)
     };
     for (const auto &c : cases) {
         const Fields f = RegionFields();
-        RecognizeAddressText(QString::fromUtf8(c.Text), RunControlList());
+        (void)RecognizeAddressText(QString::fromUtf8(c.Text), RunControlList());
         SCOPED_TRACE(c.Text);
         EXPECT_EQ(f.Province->text(), QString::fromUtf8(c.Province));
         EXPECT_EQ(f.City->text(), QString::fromUtf8(c.City));

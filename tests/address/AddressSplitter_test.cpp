@@ -89,8 +89,19 @@ TEST_F(AddressSplitter, RulesOverTheTableOfCases)
         // Two landline numbers in one token stay apart from the mobile; a final "/" needs no other.
         {"phones", QStringLiteral("0571-65123456/65123457 13812345678"), QStringLiteral(" 65123456/65123457/13812345678")},
         {"phones", QStringLiteral("0571-65123456/ 13812345678"), QStringLiteral(" 65123456/13812345678")},
-        // Zip codes: the last six-digit token.
+        // Zip codes: the last token of six digits alone or after a zip label; never digits
+        // gathered from a house number.
         {"zip", QStringLiteral("310000 100020"), QStringLiteral("100020")},
+        {"zip", QStringLiteral("邮编518057"), QStringLiteral("518057")},
+        {"zip", QStringLiteral("邮编:518057 张三"), QStringLiteral("518057")},
+        {"zip", QStringLiteral("邮政编码：518057"), QStringLiteral("518057")},
+        {"zip", QStringLiteral("邮政编码518057。"), QStringLiteral("518057")},
+        {"zip", QStringLiteral("金地花园18幢1203室"), QString()},
+        {"zip", QStringLiteral("商会大厦A座12层1205"), QString()},
+        {"zip", QStringLiteral("5-3-2475"), QString()},
+        {"zip", QStringLiteral("阳光城772幢865室"), QString()},
+        {"zip", QStringLiteral("(310000) 3100001 邮编5180571"), QString()},
+        {"zip", QStringLiteral("310000 阳光城772幢865室"), QStringLiteral("310000")},
         // Town parts.
         {"town", QStringLiteral("江苏省苏州市吴中区木渎镇金山路"), QStringLiteral("木渎")},
         {"town", QStringLiteral("江苏省苏州市昆山市玉山镇"), QStringLiteral("昆山市玉山")},

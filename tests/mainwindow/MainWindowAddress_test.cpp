@@ -82,7 +82,7 @@ TEST_F(MainWindowAddress, ToolbarCommandRecognisesTheClipboardIntoTheOpenTemplat
     EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_PHONE"), QStringLiteral("65123456/13812345678"));
     // The recipient's zip boxes are marked for the parser and take the zip code; the landline is
     // placed in the phone field without its area code, so it is no leftover.
-    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_ADDRESS"), QStringLiteral("浙江省杭州市西湖区文三路100号,"));
+    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_ADDRESS"), QStringLiteral("浙江省杭州市西湖区文三路100号"));
     auto *zip = dynamic_cast<TPCustomZipCodeEdit *>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_ZIP")));
     ASSERT_NE(zip, nullptr);
     EXPECT_EQ(zip->GetCellText(), QStringLiteral("310000"));
