@@ -41,16 +41,6 @@ TAddressPanel::TAddressPanel(QWidget *parent) : QWidget(parent)
 
 namespace {
 
-// The wait window for the life of the object: closed on every way out.
-class TWaitBox
-{
-public:
-    explicit TWaitBox(const QString &text) { ShowWait(text); }
-    ~TWaitBox() { HideWait(); }
-    TWaitBox(const TWaitBox &) = delete;
-    TWaitBox &operator=(const TWaitBox &) = delete;
-};
-
 // The empty-clipboard message and the city-check warning.
 void ShowWarning(const QString &text)
 {

@@ -105,6 +105,16 @@ int SelectFromList(const QString &caption, const QString &labelText, int default
 void ShowWait(const QString &text);
 void HideWait();
 
+// The wait window for the life of the object: closed on every way out, an error included.
+class TWaitBox
+{
+public:
+    explicit TWaitBox(const QString &text) { ShowWait(text); }
+    ~TWaitBox() { HideWait(); }
+    TWaitBox(const TWaitBox &) = delete;
+    TWaitBox &operator=(const TWaitBox &) = delete;
+};
+
 // The message dialog with a web link.
 void ShowDialogUi(const QString &caption, const QString &text, const QString &linkCaption,
                   const QColor &textColor, const QString &linkAddress);

@@ -22,12 +22,6 @@ std::function<void(TFrmDesign &designer)> PrepareDesignerHook;
 
 namespace {
 
-struct TWaitBox
-{
-    explicit TWaitBox(const QString &text) { ShowWait(text); }
-    ~TWaitBox() { HideWait(); }
-};
-
 const QString OpenFailedHead = QStringLiteral("打开设计模版失败!\r\n请重新运行程序...\r\n错误明细:");
 
 void errorBox(const QString &text)

@@ -29,13 +29,6 @@
 
 namespace {
 
-// Wait box shown for the life of the object, closed also after an error.
-struct TWaitBox
-{
-    explicit TWaitBox(const QString &text) { ShowWait(text); }
-    ~TWaitBox() { HideWait(); }
-};
-
 const QString kSavingSettings = QStringLiteral("保存模板设置...");
 
 QString boolText(bool on)

@@ -38,13 +38,6 @@ namespace {
 
 const QString kHistory = QStringLiteral("histroy");
 
-// Wait box shown for the life of the object.
-struct TWaitBox
-{
-    explicit TWaitBox(const QString &text) { ShowWait(text); }
-    ~TWaitBox() { HideWait(); }
-};
-
 } // namespace
 
 TTemplateManager::TTemplateManager(const TTemplateWidgets &widgets, QObject *parent) : QObject(parent), W(widgets)

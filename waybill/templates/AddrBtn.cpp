@@ -44,13 +44,6 @@ bool showFontDialog(TFontChoice &choice)
     return true;
 }
 
-// Wait box shown for the life of the object.
-struct TWaitBox
-{
-    explicit TWaitBox(const QString &text) { ShowWait(text); }
-    ~TWaitBox() { HideWait(); }
-};
-
 } // namespace
 
 TFontDialogRunner SetFontDialogRunner(TFontDialogRunner runner)
