@@ -54,6 +54,16 @@ private:
     QTemporaryDir Dir;
 };
 
+// main of a benchmark that needs no application: its own folder, then the benchmarks.
+inline int RunPlainBenchmarks(int argc, char **argv)
+{
+    TBenchHome home;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 // Makes db/QAP_DATA3.FDB in folder with sourceDir's db/make-database; false when that failed,
 // with what it said in error.
 inline bool MakeScratchDatabase(const QString &sourceDir, const QString &folder, QString *error = nullptr)

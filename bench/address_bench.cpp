@@ -3,7 +3,7 @@
 // routing mark that the address edit starts in two area edits. A third run writes 3,000 blocks
 // with blanks, "，" and "," and counts the fields that differ between the forms, commas and edge
 // blanks in fields, and zip codes that do not stand in the text.
-#include "ScratchProgram.h"
+#include "AddressScratch.h"
 
 #include "address/lists/AddressLists.h"
 #include "address/recognize/AddressRecognizer.h"
@@ -128,16 +128,10 @@ void BM_RecognizeAddresses(benchmark::State &state)
 {
     const bool routingMark = state.range(0) == 1;
     QTemporaryDir dir;
-    if (!MakeScratchDatabase(kSourceDir, dir.path())) {
-        state.SkipWithError("cannot make the database");
+    if (!OpenAddressProgram(dir, state))
         return;
-    }
-    OpenScratchProgram(dir.path());
-    LoadRegionLists();
-    LoadSurnameList();
     TScriptedMessageService boxes;
-    // QAP_BENCH_ADDRESSES changes the count for profiling runs.
-    const int count = qEnvironmentVariableIsSet("QAP_BENCH_ADDRESSES") ? qEnvironmentVariableIntValue("QAP_BENCH_ADDRESSES") : 10000;
+    const int count = AddressCount(10000);
     const QStringList addresses = MakeAddresses(ReadPlaces(), count);
 
     auto page = std::make_unique<QWidget>();
@@ -246,15 +240,10 @@ bool StandsInText(const QString &text, const QString &zip)
 void BM_SeparatorForms(benchmark::State &state)
 {
     QTemporaryDir dir;
-    if (!MakeScratchDatabase(kSourceDir, dir.path())) {
-        state.SkipWithError("cannot make the database");
+    if (!OpenAddressProgram(dir, state))
         return;
-    }
-    OpenScratchProgram(dir.path());
-    LoadRegionLists();
-    LoadSurnameList();
     TScriptedMessageService boxes;
-    const int count = qEnvironmentVariableIsSet("QAP_BENCH_ADDRESSES") ? qEnvironmentVariableIntValue("QAP_BENCH_ADDRESSES") : 3000;
+    const int count = AddressCount(3000);
     const int showWrong = qEnvironmentVariableIntValue("QAP_BENCH_SHOW_WRONG");
     const QList<TComposed> blocks = ComposeBlocks(ReadPlaces(), count);
 

@@ -4,7 +4,7 @@
 // labels, phones in their written forms. For each field the share right, empty and wrong, and
 // addresses a second through the full recognition. QAP_BENCH_SHOW_WRONG=N prints the first N
 // wrong fields of each kind.
-#include "ScratchProgram.h"
+#include "AddressScratch.h"
 
 #include "address/lists/AddressLists.h"
 #include "address/recognize/AddressRecognizer.h"
@@ -224,15 +224,10 @@ struct TTally
 void BM_RegionFields(benchmark::State &state)
 {
     QTemporaryDir dir;
-    if (!MakeScratchDatabase(kSourceDir, dir.path())) {
-        state.SkipWithError("cannot make the database");
+    if (!OpenAddressProgram(dir, state))
         return;
-    }
-    OpenScratchProgram(dir.path());
-    LoadRegionLists();
-    LoadSurnameList();
     TScriptedMessageService boxes;
-    const int count = qEnvironmentVariableIsSet("QAP_BENCH_ADDRESSES") ? qEnvironmentVariableIntValue("QAP_BENCH_ADDRESSES") : 5000;
+    const int count = AddressCount(5000);
     const QList<TCase> cases = MakeCases(ReadRegionRows(), count);
     const int showWrong = qEnvironmentVariableIntValue("QAP_BENCH_SHOW_WRONG");
 

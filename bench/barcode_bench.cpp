@@ -86,9 +86,5 @@ BENCHMARK(BM_Ean13_Zint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    TBenchHome home;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunPlainBenchmarks(argc, argv);
 }

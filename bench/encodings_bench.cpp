@@ -152,9 +152,5 @@ BENCHMARK(GbkEncode_Qt);
 
 int main(int argc, char **argv)
 {
-    TBenchHome home;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunPlainBenchmarks(argc, argv);
 }
