@@ -180,7 +180,7 @@ TEST_F(Settings, OffsetsChangeOnlyRowsThatExist)
 {
     DropRow(CfgGlobalOffsetOn);
     DropRow(CfgGlobalOffsetX);
-    SetRow(CfgGlobalOffsetY, 0);
+    SetRow(CfgGlobalOffsetY, 4);
     TFrmConfig config;
     config.ChkGlobalOffset->setChecked(true);
     config.EdtOffsetX->setText(QStringLiteral("7"));
@@ -188,7 +188,8 @@ TEST_F(Settings, OffsetsChangeOnlyRowsThatExist)
     ASSERT_TRUE(config.SaveSettings());
     EXPECT_EQ(ConfigRow(CfgGlobalOffsetOn), -1);
     EXPECT_EQ(ConfigRow(CfgGlobalOffsetX), -1);
-    EXPECT_EQ(ConfigRow(CfgGlobalOffsetY), 0); // no number stores 0
+    EXPECT_EQ(ConfigRow(CfgGlobalOffsetY), 4); // no number: the last whole number the edit held
+    EXPECT_EQ(config.EdtOffsetY->text(), QStringLiteral("4"));
     // The values apply until the next start.
     EXPECT_TRUE(AppSettings.GlobalOffsetOn);
     EXPECT_EQ(AppSettings.GlobalOffsetX, 7);
