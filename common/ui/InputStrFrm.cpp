@@ -1,12 +1,12 @@
 #include "common/ui/InputStrFrm.h"
 
 #include "common/ui/Pictures.h"
+#include "common/ui/WholeNumberEdit.h"
 #include "common/ui/XAdditional.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -92,8 +92,7 @@ TFrmInputStr::TFrmInputStr(QWidget *parent)
 
 void TFrmInputStr::SetIntegerOnly()
 {
-    Edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,10}"), Edit));
+    MakeWholeNumberEdit(Edit, TWholeNumbers::Any, 10);
 }
 
 void TFrmInputStr::SetOption(const QString &caption, std::function<void(QObject *sender)> handler)

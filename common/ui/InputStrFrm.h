@@ -17,7 +17,7 @@ class TFrmInputStr : public QDialog
 public:
     explicit TFrmInputStr(QWidget *parent = nullptr);
 
-    // Whole numbers only in the box.
+    // Whole numbers only in the box; a decimal typed is rounded (read it with WholeNumberText).
     void SetIntegerOnly();
     // Shows the option button with Caption + "..." and grows the form; a click closes the form,
     // then runs the handler with the button as sender.

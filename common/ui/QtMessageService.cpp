@@ -3,6 +3,7 @@
 #include "common/ui/DialogUi.h"
 #include "common/ui/FrmWait.h"
 #include "common/ui/InputStrFrm.h"
+#include "common/ui/WholeNumberEdit.h"
 #include "common/ui/SelFrmUtils.h"
 #include "common/ui/XStandard.h"
 #include "common/base/CommFun.h"
@@ -97,7 +98,7 @@ TInputAnswer TQtMessageService::Input(const TInputRequest &request)
     TInputAnswer answer;
     answer.Confirmed = form.Confirmed();
     if (answer.Confirmed)
-        answer.Text = form.Edit->text();
+        answer.Text = request.IntegerOnly ? WholeNumberText(form.Edit) : form.Edit->text();
     return answer;
 }
 

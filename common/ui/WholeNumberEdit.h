@@ -1,16 +1,26 @@
 #pragma once
 
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QString>
 
 class QLineEdit;
 
+// The whole numbers an edit takes.
+enum class TWholeNumbers { Any, NotNegative, AboveZero };
+
 // Makes an edit take whole numbers: up to `digits` digits before an optional decimal part, a
-// leading "-" when negatives are allowed, above 0 when they are not. A decimal is taken while
-// typing and rounded to the nearest whole number, half away from zero (181.5 gives 182, -2.5
-// gives -3), when the edit is left or its number is read or committed; a key that would round
-// beyond `digits` digits is refused. A text that stands for no number ("", "-", "0" where
-// negatives are not allowed) goes back to the last whole number the edit held.
-void MakeWholeNumberEdit(QLineEdit *edit, bool allowNegative, int digits = 6);
+// leading "-" when negatives are allowed. A decimal is taken while typing and rounded to the
+// nearest whole number, half away from zero (181.5 gives 182, -2.5 gives -3), when the edit is
+// left or its number is read or committed; a key that would round beyond `digits` digits is
+// refused. A text that stands for no number ("", "-", or one the edit does not take, such as 0
+// for AboveZero) goes back to the last whole number the edit held.
+void MakeWholeNumberEdit(QLineEdit *edit, TWholeNumbers numbers, int digits = 6);
+// Any whole number, or only those above 0.
+inline void MakeWholeNumberEdit(QLineEdit *edit, bool allowNegative, int digits = 6)
+{
+    MakeWholeNumberEdit(edit, allowNegative ? TWholeNumbers::Any : TWholeNumbers::AboveZero, digits);
+}
 
 // The whole number the edit stands for: its text rounded when it is a decimal, else the last
 // whole number it held.
@@ -18,3 +28,29 @@ QString WholeNumberText(const QLineEdit *edit);
 // Puts that number into the edit when its text is not a whole number, so what is shown is what
 // is used.
 int CommitWholeNumber(QLineEdit *edit);
+
+// A spin box of whole numbers that takes a decimal while typing, as the edits above do: it is
+// rounded half away from zero when the box is left, its text interpreted or the box hidden (so a
+// dialog read back after it closed reads the rounded number); a key that would round beyond the
+// range is refused.
+class TWholeNumberSpinBox : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString &text, int &pos) const override;
+    void fixup(QString &text) const override;
+};
+
+// A decimal spin box that, set to no decimals, takes a decimal while typing and rounds it as
+// TWholeNumberSpinBox does; with decimals it is a plain QDoubleSpinBox.
+class TRoundingDoubleSpinBox : public QDoubleSpinBox
+{
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+protected:
+    QValidator::State validate(QString &text, int &pos) const override;
+    void fixup(QString &text) const override;
+};

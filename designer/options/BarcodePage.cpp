@@ -3,6 +3,7 @@
 #include "designer/options/PenPages.h"
 
 #include "printmodel/model/ControlRegistry.h"
+#include "common/ui/WholeNumberEdit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -52,8 +53,8 @@ TBarcodeOptionPage::TBarcodeOptionPage(QWidget *parent)
     SubTextRange = new QWidget(this);
     auto *range = new QHBoxLayout(SubTextRange);
     range->setContentsMargins(0, 0, 0, 0);
-    CB_1DBarCodePrintSubTextEditMin = new QSpinBox(SubTextRange);
-    CB_1DBarCodePrintSubTextEditMax = new QSpinBox(SubTextRange);
+    CB_1DBarCodePrintSubTextEditMin = new TWholeNumberSpinBox(SubTextRange);
+    CB_1DBarCodePrintSubTextEditMax = new TWholeNumberSpinBox(SubTextRange);
     for (QSpinBox *spin : {CB_1DBarCodePrintSubTextEditMin, CB_1DBarCodePrintSubTextEditMax})
         spin->setRange(0, 999);
     CB_1DBarCodePrintSubTextEditMin->setValue(1);

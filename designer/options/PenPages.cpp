@@ -3,6 +3,7 @@
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/model/ControlRegistry.h"
+#include "common/ui/WholeNumberEdit.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -48,7 +49,7 @@ QGroupBox *RadioBox(const QString &title, const QStringList &captions, QButtonGr
 
 QSpinBox *WidthSpin(QWidget *parent)
 {
-    auto *spin = new QSpinBox(parent);
+    auto *spin = new TWholeNumberSpinBox(parent);
     spin->setRange(1, 10);
     spin->setValue(1);
     return spin;

@@ -7,19 +7,17 @@
 #include "common/db/FbHelpers.h"
 #include "common/db/SettingsStore.h"
 #include "common/ui/MessageService.h"
+#include "common/ui/WholeNumberEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -44,16 +42,6 @@ TConfigRow OpenConfigRow(int configId)
     return row;
 }
 
-// The whole-number part of an edit's text; 0 when it holds no number.
-int WholeNumber(const QLineEdit *edit)
-{
-    bool ok = false;
-    const double value = edit->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > 2147483647.0)
-        return 0;
-    return int(std::trunc(value));
-}
-
 QCheckBox *NewCheck(const QString &caption, QWidget *parent)
 {
     auto *box = new QCheckBox(caption, parent);
@@ -76,7 +64,7 @@ TFrmConfig::TFrmConfig(QWidget *parent)
     EdtOffsetX = new QLineEdit(this);
     EdtOffsetY = new QLineEdit(this);
     for (QLineEdit *edit : {EdtOffsetX, EdtOffsetY}) {
-        edit->setValidator(new QIntValidator(-99999, 99999, edit));
+        MakeWholeNumberEdit(edit, TWholeNumbers::Any, 5);
         edit->setMaximumWidth(70);
         edit->setText(QStringLiteral("0"));
     }
@@ -98,7 +86,7 @@ TFrmConfig::TFrmConfig(QWidget *parent)
     layout->addWidget(ChkTimedPrint);
     auto *interval = new QHBoxLayout;
     EdtInterval = new QLineEdit(QStringLiteral("200"), this);
-    EdtInterval->setValidator(new QIntValidator(0, 9999, EdtInterval));
+    MakeWholeNumberEdit(EdtInterval, TWholeNumbers::NotNegative, 4);
     EdtInterval->setMaximumWidth(70);
     interval->addWidget(new QLabel(QStringLiteral("连续打印的时间间隔"), this));
     interval->addWidget(EdtInterval);
@@ -250,10 +238,13 @@ bool TFrmConfig::SaveConfigText(int configId, const QString &text)
 bool TFrmConfig::SaveSettings()
 {
     m_failures.clear();
+    // A decimal typed is saved rounded, and shown so.
+    const int offsetX = CommitWholeNumber(EdtOffsetX), offsetY = CommitWholeNumber(EdtOffsetY);
+    const int interval = CommitWholeNumber(EdtInterval);
     // Offsets are changed in place: a missing row stays missing.
     const QList<QPair<int, int>> inPlace{{CfgGlobalOffsetOn, ChkGlobalOffset->isChecked() ? 1 : 0},
-                                         {CfgGlobalOffsetX, WholeNumber(EdtOffsetX)},
-                                         {CfgGlobalOffsetY, WholeNumber(EdtOffsetY)}};
+                                         {CfgGlobalOffsetX, offsetX},
+                                         {CfgGlobalOffsetY, offsetY}};
     bool offsetsSaved = true;
     for (const auto &[id, value] : inPlace) {
         if (!ExecSql(QStringLiteral("update  PP_CONFIG set CONFIG_IVALUE = :V where configid = :ID;"),
@@ -265,14 +256,14 @@ bool TFrmConfig::SaveSettings()
     }
     if (offsetsSaved) {
         AppSettings.GlobalOffsetOn = ChkGlobalOffset->isChecked();
-        AppSettings.GlobalOffsetX = WholeNumber(EdtOffsetX);
-        AppSettings.GlobalOffsetY = WholeNumber(EdtOffsetY);
-        AppSettings.TimedPrintInterval = WholeNumber(EdtInterval);
+        AppSettings.GlobalOffsetX = offsetX;
+        AppSettings.GlobalOffsetY = offsetY;
+        AppSettings.TimedPrintInterval = interval;
         AppSettings.TimedPrintOn = ChkTimedPrint->isChecked();
     }
 
     SaveConfigInt(CfgTimedPrint, ChkTimedPrint->isChecked() ? 1 : 0);
-    SaveConfigInt(CfgTimedPrintInterval, WholeNumber(EdtInterval));
+    SaveConfigInt(CfgTimedPrintInterval, interval);
     SaveConfigInt(CfgOffsetUnit, CmbOffsetUnit->currentText() == QStringLiteral("毫米") ? 1 : 0);
     SaveConfigInt(CfgAutoPaper, ChkAutoPaper->isChecked() ? 1 : 0);
     SetAutoPaperLength(ChkAutoPaper->isChecked());

@@ -51,8 +51,9 @@ void TFrmMain::BuildTimers()
         button->update();
     };
     t.OffsetsChanged = [this] { return RunPanel->OffsetsChanged(); };
-    t.OffsetXText = [this] { return RunPanel->OffsetXText(); };
-    t.OffsetYText = [this] { return RunPanel->OffsetYText(); };
+    // As typed, for the check of a negative number begun; the save reads the rounded numbers.
+    t.OffsetXText = [this] { return RunPanel->TypedOffsetXText(); };
+    t.OffsetYText = [this] { return RunPanel->TypedOffsetYText(); };
     t.SaveSettings = [this] { RunCommands->cySpeedButton3Click(); };
     t.SaveConfigInt = [this](int id, int value) { return SaveConfigInt(id, value); };
 

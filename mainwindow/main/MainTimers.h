@@ -31,7 +31,7 @@ public:
     std::function<void(int index)> ShowTip;
     std::function<void(bool blue)> SetBlinkLook;
     std::function<bool()> OffsetsChanged;
-    std::function<QString()> OffsetXText, OffsetYText;
+    std::function<QString()> OffsetXText, OffsetYText;   // the offset edits as typed
     std::function<void()> SaveSettings;   // "保存设置"
     std::function<bool(int configId, int value)> SaveConfigInt;
     std::function<int()> RunCounter;

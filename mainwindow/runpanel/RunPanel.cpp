@@ -5,6 +5,7 @@
 
 #include "common/base/IniFile.h"
 #include "common/ui/MessageService.h"
+#include "common/ui/WholeNumberEdit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -51,7 +51,6 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     OffSetRd1->setChecked(true);
     offsets->addWidget(OffSetRd1);
     offsets->addWidget(OffSetRd2);
-    const auto wholeNumber = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,6}")), this);
     auto nudge = [this](const char *arrow, const char *hint) {
         auto *b = new QToolButton(XPanel11);
         b->setText(QString::fromUtf8(arrow));
@@ -64,7 +63,7 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     XEdit3->setObjectName(QStringLiteral("XEdit3"));
     XEdit3->setToolTip(QStringLiteral("例如: -10 向左偏移 10 向右偏移 "));
     XEdit3->setMaximumWidth(60);
-    XEdit3->setValidator(wholeNumber);
+    MakeWholeNumberEdit(XEdit3, true, 6);
     offsets->addWidget(XEdit3);
     Label1 = new QLabel(QStringLiteral("毫米"), XPanel11);
     offsets->addWidget(Label1);
@@ -78,7 +77,7 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     XEdit4->setObjectName(QStringLiteral("XEdit4"));
     XEdit4->setToolTip(QStringLiteral("例如: -10 向上偏移 10 向下偏移 "));
     XEdit4->setMaximumWidth(60);
-    XEdit4->setValidator(wholeNumber);
+    MakeWholeNumberEdit(XEdit4, true, 6);
     offsets->addWidget(XEdit4);
     Label2 = new QLabel(QStringLiteral("毫米"), XPanel11);
     offsets->addWidget(Label2);
@@ -220,10 +219,11 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
 
 void TRunPanel::ShowOffsets(int left, int top, int realType)
 {
-    for (QLineEdit *edit : {XEdit3, XEdit4}) {
-        const QSignalBlocker block(edit);
-        edit->setText(QString::number(edit == XEdit3 ? left : top));
-    }
+    // Not under a signal blocker: each edit takes the number as the last whole number it held.
+    FShowingOffsets = true;
+    XEdit3->setText(QString::number(left));
+    XEdit4->setText(QString::number(top));
+    FShowingOffsets = false;
     {
         // REALTYPE 1 is millimetres; any other value shows pixels.
         const QSignalBlocker block(OffSetRd1);
@@ -239,8 +239,10 @@ void TRunPanel::ShowOffsets(int left, int top, int realType)
 }
 
 QWidget *TRunPanel::OffsetAnchor() const { return XEdit3; }
-QString TRunPanel::OffsetXText() const { return XEdit3->text(); }
-QString TRunPanel::OffsetYText() const { return XEdit4->text(); }
+QString TRunPanel::OffsetXText() const { return WholeNumberText(XEdit3); }
+QString TRunPanel::OffsetYText() const { return WholeNumberText(XEdit4); }
+QString TRunPanel::TypedOffsetXText() const { return XEdit3->text(); }
+QString TRunPanel::TypedOffsetYText() const { return XEdit4->text(); }
 QString TRunPanel::OffsetXUnit() const { return Label1->text(); }
 QString TRunPanel::OffsetYUnit() const { return Label2->text(); }
 bool TRunPanel::OffsetInPixels() const { return OffSetRd1->isChecked(); }
@@ -255,6 +257,8 @@ void TRunPanel::SetOffsets(bool pixels, const QString &left, const QString &top)
 
 void TRunPanel::XEdit3Change()
 {
+    if (FShowingOffsets)
+        return;
     FOffsetsChanged = true;
     SetSaveButtonMarked(true);
     emit OffsetEdited();
@@ -262,8 +266,8 @@ void TRunPanel::XEdit3Change()
 
 void TRunPanel::NudgeOffset(QLineEdit *edit, int step)
 {
-    // A text that is no number counts as 0.
-    edit->setText(QString::number(edit->text().trimmed().toInt() + step));
+    // From the number the edit stands for: a decimal rounded, an unfinished text the last number.
+    edit->setText(QString::number(WholeNumberText(edit).toInt() + step));
 }
 
 void TRunPanel::OffSetPtn_LeftClick() { NudgeOffset(XEdit3, -1); }

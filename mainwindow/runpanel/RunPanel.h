@@ -32,8 +32,13 @@ public:
     // other value checks pixels and leaves the unit labels as they are). Raises no change and
     // clears the offsets-changed flag.
     void ShowOffsets(int left, int top, int realType);
+    // The whole numbers the offset edits stand for: a decimal typed is rounded half away from
+    // zero, an unfinished text ("", "-") is the last number the edit held.
     QString OffsetXText() const;
     QString OffsetYText() const;
+    // The offset edits' texts as typed ("-" while a negative number is begun).
+    QString TypedOffsetXText() const;
+    QString TypedOffsetYText() const;
     QString OffsetXUnit() const;
     QString OffsetYUnit() const;
     bool OffsetInPixels() const;        // "像素(更精确)"
@@ -164,5 +169,6 @@ private:
     QPushButton *cySpeedButton1 = nullptr, *cySpeedButton2 = nullptr;
     QCheckBox *AutoPrintBox = nullptr;
     bool FOffsetsChanged = false;
+    bool FShowingOffsets = false;
     bool FSaveMarked = false;
 };

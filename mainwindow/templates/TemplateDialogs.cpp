@@ -3,6 +3,7 @@
 #include "waybill/templates/TemplateStore.h"
 
 #include "common/ui/MessageService.h"
+#include "common/ui/WholeNumberEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,13 +11,11 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -47,8 +46,9 @@ TFrmNew::TFrmNew(QWidget *parent) : QDialog(parent)
     XEdit1 = new QLineEdit(this);
     XEdit2 = new QLineEdit(this);
     XEdit3 = new QLineEdit(this);
+    // Millimetres; a decimal is rounded. 0 is taken here and refused by the command.
     for (QLineEdit *e : {XEdit2, XEdit3})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+        MakeWholeNumberEdit(e, TWholeNumbers::NotNegative, 18);
     XEdit4 = new QLineEdit(this);
     XEdit4->setReadOnly(true);
     auto *pick = new QPushButton(QStringLiteral("..."), this);
@@ -96,7 +96,7 @@ TFrmNew::TFrmNew(QWidget *parent) : QDialog(parent)
 
 TNewTemplateRequest TFrmNew::Request() const
 {
-    return {XEdit1->text(), XEdit2->text(), XEdit3->text(), XEdit4->text(), AutoChk->isChecked()};
+    return {XEdit1->text(), WholeNumberText(XEdit2), WholeNumberText(XEdit3), XEdit4->text(), AutoChk->isChecked()};
 }
 
 std::optional<TNewTemplateRequest> AskNewTemplateDialog(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "FrmGoodsListPrn.h"
 
 #include "records/base/RecordTableModel.h"
+#include "common/ui/WholeNumberEdit.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -66,7 +67,7 @@ TFrmGoodsListPrn::TFrmGoodsListPrn(QWidget *parent) : QDialog(parent)
 
     auto *interval = new QHBoxLayout;
     interval->addWidget(new QLabel(QStringLiteral("连续打印的时间间隔"), this));
-    EdInterval = new QSpinBox(this);
+    EdInterval = new TWholeNumberSpinBox(this);
     EdInterval->setRange(200, 3600000);
     EdInterval->setValue(5000);
     EdInterval->setSingleStep(500);

@@ -226,13 +226,32 @@ TEST(RealDialogs, InputFormConfirmCancelAndOption)
     EXPECT_EQ(sender, "OptBtn"); // the form, and the button, still live while it runs
 }
 
+// The integer box takes whole numbers; a decimal is taken while typing and answered rounded half
+// away from zero, never with its digits run together.
 TEST(RealDialogs, InputIntegerBoxTakesWholeNumbersOnly)
 {
-    TFrmInputStr form;
-    form.SetIntegerOnly();
-    form.Edit->setText("");
-    QTest::keyClicks(form.Edit, "1a2.5");
-    EXPECT_EQ(form.Edit->text(), "125");
+    TQtMessageService real;
+    TInputRequest request;
+    request.IntegerOnly = true;
+    request.DefaultText = "12";
+    const struct
+    {
+        const char *Keys;
+        const char *Typed;
+        const char *Answer;
+    } cases[] = {{"1a2.5", "12.5", "13"}, {"-2.5", "-2.5", "-3"}, {"7", "7", "7"}, {"-", "-", "12"}};
+    for (const auto &c : cases) {
+        WhenModal([&c](QWidget *w) {
+            QLineEdit *edit = qobject_cast<TFrmInputStr *>(w)->Edit;
+            edit->clear();
+            QTest::keyClicks(edit, c.Keys);
+            EXPECT_EQ(edit->text(), c.Typed);
+            w->findChild<QToolButton *>("PNGButton1")->click();
+        });
+        const TInputAnswer answer = real.Input(request);
+        EXPECT_TRUE(answer.Confirmed);
+        EXPECT_EQ(answer.Text, c.Answer) << c.Keys;
+    }
 }
 
 TEST(RealDialogs, SelectFromListEscapeKeepsTheChoice)

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -283,7 +284,9 @@ TEST_F(BatchCommands, TheRealDialogsHandBackOnlyAConfirmedChoice)
     EXPECT_FALSE(AskBatchFontDialog(initial));
     OnModal<TFrmFont>([](TFrmFont &d) {
         d.RadioButton3->click();
-        d.IntEdit1->setText(QStringLiteral("16"));
+        d.IntEdit1->selectAll();
+        QTest::keyClicks(d.IntEdit1, QStringLiteral("15.5"));   // a decimal size: rounded
+        EXPECT_EQ(d.IntEdit1->text(), QStringLiteral("15.5"));
         d.Button1->click();   // "设置字体并关闭"
     });
     const std::optional<TBatchFontChoice> choice = AskBatchFontDialog(initial);

@@ -660,3 +660,68 @@ TEST_F(MainWindow, RunSettingPaneGoesWithTheTemplateThatFilledIt)
     }
     EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/runpanel-after-serial.png")));
 }
+
+namespace {
+
+// The run panel's offset edits take a decimal while typing; the offset auto-save of the window's
+// timer stores it rounded half away from zero (a half-typed "2." as 2), never the digits run
+// together, and an edit shows the rounded number once left. A lone "-" saves nothing.
+TEST_F(MainWindow, DecimalOffsetsTypedOnTheRunPanelAreSavedRounded)
+{
+    ASSERT_NE(CurrentPage, nullptr);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    TRunPanel *panel = window->RunPanel;
+    auto *left = panel->findChild<QLineEdit *>(QStringLiteral("XEdit3"));
+    auto *top = panel->findChild<QLineEdit *>(QStringLiteral("XEdit4"));
+    ASSERT_TRUE(left && top);
+    const QString id = window->Templates->SelectedNode()->Rec.InnerID;
+    auto stored = [&id](const char *key) {
+        return GetXmlValue(Base64DecodeTextSafe(ReadStoredHeader(id).value_or(QString())), QString::fromLatin1(key));
+    };
+    auto type = [](QLineEdit *edit, const char *keys) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QString::fromLatin1(keys));
+    };
+    auto autoSaved = [panel] { return QTest::qWaitFor([panel] { return !panel->OffsetsChanged(); }, 3000); };
+
+    struct
+    {
+        QLineEdit *Edit;
+        const char *Keys;
+        const char *Saved;   // what the auto-save stores, and the edit shows once left
+        const char *Key;
+    } cases[] = {
+        {left, "2.", "2", "PRINTLEFT"},
+        {left, "2.5", "3", "PRINTLEFT"},
+        {top, "-2.5", "-3", "PRINTTOP"},
+        {top, "181.49", "181", "PRINTTOP"},
+        {left, "-0.5", "-1", "PRINTLEFT"},
+    };
+    for (const auto &c : cases) {
+        type(c.Edit, c.Keys);
+        EXPECT_EQ(c.Edit->text(), QString::fromLatin1(c.Keys)) << "a decimal is taken while typing";
+        EXPECT_TRUE(autoSaved()) << c.Keys;
+        EXPECT_EQ(stored(c.Key), QString::fromLatin1(c.Saved)) << c.Keys;
+        EXPECT_EQ(c.Edit->text(), QString::fromLatin1(c.Keys)) << "the save leaves the typing alone";
+        (c.Edit == left ? top : left)->setFocus();
+        EXPECT_EQ(c.Edit->text(), QString::fromLatin1(c.Saved)) << c.Keys;
+    }
+    EXPECT_TRUE(autoSaved());
+    EXPECT_EQ(CurrentPage->PrintLeft, -1);
+    EXPECT_EQ(CurrentPage->PrintTop, 181);
+
+    // A negative number begun: nothing is saved until a digit follows.
+    type(left, "-");
+    QTest::qWait(600);
+    EXPECT_TRUE(panel->OffsetsChanged());
+    EXPECT_EQ(stored("PRINTLEFT"), QStringLiteral("-1"));
+    QTest::keyClicks(left, QStringLiteral("4.5"));
+    EXPECT_TRUE(autoSaved());
+    EXPECT_EQ(stored("PRINTLEFT"), QStringLiteral("-5"));
+}
+
+}   // namespace

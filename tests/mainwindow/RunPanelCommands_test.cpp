@@ -20,12 +20,16 @@
 #include "common/base/IniFile.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -153,6 +157,38 @@ TEST_F(RunPanelFixture, NudgeButtonsStepByOneThroughTheChangeHandler)
     panel.SetOffsets(true, QStringLiteral("0"), QStringLiteral("1"));
     EXPECT_EQ(panel.OffsetYText(), QStringLiteral("1"));
     EXPECT_EQ(panel.OffsetXUnit(), QStringLiteral("像素"));
+
+    // The arrows step from the number an edit stands for: a decimal typed rounded, a lone "-"
+    // the last number shown.
+    panel.ShowOffsets(7, 7, 1);
+    auto arrow = [this](const char *hint) {
+        for (QToolButton *b : panel.findChildren<QToolButton *>())
+            if (b->toolTip() == QString::fromUtf8(hint))
+                return b;
+        return static_cast<QToolButton *>(nullptr);
+    };
+    struct
+    {
+        const char *Edit;
+        const char *Keys;
+        const char *Arrow;
+        const char *Shown;
+    } steps[] = {
+        {"XEdit3", "2.5", "向右调整偏移", "4"},
+        {"XEdit3", "-2.5", "向左调整偏移", "-4"},
+        {"XEdit4", "-", "向上调整偏移", "6"},
+        {"XEdit4", "0.4", "向下调整偏移", "1"},
+    };
+    for (const auto &s : steps) {
+        auto *edit = panel.findChild<QLineEdit *>(QString::fromLatin1(s.Edit));
+        QToolButton *button = arrow(s.Arrow);
+        ASSERT_TRUE(edit && button) << s.Arrow;
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(s.Keys));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(s.Keys));
+        button->click();
+        EXPECT_EQ(edit->text(), QString::fromLatin1(s.Shown)) << s.Keys;
+    }
 }
 
 TEST_F(RunPanelFixture, PaperFeedAndRealSizeSetTheLinksAndSave)
@@ -180,6 +216,37 @@ TEST_F(RunPanelFixture, PaperFeedAndRealSizeSetTheLinksAndSave)
     commands->RealSizeDialog = [&calls](int &, int &) { ++calls; };
     CurrentPage->RangeLink->OnClick();
     EXPECT_EQ(calls, 1);
+}
+
+// "模板长宽设置" and "打印布局" through their real dialogs: a decimal typed into a size or a count
+// is taken and rounded half away from zero, never run together with the digits after it.
+TEST_F(RunPanelFixture, RealSizeAndLayoutDialogsRoundADecimalTyped)
+{
+    OnModal<TFrmPrintAutoPaperSetting>([](TFrmPrintAutoPaperSetting &d) {
+        Retype(d.Fedit_1, "181.5");
+        Retype(d.Fedit_2, "127.4");
+        EXPECT_EQ(d.Fedit_1->text(), QStringLiteral("181.5"));
+        EXPECT_EQ(d.Fedit_2->text(), QStringLiteral("127.4"));
+        d.cySpeedButton9->click();
+    });
+    commands->cySpeedButton15Click();
+    EXPECT_EQ(CurrentPage->RangeLink->text(), QStringLiteral("模板打印范围长:[182] 宽:[127]"));
+    QString header = StoredHeader();
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("RealWidth")), QStringLiteral("182"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("RealHeight")), QStringLiteral("127"));
+
+    OnModal<TFrmPrintSettings>([](TFrmPrintSettings &d) {
+        d.CBBoUserPrintSetting->setChecked(true);
+        Retype(d.EdPrintXCount, "2.5");
+        Retype(d.EdPrintYCount, "3.4");
+        EXPECT_EQ(d.EdPrintXCount->text(), QStringLiteral("2.5"));
+        EXPECT_EQ(d.EdPrintYCount->text(), QStringLiteral("3.4"));
+        d.cyBitBtn1->click();
+    });
+    commands->cySpeedButton4Click();
+    header = StoredHeader();
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PrintXCount")), QStringLiteral("3"));
+    EXPECT_EQ(GetXmlValue(header, QStringLiteral("PrintYCount")), QStringLiteral("3"));
 }
 
 TEST_F(RunPanelFixture, DefaultPrinterAndRotationAreStoredAndReadBack)
@@ -257,6 +324,37 @@ TEST_F(RunPanelFixture, BatchFontRefusedWhileOneRunsAndAppliedToEveryTextControl
     EXPECT_EQ(text->GetFontName(), QStringLiteral("WenQuanYi Micro Hei"));
     EXPECT_EQ(text->GetFontSize(), 14);
     EXPECT_TRUE(text->GetFontBold());
+}
+
+// "批量设置字体" through the real font dialog: a decimal size typed is rounded to the nearest
+// whole size for every text control, and stored so.
+TEST_F(RunPanelFixture, BatchFontDialogRoundsADecimalSizeTyped)
+{
+    struct
+    {
+        const char *Keys;
+        int Size;
+    } cases[] = {{"10.5", 11}, {"12.4", 12}};
+    QPushButton *fontButton = nullptr;
+    for (QPushButton *b : panel.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("批量设置字体"))
+            fontButton = b;
+    ASSERT_NE(fontButton, nullptr);
+    for (const auto &c : cases) {
+        OnModal<TFrmFont>([&c](TFrmFont &d) {
+            Retype(d.IntEdit1, c.Keys);
+            EXPECT_EQ(d.IntEdit1->text(), QString::fromLatin1(c.Keys)) << "a decimal is taken while typing";
+            d.Button1->click();   // "设置字体并关闭"
+        });
+        fontButton->click();
+        auto *text = DesignInterfaceOf<IQAPTextDesign>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_NAME")));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetFontSize(), c.Size) << c.Keys;
+        Reopen();
+        text = DesignInterfaceOf<IQAPTextDesign>(FindControlById(QStringLiteral("SAMPLE_SENDER_NAME")));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetFontSize(), c.Size) << c.Keys;
+    }
 }
 
 TEST_F(RunPanelFixture, PrinterDialogOffsetButtonEditsAndSavesTheRunPanelOffsets)

@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -178,7 +180,7 @@ TEST_F(Settings, OffsetsChangeOnlyRowsThatExist)
 {
     DropRow(CfgGlobalOffsetOn);
     DropRow(CfgGlobalOffsetX);
-    SetRow(CfgGlobalOffsetY, 0);
+    SetRow(CfgGlobalOffsetY, 4);
     TFrmConfig config;
     config.ChkGlobalOffset->setChecked(true);
     config.EdtOffsetX->setText(QStringLiteral("7"));
@@ -186,10 +188,50 @@ TEST_F(Settings, OffsetsChangeOnlyRowsThatExist)
     ASSERT_TRUE(config.SaveSettings());
     EXPECT_EQ(ConfigRow(CfgGlobalOffsetOn), -1);
     EXPECT_EQ(ConfigRow(CfgGlobalOffsetX), -1);
-    EXPECT_EQ(ConfigRow(CfgGlobalOffsetY), 0); // no number stores 0
+    EXPECT_EQ(ConfigRow(CfgGlobalOffsetY), 4); // no number: the last whole number the edit held
+    EXPECT_EQ(config.EdtOffsetY->text(), QStringLiteral("4"));
     // The values apply until the next start.
     EXPECT_TRUE(AppSettings.GlobalOffsetOn);
     EXPECT_EQ(AppSettings.GlobalOffsetX, 7);
+}
+
+// Decimals typed into the global offsets and the interval are taken while typing, saved by
+// "保存并退出" rounded half away from zero, and shown so; the last one is saved while the focus
+// is still in it.
+TEST_F(Settings, DecimalsTypedIntoTheCentreAreSavedRounded)
+{
+    SetRow(CfgGlobalOffsetX, 0);
+    SetRow(CfgGlobalOffsetY, 0);
+    TFrmConfig config;
+    config.show();
+    config.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&config));
+    struct
+    {
+        QLineEdit *Edit;
+        const char *Keys;
+        int Id;
+        int Saved;
+    } cases[] = {
+        {config.EdtOffsetX, "2.5", CfgGlobalOffsetX, 3},
+        {config.EdtOffsetY, "-2.5", CfgGlobalOffsetY, -3},
+        {config.EdtInterval, "500.5", CfgTimedPrintInterval, 501},
+    };
+    for (const auto &c : cases) {
+        c.Edit->setFocus();
+        c.Edit->selectAll();
+        QTest::keyClick(c.Edit, Qt::Key_Backspace);
+        QTest::keyClicks(c.Edit, QString::fromLatin1(c.Keys));
+        EXPECT_EQ(c.Edit->text(), QString::fromLatin1(c.Keys)) << "a decimal is taken while typing";
+    }
+    config.BtnSaveExit->click();
+    for (const auto &c : cases) {
+        EXPECT_EQ(ConfigRow(c.Id), c.Saved) << c.Keys;
+        EXPECT_EQ(c.Edit->text(), QString::number(c.Saved)) << c.Keys;
+    }
+    EXPECT_EQ(AppSettings.GlobalOffsetX, 3);
+    EXPECT_EQ(AppSettings.GlobalOffsetY, -3);
+    EXPECT_EQ(AppSettings.TimedPrintInterval, 501);
 }
 
 TEST_F(Settings, AFailedWriteIsReported)

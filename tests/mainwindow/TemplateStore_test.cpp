@@ -2,6 +2,7 @@
 #include "TemplateSupport.h"
 
 #include "mainwindow/main/QapLetterProgram.h"
+#include "mainwindow/templates/TemplateDialogs.h"
 #include "mainwindow/templates/TemplateExchange.h"
 #include "waybill/templates/TemplateStore.h"
 
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtEndian>
 
 namespace {
@@ -510,6 +513,51 @@ TEST_F(TemplateStore, ManagementCommandsKeepTreeAndStoreTogether)
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits.first().Kind, 2);
     EXPECT_TRUE(manager->FindTemplates(QString()).isEmpty());
+}
+
+// "新建模版" through its real dialog: a decimal typed into the width or height is taken and the
+// template made with the size rounded half away from zero; one that rounds to 0 is refused.
+TEST_F(TemplateStore, NewTemplateSizeTypedWithADecimalIsRounded)
+{
+    manager->LoadTemplateTree();
+    struct
+    {
+        const char *Width;
+        const char *Height;
+        int RealWidth;   // 0: refused
+        int RealHeight;
+    } cases[] = {
+        {"181.5", "127", 182, 127},
+        {"215", "139.49", 215, 139},
+        {"0.4", "127", 0, 0},
+    };
+    for (const auto &c : cases) {
+        tree.setCurrentItem(NodeOf(SampleCategoryId));
+        boxes.Calls.clear();
+        OnModal<TFrmNew>([&c](TFrmNew &d) {
+            d.XEdit1->setText(QStringLiteral("小数尺寸"));
+            Retype(d.XEdit2, c.Width);
+            Retype(d.XEdit3, c.Height);
+            EXPECT_EQ(d.XEdit2->text(), QString::fromLatin1(c.Width)) << "a decimal is taken while typing";
+            EXPECT_EQ(d.XEdit3->text(), QString::fromLatin1(c.Height));
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("确定"))
+                    b->click();
+        });
+        manager->NewTemplate();
+        if (c.RealWidth == 0) {
+            EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("模版长度或宽度不能为0")}) << c.Width;
+            continue;
+        }
+        EXPECT_TRUE(boxes.BoxTexts().isEmpty()) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        const QString id = manager->SelectedNode()->Rec.InnerID;
+        ASSERT_NE(id.trimmed(), SampleTemplateId);
+        const QString header = Base64DecodeTextSafe(ReadStoredHeader(id).value_or(QString()));
+        EXPECT_EQ(GetXmlValue(header, QStringLiteral("REALWIDTH")), QString::number(c.RealWidth)) << c.Width;
+        EXPECT_EQ(GetXmlValue(header, QStringLiteral("REALHEIGHT")), QString::number(c.RealHeight)) << c.Height;
+        EXPECT_EQ(CurrentPage->RealWidth, c.RealWidth);
+        EXPECT_EQ(CurrentPage->GetPageWidth(), MmToDesignPixels(c.RealWidth));
+    }
 }
 
 // A new template the store refuses is closed again: nothing can print slips of a template that

@@ -11,16 +11,41 @@
 #include "printmodel/controls/RegisterControls.h"
 #include "support/ScratchDb.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 inline const QString SampleTemplateId = QStringLiteral("5A3C0E7B9D1F4A6C8E2B7D5F1A3C9E01");
 inline const QString SampleCategoryId = QStringLiteral("5A3C0E7B9D1F4A6C8E2B7D5F1A3C9E00");
+
+// Runs the action on the modal dialog of type T once it is up.
+template <typename T>
+void OnModal(std::function<void(T &)> action)
+{
+    QTimer::singleShot(0, [action] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
+            action(*dialog);
+        else
+            ADD_FAILURE() << "no dialog";
+    });
+}
+
+// Clears a box and types into it as a user does; the focus stays there.
+inline void Retype(QWidget *box, const char *keys)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, QString::fromLatin1(keys));
+}
 
 class TemplateFixture : public ::testing::Test
 {

@@ -192,9 +192,9 @@ TFrmPrintSettings::TFrmPrintSettings(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto *grid = new QGridLayout(this);
     CBBoUserPrintSetting = new QCheckBox(QStringLiteral("使用打印布局"), this);
-    EdPrintXCount = new QSpinBox(this);
+    EdPrintXCount = new TWholeNumberSpinBox(this);
     EdPrintXCount->setRange(1, 30);
-    EdPrintYCount = new QSpinBox(this);
+    EdPrintYCount = new TWholeNumberSpinBox(this);
     EdPrintYCount->setRange(1, 99);
     EdPrintXWidth = new QDoubleSpinBox(this);
     EdPrintXWidth->setRange(0, 10000);
@@ -241,7 +241,8 @@ TFrmPrintAutoPaperSetting::TFrmPrintAutoPaperSetting(QWidget *parent) : QDialog(
     setWindowTitle(QStringLiteral("设置每次打印，打印机走纸长度"));
     auto *grid = new QGridLayout(this);
     auto newEdit = [this] {
-        auto *edit = new QDoubleSpinBox(this);
+        // Set to no decimals (the real size), a decimal typed is rounded.
+        auto *edit = new TRoundingDoubleSpinBox(this);
         edit->setDecimals(2);
         edit->setRange(0, 10000);
         return edit;
@@ -262,7 +263,7 @@ TFrmPrintAutoPaperSetting::TFrmPrintAutoPaperSetting(QWidget *parent) : QDialog(
     grid->addWidget(RadioButton1, 3, 0, 1, 3);
     grid->addWidget(RadioButton2, 4, 0, 1, 3);
     XLabel3 = new QLabel(QStringLiteral("打印份数"), this);
-    EdCopies = new QSpinBox(this);
+    EdCopies = new TWholeNumberSpinBox(this);
     EdCopies->setRange(1, 999);
     EdCopies->setValue(1);
     grid->addWidget(XLabel3, 5, 0);

@@ -6,6 +6,7 @@
 #include "waybill/print/PrinterSystem.h"
 
 #include "common/base/IniFile.h"
+#include "common/ui/WholeNumberEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,8 +138,7 @@ TFrmFont::TFrmFont(QWidget *parent) : QDialog(parent)
     FontComboBox = new QFontComboBox(this);
     FontComboBox->setFontFilters(QFontComboBox::ScalableFonts);
     IntEdit1 = new QLineEdit(QStringLiteral("9"), this);
-    IntEdit1->setValidator(new QIntValidator(-999999999, 999999999, IntEdit1));
-    IntEdit1->setMaxLength(9);
+    MakeWholeNumberEdit(IntEdit1, TWholeNumbers::Any, 9);
     UpDown1Up = new QToolButton(this);
     UpDown1Up->setArrowType(Qt::UpArrow);
     UpDown1Down = new QToolButton(this);
@@ -171,6 +170,7 @@ TFrmFont::TFrmFont(QWidget *parent) : QDialog(parent)
 
 void TFrmFont::Button1Click()
 {
+    CommitWholeNumber(IntEdit1);   // what the callers read: a decimal size rounded
     Confirmed = true;
     accept();
 }
@@ -182,7 +182,7 @@ void TFrmFont::Button2Click()
 
 void TFrmFont::UpDown1ChangingEx(bool up)
 {
-    const int value = IntEdit1->text().toInt();
+    const int value = CommitWholeNumber(IntEdit1);
     IntEdit1->setText(QString::number(up ? std::min(value + 1, 72) : std::max(value - 1, 1)));
 }
 
@@ -232,11 +232,11 @@ TFrmRePrintComm::TFrmRePrintComm(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     auto *grid = new QGridLayout(this);
     XLabel96 = new QLabel(QStringLiteral("打印次数"), this);
-    RP_edit1 = new QSpinBox(this);
+    RP_edit1 = new TWholeNumberSpinBox(this);
     RP_edit1->setRange(1, 999);
     RP_edit1->setValue(1);
     XLabel1 = new QLabel(QStringLiteral("打印间隔"), this);
-    RP_edit2 = new QSpinBox(this);
+    RP_edit2 = new TWholeNumberSpinBox(this);
     RP_edit2->setRange(1, 999);
     XLabel2 = new QLabel(QStringLiteral("秒"), this);
     Label2 = new QLabel(QStringLiteral("提示: 只打印前次内容"), this);
