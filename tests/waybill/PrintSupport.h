@@ -103,6 +103,8 @@ private:
             : m_staged(std::move(staged)), m_answer(answer)
         {
         }
+        QPaintDevice *Begin(QString &why) override { return m_staged->Begin(why); }
+        bool Finish(bool sync, QString &why) override { return m_staged->Finish(sync, why); }
         THandOver HandOver(QString &why) override
         {
             m_staged.reset();
