@@ -44,12 +44,12 @@ void CleanUpBesideAPrintingProgram(const QString &queueMark, int slips)
     std::cout << cleanUps << " clean-ups beside " << slips << " prints\n";
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
-    EXPECT_EQ(removed, QStringList()) << "the clean-up removed files of the running program";
+    EXPECT_EQ(Joined(removed), "") << "the clean-up removed files of the running program";
     OpenFireBirdDb(ScratchDb::RelativeName());
     QStringList expected;
     for (int i = 0; i < slips; ++i)
         expected << QString::number(6000 + i);
-    EXPECT_EQ(RecordedNumbers(), expected);
+    EXPECT_EQ(Joined(RecordedNumbers()), Joined(expected));
     if (queueMark.isEmpty()) {
         QStringList pdfs = QDir(f.Db.dir()).entryList({QStringLiteral("p*.pdf")}, QDir::Files);
         EXPECT_EQ(pdfs.size(), slips);

@@ -67,12 +67,12 @@ TEST(PrintDiskFull, SlipCutShortInTheOutputFolderFailsAndIsNotRecorded)
         f.Boxes.Calls.clear();
         EXPECT_EQ(PrintOnOwnPrinter(), TPrintResult::Failed);
         ExpectOneDiskFullBox(f, road.Staged);
-        EXPECT_EQ(f.Printers.Written(), QStringList{first}) << "no slip cut short is left as printed";
-        EXPECT_EQ(QDir(disk.Folder()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
-        EXPECT_EQ(RecordedNumbers(), QStringList{QStringLiteral("3000")});
+        EXPECT_EQ(Joined(f.Printers.Written()), first.toStdString()) << "no slip cut short is left as printed";
+        EXPECT_EQ(Joined(QDir(disk.Folder()).entryList({QStringLiteral("*.part")}, QDir::Files)), "");
+        EXPECT_EQ(Joined(RecordedNumbers()), "3000");
         EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), 1);
-        EXPECT_EQ(NumberInConfig(), QStringLiteral("3001")) << "the number went back";
-        EXPECT_EQ(sn->text(), QStringLiteral("3001"));
+        EXPECT_EQ(NumberInConfig().toStdString(), "3001") << "the number went back";
+        EXPECT_EQ(sn->text().toStdString(), "3001");
 
         disk.Unfill();
         f.Boxes.Calls.clear();
@@ -80,8 +80,8 @@ TEST(PrintDiskFull, SlipCutShortInTheOutputFolderFailsAndIsNotRecorded)
         EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty());
         ASSERT_EQ(f.Printers.Written().size(), 2);
         EXPECT_TRUE(WholePdf(f.Printers.Written().last()));
-        EXPECT_EQ(RecordedNumbers(), (QStringList{QStringLiteral("3000"), QStringLiteral("3001")}));
-        EXPECT_EQ(NumberInConfig(), QStringLiteral("3002"));
+        EXPECT_EQ(Joined(RecordedNumbers()), "3000 3001");
+        EXPECT_EQ(NumberInConfig().toStdString(), "3002");
     }
 }
 
@@ -111,10 +111,10 @@ TEST(PrintDiskFull, SlipCutShortInTheStagingFolderNeverReachesTheQueue)
     f.Boxes.Calls.clear();
     EXPECT_EQ(PrintOnOwnPrinter(), TPrintResult::Failed);
     ExpectOneDiskFullBox(f, true);
-    EXPECT_EQ(QDir(disk.Folder()).entryList(QDir::Files), QStringList()) << "no staged document is left";
-    EXPECT_EQ(RecordedNumbers(), QStringList{QStringLiteral("4000")});
-    EXPECT_EQ(NumberInConfig(), QStringLiteral("4001")) << "the number went back";
-    EXPECT_EQ(sn->text(), QStringLiteral("4001"));
+    EXPECT_EQ(Joined(QDir(disk.Folder()).entryList(QDir::Files)), "") << "no staged document is left";
+    EXPECT_EQ(Joined(RecordedNumbers()), "4000");
+    EXPECT_EQ(NumberInConfig().toStdString(), "4001") << "the number went back";
+    EXPECT_EQ(sn->text().toStdString(), "4001");
     QThread::msleep(1000);
     EXPECT_EQ(JobsOf(queue.Mark).Ids, jobs.Ids) << "no job for the slip cut short";
     RemoveMarkedFiles(queue.Mark);

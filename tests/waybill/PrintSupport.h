@@ -328,6 +328,12 @@ inline bool WholePdf(const QString &path)
     return info.waitForFinished(30000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0;
 }
 
+// A list as one text, for comparisons that print readably.
+inline std::string Joined(const QStringList &list)
+{
+    return list.join(QLatin1Char(' ')).toStdString();
+}
+
 // The waybill numbers of the recorded slips, in the order they were written.
 inline QStringList RecordedNumbers()
 {
