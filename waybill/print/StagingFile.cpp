@@ -161,7 +161,7 @@ bool TStagingFile::Finish(const QByteArray &endMarker, bool sync, QString &why)
         ::close(fd);
         return fail(SystemReason(m_writeError));
     }
-    if (sync && ::fsync(fd) != 0) {
+    if (sync && ::fdatasync(fd) != 0) {
         const int error = errno;
         ::close(fd);
         return fail(SystemReason(error));
