@@ -63,7 +63,7 @@ const QString kBinaryDir = QStringLiteral(QAP_BINARY_DIR);
 const QString kQueue = QStringLiteral("QapPdf");
 const QString kQueueFolder = QStringLiteral("/var/spool/cups-pdf/QapPdf");
 
-// PDF files in the program folder's "out", as a printer that writes files.
+// PDF files in the program folder, as a printer that writes files.
 class PdfFiles : public IPrinterSystem
 {
 public:
@@ -115,7 +115,7 @@ int RunPrinter(const QString &folder, int slips, const QString &mark)
     SetAppDir(folder);
     OpenFireBirdDb(QStringLiteral("db\\QAP_DATA3.FDB"));
     TScriptedMessageService boxes;
-    PdfFiles files(QDir(folder).filePath(QStringLiteral("out")));
+    PdfFiles files(folder);
     std::unique_ptr<MarkedQueue> queue;
     if (mark.isEmpty()) {
         SetPrinterSystem(&files);
@@ -166,6 +166,7 @@ struct TFigures
     int Ok = 0, Failed = 0, FailedWithBox = 0, OkWithBox = 0;
     qint64 Records = -1;
     int Whole = 0, Documents = 0;   // whole documents of all that came out
+    int Jobs = -1, JobsPrinted = 0;  // the queue's jobs of the run, and those it printed
     QMap<QString, int> Reasons;      // the failures' boxes, without the slip's own details
 };
 
@@ -236,20 +237,20 @@ void Count(const QString &folder, const QByteArray &lines, const QString &mark, 
     CloseFireBirdDb();
     StopLogThread();
     if (mark.isEmpty()) {
-        const QDir out(QDir(folder).filePath(QStringLiteral("out")));
-        for (const QString &name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+        const QDir out(folder);
+        for (const QString &name : out.entryList({QStringLiteral("slip*.pdf")}, QDir::Files)) {
             ++f.Documents;
             f.Whole += WholePdf(out.filePath(name));
         }
         return;
     }
-    int printed = 0;
-    const QList<int> jobs = MarkedJobs(mark, printed);
-    f.Documents = int(jobs.size());
+    const QList<int> jobs = MarkedJobs(mark, f.JobsPrinted);
+    f.Jobs = int(jobs.size());
     for (int id : jobs) {
         const QStringList names =
             QDir(kQueueFolder).entryList({QStringLiteral("job_%1-%2*.pdf").arg(id).arg(mark)}, QDir::Files);
         for (const QString &name : names) {
+            ++f.Documents;
             f.Whole += WholePdf(QDir(kQueueFolder).filePath(name));
             QFile::remove(QDir(kQueueFolder).filePath(name));
         }
@@ -289,8 +290,10 @@ QProcess *StartPrinter(const QString &self, const QString &folder, int slips, co
 void Report(QTextStream &out, const QString &what, const TFigures &f)
 {
     out << what << ": ok " << f.Ok << " (with a box " << f.OkWithBox << "), failed " << f.Failed << " (with a box "
-        << f.FailedWithBox << "), records " << f.Records << ", documents " << f.Documents << " of which whole " << f.Whole
-        << '\n';
+        << f.FailedWithBox << "), records " << f.Records;
+    if (f.Jobs >= 0)
+        out << ", queue jobs " << f.Jobs << " (printed " << f.JobsPrinted << ")";
+    out << ", documents " << f.Documents << " of which whole " << f.Whole << '\n';
     for (auto it = f.Reasons.cbegin(); it != f.Reasons.cend(); ++it)
         out << "    " << it.value() << " x " << it.key() << '\n';
     out.flush();
@@ -363,14 +366,12 @@ int Beside(const QString &self, const QString &database, bool starts, int slips)
         int runs = 0, runsOk = 0;
         SetAppDir(folder);
         while (child->state() != QProcess::NotRunning) {
-            if (starts) {
+            if (starts)
                 runsOk += StartAndEndQapLetter(program);
-                ++runs;
-            } else {
+            else
                 RemoveStagingLeftovers(QDateTime::currentDateTime());
-                ++runs;
-                child->waitForFinished(1);
-            }
+            ++runs;
+            child->waitForFinished(1);
             lines += child->readAllStandardOutput();
         }
         lines += child->readAllStandardOutput();
