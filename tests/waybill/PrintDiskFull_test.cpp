@@ -85,6 +85,35 @@ TEST(PrintDiskFull, SlipCutShortInTheOutputFolderFailsAndIsNotRecorded)
     }
 }
 
+// Quick print into two cells of one sheet on the small disk: a sheet cut short records none of
+// its cells and leaves nothing in the folder.
+TEST(PrintDiskFull, LayoutSheetCutShortRecordsNoneOfItsCells)
+{
+    PrintPage f;
+    SmallDisk disk(QDir(f.Db.dir()).filePath(QStringLiteral("out")), kDiskBytes);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    f.Printers.Folder = disk.Folder();
+    NumberedWaybill(f, kKey, QStringLiteral("5000"));
+    PrintRoad().Layout = {true, 2, 100, 1, 60};
+
+    ASSERT_TRUE(disk.LeaveFree(kLeftBytes));
+    PrintRoad().QuickPrintCommand();
+    ExpectOneDiskFullBox(f, true);
+    EXPECT_EQ(Joined(f.Printers.Written()), "");
+    EXPECT_EQ(Joined(QDir(disk.Folder()).entryList({QStringLiteral("*.part")}, QDir::Files)), "");
+    EXPECT_EQ(Joined(RecordedNumbers()), "");
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), 0);
+
+    disk.Unfill();
+    f.Boxes.Calls.clear();
+    PrintRoad().QuickPrintCommand();
+    EXPECT_EQ(Joined(f.Boxes.BoxTexts()), "");
+    ASSERT_EQ(f.Printers.Written().size(), 1);
+    EXPECT_TRUE(WholePdf(f.Printers.Written().last()));
+    EXPECT_EQ(RecordedNumbers().size(), 2);
+}
+
 // A slip for the printer queue, staged in the program's staging folder on the small disk: one
 // that fits reaches the queue whole; one that does not never reaches the queue.
 TEST(PrintDiskFull, SlipCutShortInTheStagingFolderNeverReachesTheQueue)
