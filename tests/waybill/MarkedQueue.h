@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRandomGenerator>
@@ -26,6 +27,22 @@ inline bool MarkedQueueThere()
 {
     return QPrinterInfo::availablePrinterNames().contains(MarkedQueueName) && QDir(MarkedQueueFolder).exists();
 }
+
+// The turn on the queue that the print tests of this machine take through a lock file, since
+// some of them want the queue to themselves: these tests take it too. False when it was not free
+// for ten minutes.
+class QueueTurn
+{
+public:
+    bool Take()
+    {
+        m_lock.setStaleLockTime(0);
+        return m_lock.tryLock(10 * 60 * 1000);
+    }
+
+private:
+    QLockFile m_lock{QDir::tempPath() + QStringLiteral("/qap-pdf-queue.lock")};
+};
 
 // A title no other program uses: letters and digits, which the queue keeps in its file names.
 inline QString NewQueueMark(const QString &what)

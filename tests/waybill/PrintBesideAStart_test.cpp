@@ -75,6 +75,8 @@ TEST(StagingLeftovers, CleanUpBesideARunningPrintLeavesItsDocumentsOnTheQueueRoa
     if (!MarkedQueueThere())
         QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << MarkedQueueName.toStdString()
                                                               << " (scripts/cups-setup makes it)");
+    QueueTurn turn;
+    ASSERT_TRUE(turn.Take()) << "the queue lock was not free";
     CleanUpBesideAPrintingProgram(NewQueueMark(QStringLiteral("QapBeside")), 12);
 }
 

@@ -121,6 +121,8 @@ TEST(PrintDiskFull, SlipCutShortInTheStagingFolderNeverReachesTheQueue)
     if (!MarkedQueueThere())
         QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << MarkedQueueName.toStdString()
                                                               << " (scripts/cups-setup makes it)");
+    QueueTurn turn;
+    ASSERT_TRUE(turn.Take()) << "the queue lock was not free";
     PrintPage f;
     SmallDisk disk(PrintStagingPath(), kDiskBytes);
     if (!disk.Mounted())
