@@ -33,8 +33,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QPainter>
 #include <QPrinter>
