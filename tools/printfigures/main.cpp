@@ -183,12 +183,14 @@ bool WholePdf(const QString &path)
     return info.waitForFinished(30000) && info.exitCode() == 0;
 }
 
-// The queue's jobs of the mark once they ended (at most two minutes): all, and those printed.
+// The queue's jobs of the mark once they ended (waiting while the queue gets on with them, up to
+// two minutes without one ending): all, and those printed.
 QList<int> MarkedJobs(const QString &mark, int &printed)
 {
     QList<int> ids;
     QElapsedTimer clock;
     clock.start();
+    int endedBefore = -1;
     for (;;) {
         ids.clear();
         printed = 0;
@@ -202,6 +204,10 @@ QList<int> MarkedJobs(const QString &mark, int &printed)
                 printed += jobs[i].state == IPP_JSTATE_COMPLETED;
             }
         cupsFreeJobs(n, jobs);
+        if (ended != endedBefore) {
+            endedBefore = ended;
+            clock.restart();
+        }
         if (ended == ids.size() || clock.elapsed() > 120000)
             return ids;
         QThread::msleep(250);
