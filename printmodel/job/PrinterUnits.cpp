@@ -3,6 +3,7 @@
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/WriterLock.h"
 #include "printmodel/job/JobBase64.h"
 #include "printmodel/job/PrintRenderer.h"
 
@@ -145,6 +146,8 @@ bool SaveLastPrintInfo(const TPrintJobRec *job, int left, int top, double paperW
     bool written = false;
     QString why;
     {
+        // Another program's start leaves the temporary file of a writer that holds the lock.
+        TWriterLock lock(path, true);
         QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly) && file.write(job->Bytes()) == job->Bytes().size() && file.commit())
             written = true;

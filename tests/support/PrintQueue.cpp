@@ -135,41 +135,53 @@ QStringList OwnQueueJobs::Files(const QString &title) const
 
 QString OwnQueueJobs::WaitForFile(const QString &title, QString &why, int timeoutMs)
 {
+    return WaitForFiles(title, 1, why, timeoutMs).value(0);
+}
+
+QStringList OwnQueueJobs::WaitForFiles(const QString &title, int count, QString &why, int timeoutMs)
+{
     QElapsedTimer timer;
     timer.start();
-    int id = 0;
-    bool movedUp = false;
+    QList<int> movedUp;
+    QList<int> seen;
     QString note;
     while (true) {
         const auto jobs = Jobs(title, note);
-        if (jobs && jobs->size() > 1) {
-            why = QStringLiteral("%1 jobs titled %2").arg(jobs->size()).arg(title);
+        if (jobs && jobs->size() > count) {
+            why = QStringLiteral("%1 jobs titled %2, not %3").arg(jobs->size()).arg(title).arg(count);
             return {};
         }
-        std::optional<ipp_jstate_t> state;
-        if (jobs && jobs->size() == 1) {
-            id = jobs->first().Id;
-            state = jobs->first().State;
+        bool done = jobs.has_value();
+        for (const TQueueJob &job : jobs.value_or(QList<TQueueJob>())) {
+            if (!seen.contains(job.Id))
+                seen << job.Id;
+            if (job.State == IPP_JSTATE_PENDING && !movedUp.contains(job.Id) && MoveToFront(job.Id, note))
+                movedUp << job.Id;
+            if (job.State == IPP_JSTATE_CANCELED || job.State == IPP_JSTATE_ABORTED) {
+                why = QStringLiteral("job %1 (%2) ended %3").arg(job.Id).arg(title, StateName(job.State));
+                return {};
+            }
+            done = done && job.State == IPP_JSTATE_COMPLETED;
         }
-        if (state == IPP_JSTATE_PENDING && !movedUp)
-            movedUp = MoveToFront(id, note);
-        if (state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_ABORTED) {
-            why = QStringLiteral("job %1 (%2) ended %3").arg(id).arg(title, StateName(*state));
-            return {};
-        }
-        // Done: the scheduler has it completed, or has dropped it from its history already.
-        if (state == IPP_JSTATE_COMPLETED || (id != 0 && jobs && jobs->isEmpty())) {
-            const QString prefix = QStringLiteral("job_%1-").arg(id);
-            for (const QString &file : Files(title))
-                if (QFileInfo(file).fileName().startsWith(prefix))
-                    return file;
+        // Done: every job completed, or dropped from the scheduler's history already.
+        if (done && seen.size() == count) {
+            QStringList files;
+            const QStringList all = Files(title);
+            for (int id : seen) {
+                const QString prefix = QStringLiteral("job_%1-").arg(id);
+                for (const QString &file : all)
+                    if (QFileInfo(file).fileName().startsWith(prefix))
+                        files << file;
+            }
+            if (files.size() == count)
+                return files;
         }
         if (timer.elapsed() > timeoutMs) {
-            why = id == 0 ? QStringLiteral("no job titled %1 reached %2").arg(title, PdfQueueName)
-                          : QStringLiteral("job %1 (%2) is %3 and has no file after %4 s")
-                                .arg(id)
-                                .arg(title, state ? StateName(*state) : QStringLiteral("gone"))
-                                .arg(timeoutMs / 1000);
+            why = QStringLiteral("%1 of %2 jobs titled %3 reached %4 and not all have their files after %5 s")
+                      .arg(seen.size())
+                      .arg(count)
+                      .arg(title, PdfQueueName)
+                      .arg(timeoutMs / 1000);
             if (!note.isEmpty())
                 why += QStringLiteral("; ") + note;
             return {};

@@ -66,6 +66,8 @@ public:
     // it; empty with the reason when the job ended otherwise or timeoutMs passed. A job still
     // waiting is moved before other programs' jobs, so that their backlog does not hold it.
     QString WaitForFile(const QString &title, QString &why, int timeoutMs = 120000);
+    // The same for count jobs titled so: their files, in the order of their ids.
+    QStringList WaitForFiles(const QString &title, int count, QString &why, int timeoutMs = 120000);
 
 private:
     QString m_token;

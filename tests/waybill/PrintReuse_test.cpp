@@ -4,6 +4,8 @@
 #include "common/base/Md5Digester.h"
 #include "printmodel/job/PrinterUnits.h"
 #include "support/PrintQueue.h"
+#include "support/TempAppDir.h"
+#include "waybill/print/StagingLeftovers.h"
 
 #include <QPrinterInfo>
 
@@ -97,6 +99,7 @@ TEST(SystemPrinters, QueueDocumentStaysOffTheQueueUntilHandedOver)
         ASSERT_TRUE(jobs) << why.toStdString();
         EXPECT_TRUE(jobs->isEmpty()) << "job " << jobs->first().Id << " went to the queue " << when;
     };
+    TempAppDir folder;   // a staging folder of this test's own
     std::unique_ptr<QPrinter> printer = printers.TakePrinter();
     ASSERT_TRUE(printers.SelectPrinter(printer.get(), PdfQueueName));
     printer->setDocName(title);
@@ -104,13 +107,19 @@ TEST(SystemPrinters, QueueDocumentStaysOffTheQueueUntilHandedOver)
     {
         std::unique_ptr<TStagedDocument> staged = printers.StageDocument(printer.get());
         ASSERT_TRUE(staged);
-        stagingFile = printer->outputFileName();
-        EXPECT_FALSE(stagingFile.isEmpty());
-        EXPECT_EQ(printer->outputFormat(), QPrinter::NativeFormat) << "the queue's own engine draws the page";
+        QString why;
+        QPaintDevice *device = staged->Begin(why);
+        ASSERT_TRUE(device) << why.toStdString();
+        const QStringList files = QDir(PrintStagingPath()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1) << "the document has a file of its own in the staging folder";
+        stagingFile = QDir(PrintStagingPath()).filePath(files.first());
+        EXPECT_TRUE(printer->outputFileName().isEmpty()) << "the printer itself is left as it is";
+        EXPECT_EQ(device->logicalDpiX(), printer->logicalDpiX());
         QPainter painter;
-        ASSERT_TRUE(painter.begin(printer.get()));
+        ASSERT_TRUE(painter.begin(device));
         painter.drawText(100, 100, QStringLiteral("运单"));
         ASSERT_TRUE(painter.end());
+        ASSERT_TRUE(staged->Finish(false, why)) << why.toStdString();
         QFile file(stagingFile);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().startsWith("%PDF")) << "the finished document is in the staging file";

@@ -10,12 +10,16 @@
 #include "waybill/templates/TemplateHeader.h"
 
 #include "common/base/Base64.h"
+#include "common/base/IniFile.h"
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "printmodel/controls/QapEdit.h"
 #include "printmodel/controls/QapEditDesigned.h"
+#include "printmodel/controls/LetterSN.h"
 #include "printmodel/controls/RegisterControls.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/model/QapBaseObjects.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/page/EditPanels.h"
 #include "printmodel/page/PageXml.h"
@@ -35,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -103,6 +108,8 @@ private:
             : m_staged(std::move(staged)), m_answer(answer)
         {
         }
+        QPaintDevice *Begin(QString &why) override { return m_staged->Begin(why); }
+        bool Finish(bool sync, QString &why) override { return m_staged->Finish(sync, why); }
         THandOver HandOver(QString &why) override
         {
             m_staged.reset();
@@ -282,6 +289,61 @@ public:
     QList<QImage> PreviewPages;
     QStringList Alerts;
 };
+
+// A waybill on the page: a recipient, a sender, and the waybill number control reading its
+// number from Config.ini, which starts at `first`.
+inline TQapLetterSN *NumberedWaybill(PrintPage &f, const QString &key, const QString &first)
+{
+    ConfigIni().WriteString(QStringLiteral("LetterSN"), key, first);
+    f.Edit(100, 100, 2, QStringLiteral("张三"));
+    f.Edit(100, 150, 4, QStringLiteral("北京市海淀区中关村大街1号"));
+    f.Edit(100, 300, 101, QStringLiteral("李四"));
+    auto *sn = new TQapLetterSN(f.Page->DesignPanel());
+    sn->setGeometry(500, 40, 200, 30);
+    sn->SetID(key);
+    DesignInterfaceOf<IQAPDBStore>(sn)->SetDbStoreFlag(31);
+    sn->LoadFromConfig();
+    return sn;
+}
+
+// One print on the road's own printer, as the print command makes it.
+inline TPrintResult PrintOnOwnPrinter()
+{
+    TPrintRunOptions o;
+    o.OwnPrinter = true;
+    return PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o);
+}
+
+// A PDF file that ends as a PDF and that poppler reads.
+inline bool WholePdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(5).startsWith("%PDF"))
+        return false;
+    file.seek(std::max<qint64>(0, file.size() - 64));
+    if (!file.readAll().contains("%%EOF"))
+        return false;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    return info.waitForFinished(30000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0;
+}
+
+// A list as one text, for comparisons that print readably.
+inline std::string Joined(const QStringList &list)
+{
+    return list.join(QLatin1Char(' ')).toStdString();
+}
+
+// The waybill numbers of the recorded slips, in the order they were written.
+inline QStringList RecordedNumbers()
+{
+    QStringList numbers;
+    TScopedQuery q;
+    if (OpenQuerySql(q.Query, QStringLiteral("select VALUE_31 from PP_EXT_LETTER where iType = 1 order by ID")))
+        for (q->First(); !q->Eof(); q->Next())
+            numbers << q->FieldAsString(QStringLiteral("VALUE_31")).trimmed();
+    return numbers;
+}
 
 // Opens the sample template of the scratch database on the page.
 inline bool OpenSampleTemplate(TEditPanels &page)

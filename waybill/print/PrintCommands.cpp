@@ -146,10 +146,21 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
                       QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
         return TPrintResult::Refused;
     }
-    QPainter painter;
-    if (!painter.begin(printer)) {
-        AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n打印机无法开始打印"), QStringLiteral("错误!"),
+    const auto failedBox = [](const QString &why) {
+        AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + why, QStringLiteral("错误!"),
                       MB_OK | MB_ICONERROR);
+    };
+    // The sheet is staged as one slip is, and reaches the printer only whole.
+    const std::unique_ptr<TStagedDocument> staged = PrinterSystem().StageDocument(printer);
+    QString why;
+    QPaintDevice *device = staged ? staged->Begin(why) : printer;
+    if (!device) {
+        failedBox(QStringLiteral("打印文档无法暂存: ") + why);
+        return TPrintResult::Failed;
+    }
+    QPainter painter;
+    if (!painter.begin(device)) {
+        failedBox(QStringLiteral("打印机无法开始打印"));
         return TPrintResult::Failed;
     }
     TPrintResult result = TPrintResult::Ok;
@@ -165,7 +176,16 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
         if (result != TPrintResult::Ok)
             break;
     }
-    const bool ended = painter.end() && printer->printerState() != QPrinter::Error;
+    bool ended = painter.end() && printer->printerState() != QPrinter::Error;
+    if (!ended) {
+        why = QStringLiteral("打印机报告错误, 未能打印");
+    } else if (staged && !staged->Finish(!AppSettings.KeepNoPrintRecords, why)) {
+        ended = false;
+        why = QStringLiteral("打印文档未能完整写入: ") + why;
+    } else if (staged && staged->HandOver(why) != TStagedDocument::THandOver::Delivered) {
+        ended = false;
+        why = QStringLiteral("打印机未能接收打印文档: ") + why;
+    }
     if (unit.Owned()) {
         if (!ended) {
             unit.Rollback();
@@ -175,8 +195,7 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
         }
     }
     if (!ended && result == TPrintResult::Ok) {
-        AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n打印机报告错误, 未能打印"), QStringLiteral("错误!"),
-                      MB_OK | MB_ICONERROR);
+        failedBox(why);
         return TPrintResult::Failed;
     }
     return result;

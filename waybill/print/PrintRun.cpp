@@ -34,16 +34,36 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
 namespace {
 
 const char *const PrinterErrorText = "打印机报告错误, 未能打印";
+const QString NotWholeText = QStringLiteral("打印文档未能完整写入: ");
+
+// A document the printer wrote into a file by itself ends with its end marker; the engine does
+// not report a write that failed.
+bool EndsWhole(const QString &path, QString &why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const qint64 size = file.size();
+    if (size < 5 || !file.seek(std::max<qint64>(0, size - 64)) || !file.readAll().contains("%%EOF")) {
+        why = QStringLiteral("%1: no %%EOF at its end (%2 bytes)").arg(path).arg(size);
+        return false;
+    }
+    return true;
+}
 
 qint64 TickCount()
 {
@@ -646,8 +666,15 @@ void TPrintRun::StartDocument()
     if (!Options.OwnPrinter)
         return;
     Printer->setFullPage(true);
+    QPaintDevice *device = Printer;
+    if (Staged) {
+        QString why;
+        device = Staged->Begin(why);
+        if (!device)
+            throw std::runtime_error(("打印文档无法暂存: " + why).toStdString());
+    }
     OwnPainter = std::make_unique<QPainter>();
-    if (!OwnPainter->begin(Printer))
+    if (!OwnPainter->begin(device))
         throw std::runtime_error("打印机无法开始打印");
     Painter = OwnPainter.get();
 }
@@ -670,6 +697,14 @@ void TPrintRun::EndDocument()
         const bool ended = OwnPainter->end();
         if (!ended || Printer->printerState() == QPrinter::Error)
             throw std::runtime_error(PrinterErrorText);
+        // A file cut short is no print: it goes, and the numbers with it.
+        QString why;
+        const QString file = Printer->outputFileName();
+        if (!file.isEmpty() && !EndsWhole(file, why)) {
+            HandedOver = false;
+            QFile::remove(file);
+            throw std::runtime_error((NotWholeText + why).toStdString());
+        }
     } else if (Printer->printerState() == QPrinter::Error) {
         throw std::runtime_error(PrinterErrorText);
     }
@@ -688,20 +723,21 @@ void TPrintRun::StagedDocument()
     Step(TPrintStep::BeforeCommit);
 }
 
-// On the document thread: the page goes into the staging file only.
+// On the document thread: the page goes into the staging file only, and counts only when it
+// is there whole; a recorded slip's file is on the disk before its records commit.
 void TPrintRun::FinishStaged()
 {
     try {
         StartDocument();
         DrawDocument();
-        if (!OwnPainter->end() || Printer->printerState() == QPrinter::Error)
+        if (!OwnPainter->end())
             throw std::runtime_error(PrinterErrorText);
+        QString why;
+        if (!Staged->Finish(!AppSettings.KeepNoPrintRecords, why))
+            throw std::runtime_error((NotWholeText + why).toStdString());
     } catch (...) {
-        if (OwnPainter && OwnPainter->isActive()) {
-            Printer->abort();
-            if (OwnPainter->isActive())
-                OwnPainter->end();
-        }
+        if (OwnPainter && OwnPainter->isActive())
+            OwnPainter->end();
         throw;
     }
 }

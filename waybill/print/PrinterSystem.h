@@ -5,10 +5,12 @@
 
 #include <memory>
 
+class QPaintDevice;
 class QPrinter;
 
 // A document drawn into a file of its own, away from the printer: it reaches the printer only
-// when it is handed over, and one never handed over is thrown away.
+// when it is handed over, and one never handed over is thrown away. It is drawn as a PDF of the
+// printer's page, resolution and title, written into the file through checked writes.
 class TStagedDocument
 {
 public:
@@ -18,6 +20,13 @@ public:
         Unknown,        // failed, but the printer may have it
     };
     virtual ~TStagedDocument() = default;
+    // Makes the file and gives the device to draw the document on, set up as the printer is
+    // then; nullptr with the reason when the file cannot be made.
+    virtual QPaintDevice *Begin(QString &why) = 0;
+    // After the painter ended: true when the document is in its file whole (synced to the disk
+    // when asked); else the reason, with the system's own. A document not whole is never
+    // handed over.
+    virtual bool Finish(bool sync, QString &why) = 0;
     // Gives the finished document to the printer; why says what failed.
     virtual THandOver HandOver(QString &why) = 0;
 };
@@ -43,7 +52,8 @@ public:
     // Sends the printer's next document into a staging file, before the document starts; the
     // printer must outlive what it returns. Nullptr when the printer cannot stage: its document
     // then reaches the printer when it ends. Here a printer that writes a file stages into a file
-    // beside it, handed over by renaming it.
+    // beside it, handed over by renaming it; the system's printer queues stage in the program's
+    // staging folder.
     virtual std::unique_ptr<TStagedDocument> StageDocument(QPrinter *printer);
 };
 

@@ -1,14 +1,15 @@
 #include "waybill/print/StagedDocument.h"
 
 #include "waybill/print/CupsJob.h"
+#include "waybill/print/StagingFile.h"
 #include "waybill/print/StagingLeftovers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <QTemporaryFile>
 
 #include <cups/cups.h>
 
@@ -21,54 +22,89 @@ namespace {
 // Options a print dialog leaves on the printer for CUPS (name, value, name, value ...).
 const auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-class TStagedFile : public TStagedDocument
+// A document written as a PDF into a staging file of its own; a file never handed over goes.
+class TStagedPdf : public TStagedDocument
 {
 public:
-    TStagedFile(QPrinter *printer, const QString &target, const QString &staged)
-        : m_printer(printer), m_target(target), m_staged(staged)
+    TStagedPdf(QPrinter *printer, const QString &pattern, int mode)
+        : m_printer(printer), m_pattern(pattern), m_mode(mode)
     {
     }
-    ~TStagedFile() override
+    ~TStagedPdf() override
     {
-        if (m_open) {
-            m_printer->setOutputFileName(m_target);
-            QFile::remove(m_staged);
+        m_writer.reset();
+        if (!m_delivered)
+            m_file.Remove();
+    }
+    QPaintDevice *Begin(QString &why) override
+    {
+        if (!MakeFolder(why) || !m_file.Create(m_pattern, m_mode, why))
+            return nullptr;
+        // The page as the printer's own engine would write it.
+        m_writer = std::make_unique<QPdfWriter>(&m_file);
+        m_writer->setResolution(m_printer->resolution());
+        m_writer->setTitle(m_printer->docName());
+        m_writer->setCreator(m_printer->creator());
+        m_writer->setPdfVersion(m_printer->pdfVersion());
+        const QPageLayout layout = m_printer->pageLayout();
+        if (!m_writer->setPageLayout(layout) || !m_writer->pageLayout().isEquivalentTo(layout)) {
+            why = QStringLiteral("%1: %2").arg(m_file.FileName(), layout.pageSize().name());
+            return nullptr;
         }
+        return m_writer.get();
+    }
+    bool Finish(bool sync, QString &why) override
+    {
+        m_writer.reset();
+        return m_file.Finish(QByteArrayLiteral("%%EOF"), sync, why);
+    }
+
+protected:
+    virtual bool MakeFolder(QString &) { return true; }
+
+    QPrinter *m_printer;
+    TStagingFile m_file;
+    bool m_delivered = false;
+
+private:
+    QString m_pattern;
+    int m_mode;
+    std::unique_ptr<QPdfWriter> m_writer;
+};
+
+class TStagedFile : public TStagedPdf
+{
+public:
+    TStagedFile(QPrinter *printer, const QString &target)
+        // The name ends in ".part", which the start-up clean-up knows.
+        : TStagedPdf(printer, target + QStringLiteral(".XXXXXX.part"), 0666), m_target(target)
+    {
     }
     THandOver HandOver(QString &why) override
     {
-        m_open = false;
-        m_printer->setOutputFileName(m_target);
         // rename() replaces a file left at the target in one step.
-        if (std::rename(QFile::encodeName(m_staged).constData(), QFile::encodeName(m_target).constData()) == 0)
+        if (std::rename(QFile::encodeName(m_file.FileName()).constData(), QFile::encodeName(m_target).constData()) == 0) {
+            m_delivered = true;
+            m_file.Renamed(m_target);
             return THandOver::Delivered;
+        }
         why = QStringLiteral("%1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(errno)));
-        QFile::remove(m_staged);
         return THandOver::NotDelivered;
     }
 
 private:
-    QPrinter *m_printer;
     QString m_target;
-    QString m_staged;
-    bool m_open = true;
 };
 
-class TStagedCupsJob : public TStagedDocument
+class TStagedCupsJob : public TStagedPdf
 {
 public:
-    TStagedCupsJob(QPrinter *printer, const QString &staged) : m_printer(printer), m_staged(staged) {}
-    ~TStagedCupsJob() override
+    explicit TStagedCupsJob(QPrinter *printer)
+        : TStagedPdf(printer, QDir(PrintStagingPath()).filePath(QStringLiteral("qap-print-XXXXXX")), 0600)
     {
-        if (m_open) {
-            m_printer->setOutputFileName(QString());
-            QFile::remove(m_staged);
-        }
     }
     THandOver HandOver(QString &why) override
     {
-        m_open = false;
-        m_printer->setOutputFileName(QString());
         cups_option_t *options = nullptr;
         int count = 0;
         auto add = [&](const QByteArray &name, const QByteArray &value) {
@@ -99,24 +135,28 @@ public:
         }
         if (!portrait)
             add("landscape", "");
+        // The queue's engine drew grey pages for a grey printer; the queue does it now.
+        if (m_printer->colorMode() == QPrinter::GrayScale)
+            add("print-color-mode", "monochrome");
         const QStringList extra = m_printer->printEngine()->property(CupsOptionsKey).toStringList();
         for (int i = 0; i + 1 < extra.size(); i += 2)
             add(extra.at(i).toLocal8Bit(), extra.at(i + 1).toLocal8Bit());
         // A queue instance ("queue/instance") prints on its queue.
         const QString queue = m_printer->printerName().section(QLatin1Char('/'), 0, 0);
-        const int job = SubmitCupsJob(queue, m_staged, m_printer->docName().toLocal8Bit(), count, options, why);
+        const int job = SubmitCupsJob(queue, m_file.FileName(), m_printer->docName().toLocal8Bit(), count, options, why);
         cupsFreeOptions(count, options);
-        QFile::remove(m_staged);
+        m_file.Remove();
         if (job > 0)
             return THandOver::Delivered;
         // The queue may have taken the job before the answer was lost.
         return THandOver::Unknown;
     }
 
-private:
-    QPrinter *m_printer;
-    QString m_staged;
-    bool m_open = true;
+    // Read back and sent at once: written whole is all it needs.
+    bool Finish(bool, QString &why) override { return TStagedPdf::Finish(false, why); }
+
+protected:
+    bool MakeFolder(QString &why) override { return !PrintStagingFolder(&why).isEmpty(); }
 };
 
 }   // namespace
@@ -125,11 +165,7 @@ std::unique_ptr<TStagedDocument> StageBesideOutputFile(QPrinter *printer)
 {
     if (!printer || printer->outputFileName().isEmpty())
         return nullptr;
-    const QString target = printer->outputFileName();
-    // The suffix keeps the printer's output format.
-    const QString staged = target + QStringLiteral(".part");
-    printer->setOutputFileName(staged);
-    return std::make_unique<TStagedFile>(printer, target, staged);
+    return std::make_unique<TStagedFile>(printer, printer->outputFileName());
 }
 
 std::unique_ptr<TStagedDocument> StageForCupsQueue(QPrinter *printer)
@@ -138,21 +174,5 @@ std::unique_ptr<TStagedDocument> StageForCupsQueue(QPrinter *printer)
         || printer->printerName().isEmpty())
         return nullptr;
     // Never the shared temporary folder: the slip carries the recipient's data.
-    const QString folder = PrintStagingFolder();
-    if (folder.isEmpty())
-        return nullptr;
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("qap-print-XXXXXX")));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return nullptr;
-    const QString staged = file.fileName();
-    file.close();
-    // A name without ".pdf" keeps the queue's own engine, which then writes into the file.
-    printer->setOutputFileName(staged);
-    if (printer->outputFormat() != QPrinter::NativeFormat) {
-        printer->setOutputFileName(QString());
-        QFile::remove(staged);
-        return nullptr;
-    }
-    return std::make_unique<TStagedCupsJob>(printer, staged);
+    return std::make_unique<TStagedCupsJob>(printer);
 }

@@ -1,19 +1,20 @@
 #include "waybill/print/StagingLeftovers.h"
 
+#include "waybill/print/StagingFile.h"
+
 #include "common/base/AppFolder.h"
 #include "common/base/Log.h"
+#include "common/base/WriterLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -32,32 +33,9 @@ bool LooksLikeStagedDocument(const QString &path)
     return head.isEmpty() || head.startsWith("%PDF") || head.startsWith("%!");
 }
 
-// The lock that writers of an INI file hold while their temporary file exists ("<name>.lock").
-class TWriterLock
+void Logged(const QString &path, bool gone, QStringList &removed)
 {
-public:
-    explicit TWriterLock(const QString &fileName)
-    {
-        m_fd = ::open(QFile::encodeName(fileName + QStringLiteral(".lock")).constData(), O_RDONLY | O_CLOEXEC);
-        if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~TWriterLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TWriterLock(const TWriterLock &) = delete;
-    TWriterLock &operator=(const TWriterLock &) = delete;
-
-private:
-    int m_fd = -1;
-};
-
-void Remove(const QString &path, QStringList &removed)
-{
-    if (QFile::remove(path)) {
+    if (gone) {
         LogInfo(QStringLiteral("Left by an earlier run, removed: ") + path);
         removed << path;
     } else {
@@ -65,16 +43,36 @@ void Remove(const QString &path, QStringList &removed)
     }
 }
 
+void Remove(const QString &path, QStringList &removed)
+{
+    Logged(path, QFile::remove(path), removed);
+}
+
+// A staged document goes only when no running program holds it.
+void RemoveStaged(const QString &path, QStringList &removed)
+{
+    const TLeftover result = RemoveLeftover(path);
+    if (result == TLeftover::Removed || result == TLeftover::Failed)
+        Logged(path, result == TLeftover::Removed, removed);
+}
+
 }   // namespace
 
-QString PrintStagingFolder()
+QString PrintStagingPath()
 {
-    const QString folder = AppFilePath(QStringLiteral("print-staging"));
-    if (!QDir().mkpath(folder))
-        return QString();
+    return AppFilePath(QStringLiteral("print-staging"));
+}
+
+QString PrintStagingFolder(QString *why)
+{
+    const QString folder = PrintStagingPath();
+    const QByteArray path = QFile::encodeName(folder);
     // Slips carry the recipients' data: nobody else reads them.
-    if (::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
+    if ((::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) || ::chmod(path.constData(), 0700) != 0) {
+        if (why)
+            *why = QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return QString();
+    }
     return folder;
 }
 
@@ -94,17 +92,17 @@ QStringList RemoveStagingLeftovers(const QDateTime &before)
         const QRegularExpressionMatch temp = replaceTemp.match(name);
         if (temp.hasMatch()) {
             // No writer of the file is between its temporary file and the rename.
-            TWriterLock lock(folder.filePath(temp.captured(1)));
+            TWriterLock lock(folder.filePath(temp.captured(1)), false);
             if (QFile::exists(info.filePath()))
                 Remove(info.filePath(), removed);
         } else if (name.endsWith(QStringLiteral(".part")) && LooksLikeStagedDocument(info.filePath())) {
-            Remove(info.filePath(), removed);
+            RemoveStaged(info.filePath(), removed);
         }
     }
-    const QDir staging(AppFilePath(QStringLiteral("print-staging")));
+    const QDir staging(PrintStagingPath());
     if (staging.exists())
         for (const QFileInfo &info : staging.entryInfoList(QDir::Files | QDir::Hidden))
             if (OlderThan(info, before))
-                Remove(info.filePath(), removed);
+                RemoveStaged(info.filePath(), removed);
     return removed;
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+// A file a print stages its document in. It appears with its owner's lock already held, and the
+// lock goes only with the object: another program's start-up clean-up sees the file taken and
+// leaves it, whatever its age; the kernel drops the lock of a program that was killed. The
+// document is written through it unbuffered, every write checked.
+class TStagingFile : public QIODevice
+{
+public:
+    TStagingFile() = default;
+    ~TStagingFile() override;
+    TStagingFile(const TStagingFile &) = delete;
+    TStagingFile &operator=(const TStagingFile &) = delete;
+
+    // Makes a new file from the pattern, its "XXXXXX" replaced, with the mode (less the umask),
+    // and opens it for writing. False with the reason.
+    bool Create(const QString &pattern, int mode, QString &why);
+    QString FileName() const { return m_path; }
+    // After the last byte: the document reached the disk whole (every write done, synced to the
+    // disk when asked, its descriptor closed without error, the size as written, the end marker
+    // at the end). False with the first failure and the system's reason.
+    bool Finish(const QByteArray &endMarker, bool sync, QString &why);
+    // The file now has this name (it was renamed while locked).
+    void Renamed(const QString &path) { m_path = path; }
+    // Removes the file, still locked; false when it could not be.
+    bool Remove();
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    QString m_path;
+    int m_fd = -1;     // written through
+    int m_lock = -1;   // the same open file, kept locked once m_fd is closed
+    qint64 m_written = 0;
+    int m_writeError = 0;   // errno of the first failed write
+};
+
+// What the start-up clean-up found at the path of a staging file.
+enum class TLeftover {
+    Removed,
+    Owned,     // a running program holds it: left alone
+    Gone,      // no longer there
+    Failed,    // could not be removed
+};
+
+// Removes a staging file unless a running program holds its lock.
+TLeftover RemoveLeftover(const QString &path);
