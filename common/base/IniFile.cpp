@@ -3,6 +3,7 @@
 #include "AppFolder.h"
 #include "IniText.h"
 #include "Log.h"
+#include "WriterLock.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
@@ -158,48 +159,6 @@ QByteArray commentBrokenSectionLines(const QByteArray &bytes)
     }
     return out;
 }
-
-// Writers of one file take turns through an advisory lock on a file beside it ("<name>.lock"),
-// held from the re-read before a change until the new file is in place. The kernel drops the lock
-// when a holder dies.
-class TFileLock
-{
-public:
-    explicit TFileLock(const QString &fileName)
-    {
-        const QByteArray path = QFile::encodeName(fileName + QStringLiteral(".lock"));
-        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        const int createError = errno;
-        if (m_fd < 0)
-            m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0) {
-            // A folder we may not create files in: the write goes on without the lock.
-            m_unlocked = createError == EACCES || createError == EPERM;
-            return;
-        }
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-        }
-    }
-    ~TFileLock()
-    {
-        if (m_fd >= 0) {
-            ::flock(m_fd, LOCK_UN);
-            ::close(m_fd);
-        }
-    }
-    TFileLock(const TFileLock &) = delete;
-    TFileLock &operator=(const TFileLock &) = delete;
-    bool Held() const { return m_fd >= 0 || m_unlocked; }
-
-private:
-    int m_fd = -1;
-    bool m_unlocked = false;
-};
 
 bool writeAll(int fd, const char *data, size_t size)
 {
@@ -409,7 +368,8 @@ struct TIniFile::Private {
     template<typename Change>
     bool modify(Change change)
     {
-        TFileLock lock(fileName);
+        // Writers take turns, from the re-read before a change until the new file is in place.
+        TWriterLock lock(fileName, true);
         // A file that is there but unreadable is not replaced by one holding only this change.
         if (!lock.Held() || !load())
             return false;

@@ -11,12 +11,18 @@
 TWriterLock::TWriterLock(const QString &fileName, bool make)
 {
     const QByteArray path = QFile::encodeName(fileName + QStringLiteral(".lock"));
-    if (make)
+    int createError = 0;
+    if (make) {
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        createError = errno;
+    }
     if (m_fd < 0)
         m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        // A folder we may not create files in: the write goes on without the lock.
+        m_unlocked = make && (createError == EACCES || createError == EPERM);
         return;
+    }
     while (::flock(m_fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             ::close(m_fd);
@@ -28,6 +34,8 @@ TWriterLock::TWriterLock(const QString &fileName, bool make)
 
 TWriterLock::~TWriterLock()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        ::flock(m_fd, LOCK_UN);
         ::close(m_fd);
+    }
 }

@@ -16,8 +16,11 @@ public:
     TWriterLock(const TWriterLock &) = delete;
     TWriterLock &operator=(const TWriterLock &) = delete;
 
-    bool Held() const { return m_fd >= 0; }
+    // Locked, or made where no lock file can be made (a folder we may not create files in), where
+    // the writer goes on without the lock.
+    bool Held() const { return m_fd >= 0 || m_unlocked; }
 
 private:
     int m_fd = -1;
+    bool m_unlocked = false;
 };
