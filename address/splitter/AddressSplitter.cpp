@@ -23,7 +23,6 @@ bool IsAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-
 } // namespace
 
 QString TrimAddress(const QString &text)

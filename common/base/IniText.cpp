@@ -16,11 +16,6 @@ constexpr QByteArrayView Utf8Mark("\xEF\xBB\xBF");
 // Lines longer than this are no settings.
 constexpr qsizetype MaxLineLength = 64 * 1024;
 
-bool isGbkText(const QByteArray &bytes)
-{
-    return GbkEncode(GbkDecode(bytes)) == bytes;
-}
-
 // Nothing to drop or decode: no NUL, no mark, no overlong line, all of it UTF-8.
 bool plainUtf8(QByteArrayView bytes)
 {
@@ -134,8 +129,8 @@ TIniText ReadIniText(const QByteArray &fileBytes)
         marks = dropLineMarks(line) || marks;
         if (line.isValidUtf8()) {
             out += line;
-        } else if (isGbkText(line)) {
-            out += GbkDecode(line).toUtf8();
+        } else if (const std::optional<QString> gbk = GbkDecodeStrict(line)) {
+            out += gbk->toUtf8();
         } else {
             badLines = true;
             continue;

@@ -16,11 +16,6 @@ enum class TWholeNumbers { Any, NotNegative, AboveZero };
 // refused. A text that stands for no number ("", "-", or one the edit does not take, such as 0
 // for AboveZero) goes back to the last whole number the edit held.
 void MakeWholeNumberEdit(QLineEdit *edit, TWholeNumbers numbers, int digits = 6);
-// Any whole number, or only those above 0.
-inline void MakeWholeNumberEdit(QLineEdit *edit, bool allowNegative, int digits = 6)
-{
-    MakeWholeNumberEdit(edit, allowNegative ? TWholeNumbers::Any : TWholeNumbers::AboveZero, digits);
-}
 
 // The whole number the edit stands for: its text rounded when it is a decimal, else the last
 // whole number it held.

@@ -259,10 +259,10 @@ void TFrmDesign::BuildWindow()
     rowLabel(JvToolBar4, QStringLiteral("打印偏移上下"));
     XEdit4 = edit(JvToolBar4);
     // Whole millimetres above 0 for the real size, as the header reader takes them; whole offsets.
-    MakeWholeNumberEdit(XEdit1, false, 5);
-    MakeWholeNumberEdit(XEdit2, false, 5);
-    MakeWholeNumberEdit(XEdit3, true);
-    MakeWholeNumberEdit(XEdit4, true);
+    MakeWholeNumberEdit(XEdit1, TWholeNumbers::AboveZero, 5);
+    MakeWholeNumberEdit(XEdit2, TWholeNumbers::AboveZero, 5);
+    MakeWholeNumberEdit(XEdit3, TWholeNumbers::Any);
+    MakeWholeNumberEdit(XEdit4, TWholeNumbers::Any);
     rowLabel(JvToolBar4, QStringLiteral("偏移类型"));
     OffSetRd1 = new QRadioButton(QStringLiteral("像素"), JvToolBar4);
     OffSetRd2 = new QRadioButton(QStringLiteral("毫米"), JvToolBar4);

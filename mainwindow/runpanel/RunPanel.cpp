@@ -63,7 +63,7 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     XEdit3->setObjectName(QStringLiteral("XEdit3"));
     XEdit3->setToolTip(QStringLiteral("例如: -10 向左偏移 10 向右偏移 "));
     XEdit3->setMaximumWidth(60);
-    MakeWholeNumberEdit(XEdit3, true, 6);
+    MakeWholeNumberEdit(XEdit3, TWholeNumbers::Any);
     offsets->addWidget(XEdit3);
     Label1 = new QLabel(QStringLiteral("毫米"), XPanel11);
     offsets->addWidget(Label1);
@@ -77,7 +77,7 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     XEdit4->setObjectName(QStringLiteral("XEdit4"));
     XEdit4->setToolTip(QStringLiteral("例如: -10 向上偏移 10 向下偏移 "));
     XEdit4->setMaximumWidth(60);
-    MakeWholeNumberEdit(XEdit4, true, 6);
+    MakeWholeNumberEdit(XEdit4, TWholeNumbers::Any);
     offsets->addWidget(XEdit4);
     Label2 = new QLabel(QStringLiteral("毫米"), XPanel11);
     offsets->addWidget(Label2);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "support/PdfQueue.h"
+
 #include <cups/ipp.h>
 
 #include <gtest/gtest.h>
@@ -28,10 +30,6 @@ inline bool PrintQueueRequired()
             FAIL() << why;                                                                          \
         GTEST_SKIP() << why;                                                                        \
     } while (false)
-
-// The queue and the folder cups-pdf writes its jobs into, one "job_<id>-<title>.pdf" each.
-inline const QString PdfQueueName = QStringLiteral("QapPdf");
-inline const QString PdfQueueFolder = QStringLiteral("/var/spool/cups-pdf/QapPdf");
 
 // One job of the queue as the scheduler lists it.
 struct TQueueJob

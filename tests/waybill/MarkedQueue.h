@@ -1,20 +1,11 @@
 #pragma once
 
-// The system's PDF printer queue for tests of the print road: every staged document carries a
-// title of the test's own (OwnQueueJobs::Title), by which the test knows its jobs and files.
+// The system's printers with a mark on every staged document, for tests and tools of the print
+// road that must know their own jobs on a queue other programs print to as well.
 
 #include "waybill/print/PrinterSystem.h"
 
-#include "support/PrintQueue.h"
-
-#include <QDir>
 #include <QPrinter>
-#include <QPrinterInfo>
-
-inline bool MarkedQueueThere()
-{
-    return QPrinterInfo::availablePrinterNames().contains(PdfQueueName) && QDir(PdfQueueFolder).exists();
-}
 
 // The system's printers, every staged document titled with the mark.
 class MarkedQueue : public IPrinterSystem

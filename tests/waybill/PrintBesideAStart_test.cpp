@@ -4,6 +4,7 @@
 // the printer queue.
 #include "MarkedQueue.h"
 #include "PrintSupport.h"
+#include "support/PrintQueue.h"
 
 #include "common/base/AppFolder.h"
 #include "waybill/print/StagingLeftovers.h"
@@ -74,7 +75,7 @@ TEST(StagingLeftovers, CleanUpBesideARunningPrintLeavesItsDocumentsOnTheFileRoad
 // Documents staged in the program's staging folder for the printer queue.
 TEST(StagingLeftovers, CleanUpBesideARunningPrintLeavesItsDocumentsOnTheQueueRoad)
 {
-    if (!MarkedQueueThere())
+    if (!PdfQueueThere())
         QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << PdfQueueName.toStdString()
                                                               << " (scripts/cups-setup makes it)");
     OwnQueueJobs queue;

@@ -3,6 +3,7 @@
 // back and one box names the cause, on the file road and on the printer queue's road.
 #include "MarkedQueue.h"
 #include "PrintSupport.h"
+#include "support/PrintQueue.h"
 
 #include "support/SmallDisk.h"
 #include "waybill/print/StagingLeftovers.h"
@@ -119,7 +120,7 @@ TEST(PrintDiskFull, LayoutSheetCutShortRecordsNoneOfItsCells)
 // that fits reaches the queue whole; one that does not never reaches the queue.
 TEST(PrintDiskFull, SlipCutShortInTheStagingFolderNeverReachesTheQueue)
 {
-    if (!MarkedQueueThere())
+    if (!PdfQueueThere())
         QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << PdfQueueName.toStdString()
                                                               << " (scripts/cups-setup makes it)");
     OwnQueueJobs own;

@@ -263,7 +263,7 @@ class PrintQueue : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!QPrinterInfo::availablePrinterNames().contains(PdfQueueName) || !QDir(PdfQueueFolder).exists())
+        if (!PdfQueueThere())
             QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << PdfQueueName.toStdString()
                                                                   << " (scripts/cups-setup makes it)");
         // 5 mm right: a paper of 236 mm, 668.98 pt, which Qt writes as 669 pt; a queue that

@@ -24,6 +24,7 @@
 #include "printmodel/page/EditPanels.h"
 #include "printmodel/page/PageXml.h"
 #include "printmodel/page/TemplatePicture.h"
+#include "support/PdfQueue.h"
 #include "support/ScratchDb.h"
 
 #include <QBuffer>
@@ -314,19 +315,6 @@ inline TPrintResult PrintOnOwnPrinter()
     return PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o);
 }
 
-// A PDF file that ends as a PDF and that poppler reads.
-inline bool WholePdf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.read(5).startsWith("%PDF"))
-        return false;
-    file.seek(std::max<qint64>(0, file.size() - 64));
-    if (!file.readAll().contains("%%EOF"))
-        return false;
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    return info.waitForFinished(30000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0;
-}
 
 // A list as one text, for comparisons that print readably.
 inline std::string Joined(const QStringList &list)

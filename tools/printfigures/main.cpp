@@ -16,7 +16,9 @@
 // started again as a child ("--print"); queue jobs carry a title of their own, so other
 // programs' jobs on the queue are not counted, and their files are removed afterwards.
 #include "SampleTemplate.h"
+#include "support/PdfQueue.h"
 #include "support/SmallDisk.h"
+#include "waybill/MarkedQueue.h"
 
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRoutine.h"
@@ -60,8 +62,6 @@ namespace {
 
 const QString kSourceDir = QStringLiteral(QAP_SOURCE_DIR);
 const QString kBinaryDir = QStringLiteral(QAP_BINARY_DIR);
-const QString kQueue = QStringLiteral("QapPdf");
-const QString kQueueFolder = QStringLiteral("/var/spool/cups-pdf/QapPdf");
 
 // PDF files in the program folder, as a printer that writes files.
 class PdfFiles : public IPrinterSystem
@@ -86,28 +86,6 @@ private:
     QString m_folder;
 };
 
-// The system's printers, each document titled with the run's mark.
-class MarkedQueue : public IPrinterSystem
-{
-public:
-    explicit MarkedQueue(const QString &mark) : m_mark(mark), m_system(&PrinterSystem()) {}
-    QStringList PrinterNames() override { return m_system->PrinterNames(); }
-    QString DefaultPrinterName() override { return m_system->DefaultPrinterName(); }
-    std::unique_ptr<QPrinter> NewPrinter() override { return m_system->NewPrinter(); }
-    bool SelectPrinter(QPrinter *printer, const QString &name) override { return m_system->SelectPrinter(printer, name); }
-    std::unique_ptr<QPrinter> TakePrinter() override { return m_system->TakePrinter(); }
-    void HandBack(std::unique_ptr<QPrinter> printer) override { m_system->HandBack(std::move(printer)); }
-    std::unique_ptr<TStagedDocument> StageDocument(QPrinter *printer) override
-    {
-        printer->setDocName(m_mark);
-        return m_system->StageDocument(printer);
-    }
-
-private:
-    QString m_mark;
-    IPrinterSystem *m_system;
-};
-
 // The child: prints the slips in the folder, one line per slip: "ok" or "failed", the number of
 // boxes and the first box's text.
 int RunPrinter(const QString &folder, int slips, const QString &mark)
@@ -120,8 +98,7 @@ int RunPrinter(const QString &folder, int slips, const QString &mark)
     if (mark.isEmpty()) {
         SetPrinterSystem(&files);
     } else {
-        queue = std::make_unique<MarkedQueue>(mark);
-        SetPrinterSystem(queue.get());
+        queue = std::make_unique<MarkedQueue>(mark);   // in place of the system's printers
     }
     CachedImageHook = [](const QString &key) { return ReadPrintDataCache(key); };
     AppSettings.AutoPaperLength = true;
@@ -131,7 +108,7 @@ int RunPrinter(const QString &folder, int slips, const QString &mark)
     if (!OpenSample(*page))
         return 2;
     page->BoUseDocDefaultPrint = !mark.isEmpty();
-    page->DefaultPrint = kQueue;
+    page->DefaultPrint = PdfQueueName;
     QList<QLineEdit *> edits;
     for (QWidget *control : RunControlList().Controls()) {
         if (auto *sn = qobject_cast<TQapLetterSN *>(control))
@@ -170,19 +147,6 @@ struct TFigures
     QMap<QString, int> Reasons;      // the failures' boxes, without the slip's own details
 };
 
-bool WholePdf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.read(5).startsWith("%PDF"))
-        return false;
-    file.seek(std::max<qint64>(0, file.size() - 64));
-    if (!file.readAll().contains("%%EOF"))
-        return false;
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    return info.waitForFinished(30000) && info.exitCode() == 0;
-}
-
 // The queue's jobs of the mark once they ended (waiting while the queue gets on with them, up to
 // two minutes without one ending): all, and those printed.
 QList<int> MarkedJobs(const QString &mark, int &printed)
@@ -196,7 +160,7 @@ QList<int> MarkedJobs(const QString &mark, int &printed)
         printed = 0;
         int ended = 0;
         cups_job_t *jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, PdfQueueName.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
         for (int i = 0; i < n; ++i)
             if (jobs[i].title && QString::fromUtf8(jobs[i].title) == mark) {
                 ids << jobs[i].id;
@@ -254,11 +218,11 @@ void Count(const QString &folder, const QByteArray &lines, const QString &mark, 
     f.Jobs = int(jobs.size());
     for (int id : jobs) {
         const QStringList names =
-            QDir(kQueueFolder).entryList({QStringLiteral("job_%1-%2*.pdf").arg(id).arg(mark)}, QDir::Files);
+            QDir(PdfQueueFolder).entryList({QStringLiteral("job_%1-%2*.pdf").arg(id).arg(mark)}, QDir::Files);
         for (const QString &name : names) {
             ++f.Documents;
-            f.Whole += WholePdf(QDir(kQueueFolder).filePath(name));
-            QFile::remove(QDir(kQueueFolder).filePath(name));
+            f.Whole += WholePdf(QDir(PdfQueueFolder).filePath(name));
+            QFile::remove(QDir(PdfQueueFolder).filePath(name));
         }
     }
 }

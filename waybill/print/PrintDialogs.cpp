@@ -120,11 +120,11 @@ TFrmPrintOffSet::TFrmPrintOffSet(TRunPanelOffsets &target, QWidget *parent) : QD
     // Whole numbers with the run panel's hints.
     XEdit3 = new QLineEdit(this);
     XEdit3->setToolTip(QStringLiteral("例如: -10 向左偏移 10 向右偏移 "));
-    MakeWholeNumberEdit(XEdit3, true);
+    MakeWholeNumberEdit(XEdit3, TWholeNumbers::Any);
     XLabel7 = new QLabel(QStringLiteral("打印偏移上下"), this);
     XEdit4 = new QLineEdit(this);
     XEdit4->setToolTip(QStringLiteral("例如: -10 向上偏移 10 向下偏移 "));
-    MakeWholeNumberEdit(XEdit4, true);
+    MakeWholeNumberEdit(XEdit4, TWholeNumbers::Any);
     XLabel1 = new QLabel(this);
     XOk1 = new QPushButton(QStringLiteral("确定"), this);
     grid->addWidget(XLabel39, 0, 0);
