@@ -3,6 +3,7 @@
 // committed per print, beside its floors in the same run: the PDF alone (no records), the
 // records alone (no paper) and one bare commit per slip. Then the print command's time per slip
 // to the system's PDF queue against a PDF file.
+#include "PdfFilePrinters.h"
 #include "SampleTemplate.h"
 #include "ScratchProgram.h"
 
@@ -49,22 +50,11 @@
 
 namespace {
 
-
-class PdfFilePrinters : public IPrinterSystem
+// Ten files in turn, the printer kept between prints.
+class PdfFilePrinters : public TPdfFilePrinters
 {
 public:
-    explicit PdfFilePrinters(const QString &folder) : m_folder(folder) {}
-    QStringList PrinterNames() override { return {QStringLiteral("PdfOut")}; }
-    QString DefaultPrinterName() override { return QStringLiteral("PdfOut"); }
-    std::unique_ptr<QPrinter> NewPrinter() override
-    {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setResolution(600);
-        printer->setFullPage(true);
-        printer->setOutputFileName(NextFile());
-        return printer;
-    }
+    using TPdfFilePrinters::TPdfFilePrinters;
     // Kept between prints as the system's printers keep theirs (a QPrinter asks CUPS for its
     // queues when it is made).
     std::unique_ptr<QPrinter> TakePrinter() override
@@ -86,8 +76,7 @@ public:
         if (printer && printer->printerState() != QPrinter::Error)
             m_kept = std::move(printer);
     }
-    QString NextFile() { return QDir(m_folder).filePath(QStringLiteral("slip%1.pdf").arg(Made++ % 10)); }
-    bool SelectPrinter(QPrinter *, const QString &name) override { return name == QStringLiteral("PdfOut"); }
+    QString NextFile() override { return SlipFile(Next++ % 10); }
     qint64 BytesWritten() const
     {
         qint64 total = 0;
@@ -95,12 +84,9 @@ public:
             total += f.size();
         return total;
     }
-    int Made = 0;
-
     void Drop() { m_kept.reset(); }
 
 private:
-    QString m_folder;
     std::unique_ptr<QPrinter> m_kept;
     QPageLayout m_fresh;
 };

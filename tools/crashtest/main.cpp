@@ -8,6 +8,7 @@
 // every recorded slip was printed; at most one slip printed and not recorded (a kill inside the
 // commit); no waybill number printed twice, and the number Config.ini would give next was never
 // printed; after the clean-up of the next start no staging file is left. Not run by the tests.
+#include "PdfFilePrinters.h"
 #include "SampleTemplate.h"
 
 #include "waybill/print/PrintRecords.h"
@@ -54,26 +55,12 @@ namespace {
 const QString kSourceDir = QStringLiteral(QAP_SOURCE_DIR);
 const QString kNumberKey = QStringLiteral("SAMPLE_WAYBILL_NO");
 
-class PdfFiles : public IPrinterSystem
+// Each slip's file is named by the slip the child counts, whatever the print does.
+class PdfFiles : public TPdfFilePrinters
 {
 public:
-    explicit PdfFiles(const QString &folder) : m_folder(folder) {}
-    QStringList PrinterNames() override { return {QStringLiteral("PdfOut")}; }
-    QString DefaultPrinterName() override { return QStringLiteral("PdfOut"); }
-    std::unique_ptr<QPrinter> NewPrinter() override
-    {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setResolution(600);
-        printer->setFullPage(true);
-        printer->setOutputFileName(QDir(m_folder).filePath(QStringLiteral("slip%1.pdf").arg(Next, 5, 10, QLatin1Char('0'))));
-        return printer;
-    }
-    bool SelectPrinter(QPrinter *, const QString &name) override { return name == QStringLiteral("PdfOut"); }
-    int Next = 0;
-
-private:
-    QString m_folder;
+    using TPdfFilePrinters::TPdfFilePrinters;
+    QString NextFile() override { return SlipFile(Next); }
 };
 
 // The child: prints slips until it is killed; before each print it notes the file and number.

@@ -15,6 +15,7 @@
 // Each run makes a fresh program folder with db/make-database. The printing program is this tool
 // started again as a child ("--print"); queue jobs carry a title of their own, so other
 // programs' jobs on the queue are not counted, and their files are removed afterwards.
+#include "PdfFilePrinters.h"
 #include "SampleTemplate.h"
 #include "support/PdfQueue.h"
 #include "support/SmallDisk.h"
@@ -63,29 +64,6 @@ namespace {
 const QString kSourceDir = QStringLiteral(QAP_SOURCE_DIR);
 const QString kBinaryDir = QStringLiteral(QAP_BINARY_DIR);
 
-// PDF files in the program folder, as a printer that writes files.
-class PdfFiles : public IPrinterSystem
-{
-public:
-    explicit PdfFiles(const QString &folder) : m_folder(folder) { QDir().mkpath(folder); }
-    QStringList PrinterNames() override { return {QStringLiteral("PdfOut")}; }
-    QString DefaultPrinterName() override { return QStringLiteral("PdfOut"); }
-    std::unique_ptr<QPrinter> NewPrinter() override
-    {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setResolution(600);
-        printer->setFullPage(true);
-        printer->setOutputFileName(QDir(m_folder).filePath(QStringLiteral("slip%1.pdf").arg(Next++, 5, 10, QLatin1Char('0'))));
-        return printer;
-    }
-    bool SelectPrinter(QPrinter *, const QString &name) override { return name == QStringLiteral("PdfOut"); }
-    int Next = 0;
-
-private:
-    QString m_folder;
-};
-
 // The child: prints the slips in the folder, one line per slip: "ok" or "failed", the number of
 // boxes and the first box's text.
 int RunPrinter(const QString &folder, int slips, const QString &mark)
@@ -93,7 +71,7 @@ int RunPrinter(const QString &folder, int slips, const QString &mark)
     SetAppDir(folder);
     OpenFireBirdDb(QStringLiteral("db\\QAP_DATA3.FDB"));
     TScriptedMessageService boxes;
-    PdfFiles files(folder);
+    TPdfFilePrinters files(folder);
     std::unique_ptr<MarkedQueue> queue;
     if (mark.isEmpty()) {
         SetPrinterSystem(&files);
