@@ -10,7 +10,6 @@
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
-#include "printmodel/job/PrintItem.h"
 #include "printmodel/model/QapHelpers.h"
 
 #include <QDir>
@@ -25,9 +24,6 @@ namespace {
 const QDateTime kEpoch(QDate(1899, 12, 30), QTime(0, 0));
 
 const QString kIncomplete = QStringLiteral("读取模板不完整!");
-
-// The title and category fields of the packet header: a length byte and 128 bytes.
-constexpr int kHeaderTextBytes = 129;
 
 qint32 int32At(const QByteArray &bytes, int offset)
 {
@@ -255,9 +251,9 @@ QString WaitingTemplateTextProblem(const QByteArray &packet)
     if (packet.size() < DataPacketHeaderBytes)
         return QStringLiteral("header unreadable");
     const auto check = [&packet](int offset, const QString &what, bool required) -> QString {
-        const std::optional<QString> read = ReadShortStringStrict(packet.constData() + offset, kHeaderTextBytes);
+        const std::optional<QString> read = GetDataPacketTextStrict(packet, offset);
         if (!read) {
-            const int length = qMin(int(uint8_t(packet[offset])), kHeaderTextBytes - 1);
+            const int length = qMin(int(uint8_t(packet[offset])), DataPacketTextFieldBytes - 1);
             return QStringLiteral("%1 is not GBK text (bytes %2)").arg(what, QString::fromLatin1(packet.mid(offset + 1, length).toHex(' ')));
         }
         const QString &text = *read;

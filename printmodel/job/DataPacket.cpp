@@ -67,10 +67,10 @@ void SetDataPacketInfo(QByteArray &packet, const TDataPacketInfo &info)
         return;
     char *data = packet.data();
     WriteLe<int32_t>(data, DataPacketOffset::PacketType, info.PacketType);
-    WriteShortString(data + DataPacketOffset::Title, 129, 128, info.Title);
-    WriteShortString(data + DataPacketOffset::Category, 129, 128, info.Category);
+    WriteShortString(data + DataPacketOffset::Title, DataPacketTextFieldBytes, 128, info.Title);
+    WriteShortString(data + DataPacketOffset::Category, DataPacketTextFieldBytes, 128, info.Category);
     WriteShortString(data + DataPacketOffset::Author, 33, 32, info.Author);
-    WriteShortString(data + DataPacketOffset::Contact, 129, 128, info.Contact);
+    WriteShortString(data + DataPacketOffset::Contact, DataPacketTextFieldBytes, 128, info.Contact);
     WriteLe<double>(data, DataPacketOffset::CreatedAt, info.CreatedAt);
     WriteLe<uint8_t>(data, DataPacketOffset::DigestSet, info.DigestSet ? 1 : 0);
     WriteLe<uint8_t>(data, DataPacketOffset::MainVersion, info.MainVersion);
@@ -84,15 +84,22 @@ std::optional<TDataPacketInfo> GetDataPacketInfo(const QByteArray &packet)
     const char *data = packet.constData();
     TDataPacketInfo info;
     info.PacketType = ReadLe<int32_t>(data, DataPacketOffset::PacketType);
-    info.Title = ReadShortString(data + DataPacketOffset::Title, 129);
-    info.Category = ReadShortString(data + DataPacketOffset::Category, 129);
+    info.Title = ReadShortString(data + DataPacketOffset::Title, DataPacketTextFieldBytes);
+    info.Category = ReadShortString(data + DataPacketOffset::Category, DataPacketTextFieldBytes);
     info.Author = ReadShortString(data + DataPacketOffset::Author, 33);
-    info.Contact = ReadShortString(data + DataPacketOffset::Contact, 129);
+    info.Contact = ReadShortString(data + DataPacketOffset::Contact, DataPacketTextFieldBytes);
     info.CreatedAt = ReadLe<double>(data, DataPacketOffset::CreatedAt);
     info.DigestSet = ReadLe<uint8_t>(data, DataPacketOffset::DigestSet) != 0;
     info.MainVersion = ReadLe<uint8_t>(data, DataPacketOffset::MainVersion);
     info.SubVersion = ReadLe<uint8_t>(data, DataPacketOffset::SubVersion);
     return info;
+}
+
+std::optional<QString> GetDataPacketTextStrict(const QByteArray &packet, int offset)
+{
+    if (packet.size() < DataPacketHeaderBytes || offset < 0 || offset + DataPacketTextFieldBytes > DataPacketHeaderBytes)
+        return std::nullopt;
+    return ReadShortStringStrict(packet.constData() + offset, DataPacketTextFieldBytes);
 }
 
 bool VerifyDataPacket(const QByteArray &packet, int type)

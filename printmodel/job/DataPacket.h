@@ -27,6 +27,9 @@ constexpr int MainVersion = 505;
 constexpr int SubVersion = 506;
 }   // namespace DataPacketOffset
 
+// Title, category and contact: a length byte and 128 bytes of GBK text.
+constexpr int DataPacketTextFieldBytes = 129;
+
 // One packet block: header and both texts.
 using TDataPacketRec = QByteArray;
 
@@ -58,6 +61,9 @@ QByteArray BuildDataPacket(const QString &text1, const QString &text2);
 void SetDataPacketInfo(QByteArray &packet, const TDataPacketInfo &info);
 // The descriptive fields of a packet header (at least 761 bytes).
 std::optional<TDataPacketInfo> GetDataPacketInfo(const QByteArray &packet);
+// The text field at the offset (Title, Category, Contact) of a header; nothing when the header is
+// short or the field's bytes are not GBK text (GetDataPacketInfo drops such bytes).
+std::optional<QString> GetDataPacketTextStrict(const QByteArray &packet, int offset);
 
 // True when the MD5 of the texts equals the stored digest (case and blanks aside) and, for
 // type >= 1, PacketType equals type; false on any mismatch or a block whose sizes do not fit.
