@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <iostream>
 #include <unistd.h>
@@ -249,7 +250,7 @@ TEST(StartupLog, FolderThatCannotBeWrittenIsSaidOnceAndTheProgramGoesOn)
     settle();
     ASSERT_EQ(said().size(), 1) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(said().first().contains(AppFilePath(QStringLiteral("log")))) << said().first().toStdString();
-    EXPECT_TRUE(said().first().contains(QStringLiteral("Not a directory"))) << said().first().toStdString();
+    EXPECT_TRUE(said().first().contains(qt_error_string(ENOTDIR))) << said().first().toStdString();
     emit program.MainWindow()->Button(QStringLiteral("PNGButton2"))->clicked();
     EXPECT_EQ(printers.Written().size(), 1) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
     LogError(QStringLiteral("another line that cannot be written"));

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QtEndian>
 
+#include <cerrno>
+
 namespace {
 
 using TemplateStore = TemplateFixture;
@@ -686,7 +688,8 @@ TEST_F(TemplateStore, ExportOntoAFullDiskNamesTheReason)
         const QStringList texts = boxes.BoxTexts();
         ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(texts.first().startsWith(QStringLiteral("导出模板失败!")));
-        EXPECT_TRUE(texts.first().contains(QStringLiteral("No space left on device"))) << texts.first().toStdString();
+        // In the language the system speaks now ("No space left on device").
+        EXPECT_TRUE(texts.first().contains(qt_error_string(ENOSPC))) << texts.first().toStdString();
         EXPECT_FALSE(QFile::exists(file));
     }
 }
