@@ -18,10 +18,14 @@ std::optional<TNoWriteUser> TNoWriteUser::Get(QString *why)
 {
     if (::geteuid() != 0)
         return TNoWriteUser{::getuid(), ::getgid()};
-    if (!::getpwnam(kUser))
+    // Test programs running at once may race here: useradd refuses while another holds its lock.
+    for (int attempt = 0; attempt < 20 && !::getpwnam(kUser); ++attempt) {
         QProcess::execute(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
                                                       QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
                                                       QString::fromLatin1(kUser)});
+        if (!::getpwnam(kUser))
+            ::usleep(200 * 1000);
+    }
     const passwd *pw = ::getpwnam(kUser);
     if (!pw) {
         *why = QStringLiteral("no user %1, and useradd could not make one").arg(QLatin1String(kUser));
