@@ -14,7 +14,7 @@ inline const QDate DateDayZero{1899, 12, 30};
 // An INI file with Windows semantics: sections and keys without regard to case, a key written
 // twice read from its first line, file order and comments kept on write; read line by line as
 // UTF-8 or GBK (files written on Windows), or as UTF-16 after its mark, and written as UTF-8 (see
-// IniText.h). A file that could not be read as it stands (a key written twice among it) is copied
+// IniText.h). A file that could not be read as it stands (a key written twice counts too) is copied
 // to "<name>.damaged-yyyyMMdd-HHmmss" before it is first written over.
 // Every write goes straight through to the file (through a symbolic link to the file it names):
 // under the writer lock (WriterLock.h), the file is read again, changed and put in place by
