@@ -201,6 +201,17 @@ qsizetype GroupedMobileEnd(const QList<TPiece> &pieces, qsizetype first, QString
     return at;
 }
 
+// The piece before is an area code written apart from the number: 0 and two or three digits.
+bool IsAreaCodeBefore(const QList<TPiece> &pieces, qsizetype i)
+{
+    if (i == 0 || pieces.at(i).Glued || pieces.at(i).BreakBefore || !AreaCodeOf(pieces.at(i).Text).isEmpty()
+        || pieces.at(i).Text.startsWith(u'0'))
+        return false;
+    const TPiece &before = pieces.at(i - 1);
+    return !before.Dropped && (before.Text.size() == 3 || before.Text.size() == 4) && before.Text.startsWith(u'0')
+        && ConsistsOfChars(before.Text, AddressDigits);
+}
+
 // The phone pieces: mobiles (also several joined by "/") and landlines.
 QList<TPhone> FindPhones(const QList<TPiece> &pieces)
 {
@@ -219,9 +230,14 @@ QList<TPhone> FindPhones(const QList<TPiece> &pieces)
                 rest.append(number);
         }
         if (phone.Mobiles.isEmpty()) {
-            // The whole piece as written, "/" and all (0571-65123456/65123457).
+            // The whole piece as written, "/" and all (0571-65123456/65123457); an area code
+            // written apart before it (0571 88123456) joins it with a hyphen.
             if (IsLandline(piece.Text)) {
                 phone.Landline = piece.Text;
+                if (IsAreaCodeBefore(pieces, i)) {
+                    phone.First = i - 1;
+                    phone.Landline = pieces.at(i - 1).Text + QLatin1Char('-') + piece.Text;
+                }
             } else {
                 QString mobile;
                 const qsizetype last = GroupedMobileEnd(pieces, i, mobile);
@@ -247,13 +263,26 @@ bool IsZipPiece(const QList<TPiece> &pieces, qsizetype i)
         && ConsistsOfChars(t, AddressDigits);
 }
 
-// The text names a region by itself: a province, city or county of the lists, with or without
-// its suffix (上城区, 鹿城区).
-bool IsRegionName(const QString &text)
+// The text is a region name (上城区, 鹿城区) or holds one with its suffix (浙江省, 杭州市学院路,
+// 宜宾县柏溪镇): an address piece, no company.
+bool NamesRegion(const QString &text)
 {
+    constexpr qsizetype kLongestName = 8;
     const QString core = RemoveChars(text, QStringLiteral("省市区县州镇乡"));
-    return ProvinceList().Contains(text) || ProvinceList().Contains(core) || CityList().Contains(core)
-        || CountyList().Contains(core);
+    if (ProvinceList().Contains(text) || ProvinceList().Contains(core) || CityList().Contains(core)
+        || CountyList().Contains(core))
+        return true;
+    for (qsizetype at = 1; at < text.size(); ++at) {
+        if (!QStringLiteral("省市区县").contains(text.at(at)))
+            continue;
+        for (qsizetype size = 2; size <= std::min(at, kLongestName); ++size) {
+            const QString name = text.mid(at - size, size);
+            if (ProvinceList().Contains(name) || ProvinceList().Contains(name + text.at(at)) || CityList().Contains(name)
+                || CountyList().Contains(name))
+                return true;
+        }
+    }
+    return false;
 }
 
 // Words of addresses that no name holds after its surname (碧桂园, 凤凰网吧, 富达公寓).
@@ -273,12 +302,6 @@ bool IsPersonName(const QList<TPiece> &pieces, qsizetype i)
     const QString &t = piece.Text;
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c.script() == QChar::Script_Han; }) && IsNameLike(t)
         && !HoldsAddressWord(t);
-}
-
-// The address begins at the first piece naming a province, unless that piece is the company's.
-bool StartsAddress(const QString &text)
-{
-    return IsProvinceName(text);
 }
 
 // The units found so far, each with its first piece.
@@ -303,6 +326,12 @@ void AddUnit(TUnits &units, QList<TPiece> &pieces, TBlockUnit::TKind kind, qsize
 bool IsFree(const TPiece &piece)
 {
     return !piece.Dropped && !piece.Taken;
+}
+
+// The piece as the splitter's token: with the separator that ended it.
+QString TokenOf(const TPiece &piece)
+{
+    return piece.Ending.isNull() ? piece.Text : piece.Text + piece.Ending;
 }
 
 // Marks lone separators and the pieces that only part the others (收, 000000) as dropped.
@@ -340,16 +369,22 @@ void TakePhones(QList<TPiece> &pieces, TConsigneeBlock &block, TUnits &units)
 }
 
 // Runs: the free pieces between labels, units, 收 or 000000, and the start of the address (the
-// first piece naming a province); a lone separator parts nothing.
+// first piece naming a province, the company's aside); a lone separator parts nothing.
 QList<QList<qsizetype>> FindRuns(const QList<TPiece> &pieces)
 {
+    // As the splitter starts the address: not at the company's token (浙江某某有限公司).
+    QStringList tokens;
+    for (const TPiece &piece : pieces)
+        if (IsFree(piece))
+            tokens.append(TokenOf(piece));
+    const QString company = TrimAddress(FindCompanyName(tokens));
     QList<QList<qsizetype>> runs;
     bool started = false;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (!IsFree(pieces.at(i)))
             continue;
         bool opens = runs.isEmpty() || pieces.at(i).BreakBefore;
-        if (!started && StartsAddress(pieces.at(i).Text)) {
+        if (!started && pieces.at(i).Text != company && IsProvinceName(pieces.at(i).Text)) {
             started = true;
             opens = true;
         }
@@ -385,9 +420,9 @@ qsizetype FindCompany(const QList<TPiece> &pieces, const QList<QList<qsizetype>>
             continue;
         const qsizetype i = rest.first();
         const TPiece &piece = pieces.at(i);
-        if (piece.Glued || (i + 1 < pieces.size() && pieces.at(i + 1).Glued) || IsRegionName(piece.Text))
+        if (piece.Glued || (i + 1 < pieces.size() && pieces.at(i + 1).Glued) || NamesRegion(piece.Text))
             continue;
-        candidates.append(piece.Ending.isNull() ? piece.Text : piece.Text + piece.Ending);
+        candidates.append(TokenOf(piece));
         candidatePieces.append(i);
     }
     const QString token = FindCompanyName(candidates);
