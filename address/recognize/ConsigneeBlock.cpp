@@ -377,14 +377,14 @@ QList<QList<qsizetype>> FindRuns(const QList<TPiece> &pieces)
     for (const TPiece &piece : pieces)
         if (IsFree(piece))
             tokens.append(TokenOf(piece));
-    const QString company = TrimAddress(FindCompanyName(tokens));
+    const QString company = FindCompanyName(tokens);
     QList<QList<qsizetype>> runs;
     bool started = false;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (!IsFree(pieces.at(i)))
             continue;
         bool opens = runs.isEmpty() || pieces.at(i).BreakBefore;
-        if (!started && pieces.at(i).Text != company && IsProvinceName(pieces.at(i).Text)) {
+        if (!started && TokenOf(pieces.at(i)) != company && IsProvinceName(pieces.at(i).Text)) {
             started = true;
             opens = true;
         }
