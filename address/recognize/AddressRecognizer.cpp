@@ -25,9 +25,9 @@ QString NormaliseAddressText(const QString &text)
     QString s = text;
     for (char16_t d = u'０'; d <= u'９'; ++d)
         s.replace(QChar(d), QChar(u'0' + (d - u'０')));
-    // Form labels, tabs, 、 and the ideographic space part the text like a blank.
+    // Form labels, tabs, 、, semicolons, 。, | and the ideographic space part the text like a blank.
     s = ReplaceAddressLabels(s, QLatin1Char(' '));
-    for (QChar c : {QChar(u'\t'), QChar(u'、'), QChar(u'\u3000')})
+    for (QChar c : {QChar(u'\t'), QChar(u'、'), QChar(u'\u3000'), QChar(u'；'), QChar(u';'), QChar(u'。'), QChar(u'|')})
         s.replace(c, QLatin1Char(' '));
     s.replace(QStringLiteral("号"), QStringLiteral("号 "));
     // Commas part the text like a blank, so no comma is left in a token.

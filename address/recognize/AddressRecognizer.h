@@ -21,8 +21,9 @@ struct TAddressParts
     bool CountiesRead = true;   // false when the county query failed
 };
 
-// The text the region finder sees: form labels (ReplaceAddressLabels), tabs, 、, the ideographic
-// space and the commas (， and ,) become blanks, 号 ends a token, full-width digits become ASCII.
+// The text the region finder and the town rule see: form labels (ReplaceAddressLabels), tabs,
+// 、, semicolons, 。, |, the ideographic space and the commas (， and ,) become blanks, 号 ends a
+// token, full-width digits become ASCII.
 QString NormaliseAddressText(const QString &text);
 // The warning shown when the tokens name more than one city; empty when they do not.
 QString CityCheckMessage(const QStringList &entries);
