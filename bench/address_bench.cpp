@@ -389,6 +389,7 @@ void BM_MarketplaceForms(benchmark::State &state)
         QRandomGenerator rng(20261224);
         for (const TMarketplaceForm &form : Forms()) {
             int mobile = 0, name = 0, address = 0, zip = 0, house = 0, left = 0, shown = 0;
+            qint64 formNanoseconds = 0;
             for (int i = 0; i < perForm; ++i) {
                 const TPlace &p = places.at(int(rng.bounded(qsizetype(places.size()))));
                 const QString surname = CommonSurnames().at(int(rng.bounded(qsizetype(CommonSurnames().size()))));
@@ -400,7 +401,7 @@ void BM_MarketplaceForms(benchmark::State &state)
                                                {p.Province, WrittenCity(p), p.County + p.Suffix}, street, zipCode);
                 clock.start();
                 (void)RecognizeAddressText(b.Text, RunControlList());
-                nanoseconds += clock.nsecsElapsed();
+                formNanoseconds += clock.nsecsElapsed();
                 ++recognitions;
                 const QString got = page.Fields[4]->text();
                 const QString phones = page.Fields[14]->text();
@@ -425,10 +426,12 @@ void BM_MarketplaceForms(benchmark::State &state)
                                 qPrintable(got), qPrintable(page.Zip->GetCellText().trimmed()));
                 }
             }
+            nanoseconds += formNanoseconds;
             std::printf("%-40s mobile %5.1f%%  name %5.1f%%  address %5.1f%%  zip %5.1f%%  house kept %5.1f%%  "
-                        "label/separator left %5.1f%%\n",
+                        "label/separator left %5.1f%%  %6.0f addresses/s\n",
                         form.Name, 100.0 * mobile / perForm, 100.0 * name / perForm, 100.0 * address / perForm,
-                        100.0 * zip / perForm, 100.0 * house / perForm, 100.0 * left / perForm);
+                        100.0 * zip / perForm, 100.0 * house / perForm, 100.0 * left / perForm,
+                        perForm / (formNanoseconds / 1e9));
         }
     }
     state.SetIterationTime(nanoseconds / 1e9);
