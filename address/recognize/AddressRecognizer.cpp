@@ -1,6 +1,7 @@
 #include "address/recognize/AddressRecognizer.h"
 
 #include "address/lists/AddressLists.h"
+#include "address/recognize/AddressLabels.h"
 #include "address/recognize/ConsigneeBlock.h"
 #include "address/recognize/RegionFinder.h"
 #include "address/recognize/RegionQueries.h"
