@@ -56,9 +56,12 @@ TDestination *DestinationOf(const QString &queue, QString &why)
     return kept.emplace(queue, std::move(entry)).first->second.get();
 }
 
-// The job's document, sent whole; the reason when it could not be.
-QString SendDocument(TDestination &d, const QString &queue, int job, const QString &file, const QByteArray &title)
+// The job's document, sent whole; the reason when it could not be. begun: the request that
+// carries it was started, so the queue may hold some of it.
+QString SendDocument(TDestination &d, const QString &queue, int job, const QString &file, const QByteArray &title,
+                     bool &begun)
 {
+    begun = false;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return QStringLiteral("%1: %2: %3").arg(queue, file, in.errorString());
@@ -66,6 +69,7 @@ QString SendDocument(TDestination &d, const QString &queue, int job, const QStri
                               nullptr, 1)
         != HTTP_STATUS_CONTINUE)
         return CupsError(queue);
+    begun = true;
     char buffer[65536];
     qint64 n = 0;
     bool written = true;
@@ -78,10 +82,36 @@ QString SendDocument(TDestination &d, const QString &queue, int job, const QStri
     return written && finished ? QString() : CupsError(queue);
 }
 
+// Whether the queue shows the job cancelled (or aborted) before it ever began printing; the
+// reason otherwise.
+bool CancelledBeforeItBegan(TDestination &d, const QString &queue, int job, QString &why)
+{
+    const char *uri = cupsGetOption("printer-uri-supported", d.Dest->num_options, d.Dest->options);
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri ? uri : "");
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const wanted[] = {"job-state", "time-at-processing"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    ipp_t *answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t *state = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t *begun = ippFindAttribute(answer, "time-at-processing", IPP_TAG_ZERO);
+    const int value = state ? ippGetInteger(state, 0) : 0;
+    // A job that has begun may have put something on paper, however it ended.
+    const bool neverBegun = begun && ippGetValueTag(begun) == IPP_TAG_NOVALUE;
+    const bool ended = value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED;
+    if (!state)
+        why = CupsError(queue);
+    else if (!ended || !neverBegun)
+        why = QStringLiteral("%1: %2").arg(queue, QString::fromLatin1(ippEnumString("job-state", value)));
+    ippDelete(answer);
+    return state && ended && neverBegun;
+}
+
 }   // namespace
 
-int SubmitCupsJob(const QString &queue, const QString &file, const QByteArray &title, int optionCount,
-                  cups_option_t *options, QString &why)
+int CreateCupsJob(const QString &queue, const QByteArray &title, int optionCount, cups_option_t *options,
+                  QString &why)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         TDestination *d = DestinationOf(queue, why);
@@ -89,21 +119,47 @@ int SubmitCupsJob(const QString &queue, const QString &file, const QByteArray &t
             return 0;
         int job = 0;
         if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, d->Dest, d->Info, &job, title.constData(), optionCount, options)
-                > IPP_STATUS_OK_CONFLICTING
-            || job <= 0) {
-            why = CupsError(queue);
-            // A job that was not made prints nothing: once more with the queue looked up anew.
-            Destinations().erase(queue);
-            continue;
-        }
-        why = SendDocument(*d, queue, job, file, title);
-        if (why.isEmpty())
+                <= IPP_STATUS_OK_CONFLICTING
+            && job > 0)
             return job;
-        cupsCancelDestJob(CUPS_HTTP_DEFAULT, d->Dest, job);
+        why = CupsError(queue);
+        // A job that was not made prints nothing: once more with the queue looked up anew.
         Destinations().erase(queue);
-        return 0;
     }
     return 0;
+}
+
+TCupsSend SendCupsDocument(const QString &queue, int job, const QString &file, const QByteArray &title,
+                           QString &why)
+{
+    TDestination *d = DestinationOf(queue, why);
+    bool begun = false;
+    if (d) {
+        why = SendDocument(*d, queue, job, file, title, begun);
+        if (why.isEmpty())
+            return TCupsSend::Sent;
+    }
+    // A job whose document never left prints nothing.
+    if (!begun) {
+        DropCupsJob(queue, job);
+        Destinations().erase(queue);
+        return TCupsSend::Withdrawn;
+    }
+    cupsCancelDestJob(CUPS_HTTP_DEFAULT, d->Dest, job);
+    QString state;
+    const bool withdrawn = CancelledBeforeItBegan(*d, queue, job, state);
+    Destinations().erase(queue);
+    if (withdrawn)
+        return TCupsSend::Withdrawn;
+    why = QStringLiteral("%1 (%2-%3, %4)").arg(why, queue).arg(job).arg(state);
+    return TCupsSend::Uncertain;
+}
+
+void DropCupsJob(const QString &queue, int job)
+{
+    QString why;
+    if (TDestination *d = DestinationOf(queue, why))
+        cupsCancelDestJob(CUPS_HTTP_DEFAULT, d->Dest, job);
 }
 
 void ForgetCupsDestinations()
