@@ -208,12 +208,12 @@ TEST_F(PrintRefused, AQueueThatRefusesJobsUsesUpNothingAndSaysWhy)
         EXPECT_EQ(Trace(), before);
         QStringList boxes = f.Boxes.BoxTexts();
         boxes.removeAll(notice);
-        ASSERT_EQ(boxes.size(), 1) << Joined(boxes);
-        EXPECT_TRUE(boxes.first().contains(QString::fromUtf8(c.Box))) << boxes.first().toStdString();
-        EXPECT_TRUE(boxes.first().contains(queue.Name)) << boxes.first().toStdString();
+        EXPECT_EQ(boxes.size(), 1) << Joined(boxes);
+        const QString box = boxes.value(0);
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.Box)) && box.contains(queue.Name)) << box.toStdString();
         const QStringList lines = PrintFailureLines().mid(logged.size());
-        ASSERT_EQ(lines.size(), 1) << Joined(lines);
-        EXPECT_TRUE(lines.first().contains(queue.Name)) << lines.first().toStdString();
+        EXPECT_EQ(lines.size(), 1) << Joined(lines);
+        EXPECT_TRUE(lines.value(0).contains(queue.Name)) << lines.value(0).toStdString();
     }
     EXPECT_EQ(queue.Jobs(), 0);
     // The number shown is the one the next print takes.
