@@ -3,6 +3,7 @@
 // one box and one error-log line name the queue's reason.
 #include "PrintSupport.h"
 
+#include "waybill/print/CupsJob.h"
 #include "waybill/print/SalesPrint.h"
 
 #include "common/base/AppFolder.h"
@@ -35,13 +36,13 @@ bool Run(const QString &program, const QStringList &arguments, QString &why)
     return false;
 }
 
-// A CUPS queue of this test's own that refuses every job (as `cupsreject` leaves it), the
-// default printer of this process while it lives and removed with it. Queues left by a test
-// process that was killed go when the next one is made.
-class RefusingQueue
+// A CUPS queue of this test's own, left as the command leaves it (`cupsreject`: it refuses every
+// job; `cupsdisable`: it holds them), the default printer of this process while it lives and
+// removed with it. Queues left by a test process that was killed go when the next one is made.
+class OwnCupsQueue
 {
 public:
-    RefusingQueue()
+    explicit OwnCupsQueue(const QString &command)
         : Name(kPrefix + QStringLiteral("%1-%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
@@ -51,13 +52,13 @@ public:
                    {QStringLiteral("-p"), Name, QStringLiteral("-E"), QStringLiteral("-v"),
                     QStringLiteral("socket://127.0.0.1:9"), QStringLiteral("-m"), QStringLiteral("raw")},
                    Why)
-            && Run(QStringLiteral("cupsreject"), {Name}, Why);
+            && Run(command, {Name}, Why);
         m_hadPrinter = qEnvironmentVariableIsSet("PRINTER");
         m_printer = qgetenv("PRINTER");
         setenv("PRINTER", Name.toLocal8Bit().constData(), 1);
         ResetPrinterSystem();
     }
-    ~RefusingQueue()
+    ~OwnCupsQueue()
     {
         if (m_hadPrinter)
             setenv("PRINTER", m_printer.constData(), 1);
@@ -163,7 +164,7 @@ protected:
     }
 
     PrintPage f;
-    RefusingQueue queue;
+    OwnCupsQueue queue{QStringLiteral("cupsreject")};
     TQapLetterSN *sn = nullptr;
 };
 
@@ -218,6 +219,32 @@ TEST_F(PrintRefused, AQueueThatRefusesJobsUsesUpNothingAndSaysWhy)
     EXPECT_EQ(queue.Jobs(), 0);
     // The number shown is the one the next print takes.
     EXPECT_EQ(sn->text(), QStringLiteral("7001"));
+}
+
+// A send that breaks off after it began (the file cannot be read) to a queue that holds its jobs:
+// the job is cancelled and the queue shows it never began, so it counts as not printed.
+TEST(CupsJobSend, SendBrokenOffOnAQueueThatHoldsItsJobsIsWithdrawn)
+{
+    OwnCupsQueue queue(QStringLiteral("cupsdisable"));
+    if (!queue.Made)
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no queue of the test's own: " << queue.Why.toStdString());
+    QFile unreadable(QStringLiteral("/proc/self/mem"));   // opens, but its first read fails
+    ASSERT_TRUE(unreadable.open(QIODevice::ReadOnly));
+    char byte = 0;
+    ASSERT_LT(unreadable.read(&byte, 1), 0);
+    ForgetCupsDestinations();
+    QString why;
+    const int job = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+    ASSERT_GT(job, 0) << why.toStdString();
+    EXPECT_EQ(SendCupsDocument(queue.Name, job, unreadable.fileName(), "slip", why), TCupsSend::Withdrawn)
+        << why.toStdString();
+    EXPECT_TRUE(why.startsWith(queue.Name + QStringLiteral(": /proc/self/mem: "))) << why.toStdString();
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.Name.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED);
+    cupsFreeJobs(n, jobs);
+    ForgetCupsDestinations();
 }
 
 }   // namespace

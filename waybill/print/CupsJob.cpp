@@ -56,6 +56,24 @@ TDestination *DestinationOf(const QString &queue, QString &why)
     return kept.emplace(queue, std::move(entry)).first->second.get();
 }
 
+const char *PrinterUri(const TDestination &d)
+{
+    const char *uri = cupsGetOption("printer-uri-supported", d.Dest->num_options, d.Dest->options);
+    return uri ? uri : "";
+}
+
+// The queue's resource on the scheduler ("/printers/<queue>").
+QByteArray ResourceOf(const TDestination &d)
+{
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, PrinterUri(d), scheme, sizeof scheme, user, sizeof user, host,
+                        sizeof host, &port, resource, sizeof resource)
+        < HTTP_URI_STATUS_OK)
+        return QByteArrayLiteral("/");
+    return resource;
+}
+
 // The job's document, sent whole; the reason when it could not be. begun: the request that
 // carries it was started, so the queue may hold some of it.
 QString SendDocument(TDestination &d, const QString &queue, int job, const QString &file, const QByteArray &title,
@@ -75,20 +93,24 @@ QString SendDocument(TDestination &d, const QString &queue, int job, const QStri
     bool written = true;
     while (written && (n = in.read(buffer, sizeof buffer)) > 0)
         written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(n)) == HTTP_STATUS_CONTINUE;
-    // The request is ended in any case; a short write fails it.
-    const bool finished = cupsFinishDestDocument(CUPS_HTTP_DEFAULT, d.Dest, d.Info) <= IPP_STATUS_OK_CONFLICTING;
+    // The request is ended in any case; a short write fails it. The answer is read here, not by
+    // cupsFinishDestDocument, which reports a lost answer as the last status before it.
+    ipp_t *answer = cupsGetResponse(CUPS_HTTP_DEFAULT, ResourceOf(d).constData());
+    const bool finished = answer && ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING;
+    ippDelete(answer);
     if (n < 0)
         return QStringLiteral("%1: %2: %3").arg(queue, file, in.errorString());
+    if (!answer)
+        return QStringLiteral("%1: 未收到打印机的应答").arg(queue);
     return written && finished ? QString() : CupsError(queue);
 }
 
-// Whether the queue shows the job cancelled (or aborted) before it ever began printing; the
-// reason otherwise.
+// Whether the queue shows the job cancelled (or aborted) before it ever began printing; else its
+// state, or the reason it cannot be asked.
 bool CancelledBeforeItBegan(TDestination &d, const QString &queue, int job, QString &why)
 {
-    const char *uri = cupsGetOption("printer-uri-supported", d.Dest->num_options, d.Dest->options);
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri ? uri : "");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(d));
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char *const wanted[] = {"job-state", "time-at-processing"};
@@ -103,7 +125,7 @@ bool CancelledBeforeItBegan(TDestination &d, const QString &queue, int job, QStr
     if (!state)
         why = CupsError(queue);
     else if (!ended || !neverBegun)
-        why = QStringLiteral("%1: %2").arg(queue, QString::fromLatin1(ippEnumString("job-state", value)));
+        why = QString::fromLatin1(ippEnumString("job-state", value));
     ippDelete(answer);
     return state && ended && neverBegun;
 }
