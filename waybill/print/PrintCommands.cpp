@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -179,6 +180,7 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
     TScopedTransaction unit(TScopedTransaction::JoinCaller);
     QList<std::function<void()>> putBacks;
     FSheetPutBacks = &putBacks;
+    const auto sheetDone = qScopeGuard([this] { FSheetPutBacks = nullptr; });
     for (int i = 0; i < cells; ++i) {
         TPrintRunOptions options;
         options.Printer = printer;
