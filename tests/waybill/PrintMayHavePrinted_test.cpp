@@ -85,8 +85,6 @@ private:
                 fds.insert(fds.end(), {{p.Client, POLLIN, 0}, {p.Server, POLLIN, 0}});
             if (poll(fds.data(), fds.size(), 20) < 0)
                 return;
-            if (fds[0].revents & POLLIN)
-                Accept();
             std::vector<TPair> kept;
             for (size_t i = 0; i < m_pairs.size(); ++i) {
                 TPair &p = m_pairs[i];
@@ -101,6 +99,8 @@ private:
                 }
             }
             m_pairs.swap(kept);
+            if (fds[0].revents & POLLIN)
+                Accept();
         }
     }
     void Accept()
