@@ -732,20 +732,13 @@ TEST_F(MainWindow, DecimalOffsetsTypedOnTheRunPanelAreSavedRounded)
 
 // On a 1024 x 768 screen the started window fits the screen: every ribbon command of every page,
 // every command of the run panel and the status bar's button are shown whole inside it.
-TEST(SmallScreen, MainWindowShowsEveryCommandOnA1024By768Screen)
+TEST_F(MainWindow, ShowsEveryCommandOnA1024By768Screen)
 {
     if (!OnSmallScreen()) {
-        EXPECT_TRUE(RunOnSmallScreen(QStringLiteral("SmallScreen.MainWindowShowsEveryCommandOnA1024By768Screen")));
+        EXPECT_TRUE(RunOnSmallScreen(QStringLiteral("MainWindow.ShowsEveryCommandOnA1024By768Screen")));
         return;
     }
-    RegisterPrintControls();
-    ScratchDb db;
-    TScriptedMessageService boxes;
-    TShellRecorder shell;
-    TQapLetterProgram program;
-    ASSERT_EQ(program.Start({}, true), 0);
-    TFrmMain *window = program.MainWindow();
-    ASSERT_NE(window, nullptr);
+    window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QApplication::processEvents();
     const QRect screen = window->screen()->availableGeometry();
