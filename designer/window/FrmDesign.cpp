@@ -943,7 +943,9 @@ bool TFrmDesign::LoadBackgroundFile(const QString &fileName)
                       MB_OK | MB_ICONERROR);
         return false;
     }
-    // Stretched to the design size when the proportions differ by at most 1%, as a rescan does.
+    // The design size is kept, so the controls keep their print places: a picture whose proportions
+    // differ by at most 1% (a rescan) is stretched to it, another only when the user agrees; a page
+    // without a size shrinks the picture as a new template does.
     QSize size = PageDesignSize();
     if (size.isEmpty()) {
         size = ScaledPictureSize(image.size(), NewTemplatePictureFactor(image.width(), ext));
