@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <ostream>
 
@@ -449,6 +450,18 @@ TEST_F(Lookups, RecipientDropDownStepsAsideForTheAddressBookAndBoxes)
     SetMessageService(scripted);
     EXPECT_TRUE(boxSeen);
     EXPECT_FALSE(edit->Dropped());
+
+    // A modal window that is no widget (a native file dialog) closes it by blocking it.
+    clickDropButton(edit);
+    ASSERT_TRUE(edit->Dropped());
+    QWindow native;
+    native.setModality(Qt::ApplicationModal);
+    native.resize(300, 200);
+    native.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(edit->Dropped());
+    native.close();
 }
 
 } // namespace
