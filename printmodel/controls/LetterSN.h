@@ -60,6 +60,10 @@ std::unique_ptr<TPrintItemRec> BuildSNTextItem(QWidget *control, const QString &
 // with zeros to its length (the last six characters of a text of seven or more).
 QString NextLetterSN(const QString &text);
 
+// The hint shown at the waybill-number control when a letter is typed or pasted while it takes
+// digits only.
+QString LetterSNDigitsOnlyText();
+
 // The numbering rule of a waybill-number control, stored by name ("LSTStd").
 class TLetterSNTypes
 {

@@ -5,6 +5,9 @@
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/InetDbGrid.h"
+#include "common/ui/MessageService.h"
+#include "common/ui/MyLinkEx.h"
+#include "common/ui/QtMessageService.h"
 #include "common/ui/SingleTableEditFrm.h"
 #include "printmodel/controls/QapAreaEdit.h"
 #include "printmodel/controls/QapEdit.h"
@@ -13,7 +16,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <ostream>
 
@@ -357,3 +363,105 @@ TEST_F(Lookups, SampleDropDownsShowTheirTitlesAndWidthsFromTheFirstOpening)
         edit->CloseUp();
     }
 }
+
+namespace {
+
+// The screen as a person sees it: every shown window at its place, pop-ups above their window,
+// dialogs above them and windows kept on top last.
+QImage ScreenShot()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QImage shot(screen.size(), QImage::Format_RGB32);
+    shot.fill(QColor(40, 60, 90));
+    QPainter painter(&shot);
+    auto layer = [](const QWidget *w) {
+        if (w->windowFlags() & Qt::WindowStaysOnTopHint)
+            return 3;
+        return w->windowType() == Qt::Dialog ? 2 : w->windowType() == Qt::Tool ? 1 : 0;
+    };
+    for (int level = 0; level < 4; ++level)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && layer(w) == level)
+                painter.drawPixmap(w->geometry().topLeft() - screen.topLeft(), w->grab());
+    return shot;
+}
+
+// 编辑 of the recipient drop-down opens the address book with the drop-down closed; a box that
+// opens over an open drop-down closes it too. The drop-down is never kept above other windows and
+// stays inside the screen.
+TEST_F(Lookups, RecipientDropDownStepsAsideForTheAddressBookAndBoxes)
+{
+    manager->LoadTemplateTree();
+    ASSERT_NE(CurrentPage, nullptr);
+    box.resize(1000, 560);
+    box.show();
+    auto *edit = Control<TQAPEdit>("SAMPLE_RECIPIENT_NAME");
+    ASSERT_NE(edit, nullptr);
+    box.ensureWidgetVisible(edit);
+    const QString shots = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+
+    clickDropButton(edit);
+    ASSERT_TRUE(edit->Dropped());
+    TInetSqlPopupForm *popup = edit->PopupForm;
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_FALSE(popup->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QRect free = edit->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(popup->geometry()))
+        << popup->geometry().x() << "," << popup->geometry().y() << " " << popup->width() << "x" << popup->height();
+    ASSERT_TRUE(edit->NewLbl->isVisible());
+    EXPECT_EQ(edit->NewLbl->text(), QStringLiteral("编辑"));
+
+    bool editorSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<TSingleTable_Edit_Frm *>(QApplication::activeModalWidget());
+        if (!editor) {
+            ADD_FAILURE() << "no address book";
+            return;
+        }
+        editorSeen = true;
+        EXPECT_FALSE(popup->isVisible()) << "the drop-down stays over the address book";
+        EXPECT_FALSE(edit->Dropped());
+        EXPECT_TRUE(ScreenShot().save(shots + QStringLiteral("/dropdown-under-address-book.png")));
+        editor->reject();
+    });
+    QTest::mouseClick(edit->NewLbl, Qt::LeftButton, {}, edit->NewLbl->rect().center());
+    EXPECT_TRUE(editorSeen);
+    EXPECT_FALSE(edit->Dropped());
+
+    // A real box over the open drop-down.
+    clickDropButton(edit);
+    ASSERT_TRUE(edit->Dropped());
+    TQtMessageService real;
+    IMessageService *scripted = SetMessageService(&real);
+    bool boxSeen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            ADD_FAILURE() << "no box";
+            return;
+        }
+        boxSeen = true;
+        EXPECT_FALSE(popup->isVisible()) << "the drop-down stays over the box";
+        EXPECT_TRUE(ScreenShot().save(shots + QStringLiteral("/dropdown-under-box.png")));
+        modal->close();
+    });
+    AppMessageBox(nullptr, QStringLiteral("执行完成!"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    SetMessageService(scripted);
+    EXPECT_TRUE(boxSeen);
+    EXPECT_FALSE(edit->Dropped());
+
+    // A modal window that is no widget (a native file dialog) closes it by blocking it.
+    clickDropButton(edit);
+    ASSERT_TRUE(edit->Dropped());
+    QWindow native;
+    native.setModality(Qt::ApplicationModal);
+    native.resize(300, 200);
+    native.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(edit->Dropped());
+    native.close();
+}
+
+} // namespace
