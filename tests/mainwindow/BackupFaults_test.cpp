@@ -93,6 +93,26 @@ QStringList FilesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+// Starts one test of this program in a child process with the variables set.
+void StartTestChild(QProcess &child, const char *test, const QList<QPair<const char *, QString>> &variables)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : variables)
+        env.insert(QString::fromLatin1(name), value);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
+}
+
+// The open scratch database backed up while its items were titled 'before', then titled 'now'.
+TBackupResult BackupBeforeNow(TDatabaseBackup &backup)
+{
+    Exec({QStringLiteral("update PP_ITEMS set TITLE = 'before'")});
+    const TBackupResult saved = backup.Backup();
+    Exec({QStringLiteral("update PP_ITEMS set TITLE = 'now'")});
+    return saved;
+}
+
 class BackupWindow : public ::testing::Test
 {
 protected:
@@ -241,13 +261,9 @@ TEST(BackupSignal, EndsGbakRemovesItsFileAndExitsWithZero)
         CloseFireBirdDb();
         const QStringList backups = FilesIn(AppFilePath(QStringLiteral("backup")));
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QAP_BACKUP_CHILD_DIR"), db.dir());
-        env.insert(QStringLiteral("QAP_BACKUP_CHILD_COMMAND"), QString::fromLatin1(command));
-        env.insert(QStringLiteral("QAP_BACKUP_CHILD_FBK"), saved.File);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BackupSignalChild.RunsTheCommand")});
+        StartTestChild(child, "BackupSignalChild.RunsTheCommand",
+                       {{"QAP_BACKUP_CHILD_DIR", db.dir()}, {"QAP_BACKUP_CHILD_COMMAND", QString::fromLatin1(command)},
+                        {"QAP_BACKUP_CHILD_FBK", saved.File}});
         ASSERT_TRUE(child.waitForStarted());
         QList<pid_t> gbak;
         QElapsedTimer clock;
@@ -332,11 +348,9 @@ TEST(RestoreBesideAnotherProgram, IsRefusedAndLosesNothing)
     for (const bool duringGbak : {false, true}) {
         SCOPED_TRACE(duringGbak ? "attached while gbak ran" : "attached before");
         ScratchDb db;
-        Exec({QStringLiteral("update PP_ITEMS set TITLE = 'before'")});
         TDatabaseBackup backup;
-        const TBackupResult saved = backup.Backup();
+        const TBackupResult saved = BackupBeforeNow(backup);
         ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
-        Exec({QStringLiteral("update PP_ITEMS set TITLE = 'now'")});
         const QStringList dbFiles = FilesIn(AppFilePath(QStringLiteral("db")));
         OtherProgram other;
         if (duringGbak) {
@@ -393,19 +407,14 @@ TEST(RestoreStopped, BetweenItsStepsLeavesADatabaseThatOpens)
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.Step));
         ScratchDb db;
-        Exec({QStringLiteral("update PP_ITEMS set TITLE = 'before'")});
-        const TBackupResult saved = TDatabaseBackup().Backup();
+        TDatabaseBackup backup;
+        const TBackupResult saved = BackupBeforeNow(backup);
         ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
-        Exec({QStringLiteral("update PP_ITEMS set TITLE = 'now'")});
         CloseFireBirdDb();
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QAP_RESTORE_CHILD_DIR"), db.dir());
-        env.insert(QStringLiteral("QAP_RESTORE_CHILD_STEP"), QString::number(int(c.Step)));
-        env.insert(QStringLiteral("QAP_RESTORE_CHILD_FBK"), saved.File);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RestoreStoppedChild.StopsAfterItsStep")});
+        StartTestChild(child, "RestoreStoppedChild.StopsAfterItsStep",
+                       {{"QAP_RESTORE_CHILD_DIR", db.dir()}, {"QAP_RESTORE_CHILD_STEP", QString::number(int(c.Step))},
+                        {"QAP_RESTORE_CHILD_FBK", saved.File}});
         ASSERT_TRUE(child.waitForFinished(120000));
         ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 
