@@ -207,8 +207,11 @@ TEST_F(BackupWindow, CancelEndsGbakAndLeavesNothing)
         int presses = 0;
         QTimer press;
         press.setInterval(0);
+        // gbak is stopped first, so it cannot finish before the press.
         QObject::connect(&press, &QTimer::timeout, [&] {
-            if (boxes.WaitCancel && !ChildrenNamed(::getpid(), "gbak").isEmpty()) {
+            const QList<pid_t> gbak = ChildrenNamed(::getpid(), "gbak");
+            if (boxes.WaitCancel && gbak.size() == 1) {
+                ::kill(gbak.first(), SIGSTOP);
                 ++presses;
                 boxes.WaitCancel();
             }
