@@ -40,8 +40,13 @@ TGbakRun::TEnd TGbakRun::Run(const QStringList &arguments, const QString &waitTe
     }
     const bool running = gbak.state() != QProcess::NotRunning;
     if (running) {
-        gbak.kill();
-        gbak.waitForFinished(10000);
+        // Asked to end first: its engine then leaves the database's shared lock table in order
+        // (a kill in the middle of a change to it would hold up every program on the database).
+        gbak.terminate();
+        if (!gbak.waitForFinished(10000)) {
+            gbak.kill();
+            gbak.waitForFinished(10000);
+        }
     }
     m_output = QString::fromLocal8Bit(gbak.readAll()).trimmed();
     if (cancelled || TerminationRequested())

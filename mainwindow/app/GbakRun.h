@@ -6,7 +6,8 @@
 // One run of Firebird's gbak while the program goes on: the event loop runs (the window repaints,
 // its timers fire), the wait window shows with a "取消" button, gbak's standard input is empty (a
 // question such as the name of a next volume on a full disk is answered at once with nothing, and
-// gbak gives up), and a termination signal or the time-out ends gbak.
+// gbak gives up), and "取消", a termination signal or the time-out ends gbak (asked with SIGTERM,
+// killed only when it does not end then).
 class TGbakRun
 {
 public:

@@ -207,11 +207,8 @@ TEST_F(BackupWindow, CancelEndsGbakAndLeavesNothing)
         int presses = 0;
         QTimer press;
         press.setInterval(0);
-        // gbak is stopped first, so it cannot finish before the press.
         QObject::connect(&press, &QTimer::timeout, [&] {
-            const QList<pid_t> gbak = ChildrenNamed(::getpid(), "gbak");
-            if (boxes.WaitCancel && gbak.size() == 1) {
-                ::kill(gbak.first(), SIGSTOP);
+            if (boxes.WaitCancel && !ChildrenNamed(::getpid(), "gbak").isEmpty()) {
                 ++presses;
                 boxes.WaitCancel();
             }
@@ -253,7 +250,9 @@ TEST(BackupSignalChild, RunsTheCommand)
 }
 
 // SIGTERM (a logout) while gbak writes: gbak is ended, its file removed, the program exits with
-// 0; the database opens. gbak is stopped first, so it cannot finish on its own.
+// 0; the database opens. gbak is held stopped until the program had the time to answer the
+// signal, so it cannot finish first; then it goes on (a stopped gbak may hold the database's
+// shared lock table).
 TEST(BackupSignal, EndsGbakRemovesItsFileAndExitsWithZero)
 {
     for (const char *command : {"PNGButton28", "PNGButton29"}) {
@@ -283,6 +282,8 @@ TEST(BackupSignal, EndsGbakRemovesItsFileAndExitsWithZero)
             EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("backup"))).size(), backups.size() + 1);
         }
         ::kill(pid_t(child.processId()), SIGTERM);
+        child.waitForFinished(500);
+        ::kill(gbak.first(), SIGCONT);
         const bool ended = child.waitForFinished(60000);
         if (!ended) {
             ::kill(gbak.first(), SIGKILL);
