@@ -30,9 +30,9 @@ QString RandomName(const QString &pattern)
     return name;
 }
 
-bool LockNow(int fd)
+bool LockNow(int fd, bool shared = false)
 {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    while (::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
         if (errno != EINTR)
             return false;
     return true;
@@ -48,7 +48,7 @@ bool SameFile(int fd, const QByteArray &path)
 
 // An unnamed file in the folder, locked, then given its name: it is never seen unlocked. -1 where
 // the file system cannot make unnamed files (why stays empty) or on a failure (why says it).
-int CreateLockedUnnamed(const QString &pattern, int mode, QString &path, QString &why)
+int CreateLockedUnnamed(const QString &pattern, int mode, bool shared, QString &path, QString &why)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(pattern).absolutePath());
     const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
@@ -57,7 +57,7 @@ int CreateLockedUnnamed(const QString &pattern, int mode, QString &path, QString
             why = QStringLiteral("%1: %2").arg(QFile::decodeName(folder), SystemReason(errno));
         return -1;
     }
-    if (LockNow(fd)) {
+    if (LockNow(fd, shared)) {
         const QByteArray self = QByteArray("/proc/self/fd/") + QByteArray::number(fd);
         for (int attempt = 0; attempt < 100; ++attempt) {
             path = RandomName(pattern);
@@ -75,7 +75,7 @@ int CreateLockedUnnamed(const QString &pattern, int mode, QString &path, QString
 
 // A file made by name and locked at once. Another program's clean-up only removes files older
 // than its start, so the moment before the lock is no danger in practice.
-int CreateLockedNamed(const QString &pattern, int mode, QString &path, QString &why)
+int CreateLockedNamed(const QString &pattern, int mode, bool shared, QString &path, QString &why)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = RandomName(pattern);
@@ -87,7 +87,7 @@ int CreateLockedNamed(const QString &pattern, int mode, QString &path, QString &
             why = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
             return -1;
         }
-        if (LockNow(fd) && SameFile(fd, name))
+        if (LockNow(fd, shared) && SameFile(fd, name))
             return fd;
         ::close(fd);
     }
@@ -105,12 +105,12 @@ TStagingFile::~TStagingFile()
         ::close(m_lock);
 }
 
-bool TStagingFile::Create(const QString &pattern, int mode, QString &why)
+bool TStagingFile::Create(const QString &pattern, int mode, QString &why, bool sharedLock)
 {
     QString path;
-    int fd = CreateLockedUnnamed(pattern, mode, path, why);
+    int fd = CreateLockedUnnamed(pattern, mode, sharedLock, path, why);
     if (fd < 0 && why.isEmpty())
-        fd = CreateLockedNamed(pattern, mode, path, why);
+        fd = CreateLockedNamed(pattern, mode, sharedLock, path, why);
     if (fd < 0)
         return false;
     m_lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

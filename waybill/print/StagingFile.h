@@ -16,8 +16,10 @@ public:
     TStagingFile &operator=(const TStagingFile &) = delete;
 
     // Makes a new file from the pattern, its "XXXXXX" replaced, with the mode (less the umask),
-    // and opens it for writing. False with the reason.
-    bool Create(const QString &pattern, int mode, QString &why);
+    // and opens it for writing. False with the reason. A shared lock lets another writer that
+    // takes a shared lock of its own (the database engine) write the file meanwhile; the
+    // clean-up still sees it taken.
+    bool Create(const QString &pattern, int mode, QString &why, bool sharedLock = false);
     QString FileName() const { return m_path; }
     // After the last byte: the document reached the disk whole (every write done, synced to the
     // disk when asked, its descriptor closed without error, the size as written, the end marker
