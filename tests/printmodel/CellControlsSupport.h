@@ -7,6 +7,8 @@
 #include "common/ui/XStandard.h"
 #include "printmodel/model/ControlRegistry.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,23 @@ protected:
         for (int i = 0; i < panel->CellsMade(); ++i)
             texts << panel->GetCellEdit(i)->text();
         return texts;
+    }
+
+    // Shows the page as the active window, so that keys reach the focused cell.
+    void ShowPage()
+    {
+        Page->show();
+        QApplication::setActiveWindow(Page.get());
+    }
+    // Each character to the widget that has the focus, as a keyboard sends it.
+    static void TypeKeys(const QString &keys)
+    {
+        for (QChar c : keys)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    static void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
 
     TScriptedMessageService Messages;
