@@ -6,9 +6,9 @@
 #include "common/ui/ScriptedMessageService.h"
 #include "common/ui/XStandard.h"
 #include "printmodel/model/ControlRegistry.h"
+#include "support/FocusKeys.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -52,16 +52,6 @@ protected:
     {
         Page->show();
         QApplication::setActiveWindow(Page.get());
-    }
-    // Each character to the widget that has the focus, as a keyboard sends it.
-    static void TypeKeys(const QString &keys)
-    {
-        for (QChar c : keys)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    }
-    static void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
 
     TScriptedMessageService Messages;

@@ -7,6 +7,7 @@
 #include "printmodel/job/PrinterUnits.h"
 
 #include "common/ui/XStandard.h"
+#include "support/FocusKeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,15 +28,6 @@ protected:
         money->BoPrintSmallMoney = true;
         f.Scroll.show();
         QApplication::setActiveWindow(&f.Scroll);
-    }
-    static void TypeKeys(const QString &keys)
-    {
-        for (QChar c : keys)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    }
-    static void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
     // The texts of the last print's items, in their order, the background left out.
     static QStringList PrintedTexts()
