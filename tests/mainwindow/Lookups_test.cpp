@@ -11,6 +11,7 @@
 #include "common/ui/SingleTableEditFrm.h"
 #include "printmodel/controls/QapAreaEdit.h"
 #include "printmodel/controls/QapEdit.h"
+#include "printmodel/job/PrintItem.h"
 #include "waybill/settings/ProgramSettings.h"
 
 #include <QApplication>
@@ -197,10 +198,32 @@ TEST_F(Lookups, RegionPicksWriteTheWholePath)
     ASSERT_TRUE(OpenQuerySql(city.Query, QStringLiteral("select ID from CITY where NAME = '杭州'")));
     TScopedQuery province;
     ASSERT_TRUE(OpenQuerySql(province.Query, QStringLiteral("select ID from PROVINCE where NAME = '浙江省'")));
+    // A region of the placeholder levels of the list (辖区, 县, 省直辖县级行政区划) without them.
+    auto countyId = [](const char *province, const char *city, const char *name) {
+        TScopedQuery c;
+        const bool found = OpenQuerySql(c.Query, QStringLiteral("select c.ID from COUNTY c join CITY t on t.ID = c.PARAID "
+                                                                "join PROVINCE p on p.ID = t.PARAID where p.NAME = :p "
+                                                                "and t.NAME = :t and c.NAME = :c"),
+                                        {{QStringLiteral("p"), QString::fromUtf8(province)},
+                                         {QStringLiteral("t"), QString::fromUtf8(city)},
+                                         {QStringLiteral("c"), QString::fromUtf8(name)}})
+                           && c->RecordCount() == 1;
+        EXPECT_TRUE(found) << name;
+        return found ? c->FieldAsInt64(QStringLiteral("ID")) : qint64(-1);
+    };
+    TScopedQuery placeholder;
+    ASSERT_TRUE(OpenQuerySql(placeholder.Query, QStringLiteral("select t.ID from CITY t join PROVINCE p on p.ID = t.PARAID "
+                                                               "where p.NAME = '北京市' and t.NAME = '辖区'")));
+    const qint64 beijingDistricts = placeholder->FieldAsInt64(QStringLiteral("ID"));
+    const qint64 xicheng = countyId("北京市", "辖区", "西城");
     const QList<QPair<qint64, QString>> picks{
         {county, QStringLiteral("浙江省.杭州市.西湖区")},
         {10000 + city->FieldAsInt64(QStringLiteral("ID")), QStringLiteral("浙江省.杭州市")},
         {100000 + province->FieldAsInt64(QStringLiteral("ID")), QStringLiteral("浙江省")},
+        {xicheng, QStringLiteral("北京市.西城区")},
+        {countyId("北京市", "县", "密云"), QStringLiteral("北京市.密云县")},
+        {10000 + beijingDistricts, QStringLiteral("北京市")},
+        {countyId("河南省", "省直辖县级行政区划", "济源"), QStringLiteral("河南省.济源市")},
     };
     for (const auto &[id, expected] : picks) {
         area->clear();
@@ -208,6 +231,28 @@ TEST_F(Lookups, RegionPicksWriteTheWholePath)
         area->AcceptCurrentRow();
         EXPECT_EQ(area->text(), expected);
     }
+
+    // 北京市 → 辖区 → 西城区 double-clicked in the drop-down tree, and printed so.
+    box.show();
+    QApplication::setActiveWindow(&box);
+    area->clear();
+    area->DropDown();
+    TInetDbTreeNode *node = area->DbTree->FindNode(QVariant(xicheng));
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(area->DbTree->isVisible());
+    for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    area->DbTree->scrollToItem(node);
+    const QPoint at = area->DbTree->visualItemRect(node).center();
+    // A double click as the mouse gives it: press, release, the second press, release.
+    QTest::mousePress(area->DbTree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(area->DbTree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(area->DbTree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(area->DbTree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(area->text(), QStringLiteral("北京市.西城区"));
+    const auto item = area->GetPrintData()->GetItem(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(GetPrintItemText(*item).contains(QStringLiteral("北京市.西城区")));
 }
 
 TEST_F(Lookups, AddressBooksOpenInTheTableEditor)

@@ -703,6 +703,7 @@ TEST_F(MainWindow, DecimalOffsetsTypedOnTheRunPanelAreSavedRounded)
         {left, "2.5", "3", "PRINTLEFT"},
         {top, "-2.5", "-3", "PRINTTOP"},
         {top, "181.49", "181", "PRINTTOP"},
+        {left, "", "0", "PRINTLEFT"},   // emptied: 0, not the number it held
         {left, "-0.5", "-1", "PRINTLEFT"},
     };
     for (const auto &c : cases) {
