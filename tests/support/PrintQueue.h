@@ -8,8 +8,6 @@
 
 #include "support/PdfQueue.h"
 
-#include <cups/ipp.h>
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -30,13 +28,6 @@ inline bool PrintQueueRequired()
             FAIL() << why;                                                                          \
         GTEST_SKIP() << why;                                                                        \
     } while (false)
-
-// One job of the queue as the scheduler lists it.
-struct TQueueJob
-{
-    int Id = 0;
-    ipp_jstate_t State = IPP_JSTATE_PENDING;
-};
 
 // A test's own jobs on the PDF queue, which other programs print to at the same time: each job
 // is titled with a token no other job carries and found by it; everything else on the queue and

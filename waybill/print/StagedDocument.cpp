@@ -56,7 +56,7 @@ public:
     bool Finish(bool sync, QString &why) override
     {
         m_writer.reset();
-        return m_file.Finish(QByteArrayLiteral("%%EOF"), sync, why);
+        return m_file.Finish(sync, why);
     }
 
 protected:

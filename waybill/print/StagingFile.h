@@ -20,9 +20,9 @@ public:
     bool Create(const QString &pattern, int mode, QString &why);
     QString FileName() const { return m_path; }
     // After the last byte: the document reached the disk whole (every write done, synced to the
-    // disk when asked, its descriptor closed without error, the size as written, the end marker
-    // at the end). False with the first failure and the system's reason.
-    bool Finish(const QByteArray &endMarker, bool sync, QString &why);
+    // disk when asked, its descriptor closed without error, the size as written, ending as a PDF
+    // ends). False with the first failure and the system's reason.
+    bool Finish(bool sync, QString &why);
     // The file now has this name (it was renamed while locked).
     void Renamed(const QString &path) { m_path = path; }
     // Removes the file, still locked; false when it could not be.
