@@ -178,6 +178,34 @@ bool TStagingFile::Finish(bool sync, QString &why)
     QString end;
     if (!PdfEndsAt(m_lock, m_written, end))
         return fail(end);
+    m_synced = sync;
+    return true;
+}
+
+bool TStagingFile::MoveTo(const QString &path, QString &why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::rename(QFile::encodeName(m_path).constData(), name.constData()) != 0) {
+        why = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+        return false;
+    }
+    m_path = path;
+    if (!m_synced)
+        return true;
+    // The new name lasts once its folder is on the disk.
+    const QString folder = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && !error)
+            error = errno;
+    }
+    if (error) {
+        why = QStringLiteral("%1: %2").arg(folder, SystemReason(error));
+        return false;
+    }
     return true;
 }
 
