@@ -1,4 +1,5 @@
 #include "PrintSupport.h"
+#include "printmodel/SerialFixture.h"
 
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRules.h"
@@ -10,7 +11,6 @@
 #include "printmodel/controls/LetterSN.h"
 #include "printmodel/controls/ProductSerial.h"
 #include "printmodel/controls/ProductSerialDb.h"
-#include "printmodel/controls/SerialRule.h"
 #include "printmodel/job/PrinterUnits.h"
 #include "printmodel/job/StoredPrintRecord.h"
 #include "printmodel/model/ControlRegistry.h"
@@ -496,16 +496,8 @@ TEST_F(PrintRoadTest, LastBillOfARangePrintsAndTheNextIsRefused)
     auto *serial = new TProductSerial(f.Page->DesignPanel());
     serial->setGeometry(500, 80, 200, 30);
     serial->SetID(QStringLiteral("BILLS1"));
-    TSerialRule rule;
-    rule.SetKind(skCounter);
-    rule.SetName(QStringLiteral("票据号"));
-    rule.SetCounter(kCounter);
-    rule.SetWidth(4);
-    rule.SetHasRange(true);
-    rule.SetBillMode(true);
-    rule.SetMaxValue(50);
     serial->SerialDesign()->SetRuleCount(1);
-    serial->SerialDesign()->SetRule(rule.Rec, 0);
+    serial->SerialDesign()->SetRule(BillRule(QStringLiteral("票据号"), kCounter, 50).Rec, 0);
     serial->EditDesign()->SetDbStoreFlag(8);
     ASSERT_TRUE(StoreSerialBillRange(serial->GetID(), 0, {1001, 1050}));
     RestartSerialCounter(kCounter, 1050);
