@@ -234,13 +234,11 @@ void TPCostomLetterSN::FollowNumber()
     setText(ConfigIni().ReadString(LetterSNSection, ConfigKey(), FTakenNext));
 }
 
-void TPCostomLetterSN::GiveBackNumber()
+void TPCostomLetterSN::GiveBackNumber(const QString &number, const QString &next)
 {
-    if (!FTaken)
+    if (next.isEmpty())
         return;
     FTaken = false;
-    const QString next = FTakenNext;
-    const QString number = FTakenNumber;
     bool given = false;
     const bool written = ConfigIni().UpdateString(LetterSNSection, ConfigKey(), [&](const std::optional<QString> &current) {
         given = current && current->trimmed() == next;

@@ -150,9 +150,12 @@ TEST(PrintDiskFull, SlipCutShortInTheStagingFolderNeverReachesTheQueue)
     EXPECT_EQ(NumberInConfig().toStdString(), "4001") << "the number went back";
     EXPECT_EQ(sn->text().toStdString(), "4001");
     QThread::msleep(1000);
+    // The job made for the slip cut short never got it.
     const auto jobs = own.Jobs(queue.Mark, why);
     ASSERT_TRUE(jobs) << why.toStdString();
-    EXPECT_EQ(jobs->size(), 1) << "no job for the slip cut short";
+    ASSERT_EQ(jobs->size(), 2);
+    EXPECT_EQ(jobs->last().State, IPP_JSTATE_CANCELED) << "job " << jobs->last().Id;
+    EXPECT_EQ(own.Files(queue.Mark), QStringList(printed));
 }
 
 }   // namespace

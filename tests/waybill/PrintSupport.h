@@ -110,6 +110,7 @@ private:
             : m_staged(std::move(staged)), m_answer(answer)
         {
         }
+        bool Open(QString &why) override { return m_staged->Open(why); }
         QPaintDevice *Begin(QString &why) override { return m_staged->Begin(why); }
         bool Finish(bool sync, QString &why) override { return m_staged->Finish(sync, why); }
         THandOver HandOver(QString &why) override

@@ -13,6 +13,7 @@
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/print/PdfEnd.h"
+#include "waybill/print/PrintFailure.h"
 #include "waybill/print/PrintGuard.h"
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRules.h"
@@ -177,8 +178,9 @@ private:
     void StartDocument();
     void DrawDocument();
     void EndDocument();
-    // A staged document: drawn and finished on the document thread while this thread numbers
-    // and writes the records, then handed over.
+    // A staged document: its printer's job made before the numbers are taken, drawn and finished
+    // on the document thread while this thread writes the records, then handed over.
+    void OpenStaged();
     void StagedDocument();
     void FinishStaged();
     void WaitForDocumentThread();
@@ -238,14 +240,14 @@ TPrintResult TPrintRun::Run()
         DpiY = Printer->logicalDpiY();
         Paper();
         Offsets();
+        if (!Collect && Options.OwnPrinter)
+            OpenStaged();
         if (!Collect) {
             Step(TPrintStep::BeforeNumbering);
             TakeNumbers();
             Step(TPrintStep::AfterNumbering);
         }
         Job();
-        if (!Collect && Options.OwnPrinter)
-            Staged = PrinterSystem().StageDocument(Printer);
         if (Staged) {
             StagedDocument();
         } else {
@@ -266,6 +268,7 @@ TPrintResult TPrintRun::Run()
             SaveLastPrint();
         }
         if (!committed) {
+            LogPrintFailure(QStringLiteral("保存打印记录错误 ") + FbLastError);
             ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
             return TPrintResult::Failed;
         }
@@ -293,6 +296,7 @@ TPrintResult TPrintRun::Failed(const QString &message)
         PutBackNumbers();
     else
         FollowNumbers();
+    LogPrintFailure(message);
     AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + message, QStringLiteral("错误!"),
                   MB_OK | MB_ICONERROR);
     return TPrintResult::Failed;
@@ -590,9 +594,10 @@ void TPrintRun::TakeNumbers()
             // The number must never come back after a crash: nothing is drawn without it on disk.
             if (!letter->TakeNumber())
                 throw std::runtime_error("快递单号无法保存到 Config.ini");
-            PutBacks << [letter = QPointer<TPCostomLetterSN>(letter)] {
+            PutBacks << [letter = QPointer<TPCostomLetterSN>(letter), number = letter->TakenNumber(),
+                         next = letter->TakenNext()] {
                 if (letter)
-                    letter->GiveBackNumber();
+                    letter->GiveBackNumber(number, next);
             };
             Follows << [letter = QPointer<TPCostomLetterSN>(letter)] {
                 if (letter)
@@ -630,6 +635,9 @@ void TPrintRun::FollowNumbers()
     for (const auto &follow : Follows)
         RunLogged(QStringLiteral("编号"), follow);
     Follows.clear();
+    // A cell's numbers went out only when its sheet does.
+    if (Road.FSheetPutBacks && !Options.OwnPrinter)
+        *Road.FSheetPutBacks << PutBacks;
     PutBacks.clear();
 }
 
@@ -694,6 +702,14 @@ void TPrintRun::EndDocument()
     }
 }
 
+void TPrintRun::OpenStaged()
+{
+    Staged = PrinterSystem().StageDocument(Printer);
+    QString why;
+    if (Staged && !Staged->Open(why))
+        throw std::runtime_error(HandOverFailureText(TStagedDocument::THandOver::NotDelivered, why).toStdString());
+}
+
 void TPrintRun::StagedDocument()
 {
     OnDocumentThread = true;
@@ -745,7 +761,7 @@ void TPrintRun::HandOver()
     }
     // A document the printer may have keeps its numbers.
     HandedOver = handed == TStagedDocument::THandOver::Unknown;
-    throw std::runtime_error(("打印机未能接收打印文档: " + why).toStdString());
+    throw std::runtime_error(HandOverFailureText(handed, why).toStdString());
 }
 
 void TPrintRun::SaveLastPrint()
