@@ -1,8 +1,8 @@
 #pragma once
 
 // Header only, without the test framework (the print benchmark and tools use it too): the PDF
-// printer queue of the print tests, which scripts/cups-setup makes, its output folder, and the
-// jobs and files of a title on it.
+// printer queue of the print tests, which scripts/cups-setup makes, its output folder, the jobs
+// and files of a title on it, and the jobs of any queue.
 
 #include <QDir>
 #include <QList>
@@ -33,15 +33,15 @@ struct TQueueJob
     QString Title;
 };
 
-// The queue's jobs whose titles pass the test, finished ones included, by id; none with the
+// The jobs of a queue whose titles pass the test, finished ones included, by id; none with the
 // reason when the scheduler cannot be asked.
-inline std::optional<QList<TQueueJob>> PdfQueueJobs(const std::function<bool(const QString &)> &take, QString &why)
+inline std::optional<QList<TQueueJob>> QueueJobsOf(const QString &queue, const std::function<bool(const QString &)> &take,
+                                                   QString &why)
 {
     cups_job_t *jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, PdfQueueName.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
     if (count < 0) {
-        why = QStringLiteral("the jobs of %1 cannot be listed: %2")
-                  .arg(PdfQueueName, QString::fromLocal8Bit(cupsLastErrorString()));
+        why = QStringLiteral("the jobs of %1 cannot be listed: %2").arg(queue, QString::fromLocal8Bit(cupsLastErrorString()));
         return std::nullopt;
     }
     QList<TQueueJob> out;
@@ -53,6 +53,12 @@ inline std::optional<QList<TQueueJob>> PdfQueueJobs(const std::function<bool(con
     cupsFreeJobs(count, jobs);
     std::sort(out.begin(), out.end(), [](const TQueueJob &a, const TQueueJob &b) { return a.Id < b.Id; });
     return out;
+}
+
+// The same on the PDF queue.
+inline std::optional<QList<TQueueJob>> PdfQueueJobs(const std::function<bool(const QString &)> &take, QString &why)
+{
+    return QueueJobsOf(PdfQueueName, take, why);
 }
 
 // The files in the queue's folder written for jobs titled so.
