@@ -75,6 +75,18 @@ TEST(SerialRule, FieldsSitAtTheirOffsets)
     EXPECT_EQ(r.Name(), longName.left(25));
     EXPECT_EQ(b[140], 0);   // nothing written past the field
     EXPECT_EQ(r.DictDir(), QStringLiteral("DIR-1"));
+
+    // A name that fills its 50 bytes exactly keeps its last character, also in the stored block.
+    const QString fullName(25, QChar(0x7968));
+    r.SetName(fullName);
+    EXPECT_EQ(b[90], 50);
+    EXPECT_EQ(r.Name(), fullName);
+    TSerialRuleSet set;
+    set.SetCount(1);
+    set.Set(r.Rec, 0);
+    TSerialRuleSet stored;
+    ASSERT_TRUE(stored.FromBase64(set.ToBase64()));
+    EXPECT_EQ(stored.Rule(0).Name(), fullName);
 }
 
 TEST(SerialRule, BlockIsReadOnlyWhenItsHeaderAndSizeAgree)

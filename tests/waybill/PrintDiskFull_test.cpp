@@ -1,6 +1,8 @@
 // Prints whose document does not fit on the disk any more (a small tmpfs of the test's own,
 // filled up): the slip is never reported printed, nothing is recorded, the waybill number goes
-// back and one box names the cause, on the file road and on the printer queue's road.
+// back and one box names the cause, on the file road and on the printer queue's road. Without
+// the right to mount they skip with the reason, or fail with it where every print test is
+// required.
 #include "MarkedQueue.h"
 #include "PrintSupport.h"
 #include "support/PrintQueue.h"
@@ -54,7 +56,7 @@ TEST(PrintDiskFull, SlipCutShortInTheOutputFolderFailsAndIsNotRecorded)
         PrintPage f;
         SmallDisk disk(QDir(f.Db.dir()).filePath(QStringLiteral("out")), kDiskBytes);
         if (!disk.Mounted())
-            GTEST_SKIP() << disk.Why().toStdString();
+            QAP_SKIP_WITHOUT_PRINT_QUEUE(disk.Why().toStdString());
         f.Printers.Folder = disk.Folder();
         f.Printers.Stage = road.Staged;
         TQapLetterSN *sn = NumberedWaybill(f, kKey, QStringLiteral("3000"));
@@ -94,7 +96,7 @@ TEST(PrintDiskFull, LayoutSheetCutShortRecordsNoneOfItsCells)
     PrintPage f;
     SmallDisk disk(QDir(f.Db.dir()).filePath(QStringLiteral("out")), kDiskBytes);
     if (!disk.Mounted())
-        GTEST_SKIP() << disk.Why().toStdString();
+        QAP_SKIP_WITHOUT_PRINT_QUEUE(disk.Why().toStdString());
     f.Printers.Folder = disk.Folder();
     NumberedWaybill(f, kKey, QStringLiteral("5000"));
     PrintRoad().Layout = {true, 2, 100, 1, 60};
@@ -127,7 +129,7 @@ TEST(PrintDiskFull, SlipCutShortInTheStagingFolderNeverReachesTheQueue)
     PrintPage f;
     SmallDisk disk(PrintStagingPath(), kDiskBytes);
     if (!disk.Mounted())
-        GTEST_SKIP() << disk.Why().toStdString();
+        QAP_SKIP_WITHOUT_PRINT_QUEUE(disk.Why().toStdString());
     MarkedQueue queue(own.Title(QStringLiteral("diskfull")));
     f.Page->BoUseDocDefaultPrint = true;
     f.Page->DefaultPrint = PdfQueueName;

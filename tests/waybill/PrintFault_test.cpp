@@ -14,6 +14,7 @@
 #include "printmodel/controls/SerialRule.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapBaseObjects.h"
+#include "waybill/print/PdfEnd.h"
 #include "waybill/print/StagingLeftovers.h"
 #include "support/LogFiles.h"
 #include "support/ReadOnlyDb.h"
@@ -73,15 +74,6 @@ TQapLetterSN *FillWaybill(PrintPage &f, int serialCode = 0)
     DesignInterfaceOf<IQAPDBStore>(sn)->SetDbStoreFlag(31);
     sn->LoadFromConfig();
     return sn;
-}
-
-bool CompletePdf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 100)
-        return false;
-    file.seek(file.size() - 32);
-    return file.readAll().contains("%%EOF");
 }
 
 // One print attempt: the waybill and serial numbers it carried and the file it was to write.
@@ -162,7 +154,7 @@ protected:
         QSet<qint64> serials;
         const qint64 nextSerial = NextSerial();
         for (const Attempt &a : attempts)
-            if (CompletePdf(a.File)) {
+            if (PdfFileEnds(a.File)) {
                 EXPECT_FALSE(printed.contains(a.Number)) << "number printed twice: " << a.Number.toStdString();
                 printed << a.Number;
                 EXPECT_FALSE(serials.contains(a.Serial)) << "serial printed twice: " << a.Serial;
@@ -185,7 +177,7 @@ protected:
         recorded = CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and VALUE_31 = '%1'")
                                .arg(attempts.at(attempt).Number))
                    > 0;
-        return CompletePdf(attempts.at(attempt).File);
+        return PdfFileEnds(attempts.at(attempt).File);
     }
 
     // Staging files of documents that never reached the printer.

@@ -71,10 +71,9 @@ public:
     // Every job the queue ever made (it is this test's own); -1 when the scheduler cannot say.
     int Jobs() const
     {
-        cups_job_t *jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Name.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
-        cupsFreeJobs(std::max(n, 0), jobs);
-        return n;
+        QString why;
+        const auto jobs = QueueJobsOf(Name, [](const QString &) { return true; }, why);
+        return jobs ? int(jobs->size()) : -1;
     }
 
     const QString Name;
@@ -239,11 +238,10 @@ TEST(CupsJobSend, SendBrokenOffOnAQueueThatHoldsItsJobsIsWithdrawn)
     EXPECT_EQ(SendCupsDocument(queue.Name, job, unreadable.fileName(), "slip", why), TCupsSend::Withdrawn)
         << why.toStdString();
     EXPECT_TRUE(why.startsWith(queue.Name + QStringLiteral(": /proc/self/mem: "))) << why.toStdString();
-    cups_job_t *jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.Name.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
-    ASSERT_EQ(n, 1);
-    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED);
-    cupsFreeJobs(n, jobs);
+    const auto jobs = QueueJobsOf(queue.Name, [](const QString &) { return true; }, why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    ASSERT_EQ(jobs->size(), 1);
+    EXPECT_EQ(jobs->first().State, IPP_JSTATE_CANCELED);
     ForgetCupsDestinations();
 }
 

@@ -26,6 +26,7 @@
 #include "printmodel/page/TemplatePicture.h"
 #include "support/PdfQueue.h"
 #include "support/ScratchDb.h"
+#include "WholePdf.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -12,6 +12,7 @@
 
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/ProgramSettings.h"
+#include "waybill/print/PdfEnd.h"
 #include "waybill/print/PrintFailure.h"
 #include "waybill/print/PrintGuard.h"
 #include "waybill/print/PrintRecords.h"
@@ -48,23 +49,6 @@ namespace {
 
 const char *const PrinterErrorText = "打印机报告错误, 未能打印";
 const QString NotWholeText = QStringLiteral("打印文档未能完整写入: ");
-
-// A document the printer wrote into a file by itself ends with its end marker; the engine does
-// not report a write that failed.
-bool EndsWhole(const QString &path, QString &why)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    const qint64 size = file.size();
-    if (size < 5 || !file.seek(std::max<qint64>(0, size - 64)) || !file.readAll().contains("%%EOF")) {
-        why = QStringLiteral("%1: no %%EOF at its end (%2 bytes)").arg(path).arg(size);
-        return false;
-    }
-    return true;
-}
 
 qint64 TickCount()
 {
@@ -708,7 +692,7 @@ void TPrintRun::EndDocument()
         // A file cut short is no print: it goes, and the numbers with it.
         QString why;
         const QString file = Printer->outputFileName();
-        if (!file.isEmpty() && !EndsWhole(file, why)) {
+        if (!file.isEmpty() && !PdfFileEnds(file, why)) {
             HandedOver = false;
             QFile::remove(file);
             throw std::runtime_error((NotWholeText + why).toStdString());

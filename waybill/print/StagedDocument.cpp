@@ -56,7 +56,7 @@ public:
     bool Finish(bool sync, QString &why) override
     {
         m_writer.reset();
-        return m_file.Finish(QByteArrayLiteral("%%EOF"), sync, why);
+        return m_file.Finish(sync, why);
     }
 
 protected:
@@ -82,14 +82,11 @@ public:
     }
     THandOver HandOver(QString &why) override
     {
-        // rename() replaces a file left at the target in one step.
-        if (std::rename(QFile::encodeName(m_file.FileName()).constData(), QFile::encodeName(m_target).constData()) == 0) {
-            m_delivered = true;
-            m_file.Renamed(m_target);
-            return THandOver::Delivered;
-        }
-        why = QStringLiteral("%1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(errno)));
-        return THandOver::NotDelivered;
+        // A file left at the target is replaced in one step.
+        if (!m_file.MoveTo(m_target, why))
+            return THandOver::NotDelivered;
+        m_delivered = true;
+        return THandOver::Delivered;
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "waybill/print/StagingFile.h"
 
+#include "waybill/print/PdfEnd.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -9,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -145,7 +146,7 @@ qint64 TStagingFile::writeData(const char *data, qint64 size)
     return done;
 }
 
-bool TStagingFile::Finish(const QByteArray &endMarker, bool sync, QString &why)
+bool TStagingFile::Finish(bool sync, QString &why)
 {
     const auto fail = [&](const QString &reason) {
         why = QStringLiteral("%1: %2").arg(m_path, reason);
@@ -174,12 +175,37 @@ bool TStagingFile::Finish(const QByteArray &endMarker, bool sync, QString &why)
         return fail(SystemReason(errno));
     if (st.st_size != m_written)
         return fail(QStringLiteral("%1 / %2 bytes").arg(st.st_size).arg(m_written));
-    // The engine reports nothing of its own: a document it did not end has no end marker.
-    char tail[64] = {};
-    const qint64 want = std::min<qint64>(qint64(sizeof tail), m_written);
-    if (want <= 0 || ::pread(m_lock, tail, size_t(want), m_written - want) != want
-        || !QByteArray(tail, int(want)).contains(endMarker))
-        return fail(QStringLiteral("no %1 at its end").arg(QString::fromLatin1(endMarker)));
+    QString end;
+    if (!PdfEndsAt(m_lock, m_written, end))
+        return fail(end);
+    m_synced = sync;
+    return true;
+}
+
+bool TStagingFile::MoveTo(const QString &path, QString &why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::rename(QFile::encodeName(m_path).constData(), name.constData()) != 0) {
+        why = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+        return false;
+    }
+    m_path = path;
+    if (!m_synced)
+        return true;
+    // The new name lasts once its folder is on the disk.
+    const QString folder = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && !error)
+            error = errno;
+    }
+    if (error) {
+        why = QStringLiteral("%1: %2").arg(folder, SystemReason(error));
+        return false;
+    }
     return true;
 }
 
