@@ -29,6 +29,8 @@ public:
     // by Finish is synced too (its folder), so that it keeps its name after a crash. False with
     // the reason; a file renamed whose folder could not be synced has its new name.
     bool MoveTo(const QString &path, QString &why);
+    // The file now has this name (it was renamed while locked).
+    void Renamed(const QString &path) { m_path = path; }
     // Removes the file, still locked; false when it could not be.
     bool Remove();
 
