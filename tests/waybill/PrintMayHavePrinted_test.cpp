@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,8 +29,8 @@ namespace {
 
 // A relay in front of the scheduler (localhost:631) that can lose one answer: armed with a byte
 // count, once the client has sent that many more bytes on a connection, the scheduler's answers
-// on it are dropped and the connection is closed after a pause; what the client sends still
-// goes through, so the request arrives whole.
+// on it are dropped and the connection is closed after a pause, once the given check says so (or
+// two minutes later); what the client sends still goes through, so the request arrives whole.
 class AnswerLosingRelay
 {
 public:
@@ -58,11 +59,12 @@ public:
         if (m_listen >= 0)
             close(m_listen);
     }
-    void LoseAnswerAfter(qint64 bytes, int pauseMs)
+    void LoseAnswerAfter(qint64 bytes, int pauseMs, std::function<bool()> closeWhen)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_armed = bytes;
         m_pauseMs = pauseMs;
+        m_closeWhen = std::move(closeWhen);
     }
     bool Lost() const { return m_lost; }
 
@@ -89,7 +91,7 @@ private:
             for (size_t i = 0; i < m_pairs.size(); ++i) {
                 TPair &p = m_pairs[i];
                 const bool open = Pass(p, fds[1 + 2 * i].revents, true) && Pass(p, fds[2 + 2 * i].revents, false)
-                    && !(p.Cut && std::chrono::steady_clock::now() >= p.CloseAt);
+                    && !(p.Cut && TimeToClose(p));
                 if (open) {
                     kept.push_back(p);
                 } else {
@@ -118,6 +120,18 @@ private:
             return;
         }
         m_pairs.push_back(p);
+    }
+    bool TimeToClose(const TPair &p)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < p.CloseAt)
+            return false;
+        if (now >= p.CloseAt + std::chrono::minutes(2) || !m_closeWhen)
+            return true;
+        if (now < m_nextCheck)
+            return false;
+        m_nextCheck = now + std::chrono::milliseconds(200);
+        return m_closeWhen();
     }
     // Moves what is waiting on one side; false when the connection ends.
     bool Pass(TPair &p, short events, bool fromClient)
@@ -153,6 +167,8 @@ private:
     std::mutex m_mutex;
     qint64 m_armed = 0;
     int m_pauseMs = 0;
+    std::function<bool()> m_closeWhen;
+    std::chrono::steady_clock::time_point m_nextCheck;
 };
 
 TEST(PrintMayHavePrinted, AnswerLostAfterTheWholeDocumentKeepsTheNumberAndSaysSo)
@@ -172,13 +188,17 @@ TEST(PrintMayHavePrinted, AnswerLostAfterTheWholeDocumentKeepsTheNumberAndSaysSo
     cupsSetServer(QByteArray("127.0.0.1:" + QByteArray::number(relay.Port)).constData());
     ForgetCupsDestinations();
     // The next client bytes after the staged document is finished carry it: the answer to them is
-    // lost once the queue had a moment to print it.
-    PrintRoad().StepHook = [&relay](TPrintStep step) {
+    // lost once the queue has printed it (other programs' jobs on the queue may come first).
+    const QString mark = queue.Mark;
+    PrintRoad().StepHook = [&relay, &own, mark](TPrintStep step) {
         if (step != TPrintStep::BeforeDocument)
             return;
         const QStringList files = QDir(PrintStagingFolder()).entryList(QDir::Files);
         const qint64 size = files.isEmpty() ? 0 : QFileInfo(QDir(PrintStagingFolder()).filePath(files.first())).size();
-        relay.LoseAnswerAfter(size, 3000);
+        relay.LoseAnswerAfter(size, 1000, [&own, mark] {
+            QString why;
+            return !own.WaitForFile(mark, why, 0).isEmpty();
+        });
     };
     const TPrintResult result = PrintOnOwnPrinter();
     PrintRoad().StepHook = nullptr;
