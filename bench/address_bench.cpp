@@ -2,8 +2,10 @@
 // rows: splitting, the county query, every recipient field of a page, and (second run) the
 // routing mark that the address edit starts in two area edits. A third run writes 3,000 blocks
 // with blanks, "，" and "," and counts the fields that differ between the forms, commas and edge
-// blanks in fields, and zip codes that do not stand in the text.
+// blanks in fields, and zip codes that do not stand in the text. A fourth run writes blocks in
+// the forms copied from marketplace orders and chats and counts, per form, the fields right.
 #include "AddressScratch.h"
+#include "MarketplaceForms.h"
 
 #include "address/lists/AddressLists.h"
 #include "address/recognize/AddressRecognizer.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -314,6 +317,129 @@ void BM_SeparatorForms(benchmark::State &state)
     CloseScratchProgram();
 }
 BENCHMARK(BM_SeparatorForms)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// Common surnames, 付 among them, for the marketplace forms.
+const QStringList &CommonSurnames()
+{
+    static const QStringList surnames = QStringLiteral("王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 "
+                                                       "许 韩 冯 邓 曹 彭 曾 肖 田 董 袁 潘 于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 "
+                                                       "姚 卢 姜 崔 钟 谭 陆 汪 范 金 石 廖 贾 夏 韦 付 方 白 邹 孟 熊 秦 邱 江 尹 "
+                                                       "薛 闫 段 雷 侯 龙 史 陶 黎 贺 顾 毛 郝 龚 邵 万 钱 严 覃 武 戴 莫 孔 向 汤")
+                                            .split(QLatin1Char(' '));
+    return surnames;
+}
+
+// Every recipient field of a page and its zip boxes, by store number.
+struct TFormPage
+{
+    std::unique_ptr<QWidget> Page = std::make_unique<QWidget>();
+    QMap<int, TQAPEdit *> Fields;
+    TQAPZipCodeEdit *Zip = nullptr;
+
+    TFormPage()
+    {
+        for (int flag : {2, 7, 6, 5, 14, 1, 33, 34, 3, 35, 79, 4}) {
+            auto *edit = new TQAPEdit(Page.get());
+            DesignInterfaceOf<IQAPDBStore>(edit)->SetDbStoreFlag(flag);
+            Fields[flag] = edit;
+        }
+        Zip = new TQAPZipCodeEdit(Page.get());
+        Zip->AsAddrPaser = true;
+    }
+};
+
+// A label word, a colon or 收 in any field, or a separator at either end of one.
+bool LabelOrSeparatorLeft(const TFormPage &page)
+{
+    static const QStringList labels{QStringLiteral("收"), QStringLiteral("手机"), QStringLiteral("联系"), QStringLiteral("地址"),
+                                    QStringLiteral("邮编"), QStringLiteral("邮政"), QStringLiteral("必填"), QStringLiteral("选填"),
+                                    QStringLiteral(":"), QStringLiteral("：")};
+    static const QString separators = QStringLiteral(",，;；。、| ");
+    for (TQAPEdit *edit : page.Fields) {
+        const QString text = edit->text();
+        for (const QString &label : labels)
+            if (text.contains(label))
+                return true;
+        if (!text.isEmpty() && (separators.contains(text.front()) || separators.contains(text.back())))
+            return true;
+    }
+    return false;
+}
+
+// The marketplace and chat forms over the county rows: per form, the share of blocks whose mobile
+// (both mobiles in the phones text and none in the address, for two), name, address and zip
+// are right, whose address keeps its house number as written, and that leave a label or a
+// separator in a field. QAP_BENCH_SHOW_WRONG=N prints the first N wrong blocks of each form.
+void BM_MarketplaceForms(benchmark::State &state)
+{
+    using namespace marketplace_forms;
+    QTemporaryDir dir;
+    if (!OpenAddressProgram(dir, state))
+        return;
+    TScriptedMessageService boxes;
+    const int perForm = AddressCount(1000);
+    const int showWrong = qEnvironmentVariableIntValue("QAP_BENCH_SHOW_WRONG");
+    const QList<TPlace> places = ReadPlaces();
+    TFormPage page;
+
+    qint64 nanoseconds = 0;
+    int recognitions = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        QRandomGenerator rng(20261224);
+        for (const TMarketplaceForm &form : Forms()) {
+            int mobile = 0, name = 0, address = 0, zip = 0, house = 0, left = 0, shown = 0;
+            qint64 formNanoseconds = 0;
+            for (int i = 0; i < perForm; ++i) {
+                const TPlace &p = places.at(int(rng.bounded(qsizetype(places.size()))));
+                const QString surname = CommonSurnames().at(int(rng.bounded(qsizetype(CommonSurnames().size()))));
+                const QString given = GivenNames().at(int(rng.bounded(qsizetype(GivenNames().size()))));
+                const QString houseNumber = RandomHouse(rng);
+                const QString street = StreetNames().at(int(rng.bounded(qsizetype(StreetNames().size())))) + houseNumber;
+                const QString zipCode = QString::number(100000 + rng.bounded(800000));
+                const TFormBlock b = form.Make(surname + given, RandomMobile(rng), RandomMobile(rng),
+                                               {p.Province, WrittenCity(p), p.County + p.Suffix}, street, zipCode);
+                clock.start();
+                (void)RecognizeAddressText(b.Text, RunControlList());
+                formNanoseconds += clock.nsecsElapsed();
+                ++recognitions;
+                const QString got = page.Fields[4]->text();
+                const QString phones = page.Fields[14]->text();
+                const bool mobileRight = b.SecondMobile.isEmpty()
+                    ? page.Fields[7]->text() == b.Mobile
+                    : phones.contains(b.Mobile) && phones.contains(b.SecondMobile) && !got.contains(b.Mobile)
+                        && !got.contains(b.SecondMobile);
+                const bool nameRight = page.Fields[2]->text() == b.Name;
+                const bool addressRight = got == b.Address;
+                const bool zipRight = page.Zip->GetCellText().trimmed() == b.Zip;
+                const bool labelLeft = LabelOrSeparatorLeft(page);
+                mobile += mobileRight;
+                name += nameRight;
+                address += addressRight;
+                zip += zipRight;
+                house += got.contains(houseNumber);
+                left += labelLeft;
+                if ((!mobileRight || !nameRight || !addressRight || !zipRight || labelLeft) && shown < showWrong) {
+                    ++shown;
+                    std::printf("%s\n  name %s | mobile %s | phones %s | address %s | zip %s\n", qPrintable(b.Text),
+                                qPrintable(page.Fields[2]->text()), qPrintable(page.Fields[7]->text()), qPrintable(phones),
+                                qPrintable(got), qPrintable(page.Zip->GetCellText().trimmed()));
+                }
+            }
+            nanoseconds += formNanoseconds;
+            std::printf("%-40s mobile %5.1f%%  name %5.1f%%  address %5.1f%%  zip %5.1f%%  house kept %5.1f%%  "
+                        "label/separator left %5.1f%%  %6.0f addresses/s\n",
+                        form.Name, 100.0 * mobile / perForm, 100.0 * name / perForm, 100.0 * address / perForm,
+                        100.0 * zip / perForm, 100.0 * house / perForm, 100.0 * left / perForm,
+                        perForm / (formNanoseconds / 1e9));
+        }
+    }
+    state.SetIterationTime(nanoseconds / 1e9);
+    state.counters["addresses_per_s"] = recognitions / (nanoseconds / 1e9);
+    page.Page.reset();
+    CloseScratchProgram();
+}
+BENCHMARK(BM_MarketplaceForms)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }   // namespace
 

@@ -6,6 +6,7 @@
 #include "PdfFilePrinters.h"
 #include "SampleTemplate.h"
 #include "ScratchProgram.h"
+#include "support/PdfQueue.h"
 
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/print/PrintRecords.h"
@@ -32,7 +33,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPrinterInfo>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QLineEdit>
@@ -46,6 +46,7 @@
 #include <cups/cups.h>
 
 #include <cstdlib>
+#include <optional>
 #include <iostream>
 
 namespace {
@@ -191,20 +192,17 @@ qint64 HistoryRows()
     return OpenQuerySql(q.Query, QStringLiteral("select count(*) from PP_PrintHistory")) ? q->FieldValue(0).toLongLong() : -1;
 }
 
-// The ids of the queue's jobs with the title that are not finished yet; {-1} when the scheduler
-// cannot be asked.
-QList<int> UnfinishedJobs(const QString &queue, const QString &title)
+// The ids of the queue's jobs with the title that are not finished yet; none with the reason
+// when the scheduler cannot be asked.
+std::optional<QList<int>> UnfinishedJobs(const QString &title, QString &why)
 {
-    cups_job_t *jobs = nullptr;
-    const int count
-        = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
-    if (count < 0)
-        return {-1};
+    const auto jobs = PdfQueueJobs([&title](const QString &t) { return t == title; }, why);
+    if (!jobs)
+        return std::nullopt;
     QList<int> ids;
-    for (int i = 0; i < count; ++i)
-        if (jobs[i].title && title == QString::fromUtf8(jobs[i].title))
-            ids << jobs[i].id;
-    cupsFreeJobs(count, jobs);
+    for (const TQueueJob &job : *jobs)
+        if (job.State < IPP_JSTATE_CANCELED)
+            ids << job.Id;
     return ids;
 }
 
@@ -215,10 +213,9 @@ QList<int> UnfinishedJobs(const QString &queue, const QString &title)
 // queue is done with them.
 void BM_PrintToQueue(benchmark::State &state)
 {
-    const QString queue = QStringLiteral("QapPdf");
-    const QDir spool(QStringLiteral("/var/spool/cups-pdf/QapPdf"));
+    const QString &queue = PdfQueueName;
     const bool toQueue = state.range(0) == 1;
-    if (toQueue && (!QPrinterInfo::availablePrinterNames().contains(queue) || !spool.exists())) {
+    if (toQueue && !PdfQueueThere()) {
         state.SkipWithError("no PDF queue QapPdf (scripts/cups-setup makes it)");
         return;
     }
@@ -297,25 +294,23 @@ void BM_PrintToQueue(benchmark::State &state)
     // cancelled.
     QElapsedTimer wait;
     wait.start();
-    QList<int> left = UnfinishedJobs(queue, title);
-    while (!left.isEmpty() && wait.elapsed() < 120000) {
+    QString why;
+    std::optional<QList<int>> left = UnfinishedJobs(title, why);
+    while (left && !left->isEmpty() && wait.elapsed() < 120000) {
         QThread::msleep(200);
-        left = UnfinishedJobs(queue, title);
+        left = UnfinishedJobs(title, why);
     }
-    if (left == QList<int>{-1})
-        std::cerr << "BM_PrintToQueue: the jobs of " << queue.toStdString()
-                  << " cannot be listed: " << cupsLastErrorString() << "\n";
-    for (int id : left) {
-        if (id < 0)
-            continue;
+    if (!left)
+        std::cerr << "BM_PrintToQueue: " << why.toStdString() << "\n";
+    for (int id : left.value_or(QList<int>())) {
         std::cerr << "BM_PrintToQueue: job " << id << " still on " << queue.toStdString()
                   << " after 2 minutes, cancelled\n";
         if (cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), id, 0) > IPP_STATUS_OK_CONFLICTING)
             std::cerr << "BM_PrintToQueue: job " << id << ": " << cupsLastErrorString() << "\n";
     }
-    for (const QString &name : spool.entryList({QStringLiteral("job_*.pdf")}, QDir::Files))
-        if (name.contains(QLatin1Char('-') + title) && !QFile::remove(spool.filePath(name)))
-            std::cerr << "BM_PrintToQueue: cannot remove " << spool.filePath(name).toStdString() << "\n";
+    for (const QString &file : PdfQueueFiles(title))
+        if (!QFile::remove(file))
+            std::cerr << "BM_PrintToQueue: cannot remove " << file.toStdString() << "\n";
 }
 BENCHMARK(BM_PrintToQueue)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

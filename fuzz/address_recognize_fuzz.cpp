@@ -34,11 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &text : {QString::fromUtf8(bytes), GbkDecode(bytes)}) {
         const TAddressParts parts = AnalyseAddress(text);
         (void)CityCheckMessage(parts.CityCheck);
-        QString recipient;
         for (int flag : {1, 2, 3, 4, 5, 6, 7, 14, 33, 34, 35, 79, 0, 8}) {
             QString value;
-            if (AddressFieldValue(parts, flag, recipient, value) && flag == 2)
-                recipient = value;
+            (void)AddressFieldValue(parts, flag, flag == 5, value);
         }
         TControlList none;
         (void)RecognizeAddressText(text, none);

@@ -1,12 +1,16 @@
 #include "address/recognize/AddressRecognizer.h"
 
 #include "address/lists/AddressLists.h"
+#include "address/recognize/AddressLabels.h"
+#include "address/recognize/ConsigneeBlock.h"
 #include "address/recognize/RegionFinder.h"
 #include "address/recognize/RegionQueries.h"
 #include "address/splitter/AddressSplitter.h"
 
 #include "printmodel/controls/ZipCodeEdit.h"
 #include "printmodel/model/ControlRegistry.h"
+
+#include <QSet>
 
 #include <utility>
 
@@ -15,38 +19,18 @@ namespace {
 constexpr int kCompany = 1, kRecipient = 2, kCity = 3, kAddress = 4, kAreaCode = 5, kLandline = 6,
               kMobile = 7, kPhones = 14, kProvince = 33, kCityOnly = 34, kCounty = 35, kTown = 79;
 
-// Labels of the marketplace copy forms, longest first so that 详细地址 goes before 地址; the
-// zip labels also without a colon.
-const QStringList &FormLabels()
-{
-    static const QStringList labels = [] {
-        QStringList words{QStringLiteral("手机号码"), QStringLiteral("联系电话"), QStringLiteral("邮政编码"),
-                          QStringLiteral("所在地区"), QStringLiteral("详细地址"), QStringLiteral("收货人"),
-                          QStringLiteral("收件人"), QStringLiteral("姓名"), QStringLiteral("手机"),
-                          QStringLiteral("电话"), QStringLiteral("地址"), QStringLiteral("邮编")};
-        QStringList withColons;
-        for (const QString &word : words)
-            withColons << word + QStringLiteral("：") << word + QStringLiteral(":");
-        // A zip label separates without its colon too (邮编518057).
-        withColons << QStringLiteral("邮政编码") << QStringLiteral("邮编");
-        return withColons;
-    }();
-    return labels;
-}
-
 } // namespace
 
 QString NormaliseAddressText(const QString &text)
 {
     QString s = text;
-    // Form labels, tabs, 、 and the ideographic space part the text like a blank.
-    for (const QString &label : FormLabels())
-        s.replace(label, QStringLiteral(" "));
-    for (QChar c : {QChar(u'\t'), QChar(u'、'), QChar(u'\u3000')})
-        s.replace(c, QLatin1Char(' '));
-    s.replace(QStringLiteral("号"), QStringLiteral("号 "));
     for (char16_t d = u'０'; d <= u'９'; ++d)
         s.replace(QChar(d), QChar(u'0' + (d - u'０')));
+    // Form labels, tabs, 、, semicolons, 。, | and the ideographic space part the text like a blank.
+    s = ReplaceAddressLabels(s, QLatin1Char(' '));
+    for (QChar c : {QChar(u'\t'), QChar(u'、'), QChar(u'\u3000'), QChar(u'；'), QChar(u';'), QChar(u'。'), QChar(u'|')})
+        s.replace(c, QLatin1Char(' '));
+    s.replace(QStringLiteral("号"), QStringLiteral("号 "));
     // Commas part the text like a blank, so no comma is left in a token.
     s.replace(QChar(u'，'), QLatin1Char(' '));
     s.replace(QLatin1Char(','), QLatin1Char(' '));
@@ -65,7 +49,7 @@ TAddressParts AnalyseAddress(const QString &text)
 {
     TAddressParts p;
     p.Normalised = NormaliseAddressText(text);
-    p.Tokens = SplitAddressTokens(p.Normalised);
+    p.Block = ReadConsigneeBlock(text);
     p.Town = ExtractTownPart(p.Normalised);
     const TRegionTables *tables = RegionTables();
     p.CountiesRead = tables && tables->CountiesRead;
@@ -80,22 +64,19 @@ TAddressParts AnalyseAddress(const QString &text)
     return p;
 }
 
-bool AddressFieldValue(const TAddressParts &p, int storeFlag, const QString &recipientSoFar, QString &value)
+bool AddressFieldValue(const TAddressParts &p, int storeFlag, bool areaCodeField, QString &value)
 {
+    const TConsigneeBlock &b = p.Block;
     switch (storeFlag) {
-    case kCompany: value = FindCompanyName(p.Tokens); break;
-    case kRecipient: value = FindRecipientName(p.Tokens); break;
+    case kCompany: value = b.Company; break;
+    case kRecipient: value = b.Name; break;
     case kCity:
     case kCityOnly: value = p.City; break;
-    case kAddress:
-        value = TrimAddress(ExtractAddressText(p.Tokens, recipientSoFar));
-        if (value.isEmpty())
-            value = FindCompanyName(p.Tokens);
-        break;
-    case kAreaCode: value = ExtractAreaCode(p.Tokens); break;
-    case kLandline: value = FindLandline(p.Tokens); break;
-    case kMobile: value = FindMobile(p.Tokens); break;
-    case kPhones: value = BuildPhoneText(p.Tokens, true); break;
+    case kAddress: value = b.Address; break;
+    case kAreaCode: value = AreaCodeOf(b.Landline); break;
+    case kLandline: value = b.Landline; break;
+    case kMobile: value = b.Mobiles.value(b.Mobiles.size() - 1); break;
+    case kPhones: value = BlockPhones(b, areaCodeField); break;
     case kProvince: value = p.Province; break;
     case kCounty: value = p.County; break;
     case kTown: value = p.Town; break;
@@ -126,65 +107,65 @@ int StoreFlagOf(QWidget *control, IQAPRunData **runData)
 QString RecognizeAddressText(const QString &text, TControlList &controls)
 {
     const TAddressParts parts = AnalyseAddress(text);
-    const QString zip = TrimAddress(FindZipCode(parts.Tokens));
-    QStringList placed;
-    QString recipient, address;
-    QList<std::pair<IQAPRunData *, QString>> addressFields;   // each address field and its value
+    const TConsigneeBlock &block = parts.Block;
+    // The fields of the page up to the first control that is no visual control.
+    struct TField
+    {
+        QWidget *Control;
+        IQAPRunData *RunData;
+        int Flag;
+    };
+    QList<TField> fields;
+    QSet<int> flags;
     for (int i = 0; i < controls.Count(); ++i) {
         QWidget *control = controls.Control(i);
         if (!control)
             break;
-        if (auto *zipEdit = qobject_cast<TPCustomZipCodeEdit *>(control)) {
-            if (zipEdit->AsAddrPaser) {
-                zipEdit->SetZipCodeStr(zip);
-                placed.append(zip);
-                continue;
-            }
-        }
         IQAPRunData *runData = nullptr;
         const int flag = StoreFlagOf(control, &runData);
+        fields.append({control, runData, flag});
+        flags.insert(flag);
+    }
+    bool zipPlaced = false;
+    QList<IQAPRunData *> addressFields;
+    for (const auto &[control, runData, flag] : fields) {
+        if (auto *zipEdit = qobject_cast<TPCustomZipCodeEdit *>(control); zipEdit && zipEdit->AsAddrPaser) {
+            zipEdit->SetZipCodeStr(block.Zip);
+            zipPlaced = true;
+            continue;
+        }
         QString value;
-        if (flag == 0 || !AddressFieldValue(parts, flag, recipient, value))
+        if (flag == 0 || !AddressFieldValue(parts, flag, flags.contains(kAreaCode), value))
             continue;
         runData->SetRunText(value);
-        if (flag == kRecipient)
-            recipient = value;
-        if (flag == kAddress) {
-            addressFields.append({runData, value});
-            const QString extracted = TrimAddress(ExtractAddressText(parts.Tokens, recipient));
-            placed.append(extracted);
-            if (!extracted.isEmpty())
-                address = extracted;
-        }
-        if (flag != kTown)
-            placed.append(value);
+        if (flag == kAddress)
+            addressFields.append(runData);
     }
 
-    // Placed parts compare stripped like the tokens, so 0571-65123456 matches its token; a
-    // landline counts as placed when its number without the area code was written anywhere.
-    QStringList strippedPlaced;
-    for (const QString &value : placed)
-        strippedPlaced.append(StripAddressPunctuation(value));
-    const QString placedText = placed.join(QLatin1Char('\n')) + QLatin1Char('\n') + strippedPlaced.join(QLatin1Char('\n'));
-    const QString strippedAddress = StripAddressPunctuation(address);
-    const QString landline = StripAddressPunctuation(FindLandline(parts.Tokens));
-    QString localNumber = landline;
-    if (const QString area = ExtractAreaCode(parts.Tokens); !area.isEmpty() && localNumber.startsWith(area))
-        localNumber.remove(0, area.size());
-    const bool landlinePlaced = !localNumber.isEmpty() && placedText.contains(localNumber);
+    // What the page has no field for follows the address as written, two blanks before each:
+    // the name, a phone number, the zip code, the company. Labels and separators never do.
+    const QString mobile = block.Mobiles.value(block.Mobiles.size() - 1);
+    auto placed = [&](const TBlockUnit &unit) {
+        switch (unit.Kind) {
+        case TBlockUnit::Name: return flags.contains(kRecipient);
+        case TBlockUnit::Zip: return zipPlaced;
+        case TBlockUnit::Company: return flags.contains(kCompany);
+        case TBlockUnit::Phone: break;
+        }
+        if (flags.contains(kPhones))
+            return true;
+        const bool landlinePlaced = unit.Landline.isEmpty() || flags.contains(kLandline);
+        const bool mobilesPlaced = unit.Mobiles.isEmpty()
+            || (flags.contains(kMobile) && unit.Mobiles.size() == 1 && unit.Mobiles.first() == mobile);
+        return landlinePlaced && mobilesPlaced;
+    };
     QStringList leftovers;
-    for (const QString &token : parts.Tokens) {
-        const QString stripped = StripAddressPunctuation(token);
-        // A token of separators alone (。 ; .) is no part of the address.
-        if (ConsistsOfChars(stripped, AddressSeparators) || placedText.contains(stripped)
-            || strippedAddress.contains(stripped) || (landlinePlaced && stripped == landline))
-            continue;
-        leftovers.append(stripped);
-    }
-    // The leftovers follow what each address field was given, two blanks before each.
+    for (const TBlockUnit &unit : block.Units)
+        if (!placed(unit))
+            leftovers.append(unit.Text);
     if (!leftovers.isEmpty())
-        for (const auto &[runData, value] : addressFields)
-            runData->SetRunText(value.isEmpty() ? leftovers.join(QStringLiteral("  "))
-                                                : value + QStringLiteral("  ") + leftovers.join(QStringLiteral("  ")));
+        for (IQAPRunData *runData : addressFields)
+            runData->SetRunText(block.Address.isEmpty() ? leftovers.join(QStringLiteral("  "))
+                                                        : block.Address + QStringLiteral("  ") + leftovers.join(QStringLiteral("  ")));
     return CityCheckMessage(parts.CityCheck);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "address/recognize/ConsigneeBlock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@ class TControlList;
 struct TAddressParts
 {
     QString Normalised;
-    QStringList Tokens;
+    TConsigneeBlock Block;   // name, phones, zip code, company and the address as written
     QStringList CityCheck;   // the cities standing as cities in the text, in their order
     QString Province;        // short form, or empty
     QString CountyCity;      // county-level city the text names
@@ -19,20 +21,21 @@ struct TAddressParts
     bool CountiesRead = true;   // false when the county query failed
 };
 
-// The text the splitter sees: form labels (收货人：, 详细地址：..., 邮编 also without a colon),
-// tabs, 、, the ideographic space and the commas (， and ,) become blanks, 号 ends a token,
-// full-width digits become ASCII.
+// The text the region finder and the town rule see: form labels (ReplaceAddressLabels), tabs,
+// 、, semicolons, 。, |, the ideographic space and the commas (， and ,) become blanks, 号 ends a
+// token, full-width digits become ASCII.
 QString NormaliseAddressText(const QString &text);
 // The warning shown when the tokens name more than one city; empty when they do not.
 QString CityCheckMessage(const QStringList &entries);
 // Splits the text and finds the regions it names (a field the text does not decide stays empty).
 TAddressParts AnalyseAddress(const QString &text);
 
-// The value recognition writes for a store number; false for a number it leaves alone.
-bool AddressFieldValue(const TAddressParts &parts, int storeFlag, const QString &recipientSoFar, QString &value);
+// The value recognition writes for a store number; false for a number it leaves alone. The
+// phones field keeps a landline's area code unless the page has an area-code field.
+bool AddressFieldValue(const TAddressParts &parts, int storeFlag, bool areaCodeField, QString &value);
 
 // Fills the controls of the list from the text: each recipient field by its store number, the
-// zip code into zip-code controls marked for the parser, leftovers appended to what each address
-// field was given. Returns the city-check warning for the caller to show, empty when the text
+// zip code into zip-code controls marked for the parser; a name, phone, zip code or company the
+// page has no field for follows the address. Returns the city-check warning for the caller to show, empty when the text
 // names at most one city.
 [[nodiscard]] QString RecognizeAddressText(const QString &text, TControlList &controls);

@@ -190,9 +190,8 @@ QString FindLandline(const QStringList &tokens)
     return best;
 }
 
-QString ExtractAreaCode(const QStringList &tokens)
+QString AreaCodeOf(QString landline)
 {
-    QString landline = FindLandline(tokens);
     landline.replace(QStringLiteral("－"), QStringLiteral("-"));
     landline.remove(QLatin1Char('('));
     landline.remove(QStringLiteral("（"));
@@ -202,26 +201,39 @@ QString ExtractAreaCode(const QStringList &tokens)
     return dash < 0 ? QString() : landline.left(dash);
 }
 
+QString ExtractAreaCode(const QStringList &tokens)
+{
+    return AreaCodeOf(FindLandline(tokens));
+}
+
+QString DropAreaCode(QString landline)
+{
+    const QString area = AreaCodeOf(landline);
+    if (!area.isEmpty()) {
+        const qsizetype at = landline.indexOf(area);
+        if (at >= 0)
+            landline.remove(at, area.size());
+    }
+    landline = RemoveChars(landline, QStringLiteral("(（)）"));
+    if (landline.startsWith(QLatin1Char('-')) || landline.startsWith(QStringLiteral("－")))
+        landline[0] = QLatin1Char(' ');
+    return landline;
+}
+
 QString BuildPhoneText(const QStringList &tokens, bool dropAreaCode)
 {
     const QString mobile = FindMobile(tokens);
-    QString landline = FindLandline(tokens);
-    if (dropAreaCode) {
-        const QString area = ExtractAreaCode(tokens);
-        if (!area.isEmpty()) {
-            const qsizetype at = landline.indexOf(area);
-            if (at >= 0)
-                landline.remove(at, area.size());
-        }
-        landline = RemoveChars(landline, QStringLiteral("(（)）"));
-        if (landline.startsWith(QLatin1Char('-')) || landline.startsWith(QStringLiteral("－")))
-            landline[0] = QLatin1Char(' ');
-    }
+    const QString landline = FindLandline(tokens);
+    return JoinPhones(dropAreaCode ? DropAreaCode(landline) : landline, mobile);
+}
+
+QString JoinPhones(const QString &landline, const QString &mobiles)
+{
     if (landline.isEmpty())
-        return mobile;
+        return mobiles;
     // A landline ending in "/" needs no second one; otherwise the two numbers stay apart.
     const QString separator = landline.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    return landline + separator + mobile;
+    return landline + separator + mobiles;
 }
 
 bool IsProvinceName(const QString &text)
@@ -282,25 +294,28 @@ QString ExtractAddressText(const QStringList &tokens, const QString &skipName)
     return RemoveChars(address, QStringLiteral(" ，"));
 }
 
+bool IsNameLike(const QString &t)
+{
+    if (t.size() < 2 || t.size() > 4)
+        return false;
+    const TNameList &counties = CountyList();
+    if (counties.Contains(t) || counties.Contains(RemoveChars(t, QStringLiteral("镇")))
+        || counties.Contains(RemoveChars(t, QStringLiteral("乡"))) || counties.Contains(RemoveChars(t, QStringLiteral("区"))))
+        return false;
+    const TNameList &cities = CityList();
+    if (cities.Contains(t) || cities.Contains(RemoveChars(t, QStringLiteral("市")))
+        || cities.Contains(RemoveChars(t, QStringLiteral("州"))))
+        return false;
+    return !ProvinceList().Contains(t) && StartsWithSurname(t) && !HasPlaceNameChar(t);
+}
+
 QString FindRecipientName(const QStringList &tokens)
 {
     const QString address = ExtractAddressText(tokens, QString());
     for (const QString &token : tokens) {
         const QString t = TrimAddress(token);
-        if (t.size() < 2 || t.size() > 4)
-            continue;
-        const TNameList &counties = CountyList();
-        if (counties.Contains(t) || counties.Contains(RemoveChars(t, QStringLiteral("镇")))
-            || counties.Contains(RemoveChars(t, QStringLiteral("乡")))
-            || counties.Contains(RemoveChars(t, QStringLiteral("区"))))
-            continue;
-        const TNameList &cities = CityList();
-        if (cities.Contains(t) || cities.Contains(RemoveChars(t, QStringLiteral("市")))
-            || cities.Contains(RemoveChars(t, QStringLiteral("州"))))
-            continue;
-        if (ProvinceList().Contains(t) || address.contains(t) || !StartsWithSurname(t) || HasPlaceNameChar(t))
-            continue;
-        return RemoveChars(t, QStringLiteral("，"));
+        if (IsNameLike(t) && !address.contains(t))
+            return RemoveChars(t, QStringLiteral("，"));
     }
     return QString();
 }

@@ -43,7 +43,18 @@ bool HasPlaceNameChar(const QString &text);
 // without a colon; the separator ending the token aside. Empty for any other token, so digits
 // are never gathered from a house number (18幢1203室, 5-3-2475).
 QString ZipCodeOfToken(const QString &token);
+// The area code of a landline as written: the text before its first "-" once brackets count as
+// one; empty when there is none.
+QString AreaCodeOf(QString landline);
+// The landline without its area code and brackets (a leading "-" becomes a blank).
+QString DropAreaCode(QString landline);
+// The phone text of a landline and the mobiles: "/" between them, none after a landline that
+// ends in "/"; a landline alone keeps its "/".
+QString JoinPhones(const QString &landline, const QString &mobiles);
 // Every occurrence of each character of chars removed.
 QString RemoveChars(const QString &text, const QString &chars);
+// The recipient rule without its look at the address: 2 to 4 characters, no region name of the
+// lists (also with 镇, 乡, 区, 市 or 州 removed), a listed surname first, no place-name character.
+bool IsNameLike(const QString &text);
 // Its first character, or its first two, is a listed surname.
 bool StartsWithSurname(const QString &text);

@@ -187,7 +187,7 @@ void ExportGrid(TCustomINetDbGrid *grid, const QString &defaultFileName)
         field->SetVisible(false);
         for (const auto &column : sourceColumns) {
             if (column.second.trimmed().compare(field->FieldName().trimmed(), Qt::CaseInsensitive) == 0) {
-                field->SetDisplayLabel(column.first);
+                field->SetDisplayLabel(column.first.trimmed());   // titles padded to widen a column
                 field->SetVisible(true);
                 break;
             }

@@ -5,7 +5,9 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 TFrmWait::TFrmWait(QWidget *parent)
@@ -28,10 +30,36 @@ TFrmWait::TFrmWait(QWidget *parent)
     layout->setContentsMargins(8, 3, 8, 3);
     layout->addWidget(picture);
     layout->addSpacing(20);
-    layout->addWidget(XLabel1);
+    // The text, and below it the cancel button when there is one.
+    auto *column = new QVBoxLayout;
+    column->addStretch();
+    column->addWidget(XLabel1);
+    CancelButton = new QPushButton(QStringLiteral("取消"), panel);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->hide();
+    column->addWidget(CancelButton, 0, Qt::AlignRight);
+    column->addStretch();
+    layout->addLayout(column);
     layout->addStretch();
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        if (m_onCancel)
+            m_onCancel();
+    });
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFrmWait::SetCancel(std::function<void()> onCancel)
+{
+    m_onCancel = std::move(onCancel);
+    const Qt::WindowModality modality = m_onCancel ? Qt::ApplicationModal : Qt::NonModal;
+    if (modality != windowModality()) {
+        const bool shown = isVisible();
+        hide();   // the modality of a shown window does not change
+        setWindowModality(modality);
+        setVisible(shown);
+    }
+    CancelButton->setVisible(bool(m_onCancel));
 }
 
 void TFrmWait::mousePressEvent(QMouseEvent *event)

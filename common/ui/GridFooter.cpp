@@ -156,13 +156,13 @@ void SortClick(TCustomInetMemoryData &dataSet, const QString &fieldName)
     }
 }
 
-void WriteDataSetSheet(QIODevice &file, TDataSet *dataSet,
+bool WriteDataSetSheet(QIODevice &file, TDataSet *dataSet,
                        const QList<QPair<QString, QString>> &columns)
 {
-    XlsWriteBof(file);
+    TXlsSheetWriter sheet;
     if (dataSet && dataSet->Active()) {
         for (int c = 0; c < columns.size(); ++c)
-            XlsWriteLabel(file, 0, c, columns[c].first);
+            sheet.AddLabel(0, c, columns[c].first);
         QList<const TField *> fields;
         for (const auto &column : columns)
             fields << dataSet->FindField(column.second);
@@ -180,9 +180,9 @@ void WriteDataSetSheet(QIODevice &file, TDataSet *dataSet,
                         text.clear();
                     }
                 }
-                XlsWriteLabel(file, r + 1, c, text);
+                sheet.AddLabel(r + 1, c, text);
             }
         }
     }
-    XlsWriteEof(file);
+    return sheet.Write(file);
 }

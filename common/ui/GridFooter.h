@@ -45,7 +45,8 @@ QString RecordCountText(TCustomInetMemoryData &dataSet);
 // field reverses it; the current row is kept. Errors are logged, never thrown.
 void SortClick(TCustomInetMemoryData &dataSet, const QString &fieldName);
 
-// Writes a sheet of the given columns (title, field name) and the data set's visible rows:
-// row 0 the titles, then one row per record. A closed data set gives BOF and EOF only.
-void WriteDataSetSheet(QIODevice &file, TDataSet *dataSet,
+// Writes an .xls workbook of the given columns (title, field name) and the data set's visible
+// rows: row 0 the titles, then one row per record. A closed data set gives an empty sheet. False
+// when a write fails.
+bool WriteDataSetSheet(QIODevice &file, TDataSet *dataSet,
                        const QList<QPair<QString, QString>> &columns);

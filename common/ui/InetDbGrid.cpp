@@ -511,10 +511,10 @@ bool ExportGridToXls(TCustomINetDbGrid *grid, const QString &fileName)
         ErrorBox(QStringLiteral("无法写入文件[%1]: %2").arg(name, file.errorString()));
         return false;
     }
-    WriteDataSetSheet(file, grid ? grid->DataSet() : nullptr,
-                      grid ? grid->VisibleColumns() : QList<QPair<QString, QString>>());
+    const bool written = WriteDataSetSheet(file, grid ? grid->DataSet() : nullptr,
+                                           grid ? grid->VisibleColumns() : QList<QPair<QString, QString>>());
     file.close();
-    if (file.error() != QFileDevice::NoError) {
+    if (!written || file.error() != QFileDevice::NoError) {
         ErrorBox(QStringLiteral("无法写入文件[%1]: %2").arg(name, file.errorString()));
         return false;
     }

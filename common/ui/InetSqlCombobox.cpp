@@ -10,7 +10,9 @@
 #include "common/ui/PngButton.h"
 #include "common/ui/Pictures.h"
 #include "common/ui/InetSqlDbSearch.h"
+#include "common/ui/WindowOpening.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -48,8 +50,9 @@ void SetWidgetTag(QObject *object, int tag)
 
 // ---- popup window ----
 
+// Not on top of everything: the popup stands above its own window only.
 TInetSqlPopupForm::TInetSqlPopupForm(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -82,28 +85,49 @@ void TInetSqlPopupForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+// While open, a window or box that opens over the program closes the popup: it never stands
+// above a dialog it did not open.
+void TInetSqlPopupForm::showEvent(QShowEvent *event)
+{
+    qApp->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
 void TInetSqlPopupForm::hideEvent(QHideEvent *event)
 {
+    qApp->removeEventFilter(this);
     Dropped = false;
     QWidget::hideEvent(event);
 }
 
-QRect PlacePopupRect(const QPoint &clientOrigin, const QSize &editSize, const QSize &popupSize,
-                     const QSize &screen, bool popupLeft, bool edit3D)
+bool TInetSqlPopupForm::eventFilter(QObject *watched, QEvent *event)
 {
-    const int w = popupSize.width();
-    const int h = popupSize.height();
+    if (isVisible() && IsWindowOpeningOver(this, watched, event))
+        close();
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect PlacePopupRect(const QPoint &clientOrigin, const QSize &editSize, const QSize &popupSize,
+                     const QRect &screen, bool popupLeft, bool edit3D)
+{
+    const int w = std::min(popupSize.width(), screen.width());
+    const int h = std::min(popupSize.height(), screen.height());
+    const int screenRight = screen.x() + screen.width();
+    const int screenBottom = screen.y() + screen.height();
     int left = popupLeft ? clientOrigin.x() : clientOrigin.x() + editSize.width() - w;
-    if (left + w > screen.width())
-        left = screen.width() - w;
+    if (left + w > screenRight)
+        left = screenRight - w;
     int top = clientOrigin.y() + editSize.height();
-    if (top + h > screen.height())
+    if (top + h > screenBottom)
         top = clientOrigin.y() - h;
     top -= 2;
     if (popupLeft)
         left -= 2;
     if (!edit3D)
         top += 2;
+    // Never past an edge of the screen.
+    left = std::clamp(left, screen.x(), screenRight - w);
+    top = std::clamp(top, screen.y(), screenBottom - h);
     return QRect(left, top, w, h);
 }
 
@@ -214,9 +238,12 @@ void TInetSqlCustomCombobox::PlacePopupForm()
     if (!PopupForm)
         return;
     const QScreen *s = screen();
-    const QSize screenSize = s ? s->geometry().size() : QSize(1024, 768);
-    PopupForm->setGeometry(PlacePopupRect(mapToGlobal(QPoint(0, 0)), size(), PopupSize(), screenSize,
-                                          PopupLeft, hasFrame()));
+    const QRect screenRect = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    PopupForm->setGeometry(PlacePopupRect(origin, size(), PopupSize(), screenRect, PopupLeft, hasFrame()));
+    // Its content may keep it larger than asked: placed again at the size it took.
+    if (PopupForm->size() != PopupSize())
+        PopupForm->setGeometry(PlacePopupRect(origin, size(), PopupForm->size(), screenRect, PopupLeft, hasFrame()));
 }
 
 QSize TInetSqlCustomCombobox::PopupSize() const
@@ -772,9 +799,10 @@ void TInetSqlDbCombobox::NewLblClick()
 {
     if (!OnAddRecord || !m_data || !m_data->Active())
         return;
-    OnAddRecord(this, *m_data);
+    // Closed first: the handler opens its window over the popup.
     if (PopupForm)
         PopupForm->close();
+    OnAddRecord(this, *m_data);
     if (!m_sql.join(QStringLiteral("\r\n")).trimmed().isEmpty()) {
         m_data->Close();
         m_data->SetSql(m_sql);

@@ -70,7 +70,9 @@ public:
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 class TInetSqlDbPopupForm : public TInetSqlPopupForm
@@ -81,9 +83,9 @@ public:
 };
 
 // Where a popup of the given size goes below (or above) an edit: clientOrigin is the edit's
-// top left on the screen, screen the screen's size.
+// top left on the screen, screen the screen's free area. The popup stays inside it, no larger.
 QRect PlacePopupRect(const QPoint &clientOrigin, const QSize &editSize, const QSize &popupSize,
-                     const QSize &screen, bool popupLeft, bool edit3D);
+                     const QRect &screen, bool popupLeft, bool edit3D);
 
 // An edit with a drop button that opens a popup window.
 class TInetSqlCustomCombobox : public QLineEdit

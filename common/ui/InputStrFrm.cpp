@@ -83,6 +83,8 @@ TFrmInputStr::TFrmInputStr(QWidget *parent)
         accept();
     });
     connect(PNGButton2, &QToolButton::clicked, this, &QDialog::reject);
+    // The buttons are tool buttons, which a dialog never presses on Enter: the box takes it.
+    connect(Edit, &QLineEdit::returnPressed, PNGButton1, &QToolButton::click);
     connect(OptBtn, &TXSpeedButton::clicked, this, [this] {
         reject();
         if (m_optionHandler)

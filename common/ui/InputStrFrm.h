@@ -10,7 +10,7 @@ class QToolButton;
 class TXSpeedButton;
 
 // The text and number input dialog: a prompt, one input box, "确定" and "取消", and an
-// optional extra button.
+// optional extra button. Enter in the box is "确定".
 class TFrmInputStr : public QDialog
 {
     Q_OBJECT

@@ -11,6 +11,11 @@
 
 IMessageService::~IMessageService() = default;
 
+void IMessageService::ShowCancellableWait(const QString &text, std::function<void()>)
+{
+    ShowWait(text);
+}
+
 namespace {
 
 IMessageService *g_installed = nullptr;
@@ -144,6 +149,11 @@ int SelectFromList(const QString &caption, const QString &labelText, int default
 void ShowWait(const QString &text)
 {
     MessageService().ShowWait(text);
+}
+
+void ShowCancellableWait(const QString &text, std::function<void()> onCancel)
+{
+    MessageService().ShowCancellableWait(text, std::move(onCancel));
 }
 
 void HideWait()

@@ -67,6 +67,9 @@ public:
     virtual QString GetSaveFileName(const QString &title, const QString &filter,
                                     const QString &defaultExt, const QString &defaultName = {}) = 0;
     virtual void ShowWait(const QString &text) = 0;
+    // The wait window with a "取消" button that runs onCancel; other windows take no input while
+    // it is shown. Without a button of its own: the plain wait window.
+    virtual void ShowCancellableWait(const QString &text, std::function<void()> onCancel);
     virtual void HideWait() = 0;
     // The system's warning beep for a refused key.
     virtual void Beep() = 0;
@@ -103,6 +106,8 @@ int SelectFromList(const QString &caption, const QString &labelText, int default
 
 // The borderless wait window with a text.
 void ShowWait(const QString &text);
+// The same with a "取消" button that runs onCancel.
+void ShowCancellableWait(const QString &text, std::function<void()> onCancel);
 void HideWait();
 
 // The wait window for the life of the object: closed on every way out, an error included.
@@ -110,6 +115,7 @@ class TWaitBox
 {
 public:
     explicit TWaitBox(const QString &text) { ShowWait(text); }
+    TWaitBox(const QString &text, std::function<void()> onCancel) { ShowCancellableWait(text, std::move(onCancel)); }
     ~TWaitBox() { HideWait(); }
     TWaitBox(const TWaitBox &) = delete;
     TWaitBox &operator=(const TWaitBox &) = delete;

@@ -137,8 +137,14 @@ QString TQtMessageService::GetSaveFileName(const QString &title, const QString &
 
 void TQtMessageService::ShowWait(const QString &text)
 {
+    ShowCancellableWait(text, {});
+}
+
+void TQtMessageService::ShowCancellableWait(const QString &text, std::function<void()> onCancel)
+{
     if (!m_wait)
         m_wait = new TFrmWait();
+    m_wait->SetCancel(std::move(onCancel));
     m_wait->XLabel1->setText(text);
     CentreOnDesktop(m_wait);
     m_wait->show();

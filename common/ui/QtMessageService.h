@@ -21,6 +21,7 @@ public:
     QString GetSaveFileName(const QString &title, const QString &filter,
                             const QString &defaultExt, const QString &defaultName = {}) override;
     void ShowWait(const QString &text) override;
+    void ShowCancellableWait(const QString &text, std::function<void()> onCancel) override;
     void HideWait() override;
     void Beep() override;
 

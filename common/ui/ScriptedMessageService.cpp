@@ -63,14 +63,21 @@ QString TScriptedMessageService::GetSaveFileName(const QString &title, const QSt
 
 void TScriptedMessageService::ShowWait(const QString &text)
 {
+    ShowCancellableWait(text, {});
+}
+
+void TScriptedMessageService::ShowCancellableWait(const QString &text, std::function<void()> onCancel)
+{
     Calls.append({"wait", text, {}, 0, {}, -1, {}});
     WaitShown = true;
+    WaitCancel = std::move(onCancel);
 }
 
 void TScriptedMessageService::HideWait()
 {
     Calls.append({"hidewait", {}, {}, 0, {}, -1, {}});
     WaitShown = false;
+    WaitCancel = nullptr;
 }
 
 void TScriptedMessageService::Beep()

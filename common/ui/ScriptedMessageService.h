@@ -38,6 +38,7 @@ public:
     QString GetSaveFileName(const QString &title, const QString &filter,
                             const QString &defaultExt, const QString &defaultName = {}) override;
     void ShowWait(const QString &text) override;
+    void ShowCancellableWait(const QString &text, std::function<void()> onCancel) override;
     void HideWait() override;
     void Beep() override;
 
@@ -53,6 +54,8 @@ public:
     QStringList SaveFileNames;       // chosen file names ("" cancels)
     int Beeps = 0;
     bool WaitShown = false;
+    // The "取消" of the wait window shown now (empty without one).
+    std::function<void()> WaitCancel;
 
 private:
     IMessageService *m_previous = nullptr;

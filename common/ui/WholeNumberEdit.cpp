@@ -5,6 +5,7 @@
 #include <QValidator>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -16,58 +17,78 @@ const QRegularExpression &numberPattern()
     return pattern;
 }
 
-// The nearest whole number, half away from zero; none without a digit or with more than
-// `digits` whole digits. Only the first decimal decides, so no binary fraction is involved.
-std::optional<qint64> Rounded(const QRegularExpressionMatch &m, int digits)
+// The digits of a number from 0 on.
+int DigitsOf(qint64 value)
 {
+    int digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+// What a typed text stands for in a box of whole numbers from `minimum` to `maximum` (the one
+// place where they are rounded): the state the box gives it while typing and, when it stands for
+// a number of the range, that number, half away from zero. Only the first decimal decides, so no
+// binary fraction is involved. An emptied box stands for 0 where 0 is taken.
+struct TTypedNumber
+{
+    QValidator::State State;
+    std::optional<qint64> Value;
+};
+
+TTypedNumber ReadTyped(const QString &text, qint64 minimum, qint64 maximum)
+{
+    const QRegularExpressionMatch m = numberPattern().match(text);
+    if (!m.hasMatch())
+        return {QValidator::Invalid, std::nullopt};
+    const bool negative = !m.captured(1).isEmpty();
     const QString whole = m.captured(2), decimals = m.captured(3);
-    if (whole.isEmpty() && decimals.isEmpty())
-        return std::nullopt;
-    if (whole.size() > digits)
-        return std::nullopt;
-    qint64 value = whole.isEmpty() ? 0 : whole.toLongLong();
-    if (!decimals.isEmpty() && decimals.at(0) >= QLatin1Char('5'))
-        ++value;
-    return m.captured(1).isEmpty() ? value : -value;
+    if ((negative && minimum >= 0) || whole.size() > DigitsOf(qMax(qAbs(minimum), qAbs(maximum))))
+        return {QValidator::Invalid, std::nullopt};
+    if (whole.isEmpty() && decimals.isEmpty()) {
+        // "", "-", ".", "-.": no number yet.
+        const bool zero = text.isEmpty() && minimum <= 0 && maximum >= 0;
+        return {QValidator::Intermediate, zero ? std::optional<qint64>(0) : std::nullopt};
+    }
+    bool ok = true;
+    qint64 value = whole.isEmpty() ? 0 : whole.toLongLong(&ok);
+    if (ok && !decimals.isEmpty() && decimals.at(0) >= QLatin1Char('5')) {
+        ok = value < std::numeric_limits<qint64>::max();
+        value += ok ? 1 : 0;
+    }
+    if (!ok)
+        return {QValidator::Invalid, std::nullopt};
+    if (negative)
+        value = -value;
+    if ((value > maximum && value > 0) || (value < minimum && value < 0))
+        return {QValidator::Invalid, std::nullopt};   // beyond the range: no key can mend it
+    if (value < minimum || value > maximum)
+        return {QValidator::Intermediate, std::nullopt};   // short of it: 0 for a size
+    return {m.hasCaptured(3) ? QValidator::Intermediate : QValidator::Acceptable, value};
 }
 
 class TWholeNumberValidator : public QValidator
 {
 public:
     TWholeNumberValidator(TWholeNumbers numbers, int digits, QObject *parent)
-        : QValidator(parent), Numbers(numbers), Digits(digits), Largest(largestOf(digits)),
+        : QValidator(parent), Maximum(largestOf(digits)),
+          Minimum(numbers == TWholeNumbers::Any ? -Maximum : numbers == TWholeNumbers::AboveZero ? 1 : 0),
           Fallback(numbers == TWholeNumbers::AboveZero ? QStringLiteral("1") : QStringLiteral("0"))
     {
     }
 
-    State validate(QString &input, int &) const override
-    {
-        const QRegularExpressionMatch m = numberPattern().match(input);
-        if (!m.hasMatch() || (Numbers != TWholeNumbers::Any && !m.captured(1).isEmpty())
-            || m.captured(2).size() > Digits)
-            return Invalid;
-        const std::optional<qint64> value = Rounded(m, Digits);
-        if (!value)
-            return Intermediate;   // "", "-", ".", "-."
-        if (*value > Largest || *value < -Largest)
-            return Invalid;        // rounds to one digit too many
-        if (m.hasCaptured(3) || !InRange(*value))
-            return Intermediate;   // a decimal, rounded when the edit is left; 0 for a size
-        return Acceptable;
-    }
+    State validate(QString &input, int &) const override { return Read(input).State; }
 
     void fixup(QString &input) const override
     {
-        const QRegularExpressionMatch m = numberPattern().match(input);
-        const std::optional<qint64> value = m.hasMatch() ? Rounded(m, Digits) : std::nullopt;
-        int pos = 0;
-        QString rounded = value ? QString::number(*value) : QString();
-        input = value && InRange(*value) && validate(rounded, pos) == Acceptable ? rounded : Fallback;
+        const std::optional<qint64> value = Read(input).Value;
+        input = value ? QString::number(*value) : Fallback;
     }
 
-    TWholeNumbers Numbers;
-    int Digits;
-    qint64 Largest;
+    TTypedNumber Read(const QString &text) const { return ReadTyped(text, Minimum, Maximum); }
+
+    qint64 Maximum;
+    qint64 Minimum;
     QString Fallback;
 
 private:
@@ -75,13 +96,9 @@ private:
     {
         qint64 n = 1;
         for (int i = 0; i < digits; ++i)
-            n *= 10;
+            if (__builtin_mul_overflow(n, 10, &n))
+                return std::numeric_limits<qint64>::max();
         return n - 1;
-    }
-
-    bool InRange(qint64 value) const
-    {
-        return Numbers == TWholeNumbers::Any || value > 0 || (value == 0 && Numbers == TWholeNumbers::NotNegative);
     }
 };
 
@@ -103,34 +120,6 @@ QString NumberPart(const QString &text, const QString &prefix, const QString &su
     return number.trimmed();
 }
 
-// A number with a decimal part ("2.5", "2."), rounded.
-std::optional<qint64> RoundedDecimal(const QString &number)
-{
-    const QRegularExpressionMatch m = numberPattern().match(number);
-    if (!m.hasMatch() || !m.hasCaptured(3))
-        return std::nullopt;
-    return Rounded(m, 18);
-}
-
-std::optional<qint64> RoundedDecimalIn(const QString &number, qint64 minimum, qint64 maximum)
-{
-    const std::optional<qint64> value = RoundedDecimal(number);
-    if (!value || *value < minimum || *value > maximum)
-        return std::nullopt;
-    return value;
-}
-
-// A decimal typed into a spin box of whole numbers is taken unless it rounds beyond the range
-// away from 0, which no further key can mend; one that rounds short of it (0.4 where 1 is the
-// least) is taken as a whole number short of it is, and the last number comes back when left.
-QValidator::State DecimalState(const QString &number, qint64 minimum, qint64 maximum)
-{
-    const std::optional<qint64> value = RoundedDecimal(number);
-    if (!value || (*value > maximum && *value > 0) || (*value < minimum && *value < 0))
-        return QValidator::Invalid;
-    return QValidator::Intermediate;
-}
-
 } // namespace
 
 void MakeWholeNumberEdit(QLineEdit *edit, TWholeNumbers numbers, int digits)
@@ -145,16 +134,23 @@ void MakeWholeNumberEdit(QLineEdit *edit, TWholeNumbers numbers, int digits)
     });
 }
 
+std::optional<qint64> WholeNumberOf(const QLineEdit *edit)
+{
+    const TWholeNumberValidator *validator = validatorOf(edit);
+    if (!validator)
+        return std::nullopt;
+    return validator->Read(edit->text()).Value;
+}
+
 QString WholeNumberText(const QLineEdit *edit)
 {
     if (!edit)
         return QString();
-    TWholeNumberValidator *validator = validatorOf(edit);
-    if (!validator || edit->hasAcceptableInput())
+    const TWholeNumberValidator *validator = validatorOf(edit);
+    if (!validator)
         return edit->text().trimmed();
-    QString text = edit->text();
-    validator->fixup(text);
-    return text;
+    const std::optional<qint64> value = validator->Read(edit->text()).Value;
+    return value ? QString::number(*value) : validator->Fallback;
 }
 
 int CommitWholeNumber(QLineEdit *edit)
@@ -165,17 +161,20 @@ int CommitWholeNumber(QLineEdit *edit)
     return text.toInt();
 }
 
+// A decimal typed into a spin box of whole numbers is taken unless it rounds beyond the range
+// away from 0, which no further key can mend; one that rounds short of it (0.4 where 1 is the
+// least) is taken as a whole number short of it is, and the last number comes back when left.
 QValidator::State TWholeNumberSpinBox::validate(QString &text, int &pos) const
 {
     const QValidator::State state = QSpinBox::validate(text, pos);
     if (state != QValidator::Invalid || !text.contains(QLatin1Char('.')))
         return state;
-    return DecimalState(NumberPart(text, prefix(), suffix()), minimum(), maximum());
+    return ReadTyped(NumberPart(text, prefix(), suffix()), minimum(), maximum()).State;
 }
 
 void TWholeNumberSpinBox::fixup(QString &text) const
 {
-    const std::optional<qint64> value = RoundedDecimalIn(NumberPart(text, prefix(), suffix()), minimum(), maximum());
+    const std::optional<qint64> value = ReadTyped(NumberPart(text, prefix(), suffix()), minimum(), maximum()).Value;
     if (value)
         text = prefix() + textFromValue(int(*value)) + suffix();
     else
@@ -186,16 +185,17 @@ QValidator::State TRoundingDoubleSpinBox::validate(QString &text, int &pos) cons
 {
     if (decimals() > 0 || !text.contains(QLatin1Char('.')))
         return QDoubleSpinBox::validate(text, pos);
-    return DecimalState(NumberPart(text, prefix(), suffix()), qint64(std::ceil(minimum())),
-                        qint64(std::floor(maximum())));
+    return ReadTyped(NumberPart(text, prefix(), suffix()), qint64(std::ceil(minimum())), qint64(std::floor(maximum())))
+        .State;
 }
 
 void TRoundingDoubleSpinBox::fixup(QString &text) const
 {
     const std::optional<qint64> value =
         decimals() > 0 ? std::nullopt
-                       : RoundedDecimalIn(NumberPart(text, prefix(), suffix()), qint64(std::ceil(minimum())),
-                                          qint64(std::floor(maximum())));
+                       : ReadTyped(NumberPart(text, prefix(), suffix()), qint64(std::ceil(minimum())),
+                                   qint64(std::floor(maximum())))
+                             .Value;
     if (value)
         text = prefix() + textFromValue(double(*value)) + suffix();
     else

@@ -1,59 +1,266 @@
 #include "common/ui/XlsWriter.h"
 
-#include "common/base/GbkCodec.h"
-
 #include <QIODevice>
+
+#include <algorithm>
 
 namespace {
 
-void Put16(QByteArray &bytes, int value)
+constexpr quint32 kFreeSector = 0xFFFFFFFF;
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kFatSector = 0xFFFFFFFD;
+constexpr quint32 kDifatSector = 0xFFFFFFFC;
+constexpr int kSector = 512;
+constexpr int kHeaderFatEntries = 109;
+constexpr int kCellXf = 15;   // the cell format after the 15 style formats
+
+void Put8(QByteArray &b, int v)
 {
-    const auto v = static_cast<quint16>(value);
-    bytes.append(char(v & 0xFF));
-    bytes.append(char(v >> 8));
+    b.append(char(v & 0xFF));
+}
+
+void Put16(QByteArray &b, quint32 v)
+{
+    b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+}
+
+void Put32(QByteArray &b, quint32 v)
+{
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+QByteArray Record(int type, const QByteArray &data)
+{
+    QByteArray r;
+    Put16(r, type);
+    Put16(r, quint32(data.size()));
+    return r + data;
+}
+
+QByteArray Bof(int kind)
+{
+    QByteArray d;
+    for (int v : {0x0600, kind, 0x0DBB, 0x07CC})
+        Put16(d, v);
+    Put32(d, 0);
+    Put32(d, 6);
+    return Record(0x0809, d);
+}
+
+// A Latin-1 text as a short string: count, flags (8-bit characters), characters.
+QByteArray ShortLatinString(const char *text)
+{
+    const QByteArray bytes(text);
+    QByteArray d;
+    Put8(d, int(bytes.size()));
+    Put8(d, 0);
+    return d + bytes;
+}
+
+QByteArray Xf(bool style)
+{
+    QByteArray d;
+    Put16(d, 0);                                // font
+    Put16(d, 0);                                // number format: General
+    Put16(d, style ? 0xFFF5 : 0x0001);          // style (no parent) / locked cell of style 0
+    for (int v : {0x20, 0, 0, 0})               // bottom aligned, no rotation, indent, attributes
+        Put8(d, v);
+    Put16(d, 0);                                // no borders
+    Put16(d, 0x40 | 0x40 << 7);                 // border colours
+    Put32(d, 0x40 | 0x40 << 7 | 0x40 << 14);
+    Put16(d, 0x40 | 0x41 << 7);                 // pattern colours
+    return Record(0x00E0, d);
+}
+
+QByteArray Globals(int sheetOffset)
+{
+    QByteArray codePage, window, font, styleRecord, sheet;
+    Put16(codePage, 1200);
+    for (int v : {0, 0, 0x25BC, 0x1572, 0x0038, 0, 0, 1, 0x0258})
+        Put16(window, v);
+    for (int v : {200, 0, 0x7FFF, 400, 0})
+        Put16(font, v);
+    for (int v : {0, 0, 0, 0})
+        Put8(font, v);
+    font += ShortLatinString("Arial");
+    Put16(styleRecord, 0x8000);                 // built-in style of format 0: Normal
+    Put8(styleRecord, 0);
+    Put8(styleRecord, 0xFF);
+    Put32(sheet, quint32(sheetOffset));
+    Put8(sheet, 0);                             // visible
+    Put8(sheet, 0);                             // worksheet
+    sheet += ShortLatinString("Sheet1");
+
+    QByteArray g = Bof(0x0005) + Record(0x0042, codePage) + Record(0x003D, window);
+    for (int i = 0; i < 5; ++i)                 // fonts 0-3 and 5: readers skip index 4
+        g += Record(0x0031, font);
+    for (int i = 0; i < kCellXf; ++i)
+        g += Xf(true);
+    g += Xf(false) + Record(0x0293, styleRecord) + Record(0x0085, sheet) + Record(0x000A, {});
+    return g;
+}
+
+// The compound document around one stream named "Workbook": header, FAT sectors, DIFAT sectors,
+// the directory, then the stream, padded to 4096 bytes so that it is not a mini stream.
+class TCompoundLayout
+{
+public:
+    explicit TCompoundLayout(qint64 streamSize)
+        : FStreamSize(std::max<qint64>(streamSize, 4096)),
+          FStreamSectors(quint32((FStreamSize + kSector - 1) / kSector))
+    {
+        for (FFat = 1;; ++FFat) {
+            FDifat = FFat > kHeaderFatEntries ? (FFat - kHeaderFatEntries + 126) / 127 : 0;
+            if (qint64(FFat) * (kSector / 4) >= qint64(FFat) + FDifat + 1 + FStreamSectors)
+                break;
+        }
+    }
+    qint64 StreamSize() const { return FStreamSize; }
+    quint32 Directory() const { return FFat + FDifat; }
+    quint32 StreamStart() const { return Directory() + 1; }
+
+    QByteArray Header() const
+    {
+        QByteArray h = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0');
+        for (int v : {0x3E, 3, 0xFFFE, 9, 6, 0, 0, 0})
+            Put16(h, v);
+        Put32(h, 0);                            // directory sectors (always 0 in version 3)
+        Put32(h, FFat);
+        Put32(h, Directory());
+        Put32(h, 0);
+        Put32(h, 4096);                         // mini stream cutoff
+        Put32(h, kEndOfChain);                  // no mini FAT
+        Put32(h, 0);
+        Put32(h, FDifat ? FFat : kEndOfChain);
+        Put32(h, FDifat);
+        for (quint32 i = 0; i < kHeaderFatEntries; ++i)
+            Put32(h, i < FFat ? i : kFreeSector);
+        return h;
+    }
+
+    QByteArray Fat() const
+    {
+        QByteArray fat;
+        for (quint32 i = 0; i < FFat; ++i)
+            Put32(fat, kFatSector);
+        for (quint32 i = 0; i < FDifat; ++i)
+            Put32(fat, kDifatSector);
+        Put32(fat, kEndOfChain);                // the directory
+        for (quint32 i = 0; i < FStreamSectors; ++i)
+            Put32(fat, i + 1 < FStreamSectors ? StreamStart() + i + 1 : kEndOfChain);
+        while (fat.size() < qsizetype(FFat) * kSector)
+            Put32(fat, kFreeSector);
+        return fat;
+    }
+
+    QByteArray Difat() const
+    {
+        QByteArray difat;
+        quint32 next = kHeaderFatEntries;
+        for (quint32 d = 0; d < FDifat; ++d) {
+            for (int i = 0; i < kSector / 4 - 1; ++i, ++next)
+                Put32(difat, next < FFat ? next : kFreeSector);
+            Put32(difat, d + 1 < FDifat ? FFat + d + 1 : kEndOfChain);
+        }
+        return difat;
+    }
+
+    QByteArray DirectorySector() const
+    {
+        auto entry = [](const QString &name, int type, quint32 child, quint32 start, quint32 size) {
+            QByteArray e(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
+            e.append(2, '\0');
+            const int nameSize = int(e.size());
+            e.append(QByteArray(64 - e.size(), '\0'));
+            Put16(e, quint32(nameSize));
+            Put8(e, type);
+            Put8(e, 1);                         // black
+            Put32(e, kFreeSector);              // no siblings
+            Put32(e, kFreeSector);
+            Put32(e, child);
+            e.append(QByteArray(16 + 4 + 16, '\0'));   // class, state bits, times
+            Put32(e, start);
+            Put32(e, size);
+            Put32(e, 0);
+            return e;
+        };
+        QByteArray unused(128, '\0');
+        unused.replace(0x44, 12, QByteArray(12, '\xFF'));
+        return entry(QStringLiteral("Root Entry"), 5, 1, kEndOfChain, 0)
+            + entry(QStringLiteral("Workbook"), 2, kFreeSector, StreamStart(), quint32(FStreamSize)) + unused + unused;
+    }
+
+private:
+    qint64 FStreamSize;
+    quint32 FStreamSectors;
+    quint32 FFat = 1;
+    quint32 FDifat = 0;
+};
+
+bool WriteAll(QIODevice &file, const QByteArray &bytes)
+{
+    return file.write(bytes) == bytes.size();
 }
 
 } // namespace
 
-QByteArray XlsLabelText(const QString &text)
+QString XlsLabelText(const QString &text)
 {
-    QByteArray bytes = GbkEncode(text);
-    if (bytes.size() <= kXlsMaxLabelBytes)
-        return bytes;
-    // Walk whole characters: a lead byte above 0x80 starts a two-byte character.
-    qsizetype end = 0;
-    while (end < bytes.size()) {
-        const qsizetype width = static_cast<unsigned char>(bytes[end]) > 0x80 ? 2 : 1;
-        if (end + width > kXlsMaxLabelBytes)
-            break;
-        end += width;
+    if (text.size() <= kXlsMaxLabelChars)
+        return text;
+    qsizetype end = kXlsMaxLabelChars;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}
+
+void TXlsSheetWriter::AddLabel(int row, int column, const QString &text)
+{
+    if (row < 0 || row > 0xFFFF || column < 0 || column > 0xFF)
+        return;
+    const QString cut = XlsLabelText(text);
+    const bool wide = std::any_of(cut.begin(), cut.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    QByteArray d;
+    for (int v : {row, column, kCellXf, int(cut.size())})
+        Put16(d, quint32(v));
+    Put8(d, wide ? 1 : 0);
+    if (wide) {
+        for (QChar c : cut)
+            Put16(d, c.unicode());
+    } else {
+        d += cut.toLatin1();
     }
-    bytes.truncate(end);
-    return bytes;
+    FCells += Record(0x0204, d);
+    FRowEnd = std::max(FRowEnd, row + 1);
+    FColumnEnd = std::max(FColumnEnd, column + 1);
 }
 
-void XlsWriteBof(QIODevice &file)
+QByteArray TXlsSheetWriter::WorkbookStream() const
 {
-    QByteArray record;
-    for (int value : {0x0809, 8, 0, 0x0010, 0, 0})
-        Put16(record, value);
-    file.write(record);
+    QByteArray dimensions, window;
+    Put32(dimensions, 0);
+    Put32(dimensions, quint32(FRowEnd));
+    Put16(dimensions, 0);
+    Put16(dimensions, quint32(FColumnEnd));
+    Put16(dimensions, 0);
+    for (int v : {0x06B6, 0, 0})
+        Put16(window, v);
+    Put32(window, 0x40);                        // grid colour
+    Put16(window, 0);
+    Put16(window, 0);
+    Put32(window, 0);
+    const qsizetype globalsSize = Globals(0).size();
+    return Globals(int(globalsSize)) + Bof(0x0010) + Record(0x0200, dimensions) + FCells
+        + Record(0x023E, window) + Record(0x000A, {});
 }
 
-void XlsWriteLabel(QIODevice &file, int row, int column, const QString &text)
+bool TXlsSheetWriter::Write(QIODevice &file) const
 {
-    const QByteArray bytes = XlsLabelText(text);
-    QByteArray record;
-    for (int value : {0x0204, 8 + int(bytes.size()), row, column, 0, int(bytes.size())})
-        Put16(record, value);
-    record.append(bytes);
-    file.write(record);
-}
-
-void XlsWriteEof(QIODevice &file)
-{
-    QByteArray record;
-    Put16(record, 0x000A);
-    Put16(record, 0);
-    file.write(record);
+    QByteArray stream = WorkbookStream();
+    const TCompoundLayout layout(stream.size());
+    stream.append(QByteArray(layout.StreamSize() - stream.size(), '\0'));
+    stream.append(QByteArray((kSector - stream.size() % kSector) % kSector, '\0'));
+    return WriteAll(file, layout.Header()) && WriteAll(file, layout.Fat()) && WriteAll(file, layout.Difat())
+        && WriteAll(file, layout.DirectorySector()) && WriteAll(file, stream);
 }

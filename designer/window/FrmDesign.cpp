@@ -48,6 +48,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 std::function<void(QWidget *designer)> LoadDataSourceBindingLists;
 std::function<void(QWidget *designer)> OpenDataSourceWindow;
 
@@ -940,13 +943,45 @@ bool TFrmDesign::LoadBackgroundFile(const QString &fileName)
                       MB_OK | MB_ICONERROR);
         return false;
     }
+    // The design size is kept, so the controls keep their print places: a picture whose proportions
+    // differ by at most 1% (a rescan) is stretched to it, another only when the user agrees; a page
+    // without a size shrinks the picture as a new template does.
+    QSize size = PageDesignSize();
+    if (size.isEmpty()) {
+        size = ScaledPictureSize(image.size(), NewTemplatePictureFactor(image.width(), ext));
+    } else {
+        const QSize kept = ScaledPictureSize(image.size(), double(size.width()) / image.width());
+        if (std::abs(kept.height() - size.height()) > std::max(1, size.height() / 100)
+            && AppMessageBox(nullptr,
+                             QStringLiteral("所选图片的宽高比例与模版不同:\r\n图片 %1 x %2 像素，模版 %3 x %4 毫米\r\n\r\n"
+                                            "是否将图片拉伸到模版大小?(组件的打印位置不变)\r\n选择\"否\"则不更换背景图片")
+                                 .arg(image.width())
+                                 .arg(image.height())
+                                 .arg(WholeNumberText(XEdit1), WholeNumberText(XEdit2)),
+                             QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION)
+                   != IDYES)
+            return false;
+    }
     // Both kinds are kept as a quality-100 JPEG picture.
     TQapPicture picture;
-    picture.Image = image.convertToFormat(QImage::Format_RGB32);
+    picture.Image = StretchPicture(image, size).convertToFormat(QImage::Format_RGB32);
     DesignerPage->SetImageData(JpegToBase64(&picture));
     DesignerPage->UpdateBackground();
     DesignerPage->Modified = true;
     return true;
+}
+
+QSize TFrmDesign::PageDesignSize() const
+{
+    if (!DesignerPage)
+        return {};
+    const TQapPicture *picture = DesignerPage->Picture();
+    if (picture && !picture->Empty())
+        return {DesignerPage->GetPageWidth(), DesignerPage->GetPageHeight()};
+    const int w = WholeNumberText(XEdit1).toInt(), h = WholeNumberText(XEdit2).toInt();
+    if (w > 1 && h > 1)
+        return {MmToDesignPixels(w), MmToDesignPixels(h)};
+    return {};
 }
 
 QWidget *TFrmDesign::SelectedVisibleControl() const

@@ -87,7 +87,12 @@ public:
     void DelBtnClick();
     void RejectDeleteKey(QObject *sender);
     void BKImgBtnClick();
+    // The picture takes the page's design size, so every control prints where it did; a picture
+    // of other proportions is stretched to it only when the user agrees.
     bool LoadBackgroundFile(const QString &fileName);
+    // The size the page is designed at: its picture's, else the white page of its real size;
+    // empty when it has neither.
+    QSize PageDesignSize() const;
     void ApplyFontToAll();
     void FontComboBoxClick();
     void FontSizeComboboxSelect();

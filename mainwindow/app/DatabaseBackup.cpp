@@ -1,21 +1,32 @@
 #include "mainwindow/app/DatabaseBackup.h"
 
+#include "mainwindow/app/GbakRun.h"
 #include "mainwindow/app/TerminationSignals.h"
+#include "waybill/print/StagingFile.h"
+#include "waybill/print/StagingLeftovers.h"
 
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 
-#include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -26,13 +37,18 @@ QString stamp()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
 }
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 bool localDatabase()
 {
     return ConfigIni().ReadBool(QStringLiteral("Client"), QStringLiteral("SingleClient"), true);
 }
 
-// Opens the file on a connection of its own and reads its version row; false with the reason.
-bool databaseOpens(const QString &path, QString *message)
+// Runs work on a connection of its own to the file; false with the reason when it does not open.
+bool onOwnConnection(const QString &path, QString *message, const std::function<bool(QSqlDatabase &)> &work)
 {
     const QString name = QStringLiteral("QapRestoreCheck");
     bool ok = false;
@@ -46,17 +62,105 @@ bool databaseOpens(const QString &path, QString *message)
         if (!db.open()) {
             *message = db.lastError().text();
         } else {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("select max(VER) from PP_VER")) && query.next() && query.value(0).toInt() > 0)
-                ok = true;
-            else
-                *message = QStringLiteral("无版本信息: ") + query.lastError().text();
-            query.finish();
+            ok = work(db);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
+    ReinstallTerminationHandlers();   // the engine's own replace them when it connects
     return ok;
+}
+
+// Opens the file and reads its version row; false with the reason.
+bool databaseOpens(const QString &path, QString *message)
+{
+    return onOwnConnection(path, message, [message](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("select max(VER) from PP_VER")) && query.next() && query.value(0).toInt() > 0)
+            return true;
+        *message = QStringLiteral("无版本信息: ") + query.lastError().text();
+        return false;
+    });
+}
+
+// The attachments of other programs (processes) to the database, as the engine counts them;
+// -1 when they cannot be read.
+int otherPrograms(const QString &path, QString *message)
+{
+    int count = -1;
+    onOwnConnection(path, message, [&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 "
+                                     "and MON$SERVER_PID <> :PID"));
+        query.bindValue(QStringLiteral(":PID"), qint64(QCoreApplication::applicationPid()));
+        if (query.exec() && query.next())
+            count = query.value(0).toInt();
+        else
+            *message = query.lastError().text();
+        return count >= 0;
+    });
+    return count;
+}
+
+const QString InUse = QStringLiteral("另有程序正在使用数据库，不能还原。\r\n请先关闭同一数据库上的其他程序，再还原。");
+
+// Forces a file's (or a folder's) data to the disk.
+bool syncPath(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+// The database file locked against every engine that would open it: the engine holds a shared
+// lock on each database file it has open, so the lock is had only while no program has the
+// file open, and no program opens it while it is held.
+class TExclusiveDatabase
+{
+public:
+    explicit TExclusiveDatabase(const QString &path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            m_error = errno;
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            Release();
+            return;
+        }
+    }
+    ~TExclusiveDatabase() { Release(); }
+    TExclusiveDatabase(const TExclusiveDatabase &) = delete;
+    TExclusiveDatabase &operator=(const TExclusiveDatabase &) = delete;
+
+    bool Held() const { return m_fd >= 0; }
+    // Another program has the file open.
+    bool InUse() const { return m_error == EWOULDBLOCK; }
+    QString Why() const { return systemReason(m_error); }
+    void Release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// Two names of one file.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -85,28 +189,10 @@ QString TDatabaseBackup::DatabasePath() const
     return AppFilePath(m_relativeName);
 }
 
-bool TDatabaseBackup::RunGbak(const QStringList &arguments, QString *message) const
+void TDatabaseBackup::Step(TRestoreStep step) const
 {
-    QProcess gbak;
-    gbak.setProcessChannelMode(QProcess::MergedChannels);
-    gbak.start(GbakProgram, QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA")} + arguments);
-    if (!gbak.waitForStarted()) {
-        *message = QStringLiteral("无法启动 %1 (Debian 软件包 firebird3.0-utils): %2").arg(GbakProgram, gbak.errorString());
-        return false;
-    }
-    const bool finished = gbak.waitForFinished(TimeoutMs);
-    const QString output = QString::fromLocal8Bit(gbak.readAll()).trimmed();
-    if (!finished) {
-        gbak.kill();
-        gbak.waitForFinished();
-        *message = QStringLiteral("%1 超时未结束\r\n").arg(GbakProgram) + output;
-        return false;
-    }
-    if (gbak.exitStatus() != QProcess::NormalExit || gbak.exitCode() != 0) {
-        *message = output.isEmpty() ? QStringLiteral("%1 失败, 代码 %2").arg(GbakProgram).arg(gbak.exitCode()) : output;
-        return false;
-    }
-    return true;
+    if (AfterStep)
+        AfterStep(step);
 }
 
 TBackupResult TDatabaseBackup::Backup()
@@ -122,11 +208,41 @@ TBackupResult TDatabaseBackup::Backup()
         return result;
     }
     const QString file = QDir(folder).filePath(QStringLiteral("QAP_DATA3_") + stamp() + QStringLiteral(".fbk"));
-    if (!RunGbak({QStringLiteral("-b"), DatabasePath(), file}, &result.Message)) {
-        QFile::remove(file);
+    // gbak writes into a file of ours, locked while it exists, so that the next start removes it
+    // when this run is cut short, and never while it runs.
+    TStagingFile part;
+    QString why;
+    if (!part.Create(file + QStringLiteral(".XXXXXX.part"), 0666, why, true)) {
+        result.Message = QStringLiteral("无法创建备份文件: ") + why;
         LogError(QStringLiteral("Backup to %1 failed: %2").arg(file, result.Message));
         return result;
     }
+    TGbakRun gbak(GbakProgram, TimeoutMs);
+    const TGbakRun::TEnd end = gbak.Run({QStringLiteral("-b"), DatabasePath(), part.FileName()},
+                                        QStringLiteral("备份数据库..."));
+    if (end == TGbakRun::TEnd::Done) {
+        if (!syncPath(part.FileName()))
+            result.Message = QStringLiteral("备份文件未能写入磁盘: %1: %2").arg(part.FileName(), systemReason(errno));
+        else if (!QFile::rename(part.FileName(), file))
+            result.Message = QStringLiteral("无法把备份文件命名为 ") + file;
+    } else if (end == TGbakRun::TEnd::Cancelled) {
+        result.Cancelled = true;
+    } else if (gbak.AskedForNextVolume()) {
+        result.Message = QStringLiteral("备份文件夹所在的磁盘空间不足，备份未能写完 (%1):\r\n%2")
+                             .arg(systemReason(ENOSPC), folder);
+    } else {
+        result.Message = gbak.Output();
+    }
+    if (result.Cancelled || !result.Message.isEmpty()) {
+        part.Remove();
+        if (result.Cancelled)
+            LogInfo(QStringLiteral("Backup to %1 cancelled").arg(file));
+        else
+            LogError(QStringLiteral("Backup to %1 failed: %2\r\n%3").arg(file, result.Message, gbak.Output()));
+        return result;
+    }
+    part.Renamed(file);
+    syncPath(folder);
     LogInfo(QStringLiteral("Database backed up to ") + file);
     result.Ok = true;
     result.File = file;
@@ -136,68 +252,150 @@ TBackupResult TDatabaseBackup::Backup()
 TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
 {
     TBackupResult result;
-    if (!localDatabase()) {
-        result.Message = QStringLiteral("数据库在服务器上，请在服务器上还原");
+    const auto failed = [&](const QString &message) {
+        result.Message = message;
+        LogError(QStringLiteral("Restore of %1 failed: %2").arg(fbkFile, message));
         return result;
-    }
-    if (!QFileInfo(fbkFile).isFile()) {
-        result.Message = QStringLiteral("备份文件不存在: ") + fbkFile;
-        return result;
-    }
+    };
+    if (!localDatabase())
+        return failed(QStringLiteral("数据库在服务器上，请在服务器上还原"));
+    if (!QFileInfo(fbkFile).isFile())
+        return failed(QStringLiteral("备份文件不存在: ") + fbkFile);
     const QString target = DatabasePath();
-    const QString restored = target + QStringLiteral(".restore.") + stamp();
-    QFile::remove(restored);
-    if (!RunGbak({QStringLiteral("-c"), fbkFile, restored}, &result.Message)) {
-        QFile::remove(restored);
-        LogError(QStringLiteral("Restore of %1 failed: %2").arg(fbkFile, result.Message));
+    QString why;
+    // Refused at once while another program works on the database (checked again at the swap).
+    const int others = otherPrograms(target, &why);
+    if (others > 0)
+        return failed(InUse);
+    if (others < 0)
+        LogError(QStringLiteral("Attachments of %1 not read: %2").arg(target, why));
+
+    // Restored into a file of ours beside the database, locked shared so that the engine can
+    // write it and the next start removes it only when this run is gone.
+    TStagingFile restored;
+    if (!restored.Create(target + QStringLiteral(".restore.XXXXXX"), 0600, why, true))
+        return failed(QStringLiteral("无法创建还原文件: ") + why);
+    QFile::setPermissions(restored.FileName(), QFileInfo(target).permissions());
+    TGbakRun gbak(GbakProgram, TimeoutMs);
+    const TGbakRun::TEnd end = gbak.Run({QStringLiteral("-rep"), fbkFile, restored.FileName()},
+                                        QStringLiteral("还原数据库..."));
+    if (end != TGbakRun::TEnd::Done) {
+        restored.Remove();
+        if (end == TGbakRun::TEnd::Failed)
+            return failed(gbak.Output());
+        LogInfo(QStringLiteral("Restore of %1 cancelled").arg(fbkFile));
+        result.Cancelled = true;
         return result;
     }
-    if (!databaseOpens(restored, &result.Message)) {
-        QFile::remove(restored);
-        result.Message = QStringLiteral("还原的数据库无法打开: ") + result.Message;
-        LogError(QStringLiteral("Restore of %1 failed: %2").arg(fbkFile, result.Message));
-        return result;
+    QString message;
+    if (!databaseOpens(restored.FileName(), &message)) {
+        restored.Remove();
+        return failed(QStringLiteral("还原的数据库无法打开: ") + message);
     }
+    if (!syncPath(restored.FileName())) {
+        const int error = errno;
+        restored.Remove();
+        return failed(QStringLiteral("还原的数据库未能写入磁盘: ") + systemReason(error));
+    }
+    Step(TRestoreStep::Restored);
 
     const QFileInfo info(target);
     const QString oldCopy = info.dir().filePath(info.completeBaseName() + QStringLiteral("_") + stamp() + QStringLiteral(".")
                                                 + info.suffix());
     CloseFireBirdDb();
+    const QByteArray targetName = QFile::encodeName(target);
     bool swapped = false;
-    if (!QFile::rename(target, oldCopy)) {
-        result.Message = QStringLiteral("无法保存原数据库为 ") + oldCopy;
-    } else if (!QFile::rename(restored, target)) {
-        result.Message = QStringLiteral("无法替换数据库文件 ") + target;
-        QFile::rename(oldCopy, target);
-    } else {
-        swapped = true;
-    }
-    QFile::remove(restored);
-    try {
-        OpenFireBirdDb(m_relativeName);
-    } catch (const EFireBirdError &e) {
-        // The restored file checked out above; should it fail now, the old file goes back.
-        LogError(QStringLiteral("Database not reopened after the restore: ") + e.Message());
-        if (swapped && QFile::remove(target) && QFile::rename(oldCopy, target)) {
-            swapped = false;
-            result.Message = QStringLiteral("还原后无法打开数据库，已恢复原数据库: ") + e.Message();
-            try {
-                OpenFireBirdDb(m_relativeName);
-            } catch (const EFireBirdError &again) {
-                result.Message += QStringLiteral("\r\n") + again.Message();
-            }
+    {
+        TExclusiveDatabase exclusive(target);
+        if (!exclusive.Held()) {
+            message = exclusive.InUse() ? InUse : QStringLiteral("无法锁定数据库文件 %1: %2").arg(target, exclusive.Why());
+        } else if (::linkat(AT_FDCWD, targetName.constData(), AT_FDCWD, QFile::encodeName(oldCopy).constData(),
+                            AT_SYMLINK_FOLLOW)
+                   != 0) {
+            message = QStringLiteral("无法保存原数据库为 %1: %2").arg(oldCopy, systemReason(errno));
         } else {
-            result.Message = QStringLiteral("还原后无法打开数据库: ") + e.Message();
-            swapped = false;
+            syncPath(info.path());
+            Step(TRestoreStep::OldKept);
+            if (::rename(QFile::encodeName(restored.FileName()).constData(), targetName.constData()) != 0) {
+                message = QStringLiteral("无法替换数据库文件 %1: %2").arg(target, systemReason(errno));
+                ::unlink(QFile::encodeName(oldCopy).constData());
+            } else {
+                swapped = true;
+                restored.Renamed(target);
+                syncPath(info.path());
+                Step(TRestoreStep::Swapped);
+            }
+        }
+        if (!swapped) {
+            restored.Remove();
+            exclusive.Release();   // the old file opens again below
+        }
+        try {
+            // The old file stays locked meanwhile: nobody opens it under its dated name.
+            OpenFireBirdDb(m_relativeName);
+        } catch (const EFireBirdError &e) {
+            LogError(QStringLiteral("Database not reopened after the restore: ") + e.Message());
+            if (!swapped) {
+                message += QStringLiteral("\r\n") + e.Message();
+            } else {
+                // The restored file checked out above; should it fail now, the old file goes back.
+                exclusive.Release();
+                swapped = false;
+                if (::rename(QFile::encodeName(oldCopy).constData(), targetName.constData()) == 0)
+                    message = QStringLiteral("还原后无法打开数据库，已恢复原数据库: ") + e.Message();
+                else
+                    message = QStringLiteral("还原后无法打开数据库: ") + e.Message();
+                try {
+                    OpenFireBirdDb(m_relativeName);
+                } catch (const EFireBirdError &again) {
+                    message += QStringLiteral("\r\n") + again.Message();
+                }
+            }
         }
     }
     ReinstallTerminationHandlers();
-    if (!swapped) {
-        LogError(QStringLiteral("Restore of %1 failed: %2").arg(fbkFile, result.Message));
-        return result;
-    }
+    if (!swapped)
+        return failed(message);
     LogInfo(QStringLiteral("Database restored from %1; the old one is %2").arg(fbkFile, oldCopy));
     result.Ok = true;
     result.File = oldCopy;
     return result;
+}
+
+QStringList TDatabaseBackup::RemoveLeftovers(const QDateTime &before) const
+{
+    QStringList removed;
+    const auto older = [&](const QFileInfo &file) { return file.lastModified() < before; };
+    static const QRegularExpression backupPart(QStringLiteral("^QAP_DATA3_\\d{8}_\\d{6}\\.fbk\\.[A-Za-z0-9]{6}\\.part$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QDir backups(BackupFolder());
+    if (backups.exists())
+        for (const QFileInfo &file : backups.entryInfoList(QDir::Files | QDir::Hidden))
+            if (backupPart.match(file.fileName()).hasMatch() && older(file))
+                RemoveStaged(file.filePath(), removed);
+
+    const QString target = DatabasePath();
+    const QFileInfo info(target);
+    const QRegularExpression restoreFile(QStringLiteral("^%1\\.restore\\.[A-Za-z0-9_]+$")
+                                             .arg(QRegularExpression::escape(info.fileName())),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression datedName(QStringLiteral("^%1_\\d{8}_\\d{6}\\.%2$")
+                                           .arg(QRegularExpression::escape(info.completeBaseName()),
+                                                QRegularExpression::escape(info.suffix())),
+                                       QRegularExpression::CaseInsensitiveOption);
+    // A restore swapping files now holds the database exclusively: its names are left alone.
+    const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+    const bool noSwap = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    for (const QFileInfo &file : info.dir().entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!older(file))
+            continue;
+        if (restoreFile.match(file.fileName()).hasMatch())
+            RemoveStaged(file.filePath(), removed);
+        // A restore cut short between its two steps: the dated name is the database itself.
+        else if (noSwap && datedName.match(file.fileName()).hasMatch() && sameFile(file.filePath(), target))
+            RemoveLogged(file.filePath(), removed);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return removed;
 }

@@ -1,19 +1,33 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // What a backup or restore did: the file it wrote (the backup, or the dated copy of the old
 // database) or, on failure, the message to show (the tool's own output included).
 struct TBackupResult
 {
     bool Ok = false;
+    // Stopped by "取消" or a termination signal: nothing changed and there is nothing to show.
+    bool Cancelled = false;
     QString File;
     QString Message;
 };
 
+// The steps of a restore after which the database is in a new state (for tests that stop it
+// there).
+enum class TRestoreStep {
+    Restored,   // the restored file is whole beside the database
+    OldKept,    // the old file also has its dated name
+    Swapped,    // the database's name is the restored file's
+};
+
 // Backup and restore of the program's database with Firebird's gbak, while the program runs
-// (the engine's set-up lets gbak open the file the program holds). Used by the commands
-// "备份数据库" / "还原数据库" and by the close prompt's backup.
+// (the engine's set-up lets gbak open the file the program holds; see TGbakRun for the wait).
+// Used by the commands "备份数据库" / "还原数据库" and by the close prompt's backup.
 class TDatabaseBackup
 {
 public:
@@ -26,22 +40,30 @@ public:
     // gbak can be found (the close prompt offers the backup only then).
     bool Available() const;
 
-    // Writes <backup folder>/QAP_DATA3_yyyyMMdd_hhmmss.fbk; the connection stays open.
+    // Writes <backup folder>/QAP_DATA3_yyyyMMdd_hhmmss.fbk: gbak writes a temporary file that
+    // gets the dated name only when gbak succeeded. The connection stays open.
     TBackupResult Backup();
-    // Restores a .fbk: restored into a temporary file beside the database and checked to open;
-    // then the connection is closed, the old file kept as QAP_DATA3_yyyyMMdd_hhmmss.FDB, the
-    // restored one put in its place and the connection opened again. A failure changes nothing
-    // (the connection is open again afterwards).
+    // Restores a .fbk: refused while another program has the database open; restored into a
+    // temporary file beside the database and checked to open; then the connection is closed,
+    // the old file also named QAP_DATA3_yyyyMMdd_hhmmss.FDB (a link), the restored one renamed
+    // over the database's name and the connection opened again. The database's name always
+    // names a database that opens. A failure changes nothing (the connection is open again).
     TBackupResult Restore(const QString &fbkFile);
+
+    // Removes what a backup or restore cut short left (older than `before`, the start of this
+    // run, and held by no running program): temporary backup files, restore files, and a dated
+    // name that is a second name of the database itself. Logged; the removed paths.
+    QStringList RemoveLeftovers(const QDateTime &before) const;
 
     // gbak's file name or path: Config.ini [BackUp] Gbak, default "gbak".
     QString GbakProgram;
     int TimeoutMs = 30 * 60 * 1000;
+    // Called after each step of a restore.
+    std::function<void(TRestoreStep)> AfterStep;
 
 private:
-    // Runs gbak; false with the message (its output) on failure.
-    bool RunGbak(const QStringList &arguments, QString *message) const;
     QString DatabasePath() const;
+    void Step(TRestoreStep step) const;
 
     QString m_relativeName;
 };

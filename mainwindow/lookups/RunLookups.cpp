@@ -1,5 +1,6 @@
 #include "mainwindow/lookups/RunLookups.h"
 
+#include "waybill/settings/RegionNames.h"
 #include "waybill/templates/TemplateOpen.h"
 #include "waybill/templates/WaybillFields.h"
 
@@ -358,14 +359,23 @@ void TRunLookups::AreaSelectData(QWidget *areaEdit)
                 *paraId = q->FieldAsInt64(QStringLiteral("PARAID"));
             return q->FieldAsString(QStringLiteral("NAME")).trimmed();
         };
+        // The placeholder level (辖区, 县, 省直辖县级行政区划 ...) of the region list stays out of
+        // the path: 北京市.西城区.
+        auto path = [](const QStringList &levels) {
+            QStringList kept;
+            for (const QString &level : levels)
+                if (!IsRegionPlaceholder(level))
+                    kept << level;
+            return kept.join(QLatin1Char('.'));
+        };
         if (type == 1) {
             if (auto province = nameOf("PROVINCE", parent, nullptr))
-                area->setText(*province + QLatin1Char('.') + CityFullName(area->text()));
+                area->setText(path({*province, CityFullName(area->text())}));
         } else if (type == 2) {
             qint64 provinceId = 0;
             if (auto city = nameOf("CITY", parent, &provinceId))
                 if (auto province = nameOf("PROVINCE", provinceId, nullptr))
-                    area->setText(*province + QLatin1Char('.') + CityFullName(*city) + QLatin1Char('.') + area->text());
+                    area->setText(path({*province, CityFullName(*city), area->text()}));
         }
     } catch (const std::exception &e) {
         LogError(QStringLiteral("Region pick failed: ") + QString::fromUtf8(e.what()));

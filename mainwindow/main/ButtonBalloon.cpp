@@ -1,5 +1,7 @@
 #include "mainwindow/main/ButtonBalloon.h"
 
+#include "common/ui/WindowOpening.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -70,12 +72,8 @@ void TBalloonHint::hideEvent(QHideEvent *event)
 
 bool TBalloonHint::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
-        const auto *w = static_cast<QWidget *>(watched);
-        const Qt::WindowType type = w->windowType();
-        if (w->isWindow() && (type == Qt::Dialog || type == Qt::Window || w->isModal()))
-            hide();
-    }
+    if (IsWindowOpeningOver(this, watched, event))
+        hide();
     return QFrame::eventFilter(watched, event);
 }
 

@@ -101,8 +101,10 @@ void TCloseQueryFrm::XOk1Click()
         if (FBackup.Run(&error)) {
             Result = 1;
         } else {
-            // The program stays open so that nothing is lost with a failed backup.
-            AppMessageBox(nullptr, QStringLiteral("备份数据失败!\r\n") + error, QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+            // The program stays open so that nothing is lost with a failed backup; after a
+            // termination signal it ends all the same, with no box.
+            if (!error.isEmpty() && !TerminationRequested())
+                AppMessageBox(nullptr, QStringLiteral("备份数据失败!\r\n") + error, QStringLiteral("错误"), MB_OK | MB_ICONERROR);
             Result = 0;
         }
     }

@@ -15,7 +15,7 @@ class QRadioButton;
 struct TCloseBackup
 {
     std::function<bool()> Available;
-    // Backs the database up; false with the reason when it failed.
+    // Backs the database up; false with the reason when it failed (none when it was cancelled).
     std::function<bool(QString *error)> Run;
 };
 

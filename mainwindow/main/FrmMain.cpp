@@ -278,9 +278,7 @@ void TFrmMain::BuildWindow()
     // The close prompt's backup is the program's gbak backup.
     CloseCheck->Backup.Available = [] { return TDatabaseBackup().Available(); };
     CloseCheck->Backup.Run = [](QString *error) {
-        ShowWait(QStringLiteral("备份数据库..."));
         const TBackupResult result = TDatabaseBackup().Backup();
-        HideWait();
         if (!result.Ok)
             *error = result.Message;
         return result.Ok;

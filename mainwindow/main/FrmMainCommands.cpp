@@ -123,9 +123,9 @@ void TFrmMain::PNGButton43Click()
 
 void TFrmMain::N26Click()
 {
-    ShowWait(QStringLiteral("备份数据库..."));
     const TBackupResult result = TDatabaseBackup().Backup();
-    HideWait();
+    if (result.Cancelled)
+        return;
     if (result.Ok)
         InfoBox(QStringLiteral("数据库已备份到:\r\n") + result.File);
     else
@@ -144,9 +144,9 @@ void TFrmMain::N27Click()
                       QStringLiteral("还原将用备份替换当前数据库，当前数据库另存为带日期的副本。\r\n确定要还原?\r\n") + file,
                       QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    ShowWait(QStringLiteral("还原数据库..."));
     const TBackupResult result = TDatabaseBackup().Restore(file);
-    HideWait();
+    if (result.Cancelled)
+        return;
     if (!result.Ok) {
         ErrorBox(QStringLiteral("还原数据库失败，数据库未改变:\r\n") + result.Message, true);
         return;

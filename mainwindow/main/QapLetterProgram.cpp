@@ -1,6 +1,7 @@
 #include "mainwindow/main/QapLetterProgram.h"
 
 #include "waybill/settings/AppGlobals.h"
+#include "mainwindow/app/DatabaseBackup.h"
 #include "mainwindow/app/RunCounter.h"
 #include "mainwindow/app/TerminationSignals.h"
 #include "mainwindow/main/FrmMain.h"
@@ -38,7 +39,9 @@ int TQapLetterProgram::Start(const QStringList &arguments, bool show)
             Qt::QueuedConnection);
     });
     InstallQtTranslations();   // Qt's own dialogs in Chinese
-    RemoveStagingLeftovers(QDateTime::currentDateTime());
+    const QDateTime started = QDateTime::currentDateTime();
+    RemoveStagingLeftovers(started);
+    TDatabaseBackup().RemoveLeftovers(started);
     BeginRunCount(QDate::currentDate());
     m_window = std::make_unique<TFrmMain>();
     try {

@@ -4,6 +4,7 @@
 #include "printmodel/model/QapInterfaces.h"
 
 #include "common/base/IniFile.h"
+#include "common/ui/FlowLayout.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/WholeNumberEdit.h"
 
@@ -39,18 +40,19 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     auto *runLayout = new QVBoxLayout(this);
     runLayout->setContentsMargins(2, 2, 2, 2);
     XPanel11 = new QWidget(this);
+    XPanel11->setObjectName(QStringLiteral("XPanel11"));
     auto *bar = new QVBoxLayout(XPanel11);
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(2);
-    auto *offsets = new QHBoxLayout;
-    auto *commands = new QHBoxLayout;
+    // Both rows wrap on a narrow window (a 1024 x 768 screen): every command stays reachable.
+    auto *offsets = new TFlowLayout;
+    auto *commands = new TFlowLayout;
     bar->addLayout(offsets);
     bar->addLayout(commands);
     OffSetRd1 = new QRadioButton(QStringLiteral("像素(更精确)"), XPanel11);
     OffSetRd2 = new QRadioButton(QStringLiteral("毫米"), XPanel11);
     OffSetRd1->setChecked(true);
-    offsets->addWidget(OffSetRd1);
-    offsets->addWidget(OffSetRd2);
+    offsets->addWidget(FlowGroup(XPanel11, {OffSetRd1, OffSetRd2}));
     auto nudge = [this](const char *arrow, const char *hint) {
         auto *b = new QToolButton(XPanel11);
         b->setText(QString::fromUtf8(arrow));
@@ -58,34 +60,26 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
         b->setAutoRaise(true);
         return b;
     };
-    offsets->addWidget(new QLabel(QStringLiteral("水平偏移"), XPanel11));
     XEdit3 = new QLineEdit(QStringLiteral("0"), XPanel11);
     XEdit3->setObjectName(QStringLiteral("XEdit3"));
     XEdit3->setToolTip(QStringLiteral("例如: -10 向左偏移 10 向右偏移 "));
-    XEdit3->setMaximumWidth(60);
+    XEdit3->setFixedWidth(60);
     MakeWholeNumberEdit(XEdit3, TWholeNumbers::Any);
-    offsets->addWidget(XEdit3);
     Label1 = new QLabel(QStringLiteral("毫米"), XPanel11);
-    offsets->addWidget(Label1);
     OffSetPtn_Left = nudge("◀", "向左调整偏移");
     OffSetPtn_Right = nudge("▶", "向右调整偏移");
-    offsets->addWidget(OffSetPtn_Left);
-    offsets->addWidget(OffSetPtn_Right);
-    offsets->addSpacing(12);
-    offsets->addWidget(new QLabel(QStringLiteral("垂直偏移"), XPanel11));
+    offsets->addWidget(FlowGroup(XPanel11, {new QLabel(QStringLiteral("水平偏移"), XPanel11), XEdit3, Label1,
+                                            OffSetPtn_Left, OffSetPtn_Right}));
     XEdit4 = new QLineEdit(QStringLiteral("0"), XPanel11);
     XEdit4->setObjectName(QStringLiteral("XEdit4"));
     XEdit4->setToolTip(QStringLiteral("例如: -10 向上偏移 10 向下偏移 "));
-    XEdit4->setMaximumWidth(60);
+    XEdit4->setFixedWidth(60);
     MakeWholeNumberEdit(XEdit4, TWholeNumbers::Any);
-    offsets->addWidget(XEdit4);
     Label2 = new QLabel(QStringLiteral("毫米"), XPanel11);
-    offsets->addWidget(Label2);
     OffSetPtn_Top = nudge("▲", "向上调整偏移");
     OffSetPtn_Bottom = nudge("▼", "向下调整偏移");
-    offsets->addWidget(OffSetPtn_Top);
-    offsets->addWidget(OffSetPtn_Bottom);
-    offsets->addSpacing(12);
+    offsets->addWidget(FlowGroup(XPanel11, {new QLabel(QStringLiteral("垂直偏移"), XPanel11), XEdit4, Label2,
+                                            OffSetPtn_Top, OffSetPtn_Bottom}));
     auto button = [this](const char *caption, const char *hint = "") {
         auto *b = new QPushButton(QString::fromUtf8(caption), XPanel11);
         b->setToolTip(QString::fromUtf8(hint));
@@ -100,7 +94,6 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     CbAddrparser = new QCheckBox(QStringLiteral("自动识别Excel中的地址"), XPanel11);
     CbAddrparser->hide();
     offsets->addWidget(CbAddrparser);
-    offsets->addStretch();
 
     cySpeedButton4 = button("打印布局", "设置每行、每列打印数量");
     cySpeedButton10 = button("批量打印走纸设置", "设置每次打印，打印机走纸长度");
@@ -108,7 +101,7 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     cySpeedButton13 = button("+新建纸张");
     PageProgressBar = new QProgressBar(XPanel11);
     PageProgressBar->setRange(0, 700);
-    PageProgressBar->setMaximumWidth(120);
+    PageProgressBar->setFixedWidth(120);
     PageProgressBar->hide();
     FontBtn = button("批量设置字体");
     CbRoatePrint = new QCheckBox(QStringLiteral("旋转打印"), XPanel11);
@@ -117,7 +110,6 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     for (QWidget *w : std::initializer_list<QWidget *>{cySpeedButton4, cySpeedButton10, cySpeedButton15, cySpeedButton13,
                                                        PageProgressBar, FontBtn, CbRoatePrint, Button1, cySpeedButton11})
         commands->addWidget(w);
-    commands->addStretch();
     runLayout->addWidget(XPanel11);
     DocInfoLabel = new QLabel(this);
     DocInfoLabel->setContentsMargins(6, 0, 0, 0);

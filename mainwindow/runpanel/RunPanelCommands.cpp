@@ -204,8 +204,9 @@ void TRunPanelCommands::cySpeedButton4Click()
         return;
     TLayoutValues v{M->BoUserPrintSetting, double(M->PrintXCount), double(M->PrintXWidth), double(M->PrintYCount),
                     double(M->PrintYWidth)};
+    bool confirmed;
     if (LayoutDialog) {
-        LayoutDialog(v);
+        confirmed = LayoutDialog(v);
     } else {
         TFrmPrintSettings dialog(FWindow);
         dialog.CBBoUserPrintSetting->setChecked(v.Use);
@@ -213,10 +214,12 @@ void TRunPanelCommands::cySpeedButton4Click()
         dialog.EdPrintYCount->setValue(int(v.YCount));
         dialog.EdPrintXWidth->setValue(v.XWidth);
         dialog.EdPrintYWidth->setValue(v.YWidth);
-        dialog.exec();   // no cancel: read back however it closed
+        confirmed = dialog.exec() == QDialog::Accepted;
         v = {dialog.CBBoUserPrintSetting->isChecked(), double(dialog.EdPrintXCount->value()),
              dialog.EdPrintXWidth->value(), double(dialog.EdPrintYCount->value()), dialog.EdPrintYWidth->value()};
     }
+    if (!confirmed)
+        return;
     M->BoUserPrintSetting = v.Use;
     M->PrintXCount = int(std::trunc(v.XCount));
     M->PrintXWidth = int(std::trunc(v.XWidth));
@@ -238,19 +241,20 @@ void TRunPanelCommands::cySpeedButton10Click()
     if (!CurrentPage)
         return;
     double width = CurrentPage->PrintPaperWidth, height = CurrentPage->PrintPaperHeight;
+    bool confirmed;
     if (PaperFeedDialog) {
-        PaperFeedDialog(width, height);
+        confirmed = PaperFeedDialog(width, height);
     } else {
         TFrmPrintAutoPaperSetting dialog(FWindow);
         dialog.Fedit_1->setDecimals(2);
         dialog.Fedit_2->setDecimals(2);
         dialog.Fedit_1->setValue(width);
         dialog.Fedit_2->setValue(height);
-        dialog.exec();
+        confirmed = dialog.exec() == QDialog::Accepted;
         width = dialog.Fedit_1->value();
         height = dialog.Fedit_2->value();
     }
-    if (!CurrentPage)
+    if (!confirmed || !CurrentPage)
         return;
     CurrentPage->PrintPaperWidth = width;
     CurrentPage->SetPrintPaperHeight(height);
@@ -265,8 +269,9 @@ void TRunPanelCommands::cySpeedButton15Click()
     if (!CurrentPage)
         return;
     int width = CurrentPage->RealWidth, height = CurrentPage->RealHeight;
+    bool confirmed;
     if (RealSizeDialog) {
-        RealSizeDialog(width, height);
+        confirmed = RealSizeDialog(width, height);
     } else {
         TFrmPrintAutoPaperSetting dialog(FWindow);
         dialog.setWindowTitle(QString());
@@ -276,11 +281,11 @@ void TRunPanelCommands::cySpeedButton15Click()
         dialog.Fedit_2->setDecimals(0);
         dialog.Fedit_1->setValue(width);
         dialog.Fedit_2->setValue(height);
-        dialog.exec();
+        confirmed = dialog.exec() == QDialog::Accepted;
         width = int(std::lround(dialog.Fedit_1->value()));
         height = int(std::lround(dialog.Fedit_2->value()));
     }
-    if (!CurrentPage)
+    if (!confirmed || !CurrentPage)
         return;
     CurrentPage->RealWidth = width;
     CurrentPage->RealHeight = height;
@@ -374,17 +379,20 @@ void TRunPanelCommands::Button1Click()
     if (!node || !CurrentPage)
         return;
     TDefaultPrinterChoice choice{CurrentPage->BoUseDocDefaultPrint, CurrentPage->DefaultPrint, false};
+    bool confirmed;
     if (DefaultPrinterDialog) {
-        DefaultPrinterDialog(choice);
+        confirmed = DefaultPrinterDialog(choice);
     } else {
         TDefaultPrintFrm dialog(FWindow);
         dialog.XCheckBox1->setChecked(choice.Use);
         dialog.SelectPrinterName(choice.Name);
-        dialog.exec();
+        confirmed = dialog.exec() == QDialog::Accepted;
         choice.Use = dialog.XCheckBox1->isChecked();
         choice.Selected = dialog.PrintList->currentIndex() >= 0;
         choice.Name = choice.Selected ? dialog.PrintList->currentText() : QString();
     }
+    if (!confirmed)
+        return;
     CurrentPage->BoUseDocDefaultPrint = choice.Use;
     CurrentPage->DefaultPrint = choice.Selected && choice.Use ? choice.Name : QString();
     QString xml = SetXmlPropValue(CurrentPageXml, QStringLiteral("TEditPanels"), QStringLiteral("BoUseDocDefaultPrint"),

@@ -59,11 +59,12 @@ public:
     // Stores a page text for a template; flag 1 makes it the current page text too.
     static bool SavePageText(const QString &pageXml, const QString &templateId, int flag);
 
-    // The dialogs (unset: the real ones).
-    std::function<void(TLayoutValues &)> LayoutDialog;
-    std::function<void(double &width, double &height)> PaperFeedDialog;
-    std::function<void(int &width, int &height)> RealSizeDialog;
-    std::function<void(TDefaultPrinterChoice &)> DefaultPrinterDialog;
+    // The dialogs (unset: the real ones). False when closed other than by "确定" (Esc, the frame,
+    // "取消"): the command then changes nothing.
+    std::function<bool(TLayoutValues &)> LayoutDialog;
+    std::function<bool(double &width, double &height)> PaperFeedDialog;
+    std::function<bool(int &width, int &height)> RealSizeDialog;
+    std::function<bool(TDefaultPrinterChoice &)> DefaultPrinterDialog;
     // The printer chosen for "换算": its index in the names, -1 when none.
     std::function<int(const QStringList &names)> ConvertPrinterDialog;
     // The designer run of the quick-font mode; unset: the font dialog over every control.

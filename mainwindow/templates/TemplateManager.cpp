@@ -32,8 +32,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 const QString kHistory = QStringLiteral("histroy");
@@ -212,13 +210,8 @@ std::optional<QImage> newTemplatePicture(const TNewTemplateRequest &r, QString *
         *error = QStringLiteral("无法读取图片文件:") + r.PictureFile;
         return std::nullopt;
     }
-    if (r.AutoShrink && image.width() > 0 && image.height() > 0) {
-        const double limit = ext == QLatin1String("JPG") ? 900.0 : 1200.0;
-        const double f = std::min(1.0, limit / image.width());
-        const QSize size(int(std::trunc(image.width() * f)), int(std::trunc(image.height() * f)));
-        if (size != image.size())
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    if (r.AutoShrink && image.width() > 0 && image.height() > 0)
+        image = StretchPicture(image, ScaledPictureSize(image.size(), NewTemplatePictureFactor(image.width(), ext)));
     return image;
 }
 

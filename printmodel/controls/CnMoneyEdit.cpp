@@ -8,6 +8,46 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QValidator>
+
+namespace {
+
+// Whole yuan as typed: a "." ends the whole part, and what follows it is taken while typing; the
+// input shows the rounded amount once it is left.
+class TYuanValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        static const QRegularExpression pattern(QStringLiteral("^\\d*(\\.\\d*)?$"));
+        if (!pattern.match(input).hasMatch())
+            return Invalid;
+        return input.contains(QLatin1Char('.')) ? Intermediate : Acceptable;
+    }
+    void fixup(QString &input) const override
+    {
+        const std::optional<int64_t> yuan = WholeYuan(input);
+        input = yuan ? QString::number(*yuan) : QString();
+    }
+};
+
+} // namespace
+
+std::optional<int64_t> WholeYuan(const QString &text, bool *outOfRange)
+{
+    const std::optional<int64_t> amount = ParseMoneyText(text, outOfRange);   // 1/10000 yuan
+    if (!amount)
+        return std::nullopt;
+    int64_t yuan = *amount / 10000;
+    const int64_t rest = *amount % 10000;
+    if (rest >= 5000)
+        ++yuan;
+    else if (rest <= -5000)
+        --yuan;
+    return yuan;
+}
 
 TCustomCnMoneyEdit::TCustomCnMoneyEdit(QWidget *owner) : TPCustomZipCodeEdit(owner)
 {
@@ -17,14 +57,15 @@ TCustomCnMoneyEdit::TCustomCnMoneyEdit(QWidget *owner) : TPCustomZipCodeEdit(own
     CellsAtTop = true;
 
     FAmountInput = new TQapBaseEdit(this);
-    FAmountInput->SetDisplayFormat(dfInteger);
-    FAmountInput->setMaxLength(5);
+    // Digits and one "." pass as typed; the amount is the text rounded to whole yuan. A longer
+    // amount is not cut at five digits: it is refused with a warning.
+    FAmountInput->SetDisplayFormat(dfDecimal);
+    FAmountInput->setValidator(new TYuanValidator(FAmountInput));
+    // A value set is kept within 0 and the highest amount.
     FAmountInput->HasMaxValue = true;
     FAmountInput->MaxValue = double(MaxAmount);
-    // No amount below 0: a minus sign is refused as it is typed, and a value set is kept at 0.
     FAmountInput->HasMinValue = true;
     FAmountInput->MinValue = 0;
-    FAmountInput->AllowMinus = false;
     FAmountInput->SetShowButton(false);
     // Its own font, the program's default: the control's font (the cells') does not reach it.
     QFont inputFont = QApplication::font(FAmountInput);
@@ -74,30 +115,27 @@ void TCustomCnMoneyEdit::InitCell(TXEdit *cell)
 void TCustomCnMoneyEdit::SetValueText(const QString &text)
 {
     bool outOfRange = false;
-    const auto amount = ParseMoneyText(text, &outOfRange);
-    int64_t yuan = 0;
-    if (amount) {
-        yuan = *amount / 10000;
-        const int64_t rest = *amount % 10000;   // halves go to the even yuan
-        if (rest > 5000 || rest < -5000 || ((rest == 5000 || rest == -5000) && yuan % 2 != 0))
-            yuan += rest > 0 ? 1 : -1;
-    }
-    if (outOfRange || yuan < 0 || yuan > MaxAmount) {
-        FRefused = true;
-        FAmountInput->clear();
-        for (int i = 0; i < CellsMade(); ++i)
-            GetCellEdit(i)->clear();
-        FRefused = true;   // clearing the input counted as a change
-        WarningBox(QStringLiteral("代收货款金额 %1 超出了 0 到 %2 元的范围，未填入。").arg(text.trimmed()).arg(MaxAmount));
+    const std::optional<int64_t> yuan = WholeYuan(text, &outOfRange);
+    if (outOfRange || (yuan && (*yuan < 0 || *yuan > MaxAmount))) {
+        Refuse(text);
         return;
     }
-    FAmountInput->setText(QString::number(yuan));
+    FAmountInput->setText(QString::number(yuan.value_or(0)));
     AmountChanged();
+}
+
+void TCustomCnMoneyEdit::Refuse(const QString &text)
+{
+    FAmountInput->clear();
+    for (int i = 0; i < CellsMade(); ++i)
+        GetCellEdit(i)->clear();
+    FRefused = true;   // after clearing the input, which counted as a change
+    WarningBox(QStringLiteral("代收货款金额 %1 超出了 0 到 %2 元的范围，未填入。").arg(text.trimmed()).arg(MaxAmount));
 }
 
 int64_t TCustomCnMoneyEdit::Amount() const
 {
-    return FAmountInput->AsInteger();
+    return WholeYuan(FAmountInput->text()).value_or(0);
 }
 
 QString TCustomCnMoneyEdit::GetValueText() const
@@ -105,11 +143,22 @@ QString TCustomCnMoneyEdit::GetValueText() const
     return QString::number(Amount());
 }
 
+QString TCustomCnMoneyEdit::AmountText() const
+{
+    return FAmountInput->text().trimmed().isEmpty() ? QString() : GetValueText();
+}
+
 void TCustomCnMoneyEdit::AmountChanged()
 {
     FRefused = false;
     if (OnMoneyChange)
         OnMoneyChange(this);
+    bool outOfRange = false;
+    const std::optional<int64_t> typed = WholeYuan(FAmountInput->text(), &outOfRange);
+    if (outOfRange || (typed && (*typed < 0 || *typed > MaxAmount))) {
+        Refuse(FAmountInput->text());
+        return;
+    }
     for (int i = 0; i < CellsMade(); ++i)
         GetCellEdit(i)->clear();
     QString t = CapitalDigitsReversed(Amount());
@@ -201,7 +250,7 @@ std::unique_ptr<TPrintItemRec> TPCnMoneyEditPrintData::GetItem(int index)
         return TPZipCodeEditPrintData::GetItem(index);
 
     const TQapBaseEdit *input = edit->AmountInput();
-    const QString text = input->text();
+    const QString text = edit->AmountText();
     auto item = std::make_unique<TPrintItemRec>();
     IQAPDesign *design = edit->GetDesign();
     FillPrintItemHeader(item.get(), design);

@@ -5,8 +5,13 @@
 
 class TXLabel;
 
+// A text as whole yuan, halves away from zero (1234.56 gives 1235); none when it is no number.
+std::optional<int64_t> WholeYuan(const QString &text, bool *outOfRange = nullptr);
+
 // The amount in Chinese capitals: a whole amount of yuan (0 to 99999) typed into a small input
 // and shown digit by digit as capitals in five read-only cells, "￥" before the highest digit.
+// A decimal typed or bound is rounded to whole yuan; an amount beyond 99999 is refused with a
+// warning (input and cells cleared, nothing printed), never cut to five digits.
 class TCustomCnMoneyEdit : public TPCustomZipCodeEdit
 {
     Q_OBJECT
@@ -24,8 +29,8 @@ public:
     int GetCellCount() const override { return 5; }
     QString GetButtonHint() const override;
     void InitCell(TXEdit *cell) override;
-    // A decimal number of yuan, rounded to whole yuan (halves to even); not a number gives 0.
-    // Amounts outside 0..99999 are refused: input and cells cleared, nothing printed, a warning.
+    // A decimal number of yuan, rounded to whole yuan; not a number gives 0. Amounts outside
+    // 0..99999 are refused.
     void SetValueText(const QString &text) override;
     int GetDefaultStoreFlag() const override { return StoreFlag; }
     void SetStoreFlag(int flag) override { StoreFlag = flag; }
@@ -33,6 +38,8 @@ public:
 
     void LayoutInput();
     int64_t Amount() const;
+    // The amount in figures as printed: empty while nothing is typed.
+    QString AmountText() const;
     bool Refused() const { return FRefused; }
     TQapBaseEdit *AmountInput() const { return FAmountInput; }
     TXLabel *Prompt() const { return FPrompt; }
@@ -52,6 +59,7 @@ protected:
 
 private:
     void AmountChanged();
+    void Refuse(const QString &text);
 
     TXLabel *FPrompt = nullptr;
     TQapBaseEdit *FAmountInput = nullptr;

@@ -8,8 +8,10 @@
 
 #include "common/base/IniFile.h"
 
+#include <QApplication>
 #include <QMoveEvent>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 namespace {
 
@@ -22,6 +24,11 @@ QValidator *DigitsValidator(QObject *parent)
 }
 
 }   // namespace
+
+QString LetterSNDigitsOnlyText()
+{
+    return QStringLiteral("运单号只能输入数字\r\n需要字母或符号时，请在设计器中勾选\"允许字母及符号\"");
+}
 
 Qt::Alignment TextStyleAlignment(int style)
 {
@@ -128,6 +135,13 @@ TPCostomLetterSN::TPCostomLetterSN(QWidget *owner) : QLineEdit(owner), TQapEleme
     clear();
     PlaceLabel();
     connect(this, &QLineEdit::textEdited, this, [this] { FEdited = true; });
+    // A letter typed or pasted where only digits are taken is said, not dropped silently.
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (FBoAbc)
+            return;
+        QApplication::beep();
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), LetterSNDigitsOnlyText(), this, QRect(), 4000);
+    });
 }
 
 TPCostomLetterSN::~TPCostomLetterSN()
@@ -234,13 +248,11 @@ void TPCostomLetterSN::FollowNumber()
     setText(ConfigIni().ReadString(LetterSNSection, ConfigKey(), FTakenNext));
 }
 
-void TPCostomLetterSN::GiveBackNumber()
+void TPCostomLetterSN::GiveBackNumber(const QString &number, const QString &next)
 {
-    if (!FTaken)
+    if (next.isEmpty())
         return;
     FTaken = false;
-    const QString next = FTakenNext;
-    const QString number = FTakenNumber;
     bool given = false;
     const bool written = ConfigIni().UpdateString(LetterSNSection, ConfigKey(), [&](const std::optional<QString> &current) {
         given = current && current->trimmed() == next;

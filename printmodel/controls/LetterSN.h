@@ -60,6 +60,10 @@ std::unique_ptr<TPrintItemRec> BuildSNTextItem(QWidget *control, const QString &
 // with zeros to its length (the last six characters of a text of seven or more).
 QString NextLetterSN(const QString &text);
 
+// The hint shown at the waybill-number control when a letter is typed or pasted while it takes
+// digits only.
+QString LetterSNDigitsOnlyText();
+
 // The numbering rule of a waybill-number control, stored by name ("LSTStd").
 class TLetterSNTypes
 {
@@ -118,9 +122,13 @@ public:
     bool TakeNumber();
     // The print went out: the control shows the next number on disk.
     void FollowNumber();
-    // The print never reached the printer: the number goes back unless another program has
-    // taken the next one meanwhile (then it is skipped, never printed twice).
-    void GiveBackNumber();
+    // The number the last TakeNumber took and the next one it wrote; empty when it took none.
+    QString TakenNumber() const { return FTaken ? FTakenNumber : QString(); }
+    QString TakenNext() const { return FTaken ? FTakenNext : QString(); }
+    // The print of a number taken (TakenNumber, TakenNext) never reached the printer: the number
+    // goes back unless another program has taken the next one meanwhile (then it is skipped,
+    // never printed twice).
+    void GiveBackNumber(const QString &number, const QString &next);
 
     QLabel *EditLabel() const { return FLabel; }
 

@@ -4,13 +4,13 @@
 #include "printmodel/controls/ProductSerialDb.h"
 
 #include "common/ui/MessageService.h"
+#include "common/ui/WholeNumberEdit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,18 +18,16 @@ namespace {
 // Longer numbers do not fit a 64-bit counter.
 constexpr int MaxDigits = 18;
 
+// The number typed, a decimal rounded; 0 when none.
 qint64 NumberOf(const QLineEdit *edit)
 {
-    bool ok = false;
-    const qint64 v = edit->text().trimmed().toLongLong(&ok);
-    return ok ? v : 0;
+    return WholeNumberOf(edit).value_or(0);
 }
 
 QLineEdit *DigitEdit(int digits, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    edit->setMaxLength(digits);
+    MakeWholeNumberEdit(edit, TWholeNumbers::NotNegative, digits);
     edit->setStyleSheet(QStringLiteral("color: blue"));
     return edit;
 }
@@ -83,6 +81,10 @@ TSerialBillRange TPProductSerialFrm::Range() const
 
 void TPProductSerialFrm::Confirm()
 {
+    // What is used is what is shown: a decimal typed last is shown rounded.
+    for (QLineEdit *edit : {StartEdit, EndEdit})
+        if (const std::optional<qint64> value = WholeNumberOf(edit); value && edit->text() != QString::number(*value))
+            edit->setText(QString::number(*value));
     const TSerialBillRange range = Range();
     if (range.Last < range.First) {
         ErrorBox(QStringLiteral("编号范围不正确, 不能小于: 结束编号不能小于开始编号"));

@@ -7,12 +7,12 @@
 
 #include "common/base/Log.h"
 #include "common/ui/MessageService.h"
+#include "common/ui/WholeNumberEdit.h"
 #include "common/ui/XAdditional.h"
 #include "common/ui/XStandard.h"
 #include "common/ui/XWin32.h"
 
 #include <QRadioButton>
-#include <QSpinBox>
 
 namespace {
 
@@ -80,7 +80,7 @@ void TProductSerialDesigned::BuildRunSettings(QWidget *parent, int, QString &cap
             SetPointSize(label, 10);
             label->setGeometry(10, y, 160, 22);
             y += 24;
-            auto *spin = new QSpinBox(parent);
+            auto *spin = new TWholeNumberSpinBox(parent);
             spin->setRange(rule.MinValue(), std::max(rule.MinValue(), rule.MaxValue()));
             spin->setGeometry(10, y, 120, 24);
             y += 34;

@@ -1,11 +1,15 @@
 #include "printmodel/controls/ZipCodeEdit.h"
 
+#include "common/ui/MessageService.h"
 #include "common/ui/XStandard.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/model/QapHelpers.h"
 #include "printmodel/model/ControlPrintItem.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -16,6 +20,7 @@ namespace {
 
 const char *const NumbersOnlyProp = "qapNumbersOnly";
 const char *const KeyHandlerProp = "qapCellKeys";
+const char *const PaletteBeforeSelectProp = "qapPaletteBeforeSelect";
 const QColor InfoBk(0xFF, 0xFF, 0xE1);
 const QColor LastTwoColor(0xCC, 0xEC, 0xDA);   // 0xDAECCC as 0x00BBGGRR
 
@@ -24,11 +29,6 @@ void SetCellBase(TXEdit *cell, const QColor &color)
     QPalette p = cell->palette();
     p.setColor(QPalette::Base, color);
     cell->setPalette(p);
-}
-
-bool IsAsciiDigit(const QString &t)
-{
-    return t.size() == 1 && t[0] >= u'0' && t[0] <= u'9';
 }
 
 // Readable: reads as an integer other than -1.
@@ -60,6 +60,21 @@ std::optional<int64_t> ReadCellInteger(const QString &text)
         value = value * 10 + (c.unicode() - u'0');
     }
     return negative ? -value : value;
+}
+
+QString CellPanelCaption(const QWidget *panel)
+{
+    const QString cls = QString::fromLatin1(panel->metaObject()->className());
+    const auto is = [&](const char16_t *name) { return cls.compare(QStringView(name), Qt::CaseInsensitive) == 0; };
+    if (is(u"TQAPZipCodeEdit"))
+        return QStringLiteral("邮政编码控件");
+    if (is(u"TQapCnMoneyEdit"))
+        return QStringLiteral("代收货款");
+    if (is(u"TPassWordEdit"))
+        return QStringLiteral("支付密码");
+    if (is(u"TQAPCurrencyEdit"))
+        return QStringLiteral("货币数字输入控件");
+    return QStringLiteral("证件号码控件");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,6 +139,7 @@ void TPCustomZipCodeEdit::CreateCells()
         cell->setMaxLength(1);
         cell->resize(12, 18);
         cell->setFocusPolicy(Qt::StrongFocus);
+        cell->setAcceptDrops(false);   // text comes in by keys and paste, which fill the cells
         cell->setProperty("Tag", i);
         ApplyCellFont(cell);
         cell->installEventFilter(this);
@@ -339,35 +355,199 @@ std::unique_ptr<TQapBasePrint> TPCustomZipCodeEdit::CreatePrintData()
 
 bool TPCustomZipCodeEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *cell = qobject_cast<TXEdit *>(watched);
-        if (cell && Cells.contains(cell) && cell->property(KeyHandlerProp).toBool())
-            return CellKeyPress(cell, static_cast<QKeyEvent *>(event));
+    auto *cell = qobject_cast<TXEdit *>(watched);
+    if (!cell || !Cells.contains(cell) || !cell->property(KeyHandlerProp).toBool())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return CellKeyPress(cell, static_cast<QKeyEvent *>(event));
+    case QEvent::ContextMenu:
+        CellContextMenu(cell, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusOut:
+        EndAllSelected();
+        break;
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection, as it does in a line edit.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
+            && QGuiApplication::clipboard()->supportsSelection()) {
+            PasteIntoCells(int(Cells.indexOf(cell)), QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 bool TPCustomZipCodeEdit::CellKeyPress(TXEdit *cell, QKeyEvent *event)
 {
-    const QString t = event->text();
-    if (t.isEmpty())
-        return false;   // navigation and other keys without a character
-    const int last = int(Cells.size()) - 1;
-    const int a = qBound(0, cell->property("Tag").toInt(), last);
-    const bool digit = IsAsciiDigit(t);
-    const bool back = event->key() == Qt::Key_Backspace;
-    if (a == CheckCharCell)
-        return !(digit || back || t == u"X" || t == u"x");   // others are dropped
-    if (!digit && !back) {
-        // A numbers-only cell refuses any other character.
-        return cell->property(NumbersOnlyProp).toBool() && t[0].isPrint();
+    const int a = int(Cells.indexOf(cell));
+    if (event->matches(QKeySequence::SelectAll)) {
+        SelectAllCells();
+        return true;
     }
-    // The cell takes the key first, then the focus moves on or back.
-    static_cast<QObject *>(cell)->event(event);
-    const int next = digit ? a + 1 : a - 1;
-    if (next >= 0 && next <= last)
-        Cells[next]->setFocus(Qt::OtherFocusReason);
+    if (event->matches(QKeySequence::Paste)) {
+        PasteIntoCells(a, QGuiApplication::clipboard()->text());
+        return true;
+    }
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        EraseInCells(a, event->key() == Qt::Key_Backspace);
+        return true;
+    }
+    const QString t = event->text();
+    const bool character = t.size() == 1 && t[0].isPrint()
+                           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!character)
+        return false;   // navigation, Enter, shortcuts: the cell's own
+    TypeIntoCells(a, t[0]);
     return true;
+}
+
+bool TPCustomZipCodeEdit::CellTakes(int index, QChar c) const
+{
+    const bool digit = c >= u'0' && c <= u'9';
+    if (index == CheckCharCell)
+        return digit || c == u'X' || c == u'x';
+    return digit || !Cells[index]->property(NumbersOnlyProp).toBool();
+}
+
+void TPCustomZipCodeEdit::TypeIntoCells(int index, QChar c)
+{
+    const int target = FAllSelected ? 0 : index;
+    if (!CellTakes(target, c))
+        return;   // a character the cell does not take is dropped, as the key filter always did
+    if (FAllSelected) {
+        EndAllSelected();
+        EraseAllCells();
+    }
+    PutInCell(target, QString(c));
+    const int last = int(Cells.size()) - 1;
+    MoveToCell(qMin(target + 1, last), target == last);
+}
+
+void TPCustomZipCodeEdit::EraseInCells(int index, bool before)
+{
+    if (FAllSelected) {
+        EndAllSelected();
+        EraseAllCells();
+        MoveToCell(0, false);
+        return;
+    }
+    TXEdit *cell = Cells[index];
+    // The cursor stands before the cell, or behind its character (after typing into the last
+    // cell, or clicked so); a selected character goes as in a line edit.
+    const bool behind = !cell->text().isEmpty() && !cell->hasSelectedText() && cell->cursorPosition() > 0;
+    if (cell->hasSelectedText() || behind == before) {
+        PutInCell(index, QString());
+        MoveToCell(index, false);
+    } else if (before && index > 0) {
+        PutInCell(index - 1, QString());
+        MoveToCell(index - 1, false);
+    } else if (!before && index + 1 < Cells.size()) {
+        PutInCell(index + 1, QString());
+        MoveToCell(index, true);
+    }
+}
+
+void TPCustomZipCodeEdit::PasteIntoCells(int index, const QString &pasted)
+{
+    const QString text = pasted.trimmed();
+    if (text.isEmpty() || index < 0)
+        return;
+    const int from = FAllSelected ? 0 : index;
+    const int room = int(Cells.size()) - from;
+    const QString caption = CellPanelCaption(this);
+    if (text.size() > room) {
+        WarningBox(QStringLiteral("%1: 粘贴的“%2”有 %3 个字符，从第 %4 格起只有 %5 格，未填入。")
+                       .arg(caption, text)
+                       .arg(text.size())
+                       .arg(from + 1)
+                       .arg(room));
+        return;
+    }
+    for (int i = 0; i < text.size(); ++i) {
+        if (CellTakes(from + i, text[i]))
+            continue;
+        const QString takes = from + i == CheckCharCell ? QStringLiteral("只能填数字或 X") : QStringLiteral("只能填数字");
+        WarningBox(QStringLiteral("%1: 粘贴的“%2”中的“%3”不能填入第 %4 格(%5)，未填入。")
+                       .arg(caption, text, QString(text[i]))
+                       .arg(from + i + 1)
+                       .arg(takes));
+        return;
+    }
+    if (FAllSelected) {
+        EndAllSelected();
+        EraseAllCells();
+    }
+    for (int i = 0; i < text.size(); ++i)
+        PutInCell(from + i, text.mid(i, 1));
+    const int end = from + int(text.size());
+    MoveToCell(qMin(end, int(Cells.size()) - 1), end >= Cells.size());
+}
+
+void TPCustomZipCodeEdit::CellContextMenu(TXEdit *cell, const QPoint &globalPos)
+{
+    // The cells' own menu: a line edit's paste would keep one character of the text.
+    QMenu menu;
+    const int index = int(Cells.indexOf(cell));
+    QAction *paste = menu.addAction(QStringLiteral("粘贴"));
+    paste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    connect(paste, &QAction::triggered, this, [this, index] { PasteIntoCells(index, QGuiApplication::clipboard()->text()); });
+    connect(menu.addAction(QStringLiteral("全选")), &QAction::triggered, this, [this] { SelectAllCells(); });
+    menu.exec(globalPos);
+}
+
+void TPCustomZipCodeEdit::PutInCell(int index, const QString &text)
+{
+    TXEdit *cell = Cells[index];
+    if (cell->text() == text)
+        return;
+    // Through the edit, as a key would: one undo step, the change signals.
+    cell->selectAll();
+    cell->insert(text);
+}
+
+void TPCustomZipCodeEdit::MoveToCell(int index, bool behindItsText)
+{
+    TXEdit *cell = Cells[index];
+    cell->setFocus(Qt::OtherFocusReason);
+    cell->deselect();
+    cell->setCursorPosition(behindItsText ? int(cell->text().size()) : 0);
+}
+
+void TPCustomZipCodeEdit::EraseAllCells()
+{
+    for (int i = 0; i < Cells.size(); ++i)
+        PutInCell(i, QString());
+}
+
+void TPCustomZipCodeEdit::SelectAllCells()
+{
+    if (FAllSelected)
+        return;
+    FAllSelected = true;
+    // Drawn in the selection colours: a line edit keeps no selection while another has the focus.
+    for (TXEdit *cell : Cells) {
+        cell->setProperty(PaletteBeforeSelectProp, QVariant::fromValue(cell->palette()));
+        QPalette p = cell->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Highlight));
+        p.setColor(QPalette::Text, p.color(QPalette::HighlightedText));
+        cell->setPalette(p);
+    }
+}
+
+void TPCustomZipCodeEdit::EndAllSelected()
+{
+    if (!FAllSelected)
+        return;
+    FAllSelected = false;
+    for (TXEdit *cell : Cells) {
+        cell->setPalette(cell->property(PaletteBeforeSelectProp).value<QPalette>());
+        cell->setProperty(PaletteBeforeSelectProp, QVariant());
+    }
 }
 
 void TPCustomZipCodeEdit::paintEvent(QPaintEvent *)
@@ -439,17 +619,7 @@ void TPZipCodeEditDesigned::SetAHeight(int v)
 
 QString TPZipCodeEditDesigned::HelpCaption() const
 {
-    const QString cls = QString::fromLatin1(Control()->metaObject()->className());
-    const auto is = [&](const char16_t *name) { return cls.compare(QStringView(name), Qt::CaseInsensitive) == 0; };
-    if (is(u"TQAPZipCodeEdit"))
-        return QStringLiteral("邮政编码控件");
-    if (is(u"TQapCnMoneyEdit"))
-        return QStringLiteral("代收货款");
-    if (is(u"TPassWordEdit"))
-        return QStringLiteral("支付密码");
-    if (is(u"TQAPCurrencyEdit"))
-        return QStringLiteral("货币数字输入控件");
-    return QStringLiteral("证件号码控件");
+    return CellPanelCaption(Control());
 }
 
 void TPZipCodeEditDesigned::SetFontSize(int size)

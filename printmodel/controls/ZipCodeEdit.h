@@ -23,6 +23,8 @@ using TNotifyEvent = std::function<void(QObject *sender)>;
 
 // A cell text read as a decimal integer: optional leading blanks, an optional sign, digits.
 std::optional<int64_t> ReadCellInteger(const QString &text);
+// The caption of a cell control's kind (邮政编码控件, 证件号码控件, ...), by its class name.
+QString CellPanelCaption(const QWidget *panel);
 
 class TPCustomZipCodeEdit : public QWidget, public TQapElementBase
 {
@@ -65,6 +67,8 @@ public:
     void SetOnBtnClick(TNotifyEvent handler);
 
     TXEdit *GetCellEdit(int index) const;
+    // Ctrl+A in a cell: the next character, paste or erase replaces every cell.
+    bool AllCellsSelected() const { return FAllSelected; }
     int CellsMade() const { return int(Cells.size()); }
     int FirstNonZeroCell() const;
     // The cells as an amount in 1/10000 yuan: the last cell is the fen, then jiao, yuan, tens...
@@ -119,7 +123,21 @@ protected:
     int CheckCharCell = -1;
 
 private:
+    // Typing as into a line edit: a character typed replaces what the cell holds and the cursor
+    // moves on; Ctrl+A then typing or erasing replaces every cell; a paste fills the cells from
+    // the one pasted into, or is refused whole with a message; Backspace erases the character
+    // before the cursor and Delete the one after it. The cells never shift: each is a place.
     bool CellKeyPress(TXEdit *cell, QKeyEvent *event);
+    bool CellTakes(int index, QChar c) const;
+    void TypeIntoCells(int index, QChar c);
+    void EraseInCells(int index, bool before);
+    void PasteIntoCells(int index, const QString &text);
+    void CellContextMenu(TXEdit *cell, const QPoint &globalPos);
+    void PutInCell(int index, const QString &text);
+    void MoveToCell(int index, bool behindItsText);
+    void EraseAllCells();
+    void SelectAllCells();
+    void EndAllSelected();
     void ClearCells();
     void ApplyCellFont(TXEdit *cell);
     // On screen the cells of the plain look are 12 wide (18 for the amount in capitals) and 18
@@ -127,6 +145,7 @@ private:
     void ApplyScreenCellSize();
 
     QList<TXEdit *> Cells;
+    bool FAllSelected = false;   // Ctrl+A: the next character or erase replaces every cell
     QPushButton *FButton = nullptr;
     TNotifyEvent FOnBtnClick;
     int ZipCodeEditWidth = 0;

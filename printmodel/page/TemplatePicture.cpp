@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool isJpeg(const QByteArray &bytes)
@@ -142,6 +145,26 @@ bool SetBase64ToImg(TJPEGImage *picture, const QString &text)
     return SetBase64ToImgTraced(text, [picture](const QByteArray &bytes) {
         return picture && picture->LoadFromBytes(bytes);
     });
+}
+
+QSize ScaledPictureSize(const QSize &size, double factor)
+{
+    return {int(std::trunc(size.width() * factor)), int(std::trunc(size.height() * factor))};
+}
+
+double NewTemplatePictureFactor(int width, const QString &upperExtension)
+{
+    if (width <= 0)
+        return 1.0;
+    const double limit = upperExtension == QLatin1String("JPG") ? 900.0 : 1200.0;
+    return std::min(1.0, limit / width);
+}
+
+QImage StretchPicture(const QImage &image, const QSize &size)
+{
+    if (image.isNull() || size.isEmpty() || image.size() == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QString BufferToBase64(const void *bytes, qsizetype length)

@@ -36,6 +36,15 @@ private:
     mutable QByteArray FPending;   // JPEG data not decoded yet
 };
 
+// Background pictures: a new template's picture and one chosen in the designer are scaled alike.
+// The size of a picture scaled by the factor on both sides, truncated.
+QSize ScaledPictureSize(const QSize &size, double factor);
+// The factor that shrinks a new template's picture: to 900 px wide for a JPEG ("JPG") and 1200
+// px for a bitmap, never enlarged.
+double NewTemplatePictureFactor(int width, const QString &upperExtension);
+// The picture drawn smoothly into the size; unchanged when it has that size already.
+QImage StretchPicture(const QImage &image, const QSize &size);
+
 // Base64 of JPEG data in the form that writes '_' for '/'; empty for no picture.
 QString JpegToBase64(const TQapPicture *picture);
 // Decodes the text (same form) into the picture when the data has more than 7 bytes. False when

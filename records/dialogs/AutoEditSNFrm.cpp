@@ -1,7 +1,10 @@
 #include "AutoEditSNFrm.h"
 
+#include "common/ui/MessageService.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +24,10 @@ TLetter_AutoEditSN_Frm::TLetter_AutoEditSN_Frm(QWidget *parent) : QDialog(parent
     EdNumber->setMinimumWidth(260);
     BtnCancel = new QPushButton(QStringLiteral("取消"), this);
     BtnOk = new QPushButton(QStringLiteral("确定"), this);
-    BtnOk->setDefault(true);
+    // No default button: Enter is the edit's own (below), so it never confirms an empty number.
+    BtnCancel->setAutoDefault(false);
+    BtnOk->setAutoDefault(false);
+    EdNumber->installEventFilter(this);
     layout->addWidget(LbInfoCaption, 0, 0, Qt::AlignTop);
     layout->addWidget(LbInfo, 0, 1);
     layout->addWidget(LbNumber, 1, 0);
@@ -54,8 +60,26 @@ void TLetter_AutoEditSN_Frm::EdNumberChange()
         BtnOkClick();
 }
 
+bool TLetter_AutoEditSN_Frm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EdNumber && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (!EdNumber->text().isEmpty())
+                BtnOkClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TLetter_AutoEditSN_Frm::BtnOkClick()
 {
+    if (EdNumber->text().trimmed().isEmpty()) {
+        WarningBox(QStringLiteral("单号不能为空!"));
+        EdNumber->setFocus();
+        return;
+    }
     Confirmed = true;
     accept();
 }

@@ -1,5 +1,6 @@
 #include "FrmViewExtLetter2.h"
 
+#include "common/ui/FlowLayout.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/NumEdit.h"
 #include "common/ui/SearchTextLimit.h"
@@ -54,27 +55,25 @@ TFrmViewExt_Letter2::TFrmViewExt_Letter2(QWidget *parent) : QDialog(parent)
     resize(1100, 700);
     auto *layout = new QVBoxLayout(this);
 
-    auto *queryBar = new QHBoxLayout;
+    // The query and command rows wrap on a narrow window (a 1024 x 768 screen).
+    auto *queryBar = new TFlowLayout;
     CbField = new QComboBox(this);
     CbField->addItems(FBrowser.Catalogue().Captions);
     CbField->setMaxVisibleItems(16);
     CbField->setCurrentIndex(-1);
-    queryBar->addWidget(CbField);
-    queryBar->addWidget(new QLabel(QStringLiteral("内容"), this));
     EdValue = new QLineEdit(this);
     EdValue->setToolTip(QStringLiteral("查询条件"));
     EdValue->setPlaceholderText(QStringLiteral("查询条件"));
+    EdValue->setMinimumWidth(160);
     LimitSearchEdit(EdValue);
-    queryBar->addWidget(EdValue, 1);
+    queryBar->addWidget(FlowGroup(this, {CbField, new QLabel(QStringLiteral("内容"), this), EdValue}));
     DateFrom = new QDateEdit(this);
     DateTo = new QDateEdit(this);
     for (QDateEdit *d : {DateFrom, DateTo}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    queryBar->addWidget(DateFrom);
-    queryBar->addWidget(new QLabel(QStringLiteral("到"), this));
-    queryBar->addWidget(DateTo);
+    queryBar->addWidget(FlowGroup(this, {DateFrom, new QLabel(QStringLiteral("到"), this), DateTo}));
     EdIdFrom = new TIntEdit(this);
     EdIdTo = new TIntEdit(this);
     for (TIntEdit *e : {EdIdFrom, EdIdTo}) {
@@ -82,9 +81,7 @@ TFrmViewExt_Letter2::TFrmViewExt_Letter2(QWidget *parent) : QDialog(parent)
         e->setText(QStringLiteral("0"));
         e->setFixedWidth(90);
     }
-    queryBar->addWidget(EdIdFrom);
-    queryBar->addWidget(new QLabel(QStringLiteral("到"), this));
-    queryBar->addWidget(EdIdTo);
+    queryBar->addWidget(FlowGroup(this, {EdIdFrom, new QLabel(QStringLiteral("到"), this), EdIdTo}));
     auto *items = new QGroupBox(QStringLiteral("查询项"), this);
     auto *itemsLayout = new QHBoxLayout(items);
     CbBasic = new QCheckBox(QStringLiteral("基本查询"), items);
@@ -97,12 +94,10 @@ TFrmViewExt_Letter2::TFrmViewExt_Letter2(QWidget *parent) : QDialog(parent)
     BtnSearch = new QPushButton(QStringLiteral("查询"), this);
     BtnThisMonth = new QPushButton(QStringLiteral("本月"), this);
     BtnLastMonth = new QPushButton(QStringLiteral("上月"), this);
-    queryBar->addWidget(BtnSearch);
-    queryBar->addWidget(BtnThisMonth);
-    queryBar->addWidget(BtnLastMonth);
+    queryBar->addWidget(FlowGroup(this, {BtnSearch, BtnThisMonth, BtnLastMonth}, 6));
     layout->addLayout(queryBar);
 
-    auto *commands = new QHBoxLayout;
+    auto *commands = new TFlowLayout;
     BtnPrint = new QPushButton(QStringLiteral("打印"), this);
     BtnEditNumber = new QPushButton(QStringLiteral("修改单号"), this);
     BtnDelete = new QPushButton(QStringLiteral("删除"), this);
@@ -113,7 +108,6 @@ TFrmViewExt_Letter2::TFrmViewExt_Letter2(QWidget *parent) : QDialog(parent)
     for (QWidget *w : std::initializer_list<QWidget *>{BtnPrint, BtnEditNumber, BtnDelete, BtnBatchNumber,
                                                          BtnBatchDelete, BtnShowAll, CbFuzzy})
         commands->addWidget(w);
-    commands->addStretch();
     layout->addLayout(commands);
 
     Grid = new QTableView(this);

@@ -294,6 +294,10 @@ int TLetterRecordBrowser::ReopenAndLocate(qint64 id)
 
 bool TLetterRecordBrowser::StoreNumber(qint64 id, const QString &oldNumber, const QString &newNumber)
 {
+    if (newNumber.trimmed().isEmpty()) {
+        WarningBox(QStringLiteral("单号不能为空!"));
+        return false;
+    }
     if (!ExecSql(QStringLiteral("update PP_EXT_LETTER set VALUE_31 = :Number where ID = :Id"),
                  {{QStringLiteral("Number"), newNumber}, {QStringLiteral("Id"), id}})) {
         ErrorBox(QStringLiteral("保存失败!\r\n") + ShownError(), true);

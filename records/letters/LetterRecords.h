@@ -104,6 +104,7 @@ public:
     bool HasRow(int row);
 
     // 修改单号: asks for the new number of the row. The row after the change, -1 when unchanged.
+    // An empty or blank number is refused with a message, in the batch too.
     int ChangeNumber(int row);
     // 批量修改单号 from the row to the last; the number of records changed.
     int BatchChangeNumbers(int row);

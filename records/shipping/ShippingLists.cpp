@@ -12,9 +12,10 @@
 
 TShippingLists::TShippingLists()
 {
-    AskFromFirst = [] {
+    AskFromFirst = []() -> std::optional<bool> {
         TFrmPrintType dialog;
-        dialog.exec();
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
         return dialog.XRadioButton1->isChecked();
     };
     WaitInterval = [](int milliseconds) {
@@ -124,8 +125,10 @@ int TShippingLists::Print(int selectedRow)
     if (!ChoosePrinter || !ChoosePrinter(names, index))
         return 0;
     const QString printerName = index >= 0 && index < names.size() ? names[index] : QString();
-    const bool fromFirst = AskFromFirst ? AskFromFirst() : true;
-    int row = fromFirst ? 0 : std::max(selectedRow, 0);
+    const std::optional<bool> fromFirst = AskFromFirst ? AskFromFirst() : std::optional<bool>(true);
+    if (!fromFirst)
+        return 0;
+    int row = *fromFirst ? 0 : std::max(selectedRow, 0);
     int printed = 0;
     for (; row < Orders.Rows.size(); ++row) {
         const bool stop = WaitInterval ? WaitInterval(IntervalMs) : false;

@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include <functional>
+#include <optional>
 
 // What the shipping-list print does, without its window: the two CSV files, and one shipping
 // list per order from the first or the chosen order, with a wait between two orders.
@@ -36,8 +37,9 @@ public:
 
     // Replaceable dialogs.
     TChoosePrinter ChoosePrinter = DefaultPrinterChooser();
-    // The print-range dialog: true for "从第一条数据开始打印".
-    std::function<bool()> AskFromFirst;
+    // The print-range dialog: true for "从第一条数据开始打印"; nothing when it was closed with Esc
+    // (nothing is printed then).
+    std::function<std::optional<bool>()> AskFromFirst;
     // The wait window for the interval: true when the user asked to stop.
     std::function<bool(int milliseconds)> WaitInterval;
     std::function<QDate()> Today = [] { return QDate::currentDate(); };

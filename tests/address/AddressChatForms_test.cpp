@@ -1,60 +1,16 @@
 // Texts as customers send them in chats and shops paste them from order pages, through the
 // address panel's recognise command on a page with every recipient field and a zip box marked
 // for the parser: the fields, the zip boxes, and the boxes and wait window the user sees.
-#include "AddressFixture.h"
+#include "RecipientPage.h"
 
-#include "address/recognize/AddressPanel.h"
-
-#include <QApplication>
-#include <QClipboard>
-#include <QPushButton>
-
-#include <map>
-
-class AddressChatForms : public AddressFixture
+class AddressChatForms : public RecipientPageFixture
 {
-protected:
-    // The recipient fields recognition fills, and the zip box.
-    struct TPage
-    {
-        std::map<int, TQAPEdit *> Fields;
-        TQAPZipCodeEdit *Zip = nullptr;
-    };
-    TPage MakePage()
-    {
-        page = std::make_unique<QWidget>();
-        TPage p;
-        for (int flag : {1, 2, 3, 4, 5, 6, 7, 14, 33, 34, 35, 79})
-            p.Fields[flag] = Field(flag, QStringLiteral("old"));
-        p.Zip = Zip(true);
-        p.Zip->SetZipCodeStr(QStringLiteral("999999"));
-        return p;
-    }
-    // The panel's button with the text on the clipboard.
-    void ClickRecognise(const QString &text)
-    {
-        QApplication::clipboard()->setText(text);
-        panel.cyAdvButton1->click();
-    }
-    QStringList CallKinds() const
-    {
-        QStringList kinds;
-        for (const auto &call : boxes.Calls)
-            kinds.append(call.Kind);
-        return kinds;
-    }
-
-    TAddressPanel panel;
 };
 
 // Each text with "|" where the separator goes; blanks, "，" and "," must give the same fields.
 TEST_F(AddressChatForms, BlanksAndCommasGiveTheSameFields)
 {
-    const struct
-    {
-        const char *Text, *Company, *Name, *Mobile, *Area, *Landline, *Phones, *Province, *City, *County, *Town,
-            *Address, *Zip;
-    } cases[] = {
+    const TExpectedFields cases[] = {
         // With a province; the zip standing alone, labelled with and without a colon, absent.
         {"周九|13900001111|江苏省南京市鼓楼区中山路1号 210000", "", "周九", "13900001111", "", "", "13900001111",
          "江苏", "南京", "鼓楼", "", "江苏省南京市鼓楼区中山路1号", "210000"},
@@ -74,8 +30,9 @@ TEST_F(AddressChatForms, BlanksAndCommasGiveTheSameFields)
         {"杭州某某贸易有限公司|张三|0571-65123456|13812345678|浙江省杭州市西湖区文三路100号|310000",
          "杭州某某贸易有限公司", "张三", "13812345678", "0571", "0571-65123456", "65123456/13812345678", "浙江",
          "杭州", "西湖", "", "浙江省杭州市西湖区文三路100号", "310000"},
-        // Without a province: the address is what the text gives, never lost, no blank first.
-        {"赵六|13600002222|杭州市学院路", "杭州市学院路", "赵六", "13600002222", "", "", "13600002222", "", "杭州",
+        // Without a province: the address is what the text gives, never lost, no blank first; a
+        // company word inside it (学院) makes no company of the address.
+        {"赵六|13600002222|杭州市学院路", "", "赵六", "13600002222", "", "", "13600002222", "", "杭州",
          "", "", "杭州市学院路", ""},
         {"赵六|13600002222|杭州市西湖区文三路100号|310000", "", "赵六", "13600002222", "", "", "13600002222", "",
          "杭州", "西湖", "", "杭州市西湖区文三路100号", "310000"},
@@ -97,15 +54,8 @@ TEST_F(AddressChatForms, BlanksAndCommasGiveTheSameFields)
         for (const QString &separator : {QStringLiteral(" "), QStringLiteral("，"), QStringLiteral(",")}) {
             const QString text = QString::fromUtf8(c.Text).replace(QLatin1Char('|'), separator);
             SCOPED_TRACE(text.toStdString());
-            TPage p = MakePage();
             boxes.Calls.clear();
-            ClickRecognise(text);
-            const std::map<int, const char *> expected{
-                {1, c.Company}, {2, c.Name}, {3, c.City}, {4, c.Address}, {5, c.Area}, {6, c.Landline},
-                {7, c.Mobile}, {14, c.Phones}, {33, c.Province}, {34, c.City}, {35, c.County}, {79, c.Town}};
-            for (const auto &[flag, value] : expected)
-                EXPECT_EQ(p.Fields[flag]->text(), QString::fromUtf8(value)) << "store number " << flag;
-            EXPECT_EQ(p.Zip->GetCellText(), QString::fromUtf8(c.Zip));
+            ExpectFields(text, c);
             // No city warning: each text names one city.
             EXPECT_EQ(CallKinds(), (QStringList{QStringLiteral("wait"), QStringLiteral("hidewait")}));
         }

@@ -87,20 +87,20 @@ TEST_F(AddressRecognition, OnlyServedFieldsAndParserZipCodesChange)
     EXPECT_EQ(plainZip->GetZipCodeStr(), QStringLiteral("100000"));
 }
 
-TEST_F(AddressRecognition, AddressBeforeRecipientKeepsSurnameTokens)
+TEST_F(AddressRecognition, NameAndAddressDoNotDependOnTheOrderOfTheFields)
 {
-    // The recipient found so far is empty when the address comes first, so 王五 stays in it.
+    // The name is its own piece at the start; the same name inside the address stays there.
     TQAPEdit *address = Field(4);
     TQAPEdit *name = Field(2);
     Recognize(QStringLiteral("王五 浙江省杭州市 王五 文三路"));
     EXPECT_EQ(address->text(), QStringLiteral("浙江省杭州市王五文三路"));
-    EXPECT_EQ(name->text(), QString());
+    EXPECT_EQ(name->text(), QStringLiteral("王五"));
 
     page = std::make_unique<QWidget>();
     TQAPEdit *name2 = Field(2);
     TQAPEdit *address2 = Field(4);
     Recognize(QStringLiteral("王五 浙江省杭州市 王五 文三路"));
-    EXPECT_EQ(name2->text(), QString());
+    EXPECT_EQ(name2->text(), QStringLiteral("王五"));
     EXPECT_EQ(address2->text(), QStringLiteral("浙江省杭州市王五文三路"));
 }
 
@@ -195,8 +195,8 @@ TEST_F(AddressRecognition, PlacedPartsAreNoLeftovers)
         EXPECT_EQ(address->text(), QStringLiteral("浙江省杭州市西湖区文三路100号")) << c.Text;
         page = std::make_unique<QWidget>();
     }
-    // A part not placed is still appended.
+    // A part not placed is still appended, as written.
     TQAPEdit *address = Field(4);
     Recognize(QStringLiteral("李四 0571-88123456 浙江省杭州市西湖区文三路100号"));
-    EXPECT_EQ(address->text(), QStringLiteral("浙江省杭州市西湖区文三路100号  李四  057188123456"));
+    EXPECT_EQ(address->text(), QStringLiteral("浙江省杭州市西湖区文三路100号  李四  0571-88123456"));
 }

@@ -50,20 +50,17 @@ void MakeXlsx(const QString &path, const QString &sheetName, const Rows &rows)
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
 }
 
-// A sheet file of text cells in a compound document (its sheet is "Sheet1").
+// An .xls workbook of text cells as the program exports it (its sheet is "Sheet1").
 void MakeXls(const QString &path, const Rows &rows)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    XlsWriteBof(buffer);
+    TXlsSheetWriter sheet;
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             if (!rows[r][c].isEmpty())
-                XlsWriteLabel(buffer, r, c, rows[r][c]);
-    XlsWriteEof(buffer);
+                sheet.AddLabel(r, c, rows[r][c]);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(xlsreadback::Compound(xlsreadback::Workbook(buffer.data())));
+    ASSERT_TRUE(sheet.Write(file));
 }
 
 class Import : public ::testing::Test

@@ -183,7 +183,9 @@ TEST_F(DataGrid, ExportWritesVisibleColumnsWithoutGaps)
 
     data->Close();
     ASSERT_TRUE(ExportGridToXls(&grid, path));
-    EXPECT_EQ(QFileInfo(path).size(), 16);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadXlsSheet(file.readAll()).Cells, QList<QStringList>());
 }
 
 TEST_F(DataGrid, ExportWithoutAFileNameAsksAndReports)

@@ -93,16 +93,15 @@ void MakeXlsx(const QString &path, const Rows &rows)
 
 void MakeXls(const QString &path, const Rows &rows)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    XlsWriteBof(buffer);
+    TXlsSheetWriter sheet;
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             if (!rows[r][c].isEmpty())
-                XlsWriteLabel(buffer, r, c, rows[r][c]);
-    XlsWriteEof(buffer);
-    using namespace xlsreadback;
-    ASSERT_TRUE(WriteBytes(path, Compound(Workbook(buffer.data()))));
+                sheet.AddLabel(r, c, rows[r][c]);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(sheet.Write(buffer));
+    ASSERT_TRUE(WriteBytes(path, buffer.data()));
 }
 
 QString CsvText(const Rows &rows)
@@ -325,7 +324,8 @@ protected:
         ds.AppendRecord({QStringLiteral("张三, \"甲\""), 2.5, QVariant(qint64(9007199254740993LL)), "h"});
         ds.AppendRecord({"line\nbreak", -1.0, QVariant(qint64(7)), "h"});
         ds.FindField("HIDDEN")->SetVisible(false);
-        ds.FindField("NAME")->SetDisplayLabel(QStringLiteral("姓名"));
+        // Padded as the lookup grids pad their titles to widen a column.
+        ds.FindField("NAME")->SetDisplayLabel(QStringLiteral("      姓名               "));
         grid.SetDataSet(&ds);
     }
     TInetMemoryDataSet ds;
@@ -357,8 +357,15 @@ TEST_F(ExportGridTest, SheetFileWayRenamesAndReports)
     ExportGrid(&grid, "list");
     EXPECT_EQ(messages.BoxTexts(),
               (QStringList{QStringLiteral("文件后缀会被替换成 .xls 或.xlsx"), QStringLiteral("执行完成!")}));
-    EXPECT_TRUE(QFile::exists(dir.filePath("list.xls")));
     EXPECT_FALSE(QFile::exists(dir.filePath("list.txt")));
+    // The file as written, read by an independent reader: every cell, titles without padding.
+    QFile file(dir.filePath("list.xls"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TXlsSheet sheet = ReadXlsSheet(file.readAll());
+    ASSERT_TRUE(sheet.Error.isEmpty()) << sheet.Error.toStdString();
+    EXPECT_EQ(sheet.Cells, (QList<QStringList>{{QStringLiteral("姓名"), "AMOUNT", "BIG"},
+                                               {QStringLiteral("张三, \"甲\""), "2.5", "9007199254740993"},
+                                               {"line\nbreak", "-1", "7"}}));
 }
 
 TEST_F(ExportGridTest, WorkbookWayKeepsNumbersAsNumbers)
@@ -432,18 +439,14 @@ TEST(ImportExcelSheet, AnXlsFileStatingFarMoreCellsThanItHoldsIsRefused)
 {
     QTemporaryDir dir;
     const auto write = [&](const QString &name, int rows, int columns) {
+        // The sheet's DIMENSIONS state every row and column up to its one cell.
+        TXlsSheetWriter sheet;
+        sheet.AddLabel(rows - 1, columns - 1, QStringLiteral("末"));
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        XlsWriteBof(buffer);
-        QByteArray dimension;
-        using namespace xlsreadback;
-        for (int v : {0, rows, 0, columns, 0})
-            Put16(dimension, v);
-        buffer.write(Record(0x0200, dimension));
-        XlsWriteLabel(buffer, rows - 1, columns - 1, QStringLiteral("末"));
-        XlsWriteEof(buffer);
+        EXPECT_TRUE(sheet.Write(buffer));
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(WriteBytes(path, Compound(Workbook(buffer.data()))));
+        EXPECT_TRUE(WriteBytes(path, buffer.data()));
         return path;
     };
     const QString fair = write(QStringLiteral("fair.xls"), 1000, 200);

@@ -353,7 +353,7 @@ TEST(Lookup, SettingsGivenBeforeThePopupIsMadeAreApplied)
 
 TEST(Lookup, PopupPlacement)
 {
-    const QSize screen(1000, 800);
+    const QRect screen(0, 0, 1000, 800);
     const QSize edit(100, 20);
     const QSize popup(300, 260);
     struct Case
@@ -366,12 +366,20 @@ TEST(Lookup, PopupPlacement)
     const QList<Case> cases = {
         {{100, 100}, true, true, QRect(98, 118, 300, 260)},    // below, 2 up and left
         {{100, 100}, true, false, QRect(98, 120, 300, 260)},   // flat edit: no lift
-        {{100, 100}, false, true, QRect(-100, 118, 300, 260)}, // right edges aligned
+        {{300, 100}, false, true, QRect(100, 118, 300, 260)},  // right edges aligned
         {{100, 600}, true, true, QRect(98, 338, 300, 260)},    // no room below: above
         {{900, 100}, true, true, QRect(698, 118, 300, 260)},   // pushed back onto the screen
+        // Never past an edge: the right edges aligned at the left, 2 left at the left edge.
+        {{100, 100}, false, true, QRect(0, 118, 300, 260)},
+        {{0, 100}, true, true, QRect(0, 118, 300, 260)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PlacePopupRect(c.origin, edit, popup, screen, c.popupLeft, c.edit3D), c.expected);
+    // A second screen to the right; a popup wider than the screen takes its width.
+    EXPECT_EQ(PlacePopupRect({1900, 100}, edit, popup, QRect(1000, 0, 1000, 800), true, true), QRect(1698, 118, 300, 260));
+    EXPECT_EQ(PlacePopupRect({900, 100}, edit, {1200, 260}, screen, true, true), QRect(0, 118, 1000, 260));
+    // No room below nor above: at the top edge.
+    EXPECT_EQ(PlacePopupRect({100, 700}, edit, {300, 760}, screen, true, true), QRect(98, 0, 300, 760));
 }
 
 TEST(QuickSelect, ComparesIdsAsSixtyFourBitNumbers)

@@ -1,4 +1,5 @@
 #include "common/ui/DialogUi.h"
+#include "common/ui/FrmWait.h"
 #include "common/ui/InputStrFrm.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/QtMessageService.h"
@@ -292,6 +293,31 @@ TEST(RealDialogs, WaitWindowShowsItsTextWithoutBlocking)
     real.HideWait();
     EXPECT_FALSE(label->window()->isVisible());
     delete label->window();
+}
+
+// The wait window with 取消: the button runs its handler, and the other windows take no input
+// meanwhile; the plain wait window after it has neither.
+TEST(RealDialogs, CancellableWaitWindowKeepsOtherWindowsFromInput)
+{
+    TQtMessageService real;
+    QWidget other;
+    other.show();
+    int cancels = 0;
+    real.ShowCancellableWait(QStringLiteral("备份数据库..."), [&cancels] { ++cancels; });
+    TFrmWait *wait = real.WaitWindow();
+    ASSERT_NE(wait, nullptr);
+    ASSERT_TRUE(wait->CancelButton->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), wait);
+    QTest::mouseClick(wait->CancelButton, Qt::LeftButton);
+    EXPECT_EQ(cancels, 1);
+    real.HideWait();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    real.ShowWait(QStringLiteral("正在导出..."));
+    EXPECT_FALSE(wait->CancelButton->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    real.HideWait();
+    delete wait;
 }
 
 } // namespace

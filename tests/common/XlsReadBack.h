@@ -4,57 +4,26 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QFile>
 
-// Reads a sheet file back through libfreexl. The reader takes only workbooks inside a compound
-// document, with a globals part and a BIFF5 version in the BOF; so the sheet's records are
-// carried unchanged into such a workbook (only the BOF's version field is set) before reading.
-// Returns the cells by row and column (empty texts for empty cells), or an error text.
+#include <freexl.h>
+
+// Reads an .xls file's bytes back through libfreexl, as they are: the cells by row and column
+// (empty texts for empty cells), or an error text.
 struct TXlsSheet
 {
     QString Error;
     QList<QStringList> Cells;
 };
 
-
-#include <QTemporaryDir>
-#include <QFile>
-#include <QtEndian>
-
-#include <freexl.h>
-
 namespace xlsreadback {
 
 inline void Put16(QByteArray &b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
 inline void Put32(QByteArray &b, quint32 v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
 
-inline QByteArray Record(int type, const QByteArray &data)
-{
-    QByteArray r;
-    Put16(r, type);
-    Put16(r, data.size());
-    return r + data;
-}
-
-// A workbook stream: globals (BOF, code page 936, one sheet entry, EOF), then the sheet.
-inline QByteArray Workbook(QByteArray sheet)
-{
-    if (sheet.size() >= 6)
-        qToLittleEndian<quint16>(0x0500, sheet.data() + 4); // BOF version
-    QByteArray bof, codePage, entry;
-    for (int v : {0x0500, 0x0005, 0, 0})
-        Put16(bof, v);
-    Put16(codePage, 936);
-    const QByteArray name = "Sheet1";
-    const QByteArray head = Record(0x0809, bof) + Record(0x0042, codePage);
-    const int entrySize = 4 + 4 + 2 + 1 + name.size();
-    Put32(entry, head.size() + entrySize + 4);
-    Put16(entry, 0);
-    entry.append(char(name.size())).append(name);
-    return head + Record(0x0085, entry) + Record(0x000A, {}) + sheet;
-}
-
-// A compound document of 512-byte sectors: header, one FAT sector, one directory sector, then
-// the "Book" stream, kept above the 4096-byte mini-stream cutoff.
+// A compound document of 512-byte sectors around one stream named "Book": header, one FAT
+// sector, one directory sector, then the stream, kept above the 4096-byte mini-stream cutoff.
 inline QByteArray Compound(QByteArray stream)
 {
     if (stream.size() < 4608)
@@ -101,15 +70,13 @@ inline QByteArray Compound(QByteArray stream)
 
 } // namespace xlsreadback
 
-inline TXlsSheet ReadXlsSheet(const QByteArray &sheetRecords)
+inline TXlsSheet ReadXlsSheet(const QByteArray &bytes)
 {
-    using namespace xlsreadback;
     TXlsSheet result;
     QTemporaryDir dir;
     const QString path = dir.filePath("sheet.xls");
     QFile file(path);
-    const QByteArray bytes = Compound(Workbook(sheetRecords));
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         result.Error = "cannot write the workbook";
         return result;
     }

@@ -131,13 +131,15 @@ TEST_F(DesignerTools, MenuCommandsAndTheShrinkButtonWorkOnThePage)
     MenuItem(QStringLiteral("批量水平移动"))->trigger();
     EXPECT_EQ(model->pos(), QPoint(101, 203));
 
-    QImage white(400, 300, QImage::Format_RGB32);
+    // A scan of the 231 x 127 mm page at twice the design size takes the page's 873 x 480.
+    QImage white(1746, 960, QImage::Format_RGB32);
     white.fill(Qt::white);
     ASSERT_TRUE(white.save(Keys.filePath(QStringLiteral("bg.jpg"))));
     ASSERT_TRUE(Designer->LoadBackgroundFile(Keys.filePath(QStringLiteral("bg.jpg"))));
+    EXPECT_EQ(Designer->DesignerPage->Picture()->Image.size(), QSize(873, 480));
     Designer->XSpeedButton2->click();
     EXPECT_EQ(model->geometry(), QRect(92, 186, 46, 30));
-    EXPECT_EQ(Designer->DesignerPage->Picture()->Image.size(), QSize(368, 276));
+    EXPECT_EQ(Designer->DesignerPage->Picture()->Image.size(), QSize(803, 441));
 }
 
 // A batch move shows in the open row of the property grid at once.

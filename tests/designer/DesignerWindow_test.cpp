@@ -262,15 +262,23 @@ TEST_F(DesignerWindow, SavedPageReloadsUnchangedAndTakesABackgroundPicture)
     const QString gif = dir.filePath(QStringLiteral("x.gif"));
     EXPECT_FALSE(Designer->LoadBackgroundFile(gif));
     EXPECT_EQ(Boxes.BoxTexts().last(), QStringLiteral("不支持选择的文件类型\r\n请选择.JPG | .BMP 类型"));
+    // The picture takes the page's design size; other proportions are stretched only when agreed.
+    const QSize page(MmToDesignPixels(231), MmToDesignPixels(127));
     QImage picture(300, 200, QImage::Format_RGB32);
     picture.fill(Qt::yellow);
     const QString bmp = dir.filePath(QStringLiteral("bg.bmp"));
     ASSERT_TRUE(picture.save(bmp));
+    Boxes.BoxAnswers = {IDNO};
+    EXPECT_FALSE(Designer->LoadBackgroundFile(bmp));
+    EXPECT_TRUE(Boxes.BoxTexts().last().startsWith(QStringLiteral("所选图片的宽高比例与模版不同")))
+        << Boxes.BoxTexts().last().toStdString();
+    EXPECT_TRUE(Designer->DesignerPage->Picture()->Empty()) << "refused: the page keeps its white page";
+    Boxes.BoxAnswers = {IDYES};
     ASSERT_TRUE(Designer->LoadBackgroundFile(bmp));
-    EXPECT_EQ(Panel()->size(), QSize(300, 200));
+    EXPECT_EQ(Panel()->size(), page);
     ASSERT_TRUE(Designer->SaveTemplate());
     Open(Pages.last());
-    EXPECT_EQ(Panel()->size(), QSize(300, 200)) << "the picture is saved with the page";
+    EXPECT_EQ(Panel()->size(), page) << "the picture is saved with the page";
     EXPECT_EQ(Panel()->Background().Image.pixelColor(150, 100).rgb() & 0xF0F0F0, QColor(Qt::yellow).rgb() & 0xF0F0F0);
 }
 

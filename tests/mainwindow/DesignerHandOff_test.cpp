@@ -10,6 +10,7 @@
 #include "designer/window/FrmDesign.h"
 #include "inspector/grid/Inspector.h"
 #include "printmodel/controls/QapEdit.h"
+#include "printmodel/job/PrinterUnits.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/page/PageXml.h"
 #include "printmodel/page/TemplateXml.h"
@@ -487,6 +488,118 @@ TEST_F(DesignerHandOff, DecimalsTypedIntoRowFourAreStoredRounded)
     EXPECT_EQ(GetXmlValue(header, QStringLiteral("PRINTLEFT")), QStringLiteral("-3"));
     EXPECT_EQ(GetXmlValue(header, QStringLiteral("PRINTTOP")), QStringLiteral("3"));
     EXPECT_EQ(CurrentPage->RealWidth, 182);
+}
+
+}   // namespace
+
+namespace {
+
+// Where each text of the last print stood, in printer pixels (600 dpi).
+QMap<QString, QPoint> PrintedTextPlaces()
+{
+    QMap<QString, QPoint> places;
+    const auto job = LoadLastPrintJob();
+    if (!job)
+        return places;
+    for (int i = 0; i < job->ItemCount(); ++i) {
+        const auto item = job->Item(i);
+        if (item.Kind() == pikText && !GetPrintItemText(item).trimmed().isEmpty())
+            places[GetPrintItemText(item)] = QPoint(item.PrintRect().Left, item.PrintRect().Top);
+    }
+    return places;
+}
+
+QString SaveScan(const QString &folder, const QSize &size)
+{
+    QImage scan(size, QImage::Format_RGB32);
+    scan.fill(QColor(255, 250, 235));
+    QPainter(&scan).fillRect(QRect(QPoint(size.width() / 2, 0), QSize(2, size.height())), Qt::black);
+    const QString file = QDir(folder).filePath(QStringLiteral("scan-%1.jpg").arg(size.width()));
+    return scan.save(file) ? file : QString();
+}
+
+// 更换背景图片 with the scan the template was made from, or the same scan at twice its pixels,
+// keeps every field where it printed: the picture takes the page's design size. A template that
+// kept its scan large (not shrunk when made) keeps that size too.
+TEST_F(DesignerHandOff, ANewBackgroundOfTheSameFormKeepsEveryFieldWhereItPrinted)
+{
+    const QString scan = SaveScan(db.dir(), {1811, 1000});            // 230 x 127 mm at 200 dpi
+    const QString twice = SaveScan(db.dir(), {3622, 2000});
+    ASSERT_FALSE(scan.isEmpty() || twice.isEmpty());
+    PdfPrinters printers(db.dir());
+    AppSettings.AutoPaperLength = true;
+    AppSettings.LandscapePrint = false;
+    PrintRoad().DesktopAlert = [](const QString &, int) {};
+    auto print = [&] {
+        TPrintRunOptions o;
+        o.OwnPrinter = true;
+        EXPECT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o), TPrintResult::Ok)
+            << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        return PrintedTextPlaces();
+    };
+    const double mmInPixels = 600 / 25.4;
+
+    for (const bool shrunk : {true, false}) {
+        SCOPED_TRACE(shrunk ? "made shrunk to 900 px" : "made at the scan's size");
+        tree.setCurrentItem(NodeOf(SampleCategoryId));
+        manager->AskNewTemplate = [&]() -> std::optional<TNewTemplateRequest> {
+            return TNewTemplateRequest{shrunk ? QStringLiteral("换底模板") : QStringLiteral("大图模板"), QStringLiteral("230"),
+                                       QStringLiteral("127"), scan, shrunk};
+        };
+        manager->NewTemplate();
+        const QSize design = shrunk ? QSize(900, 496) : QSize(1811, 1000);
+        ShowDesignerHook = [&](TFrmDesign &d) {
+            d.show();
+            EXPECT_EQ(d.DesignerPage->DesignPanel()->size(), design);
+            QWidget *panel = d.DesignerPage->DesignPanel();
+            Palette(d, "EditBtn")->click();
+            Drag(panel, {100, 100}, {300, 128});
+            Palette(d, "LabelBtn")->click();
+            Drag(panel, {600, 300}, {760, 328});
+            ASSERT_NE(d.SelectedControl, nullptr);
+            DesignOf(d.SelectedControl)->GetDesignObject()->setProperty("LableCaption", QStringLiteral("收件人"));
+            d.ToolButton13->click();
+            d.close();
+        };
+        OpenTemplateDesigner(*manager, nullptr);
+        ASSERT_FALSE(HasFailure());
+        auto *edit = qobject_cast<TQAPEdit *>(RunControl("TQAPEdit", QRect(100, 100, 200, 28)));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QStringLiteral("张三"));
+        const QMap<QString, QPoint> first = print();
+        ASSERT_EQ(first.keys(), (QStringList{QStringLiteral("张三"), QStringLiteral("收件人")}));
+
+        for (const QString &chosen : {scan, twice}) {
+            SCOPED_TRACE(chosen.toStdString());
+            boxes.Calls.clear();
+            ShowDesignerHook = [&](TFrmDesign &d) {
+                d.show();
+                d.ChoosePictureFile = [&] { return chosen; };
+                QTest::mouseClick(d.BKImgBtn, Qt::LeftButton);
+                EXPECT_TRUE(boxes.BoxTexts().isEmpty()) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(d.DesignerPage->Picture()->Image.size(), design);
+                EXPECT_EQ(d.DesignerPage->DesignPanel()->size(), design);
+                // And one caption more, as a clerk changes a form.
+                Palette(d, "LabelBtn")->click();
+                Drag(d.DesignerPage->DesignPanel(), {600, 400}, {760, 428});
+                DesignOf(d.SelectedControl)->GetDesignObject()->setProperty("LableCaption", chosen == scan ? QStringLiteral("备注") : QStringLiteral("签收"));
+                d.ToolButton13->click();
+                d.close();
+            };
+            OpenTemplateDesigner(*manager, nullptr);
+            edit = qobject_cast<TQAPEdit *>(RunControl("TQAPEdit", QRect(100, 100, 200, 28)));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(QStringLiteral("张三"));
+            const QMap<QString, QPoint> again = print();
+            for (auto it = first.cbegin(); it != first.cend(); ++it) {
+                ASSERT_TRUE(again.contains(it.key())) << it.key().toStdString();
+                EXPECT_LE(std::abs(again[it.key()].x() - it.value().x()), 0.1 * mmInPixels)
+                    << it.key().toStdString() << ": " << it.value().x() << " then " << again[it.key()].x();
+                EXPECT_LE(std::abs(again[it.key()].y() - it.value().y()), 0.1 * mmInPixels)
+                    << it.key().toStdString() << ": " << it.value().y() << " then " << again[it.key()].y();
+            }
+        }
+    }
 }
 
 }   // namespace

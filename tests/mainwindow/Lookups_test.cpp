@@ -5,15 +5,22 @@
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/InetDbGrid.h"
+#include "common/ui/MessageService.h"
+#include "common/ui/MyLinkEx.h"
+#include "common/ui/QtMessageService.h"
 #include "common/ui/SingleTableEditFrm.h"
 #include "printmodel/controls/QapAreaEdit.h"
 #include "printmodel/controls/QapEdit.h"
+#include "printmodel/job/PrintItem.h"
 #include "waybill/settings/ProgramSettings.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <ostream>
 
@@ -191,10 +198,32 @@ TEST_F(Lookups, RegionPicksWriteTheWholePath)
     ASSERT_TRUE(OpenQuerySql(city.Query, QStringLiteral("select ID from CITY where NAME = '杭州'")));
     TScopedQuery province;
     ASSERT_TRUE(OpenQuerySql(province.Query, QStringLiteral("select ID from PROVINCE where NAME = '浙江省'")));
+    // A region of the placeholder levels of the list (辖区, 县, 省直辖县级行政区划) without them.
+    auto countyId = [](const char *province, const char *city, const char *name) {
+        TScopedQuery c;
+        const bool found = OpenQuerySql(c.Query, QStringLiteral("select c.ID from COUNTY c join CITY t on t.ID = c.PARAID "
+                                                                "join PROVINCE p on p.ID = t.PARAID where p.NAME = :p "
+                                                                "and t.NAME = :t and c.NAME = :c"),
+                                        {{QStringLiteral("p"), QString::fromUtf8(province)},
+                                         {QStringLiteral("t"), QString::fromUtf8(city)},
+                                         {QStringLiteral("c"), QString::fromUtf8(name)}})
+                           && c->RecordCount() == 1;
+        EXPECT_TRUE(found) << name;
+        return found ? c->FieldAsInt64(QStringLiteral("ID")) : qint64(-1);
+    };
+    TScopedQuery placeholder;
+    ASSERT_TRUE(OpenQuerySql(placeholder.Query, QStringLiteral("select t.ID from CITY t join PROVINCE p on p.ID = t.PARAID "
+                                                               "where p.NAME = '北京市' and t.NAME = '辖区'")));
+    const qint64 beijingDistricts = placeholder->FieldAsInt64(QStringLiteral("ID"));
+    const qint64 xicheng = countyId("北京市", "辖区", "西城");
     const QList<QPair<qint64, QString>> picks{
         {county, QStringLiteral("浙江省.杭州市.西湖区")},
         {10000 + city->FieldAsInt64(QStringLiteral("ID")), QStringLiteral("浙江省.杭州市")},
         {100000 + province->FieldAsInt64(QStringLiteral("ID")), QStringLiteral("浙江省")},
+        {xicheng, QStringLiteral("北京市.西城区")},
+        {countyId("北京市", "县", "密云"), QStringLiteral("北京市.密云县")},
+        {10000 + beijingDistricts, QStringLiteral("北京市")},
+        {countyId("河南省", "省直辖县级行政区划", "济源"), QStringLiteral("河南省.济源市")},
     };
     for (const auto &[id, expected] : picks) {
         area->clear();
@@ -202,6 +231,28 @@ TEST_F(Lookups, RegionPicksWriteTheWholePath)
         area->AcceptCurrentRow();
         EXPECT_EQ(area->text(), expected);
     }
+
+    // 北京市 → 辖区 → 西城区 double-clicked in the drop-down tree, and printed so.
+    box.show();
+    QApplication::setActiveWindow(&box);
+    area->clear();
+    area->DropDown();
+    TInetDbTreeNode *node = area->DbTree->FindNode(QVariant(xicheng));
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(area->DbTree->isVisible());
+    for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    area->DbTree->scrollToItem(node);
+    const QPoint at = area->DbTree->visualItemRect(node).center();
+    // A double click as the mouse gives it: press, release, the second press, release.
+    QTest::mousePress(area->DbTree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(area->DbTree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(area->DbTree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(area->DbTree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(area->text(), QStringLiteral("北京市.西城区"));
+    const auto item = area->GetPrintData()->GetItem(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(GetPrintItemText(*item).contains(QStringLiteral("北京市.西城区")));
 }
 
 TEST_F(Lookups, AddressBooksOpenInTheTableEditor)
@@ -357,3 +408,105 @@ TEST_F(Lookups, SampleDropDownsShowTheirTitlesAndWidthsFromTheFirstOpening)
         edit->CloseUp();
     }
 }
+
+namespace {
+
+// The screen as a person sees it: every shown window at its place, pop-ups above their window,
+// dialogs above them and windows kept on top last.
+QImage ScreenShot()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QImage shot(screen.size(), QImage::Format_RGB32);
+    shot.fill(QColor(40, 60, 90));
+    QPainter painter(&shot);
+    auto layer = [](const QWidget *w) {
+        if (w->windowFlags() & Qt::WindowStaysOnTopHint)
+            return 3;
+        return w->windowType() == Qt::Dialog ? 2 : w->windowType() == Qt::Tool ? 1 : 0;
+    };
+    for (int level = 0; level < 4; ++level)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && layer(w) == level)
+                painter.drawPixmap(w->geometry().topLeft() - screen.topLeft(), w->grab());
+    return shot;
+}
+
+// 编辑 of the recipient drop-down opens the address book with the drop-down closed; a box that
+// opens over an open drop-down closes it too. The drop-down is never kept above other windows and
+// stays inside the screen.
+TEST_F(Lookups, RecipientDropDownStepsAsideForTheAddressBookAndBoxes)
+{
+    manager->LoadTemplateTree();
+    ASSERT_NE(CurrentPage, nullptr);
+    box.resize(1000, 560);
+    box.show();
+    auto *edit = Control<TQAPEdit>("SAMPLE_RECIPIENT_NAME");
+    ASSERT_NE(edit, nullptr);
+    box.ensureWidgetVisible(edit);
+    const QString shots = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+
+    clickDropButton(edit);
+    ASSERT_TRUE(edit->Dropped());
+    TInetSqlPopupForm *popup = edit->PopupForm;
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_FALSE(popup->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QRect free = edit->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(popup->geometry()))
+        << popup->geometry().x() << "," << popup->geometry().y() << " " << popup->width() << "x" << popup->height();
+    ASSERT_TRUE(edit->NewLbl->isVisible());
+    EXPECT_EQ(edit->NewLbl->text(), QStringLiteral("编辑"));
+
+    bool editorSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<TSingleTable_Edit_Frm *>(QApplication::activeModalWidget());
+        if (!editor) {
+            ADD_FAILURE() << "no address book";
+            return;
+        }
+        editorSeen = true;
+        EXPECT_FALSE(popup->isVisible()) << "the drop-down stays over the address book";
+        EXPECT_FALSE(edit->Dropped());
+        EXPECT_TRUE(ScreenShot().save(shots + QStringLiteral("/dropdown-under-address-book.png")));
+        editor->reject();
+    });
+    QTest::mouseClick(edit->NewLbl, Qt::LeftButton, {}, edit->NewLbl->rect().center());
+    EXPECT_TRUE(editorSeen);
+    EXPECT_FALSE(edit->Dropped());
+
+    // A real box over the open drop-down.
+    clickDropButton(edit);
+    ASSERT_TRUE(edit->Dropped());
+    TQtMessageService real;
+    IMessageService *scripted = SetMessageService(&real);
+    bool boxSeen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            ADD_FAILURE() << "no box";
+            return;
+        }
+        boxSeen = true;
+        EXPECT_FALSE(popup->isVisible()) << "the drop-down stays over the box";
+        EXPECT_TRUE(ScreenShot().save(shots + QStringLiteral("/dropdown-under-box.png")));
+        modal->close();
+    });
+    AppMessageBox(nullptr, QStringLiteral("执行完成!"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+    SetMessageService(scripted);
+    EXPECT_TRUE(boxSeen);
+    EXPECT_FALSE(edit->Dropped());
+
+    // A modal window that is no widget (a native file dialog) closes it by blocking it.
+    clickDropButton(edit);
+    ASSERT_TRUE(edit->Dropped());
+    QWindow native;
+    native.setModality(Qt::ApplicationModal);
+    native.resize(300, 200);
+    native.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(edit->Dropped());
+    native.close();
+}
+
+} // namespace

@@ -60,7 +60,7 @@ protected:
 TEST_F(MainWindowAddress, StartFillsTheListsAndStartsThePoll)
 {
     EXPECT_EQ(ProvinceList().Count(), 68);
-    EXPECT_EQ(SurnameList().Count(), 1065);
+    EXPECT_EQ(SurnameList().Count(), 1067);
     ASSERT_NE(window->AddressPanel, nullptr);
     EXPECT_EQ(window->AddressPanel->parentWidget(), window->TaddrPanel);
     EXPECT_TRUE(window->AddressPanel->Timer2->isActive());
@@ -79,9 +79,10 @@ TEST_F(MainWindowAddress, ToolbarCommandRecognisesTheClipboardIntoTheOpenTemplat
     QApplication::clipboard()->setText(QStringLiteral("张三，0571-65123456，13812345678，浙江省杭州市西湖区文三路100号，310000"));
     window->PNGButton30Click();
     EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_NAME"), QStringLiteral("张三"));
-    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_PHONE"), QStringLiteral("65123456/13812345678"));
+    // The sample template has no area-code field, so the landline keeps its area code.
+    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_PHONE"), QStringLiteral("0571-65123456/13812345678"));
     // The recipient's zip boxes are marked for the parser and take the zip code; the landline is
-    // placed in the phone field without its area code, so it is no leftover.
+    // placed in the phone field, so it is no leftover.
     EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_ADDRESS"), QStringLiteral("浙江省杭州市西湖区文三路100号"));
     auto *zip = dynamic_cast<TPCustomZipCodeEdit *>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_ZIP")));
     ASSERT_NE(zip, nullptr);

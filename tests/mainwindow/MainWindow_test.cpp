@@ -34,7 +34,9 @@
 #include "common/data/InetMemoryData.h"
 #include "printmodel/controls/QapEdit.h"
 #include "support/ScratchDb.h"
+#include "support/SmallScreen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <QDir>
@@ -46,9 +48,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -699,6 +703,7 @@ TEST_F(MainWindow, DecimalOffsetsTypedOnTheRunPanelAreSavedRounded)
         {left, "2.5", "3", "PRINTLEFT"},
         {top, "-2.5", "-3", "PRINTTOP"},
         {top, "181.49", "181", "PRINTTOP"},
+        {left, "", "0", "PRINTLEFT"},   // emptied: 0, not the number it held
         {left, "-0.5", "-1", "PRINTLEFT"},
     };
     for (const auto &c : cases) {
@@ -725,3 +730,48 @@ TEST_F(MainWindow, DecimalOffsetsTypedOnTheRunPanelAreSavedRounded)
 }
 
 }   // namespace
+
+// On a 1024 x 768 screen the started window fits the screen: every ribbon command of every page,
+// every command of the run panel and the status bar's button are shown whole inside it.
+TEST_F(MainWindow, ShowsEveryCommandOnA1024By768Screen)
+{
+    if (!OnSmallScreen()) {
+        EXPECT_TRUE(RunOnSmallScreen(QStringLiteral("MainWindow.ShowsEveryCommandOnA1024By768Screen")));
+        return;
+    }
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::processEvents();
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    EXPECT_LE(window->minimumSizeHint().width(), screen.width());
+
+    const QString folder = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    for (int page = 0; page < window->Ribbon->PageCount(); ++page) {
+        window->Ribbon->SetActivePage(page);
+        QApplication::processEvents();
+        for (TCommandButton *b : window->PlacedButtons) {
+            if (window->ButtonPage(b->objectName()) == page) {
+                EXPECT_TRUE(ShownWholeOnScreen(b)) << DescribeOnScreen(b);
+            }
+        }
+        EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/mainwindow-1024x768-page%1.png").arg(page)));
+    }
+    window->Ribbon->SetActivePage(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(ShownWholeOnScreen(window->Ribbon->HelpButton));
+    EXPECT_TRUE(ShownWholeOnScreen(window->PNGButton41));
+    // The run panel's two command rows (the form below them scrolls).
+    auto *rows = window->RunPanel->findChild<QWidget *>(QStringLiteral("XPanel11"));
+    ASSERT_NE(rows, nullptr);
+    int shown = 0;
+    for (QWidget *w : rows->findChildren<QWidget *>()) {
+        if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)) && w->isVisibleTo(window)) {
+            ++shown;
+            EXPECT_TRUE(ShownWholeOnScreen(w)) << DescribeOnScreen(w);
+        }
+    }
+    EXPECT_GE(shown, 20);
+}

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QDir>
@@ -87,7 +88,10 @@ TEST_F(RunPanelFixture, SaveSettingsAndLayoutAreStoredTogetherAndShownAgain)
     commands->cySpeedButton3Click();
     EXPECT_FALSE(panel.OffsetsChanged());
 
-    commands->LayoutDialog = [](TLayoutValues &v) { v = {true, 2.9, 70.5, 3, 40}; };
+    commands->LayoutDialog = [](TLayoutValues &v) {
+        v = {true, 2.9, 70.5, 3, 40};
+        return true;
+    };
     commands->cySpeedButton4Click();
 
     const QString header = StoredHeader();
@@ -133,7 +137,10 @@ TEST_F(RunPanelFixture, ACategorySelectedChangesTheValuesInMemoryOnly)
     tree.setCurrentItem(category);
     panel.SetOffsets(true, QStringLiteral("9"), QStringLiteral("8"));
     commands->cySpeedButton3Click();
-    commands->LayoutDialog = [](TLayoutValues &v) { v.XCount = 4; };
+    commands->LayoutDialog = [](TLayoutValues &v) {
+        v.XCount = 4;
+        return true;
+    };
     commands->cySpeedButton4Click();
     EXPECT_EQ(CurrentPage->PrintLeft, 9);
     EXPECT_EQ(CurrentPage->RealType, 0);
@@ -196,6 +203,7 @@ TEST_F(RunPanelFixture, PaperFeedAndRealSizeSetTheLinksAndSave)
     commands->PaperFeedDialog = [](double &w, double &h) {
         w = 230;
         h = 127.5;
+        return true;
     };
     commands->cySpeedButton10Click();
     EXPECT_EQ(CurrentPage->PaperFeedLink->text(), QStringLiteral("打印走纸长:[230.00] 宽:[127.50]"));
@@ -204,6 +212,7 @@ TEST_F(RunPanelFixture, PaperFeedAndRealSizeSetTheLinksAndSave)
     commands->RealSizeDialog = [](int &w, int &h) {
         w = 240;
         h = 130;
+        return true;
     };
     commands->cySpeedButton15Click();
     EXPECT_EQ(CurrentPage->RangeLink->text(), QStringLiteral("模板打印范围长:[240] 宽:[130]"));
@@ -213,7 +222,10 @@ TEST_F(RunPanelFixture, PaperFeedAndRealSizeSetTheLinksAndSave)
 
     // The page's links run the same commands.
     int calls = 0;
-    commands->RealSizeDialog = [&calls](int &, int &) { ++calls; };
+    commands->RealSizeDialog = [&calls](int &, int &) {
+        ++calls;
+        return false;
+    };
     CurrentPage->RangeLink->OnClick();
     EXPECT_EQ(calls, 1);
 }
@@ -249,12 +261,72 @@ TEST_F(RunPanelFixture, RealSizeAndLayoutDialogsRoundADecimalTyped)
     EXPECT_EQ(GetXmlValue(header, QStringLiteral("PrintYCount")), QStringLiteral("3"));
 }
 
+// Every dialog of the run panel that changes the template, typed into and then closed by Esc,
+// by its frame or by "取消": the template, the page and the panel keep what they had.
+TEST_F(RunPanelFixture, DialogsClosedWithoutOkChangeNothing)
+{
+    enum TWay { Esc, Frame, Cancel };
+    auto close = [](QDialog &d, TWay way, QPushButton *cancel) {
+        if (way == Cancel)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        else if (way == Frame)
+            d.close();
+        else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Escape);
+    };
+    auto state = [this] {
+        return QStringList{StoredHeader(), StoredPage(), CurrentPageXml, CurrentPage->PaperFeedLink->text(),
+                           CurrentPage->RangeLink->text(),
+                           QStringLiteral("%1 %2 %3 %4").arg(CurrentPage->RealWidth).arg(CurrentPage->RealHeight)
+                               .arg(CurrentPage->PrintPaperWidth).arg(CurrentPage->PrintPaperHeight),
+                           QStringLiteral("%1 %2 %3").arg(CurrentPage->BoUseDocDefaultPrint).arg(CurrentPage->DefaultPrint)
+                               .arg(manager->PrintXCount)};
+    };
+    const QStringList before = state();
+    ASSERT_EQ(CurrentPage->RealWidth, 231);
+    for (TWay way : {Esc, Frame, Cancel}) {
+        for (int command : {10, 15}) {
+            OnModal<TFrmPrintAutoPaperSetting>([&](TFrmPrintAutoPaperSetting &d) {
+                Retype(d.Fedit_1, "200");
+                Retype(d.Fedit_2, "100");
+                close(d, way, d.BtnCancel);
+            });
+            command == 10 ? commands->cySpeedButton10Click() : commands->cySpeedButton15Click();
+            EXPECT_EQ(state(), before) << "way " << way << " command " << command;
+        }
+        if (way == Cancel)
+            continue;   // the two dialogs below have only "确定"
+        OnModal<TFrmPrintSettings>([&](TFrmPrintSettings &d) {
+            d.CBBoUserPrintSetting->setChecked(true);
+            Retype(d.EdPrintXCount, "5");
+            close(d, way, nullptr);
+        });
+        commands->cySpeedButton4Click();
+        EXPECT_EQ(state(), before) << "layout, way " << way;
+        OnModal<TDefaultPrintFrm>([&](TDefaultPrintFrm &d) {
+            d.XCheckBox1->setChecked(true);
+            d.PrintList->setCurrentIndex(d.PrintList->count() - 1);
+            close(d, way, nullptr);
+        });
+        commands->Button1Click();
+        EXPECT_EQ(state(), before) << "printer, way " << way;
+    }
+    // "确定" still takes what was typed.
+    OnModal<TFrmPrintAutoPaperSetting>([](TFrmPrintAutoPaperSetting &d) {
+        Retype(d.Fedit_1, "200");
+        QTest::keyClick(d.Fedit_1, Qt::Key_Return);
+    });
+    commands->cySpeedButton15Click();
+    EXPECT_EQ(GetXmlValue(StoredHeader(), QStringLiteral("RealWidth")), QStringLiteral("200"));
+}
+
 TEST_F(RunPanelFixture, DefaultPrinterAndRotationAreStoredAndReadBack)
 {
     commands->DefaultPrinterDialog = [](TDefaultPrinterChoice &c) {
         c.Use = true;
         c.Name = QStringLiteral("QapPdf");
         c.Selected = true;
+        return true;
     };
     commands->Button1Click();
     panel.SetRotatePrint(false);
@@ -272,7 +344,10 @@ TEST_F(RunPanelFixture, DefaultPrinterAndRotationAreStoredAndReadBack)
     EXPECT_TRUE(panel.RotatePrint());
 
     // The box ticked without an entry selected stores an empty name.
-    commands->DefaultPrinterDialog = [](TDefaultPrinterChoice &c) { c = {true, QString(), false}; };
+    commands->DefaultPrinterDialog = [](TDefaultPrinterChoice &c) {
+        c = {true, QString(), false};
+        return true;
+    };
     commands->Button1Click();
     commands->CbRoatePrintClick(false);
     for (QWidget *control : RunControlList().Controls()) {

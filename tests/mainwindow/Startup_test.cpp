@@ -61,8 +61,10 @@ TEST_P(DatabaseVersion, DecidesWhetherTheProgramStarts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DatabaseVersion,
-                         ::testing::Values(VersionCase{{2}, 987, true},
-                                           VersionCase{{2, 3}, 0, false}, VersionCase{{4}, 0, false}));
+                         ::testing::Values(VersionCase{{2}, 987, true}, VersionCase{{2, 3}, 0, false},
+                                           VersionCase{{4}, 0, false},
+                                           // Rows in any order: the highest counts.
+                                           VersionCase{{3, 2}, 0, false}, VersionCase{{1, 4, 2}, 0, false}));
 
 TEST(DatabaseVersionOlderProgram, OffersAndStartsTheOlderProgramOnYes)
 {

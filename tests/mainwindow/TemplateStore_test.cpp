@@ -48,6 +48,13 @@ void AddTemplate(const QString &id, const QString &para, const QString &title)
                                   Base64EncodeTextSafe(QStringLiteral("<Root/>")), nullptr));
 }
 
+// The sample template as an exchange file of the title and category.
+QByteArray SamplePacket(const QString &title, const QString &category)
+{
+    return BuildTemplatePacket(*ReadStoredPage(SampleTemplateId), *ReadStoredHeader(SampleTemplateId),
+                               {title, category, {}, {}}, QDateTime::currentDateTime());
+}
+
 QStringList ChildTitles(QTreeWidgetItem *node)
 {
     QStringList out;
@@ -261,10 +268,6 @@ TEST_F(TemplateStore, DamagedExchangeFilesAreRefusedAndChangeNothing)
 
 TEST_F(TemplateStore, WaitingFilesOfOneTitleAreImportedOnceTheLaterReplacingTheEarlier)
 {
-    const auto packetOf = [](const QString &title, const QString &category) {
-        return BuildTemplatePacket(*ReadStoredPage(SampleTemplateId), *ReadStoredHeader(SampleTemplateId),
-                                   {title, category, {}, {}}, QDateTime::currentDateTime());
-    };
     QDir().mkpath(AppFilePath(QStringLiteral("update")));
     const auto write = [](const char *name, const QByteArray &bytes) {
         QFile f(AppFilePath(QStringLiteral("update\\") + QLatin1String(name)));
@@ -272,9 +275,9 @@ TEST_F(TemplateStore, WaitingFilesOfOneTitleAreImportedOnceTheLaterReplacingTheE
         f.write(bytes);
     };
     // Three files, one title (in two cases): only the last by name counts.
-    write("a.qap", packetOf(QStringLiteral("Downloaded"), QStringLiteral("[目录]快递甲")));
-    write("b.qap", packetOf(QStringLiteral("downloaded "), QStringLiteral("[目录]快递乙")));
-    write("c.qap", packetOf(QStringLiteral("Downloaded"), QStringLiteral("[目录]快递丙")));
+    write("a.qap", SamplePacket(QStringLiteral("Downloaded"), QStringLiteral("[目录]快递甲")));
+    write("b.qap", SamplePacket(QStringLiteral("downloaded "), QStringLiteral("[目录]快递乙")));
+    write("c.qap", SamplePacket(QStringLiteral("Downloaded"), QStringLiteral("[目录]快递丙")));
     const int items = CountRows(QStringLiteral("PP_ITEMS"));
     EXPECT_EQ(ImportWaitingTemplates(), 0);   // without the updater's flag nothing happens
     ConfigIni().WriteInteger(QStringLiteral("update"), QStringLiteral("load"), 1);
@@ -298,15 +301,11 @@ TEST_F(TemplateStore, WaitingFilesOfOneTitleAreImportedOnceTheLaterReplacingTheE
 // text before anything is imported.
 TEST_F(TemplateStore, WaitingFileWhoseTitleOrCategoryIsNoTextIsRefusedAndLogged)
 {
-    const auto packetOf = [](const QString &title, const QString &category) {
-        return BuildTemplatePacket(*ReadStoredPage(SampleTemplateId), *ReadStoredHeader(SampleTemplateId),
-                                   {title, category, {}, {}}, QDateTime::currentDateTime());
-    };
     // A flipped length byte: the title takes the zero byte after it.
-    QByteArray longer = packetOf(QStringLiteral("好模板"), QStringLiteral("快递"));
+    QByteArray longer = SamplePacket(QStringLiteral("好模板"), QStringLiteral("快递"));
     longer[DataPacketOffset::Title] = char(longer[DataPacketOffset::Title] + 1);
     // Longer than the export writes.
-    QByteArray overlong = packetOf(QStringLiteral("x"), QStringLiteral("快递"));
+    QByteArray overlong = SamplePacket(QStringLiteral("x"), QStringLiteral("快递"));
     const QByteArray wide(65, 'w');
     overlong[DataPacketOffset::Title] = char(wide.size());
     memcpy(overlong.data() + DataPacketOffset::Title + 1, wide.constData(), wide.size());
@@ -317,10 +316,10 @@ TEST_F(TemplateStore, WaitingFileWhoseTitleOrCategoryIsNoTextIsRefusedAndLogged)
         const char *Reason;
     } rows[] = {
         {"nul.qap", longer, "title holds the control character U+0000"},
-        {"tab.qap", packetOf(QStringLiteral("坏\t模板"), QStringLiteral("快递")), "title holds the control character U+0009"},
-        {"blank.qap", packetOf(QStringLiteral("   "), QStringLiteral("快递")), "title is empty"},
+        {"tab.qap", SamplePacket(QStringLiteral("坏\t模板"), QStringLiteral("快递")), "title holds the control character U+0009"},
+        {"blank.qap", SamplePacket(QStringLiteral("   "), QStringLiteral("快递")), "title is empty"},
         {"wide.qap", overlong, "title is longer than 64 characters"},
-        {"cat.qap", packetOf(QStringLiteral("好分类"), QStringLiteral("快\n递")), "category holds the control character U+000a"},
+        {"cat.qap", SamplePacket(QStringLiteral("好分类"), QStringLiteral("快\n递")), "category holds the control character U+000a"},
     };
     QDir().mkpath(AppFilePath(QStringLiteral("update")));
     for (const auto &row : rows) {
@@ -336,6 +335,34 @@ TEST_F(TemplateStore, WaitingFileWhoseTitleOrCategoryIsNoTextIsRefusedAndLogged)
     for (const auto &row : rows)
         EXPECT_TRUE(log.contains(QStringLiteral("%1 skipped: %2").arg(QLatin1String(row.Name), QLatin1String(row.Reason))))
             << row.Name << "\n" << log.toStdString();
+}
+
+// Texts at their limits are taken: a title of exactly 64 characters, of one byte or of two
+// each, and an empty category.
+TEST_F(TemplateStore, WaitingFilesWithTextsAtTheirLimitsAreImported)
+{
+    const struct
+    {
+        const char *Name;
+        QString Title;
+        QString Category;
+    } rows[] = {
+        {"narrow.qap", QStringLiteral("Edge") + QString(60, QLatin1Char('e')), QStringLiteral("快递")},
+        {"wide.qap", QString(64, QChar(0x6a21)), QStringLiteral("快递")},   // 模, two bytes each
+        {"nocat.qap", QStringLiteral("无分类模板"), QString()},
+    };
+    QDir().mkpath(AppFilePath(QStringLiteral("update")));
+    for (const auto &row : rows) {
+        QFile f(AppFilePath(QStringLiteral("update/") + QLatin1String(row.Name)));
+        const QByteArray packet = SamplePacket(row.Title, row.Category);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(packet), packet.size());
+    }
+    ConfigIni().WriteInteger(QStringLiteral("update"), QStringLiteral("load"), 1);
+    EXPECT_EQ(ImportWaitingTemplates(), 3) << ErrorLogText().toStdString();
+    const QStringList titles = InstalledTemplateTitles();
+    for (const auto &row : rows)
+        EXPECT_TRUE(titles.contains(row.Title)) << row.Name;
 }
 
 // Title and category bytes that are not GBK are refused by the import at start, never taken with

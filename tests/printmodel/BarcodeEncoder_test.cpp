@@ -134,6 +134,7 @@ TEST(BarcodeEncoder, BarAndSpaceWidthsEqualZint)
         {bcCode_2_5_matrix, "0123456789", false, BARCODE_C25STANDARD, "0123456789", 0, DATA_MODE, 3.0},
         {bcCode39, code39All, false, BARCODE_CODE39, code39All},
         {bcCode39, "CODE39 CHECK", true, BARCODE_CODE39, "CODE39 CHECK", 1},
+        {bcCode39, "Z4", true, BARCODE_CODE39, "Z4", 1},   // check value 39: "$", never the stop "*"
         {bcCode39Extended, AllAscii(1, 40), false, BARCODE_EXCODE39, AllAscii(1, 40)},
         {bcCode39Extended, AllAscii(41, 80), false, BARCODE_EXCODE39, AllAscii(41, 80)},
         {bcCode39Extended, AllAscii(81, 127), false, BARCODE_EXCODE39, AllAscii(81, 127)},

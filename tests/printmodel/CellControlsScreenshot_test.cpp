@@ -63,8 +63,14 @@ TEST_F(CellControlsScreenshot, PageWithEveryControlFilled)
     plainDate->resize(170, 30);
     plainDate->SetDate(QDate(QDate::currentDate().year(), 6, 18));
 
-    Page->show();
+    // The identity card typed over from its eleventh cell, the zip code after Ctrl+A.
+    ShowPage();
+    QTest::mouseClick(card->GetCellEdit(10), Qt::LeftButton);
+    TypeKeys(QStringLiteral("8888"));
+    QTest::mouseClick(zip->GetCellEdit(2), Qt::LeftButton);
+    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
     QApplication::processEvents();
+    EXPECT_EQ(card->GetCellText(), QStringLiteral("11010519498888002X"));
     const QImage shot = Page->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(label->GetMoneyText(), QStringLiteral("壹仟陆佰捌拾元零叁角贰分"));
@@ -72,6 +78,11 @@ TEST_F(CellControlsScreenshot, PageWithEveryControlFilled)
     // The money edit's grid is drawn: its yuan and jiao cells are parted by a red line.
     const QPoint red = money->mapTo(Page.get(), QPoint(money->GetCellEdit(9)->x() - 1, 10));
     EXPECT_EQ(shot.pixelColor(red), QColor(Qt::red));
+    // Every cell of the zip code shows it is selected.
+    for (int i = 0; i < zip->CellsMade(); ++i) {
+        const QPoint corner = zip->GetCellEdit(i)->mapTo(Page.get(), QPoint(1, 1));
+        EXPECT_EQ(shot.pixelColor(corner), zip->palette().color(QPalette::Highlight)) << i;
+    }
     const QString path = QDir(QStringLiteral(QAP_BINARY_DIR)).filePath(QStringLiteral("cell-controls.png"));
     EXPECT_TRUE(shot.save(path, "PNG"));
 }

@@ -6,7 +6,9 @@
 #include "common/ui/ScriptedMessageService.h"
 #include "common/ui/XStandard.h"
 #include "printmodel/model/ControlRegistry.h"
+#include "support/FocusKeys.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,13 @@ protected:
         for (int i = 0; i < panel->CellsMade(); ++i)
             texts << panel->GetCellEdit(i)->text();
         return texts;
+    }
+
+    // Shows the page as the active window, so that keys reach the focused cell.
+    void ShowPage()
+    {
+        Page->show();
+        QApplication::setActiveWindow(Page.get());
     }
 
     TScriptedMessageService Messages;

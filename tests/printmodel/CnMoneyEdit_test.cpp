@@ -4,6 +4,7 @@
 #include "printmodel/model/PublishedProps.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(CnMoneyEdit, BoundValuesInRangeOnly)
     auto *edit = Add<TQapCnMoneyEdit>();
     auto *bind = DesignInterfaceOf<IQAPDataBind>(edit);
     const struct { const char *text; const char *value; bool refused; } rows[] = {
-        {"1050", "1050", false}, {"12.5", "12", false}, {"13.5", "14", false}, {"abc", "0", false},
+        {"1050", "1050", false}, {"12.5", "13", false}, {"13.4", "13", false}, {"abc", "0", false},
         {"99999", "99999", false}, {"100000", "0", true}, {"-5", "0", true}, {"1e40", "0", true},
     };
     int warnings = 0;
@@ -94,24 +95,81 @@ TEST_F(CnMoneyEdit, PromptAndInputPlaces)
     EXPECT_EQ(edit->AmountInput()->y(), edit->Prompt()->y());
 }
 
-TEST_F(CnMoneyEdit, TypingRefusesMoreThanFiveDigits)
+// A "." ends the whole yuan: the amount is rounded as the whole-number edits round, and shown
+// whole once the input is left; the capitals and the figures print that amount.
+TEST_F(CnMoneyEdit, TypedDecimalIsRoundedToWholeYuan)
 {
     auto *edit = Add<TQapCnMoneyEdit>();
-    Page->show();
-    QApplication::setActiveWindow(Page.get());
-    edit->AmountInput()->setFocus();
-    QTest::keyClicks(edit->AmountInput(), QStringLiteral("123456"));
-    EXPECT_EQ(edit->GetValueText(), QStringLiteral("12345"));
-    EXPECT_EQ(CellTexts(edit), QStringList({"壹", "贰", "叁", "肆", "伍"}));
+    edit->BoPrintSmallMoney = true;
+    auto *other = Add<TXEdit>(10, 100);
+    ShowPage();
+    const struct
+    {
+        const char *typed;
+        QStringList cells;
+        const char *left;   // the input once left, and the figures printed
+    } rows[] = {
+        {"1234.56", {"￥", "壹", "贰", "叁", "伍"}, "1235"},
+        {"2.5", {"", "", "", "￥", "叁"}, "3"},
+        {"2.49", {"", "", "", "￥", "贰"}, "2"},
+        {"0.5", {"", "", "", "￥", "壹"}, "1"},
+        {"99999.4", {"玖", "玖", "玖", "玖", "玖"}, "99999"},
+        {"12.", {"", "", "￥", "壹", "贰"}, "12"},
+    };
+    IQAPPrintData *print = edit->GetPrintData();
+    for (const auto &row : rows) {
+        QTest::mouseClick(edit->AmountInput(), Qt::LeftButton);
+        KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(QString::fromLatin1(row.typed));
+        EXPECT_EQ(edit->AmountInput()->text(), QString::fromLatin1(row.typed));
+        EXPECT_EQ(CellTexts(edit), row.cells) << row.typed;
+        EXPECT_EQ(GetPrintItemText(*print->GetItem(5)), QString::fromLatin1(row.left)) << row.typed;
+        QTest::mouseClick(other, Qt::LeftButton);
+        EXPECT_EQ(edit->AmountInput()->text(), QString::fromLatin1(row.left)) << row.typed;
+        EXPECT_EQ(edit->GetValueText(), QString::fromLatin1(row.left));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(GetPrintItemText(*print->GetItem(i)), row.cells[i]) << row.typed << i;
+    }
+    EXPECT_TRUE(Messages.BoxTexts().isEmpty());
+}
+
+// More yuan than five boxes hold: refused with the warning, nothing printed, never 12345.
+TEST_F(CnMoneyEdit, AmountLongerThanTheBoxesIsRefusedWithAWarning)
+{
+    auto *edit = Add<TQapCnMoneyEdit>();
+    ShowPage();
+    for (const char *typed : {"123456", "99999.5"}) {
+        Messages.Calls.clear();
+        QTest::mouseClick(edit->AmountInput(), Qt::LeftButton);
+        KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(QString::fromLatin1(typed));
+        ASSERT_EQ(Messages.BoxTexts().size(), 1) << typed;
+        EXPECT_EQ(Messages.BoxTexts()[0],
+                  QStringLiteral("代收货款金额 %1 超出了 0 到 99999 元的范围，未填入。").arg(QString::fromLatin1(typed)));
+        EXPECT_TRUE(edit->Refused());
+        EXPECT_EQ(edit->AmountInput()->text(), QString());
+        EXPECT_EQ(edit->GetCellText(), QString());
+        EXPECT_EQ(edit->GetPrintData()->GetCount(0), 0);
+    }
+    // Typing again starts a new amount.
+    TypeKeys(QStringLiteral("7"));
+    EXPECT_FALSE(edit->Refused());
+    EXPECT_EQ(CellTexts(edit), QStringList({"", "", "", "￥", "柒"}));
     QTest::keyClicks(edit->GetCellEdit(0), QStringLiteral("9"));   // the cells are read-only
-    EXPECT_EQ(edit->GetCellEdit(0)->text(), QStringLiteral("壹"));
+    EXPECT_EQ(edit->GetCellEdit(3)->text(), QStringLiteral("￥"));
+
+    // A paste goes the same way.
+    QGuiApplication::clipboard()->setText(QStringLiteral("200001"));
+    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+    KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(edit->Refused());
+    EXPECT_EQ(Messages.BoxTexts().size(), 2);
 }
 
 TEST_F(CnMoneyEdit, BaseEditInputDrivesCellsWithinItsLimits)
 {
     auto *edit = Add<TQapCnMoneyEdit>();
     TQapBaseEdit *input = edit->AmountInput();
-    EXPECT_EQ(input->DisplayFormat(), dfInteger);
     EXPECT_FALSE(input->ShowButton());
     int changes = 0;
     edit->OnMoneyChange = [&](QObject *sender) {
@@ -121,11 +179,13 @@ TEST_F(CnMoneyEdit, BaseEditInputDrivesCellsWithinItsLimits)
     Page->show();
     QApplication::setActiveWindow(Page.get());
     input->setFocus();
-    // The integer format drops the point and letters; no amount goes below 0, so "-" is refused.
+    // Letters are refused, and "-": no amount goes below 0. The digits after the "." are no
+    // more yuan (3.05 is 3, never 305).
     QTest::keyClicks(input, QStringLiteral("-3.0x5"));
-    EXPECT_EQ(input->text(), QStringLiteral("305"));
-    EXPECT_EQ(CellTexts(edit), QStringList({"", "￥", "叁", "零", "伍"}));
+    EXPECT_EQ(input->text(), QStringLiteral("3.05"));
+    EXPECT_EQ(CellTexts(edit), QStringList({"", "", "", "￥", "叁"}));
     EXPECT_GE(changes, 3);
+    input->setText(QStringLiteral("305"));
     QTest::keyClick(input, Qt::Key_Backspace);
     EXPECT_EQ(CellTexts(edit), QStringList({"", "", "￥", "叁", "零"}));
 

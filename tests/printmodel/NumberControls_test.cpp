@@ -16,7 +16,11 @@
 #include "support/ScratchDb.h"
 #include "support/TempAppDir.h"
 
+#include <QClipboard>
 #include <QDate>
+#include <QGuiApplication>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -210,4 +214,49 @@ TEST(LetterSN, NumberingRuleIsStoredByNameAndReadInBothForms)
     TQapLetterSN other;
     EXPECT_FALSE(SetPropText(other.DesignObject(), QStringLiteral("LetterSNType"), QStringLiteral("7")));
     EXPECT_EQ(other.LetterSNType(), LSTStd);
+}
+
+// A letter typed or pasted into a digits-only waybill number is refused with a visible hint at the
+// control; with letters allowed it goes in without one.
+TEST(LetterSN, ALetterTypedWhereDigitsOnlyAreTakenIsSaid)
+{
+    QWidget page;
+    page.resize(300, 120);
+    auto *sn = new TQapLetterSN(&page);
+    sn->move(20, 40);
+    sn->setText(QStringLiteral("1000"));
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    struct
+    {
+        bool Letters;
+        const char *Paste;   // typed key by key when null
+        const char *Shown;
+        bool Hint;
+    } cases[] = {
+        {false, nullptr, "1000", true},
+        {false, "SF123", "1000", true},
+        {false, "5", "10005", false},
+        {true, nullptr, "1000A", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Paste ? c.Paste : "A typed");
+        sn->SetBoAbc(c.Letters);
+        sn->setText(QStringLiteral("1000"));
+        QToolTip::hideText();
+        QTest::mouseClick(sn, Qt::LeftButton, {}, sn->rect().center());
+        sn->end(false);
+        if (c.Paste) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.Paste));
+            QTest::keyClick(sn, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(sn, QStringLiteral("A"));
+        }
+        EXPECT_EQ(sn->text(), QString::fromLatin1(c.Shown));
+        EXPECT_EQ(QToolTip::isVisible(), c.Hint);
+        if (c.Hint) {
+            EXPECT_EQ(QToolTip::text(), LetterSNDigitsOnlyText());
+        }
+    }
+    EXPECT_TRUE(LetterSNDigitsOnlyText().contains(QStringLiteral("允许字母及符号")));
 }

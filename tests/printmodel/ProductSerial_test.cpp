@@ -14,8 +14,10 @@
 
 #include "support/ScratchDb.h"
 
+#include <QApplication>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +383,28 @@ TEST_F(ProductSerialTest, RunPanelInputsBuildTheNumber)
     EXPECT_EQ(caption, again->SerialDesign()->GetHelpText());
     EXPECT_EQ(panel2->findChild<QSpinBox *>()->value(), 42);
     EXPECT_TRUE(again->text().startsWith(QStringLiteral("S042")));
+
+    // Typed into the box as a clerk types: a decimal is rounded when the box is left, and an
+    // emptied box is 0; the number kept and printed is the one shown.
+    outer.show();
+    QApplication::setActiveWindow(&outer);
+    auto *typedBox = panel2->findChild<QSpinBox *>();
+    const struct
+    {
+        const char *keys;
+        int value;
+    } typing[] = {{"2.5", 3}, {"", 0}, {"7.49", 7}};
+    for (const auto &t : typing) {
+        typedBox->setFocus();
+        typedBox->selectAll();
+        QTest::keyClick(typedBox, Qt::Key_Backspace);
+        QTest::keyClicks(typedBox, QString::fromLatin1(t.keys));
+        panel2->findChild<TXMonthCalendar *>()->setFocus();
+        EXPECT_EQ(typedBox->text(), QString::number(t.value)) << t.keys;
+        EXPECT_EQ(ReadSerialLastValue(again->GetID(), 5, true), t.value) << t.keys;
+        EXPECT_TRUE(again->text().startsWith(QStringLiteral("S%1").arg(t.value, 3, 10, QLatin1Char('0'))))
+            << again->text().toStdString();
+    }
     // Another operator has no number kept.
     SerialOperatorCode = 5;
     EXPECT_FALSE(ReadSerialLastValue(again->GetID(), 5, true));

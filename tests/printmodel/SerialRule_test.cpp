@@ -4,7 +4,9 @@
 
 #include "common/ui/ScriptedMessageService.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,18 @@ TEST(SerialRule, FieldsSitAtTheirOffsets)
     EXPECT_EQ(r.Name(), longName.left(25));
     EXPECT_EQ(b[140], 0);   // nothing written past the field
     EXPECT_EQ(r.DictDir(), QStringLiteral("DIR-1"));
+
+    // A name that fills its 50 bytes exactly keeps its last character, also in the stored block.
+    const QString fullName(25, QChar(0x7968));
+    r.SetName(fullName);
+    EXPECT_EQ(b[90], 50);
+    EXPECT_EQ(r.Name(), fullName);
+    TSerialRuleSet set;
+    set.SetCount(1);
+    set.Set(r.Rec, 0);
+    TSerialRuleSet stored;
+    ASSERT_TRUE(stored.FromBase64(set.ToBase64()));
+    EXPECT_EQ(stored.Rule(0).Name(), fullName);
 }
 
 TEST(SerialRule, BlockIsReadOnlyWhenItsHeaderAndSizeAgree)
@@ -159,8 +173,16 @@ TEST(BillRangeDialog, ProposesAWholeBookAndChecksTheEnd)
 
     TScriptedMessageService boxes;
     TPProductSerialFrm frm(4, 50, nullptr);
-    EXPECT_EQ(frm.StartEdit->maxLength(), 4);
-    frm.StartEdit->setText(QStringLiteral("1001"));
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    // Four digits at most; a decimal typed is rounded, never run together (1000.5 is 1001).
+    frm.StartEdit->setFocus();
+    QTest::keyClicks(frm.StartEdit, QStringLiteral("10005"));
+    EXPECT_EQ(frm.StartEdit->text(), QStringLiteral("1000"));
+    QTest::keyClicks(frm.StartEdit, QStringLiteral(".5"));
+    EXPECT_EQ(frm.EndEdit->text(), QStringLiteral("1050"));
+    frm.EndEdit->setFocus();
+    EXPECT_EQ(frm.StartEdit->text(), QStringLiteral("1001"));
     EXPECT_EQ(frm.EndEdit->text(), QStringLiteral("1050"));
 
     frm.EndEdit->setText(QStringLiteral("1000"));
@@ -173,9 +195,16 @@ TEST(BillRangeDialog, ProposesAWholeBookAndChecksTheEnd)
     EXPECT_TRUE(boxes.BoxTexts()[0].contains(QStringLiteral("结束编号不能小于开始编号")));
     EXPECT_TRUE(boxes.BoxTexts()[1].contains(QStringLiteral("1050")));
 
-    frm.EndEdit->setText(QStringLiteral("1050"));
-    frm.Confirm();
+    // Enter right after a decimal: the range read is the one shown.
+    frm.EndEdit->setFocus();
+    frm.EndEdit->selectAll();
+    QTest::keyClicks(frm.EndEdit, QStringLiteral("1049.5"));
+    QTest::keyClick(frm.EndEdit, Qt::Key_Return);
     EXPECT_EQ(frm.result(), QDialog::Accepted);
+    EXPECT_EQ(frm.EndEdit->text(), QStringLiteral("1050"));
     EXPECT_EQ(frm.Range().First, 1001);
     EXPECT_EQ(frm.Range().Last, 1050);
+    // Emptied edits read 0.
+    frm.StartEdit->clear();
+    EXPECT_EQ(frm.Range().First, 0);
 }

@@ -7,7 +7,11 @@
 #include "printmodel/model/ControlPrintItem.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -71,8 +75,7 @@ TEST_F(ZipCodeEdit, StoreFlagHelpTextAndPublishedOrder)
 TEST_F(ZipCodeEdit, TypingMovesTheFocus)
 {
     auto *zip = Add<TQAPZipCodeEdit>();
-    Page->show();
-    QApplication::setActiveWindow(Page.get());
+    ShowPage();
     zip->GetCellEdit(1)->setFocus();
     QTest::keyClick(zip->GetCellEdit(1), Qt::Key_3);
     EXPECT_EQ(zip->GetCellEdit(1)->text(), QStringLiteral("3"));
@@ -82,9 +85,9 @@ TEST_F(ZipCodeEdit, TypingMovesTheFocus)
     EXPECT_EQ(zip->GetCellEdit(2)->text(), QString());
     EXPECT_TRUE(zip->GetCellEdit(2)->hasFocus());
 
-    zip->GetCellEdit(2)->setText(QStringLiteral("9"));
+    // Backspace erases the character before the cursor: the one just typed.
     QTest::keyClick(zip->GetCellEdit(2), Qt::Key_Backspace);
-    EXPECT_EQ(zip->GetCellEdit(2)->text(), QString());
+    EXPECT_EQ(zip->GetCellEdit(1)->text(), QString());
     EXPECT_TRUE(zip->GetCellEdit(1)->hasFocus());
 
     zip->GetCellEdit(0)->setFocus();
@@ -95,6 +98,145 @@ TEST_F(ZipCodeEdit, TypingMovesTheFocus)
     QTest::keyClick(zip->GetCellEdit(5), Qt::Key_8);
     EXPECT_EQ(zip->GetCellEdit(5)->text(), QStringLiteral("8"));
     EXPECT_TRUE(zip->GetCellEdit(5)->hasFocus());
+}
+
+TEST_F(ZipCodeEdit, TypingOverAFilledCodeReplacesItCellByCell)
+{
+    auto *zip = Add<TQAPZipCodeEdit>();
+    ShowPage();
+    zip->SetZipCodeStr(QStringLiteral("123456"));
+    QTest::mouseClick(zip->GetCellEdit(0), Qt::LeftButton);
+    TypeKeys(QStringLiteral("654321"));
+    EXPECT_EQ(zip->GetCellText(), QStringLiteral("654321"));
+    EXPECT_TRUE(zip->GetCellEdit(5)->hasFocus());
+
+    // One cell in the middle: only it changes.
+    QTest::mouseClick(zip->GetCellEdit(2), Qt::LeftButton);
+    TypeKeys(QStringLiteral("9"));
+    EXPECT_EQ(zip->GetCellText(), QStringLiteral("659321"));
+    EXPECT_TRUE(zip->GetCellEdit(3)->hasFocus());
+
+    // Ctrl+A, then typing replaces the whole code from the first cell.
+    const QColor cellColour = zip->GetCellEdit(0)->palette().color(QPalette::Base);
+    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(zip->AllCellsSelected());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(zip->GetCellEdit(i)->palette().color(QPalette::Base), zip->palette().color(QPalette::Highlight)) << i;
+    TypeKeys(QStringLiteral("10"));
+    EXPECT_EQ(zip->GetCellEdit(5)->palette().color(QPalette::Base), cellColour);
+    EXPECT_EQ(CellTexts(zip), QStringList({"1", "0", "", "", "", ""}));
+    EXPECT_TRUE(zip->GetCellEdit(2)->hasFocus());
+    TypeKeys(QStringLiteral("0080"));
+    EXPECT_EQ(zip->GetCellText(), QStringLiteral("100080"));
+
+    // A letter after Ctrl+A is dropped and leaves the code as it was.
+    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(QStringLiteral("x"));
+    EXPECT_EQ(zip->GetCellText(), QStringLiteral("100080"));
+    // A click ends the selection of all cells: typing replaces one cell again.
+    QTest::mouseClick(zip->GetCellEdit(1), Qt::LeftButton);
+    EXPECT_FALSE(zip->AllCellsSelected());
+    TypeKeys(QStringLiteral("2"));
+    EXPECT_EQ(zip->GetCellText(), QStringLiteral("120080"));
+}
+
+TEST_F(ZipCodeEdit, BackspaceAndDeleteEraseAsInALineEdit)
+{
+    auto *zip = Add<TQAPZipCodeEdit>();
+    ShowPage();
+    zip->SetZipCodeStr(QStringLiteral("123456"));
+    QTest::mouseClick(zip->GetCellEdit(0), Qt::LeftButton);
+    TypeKeys(QStringLiteral("654321"));
+    // The cursor stands behind the last character typed.
+    KeyToFocus(Qt::Key_Backspace);
+    EXPECT_EQ(CellTexts(zip), QStringList({"6", "5", "4", "3", "2", ""}));
+    EXPECT_TRUE(zip->GetCellEdit(5)->hasFocus());
+    KeyToFocus(Qt::Key_Backspace);
+    EXPECT_EQ(CellTexts(zip), QStringList({"6", "5", "4", "3", "", ""}));
+    EXPECT_TRUE(zip->GetCellEdit(4)->hasFocus());
+
+    // Delete erases the character after the cursor and stays; the cells never shift.
+    zip->SetZipCodeStr(QStringLiteral("123456"));
+    QTest::mouseClick(zip->GetCellEdit(2), Qt::LeftButton);
+    KeyToFocus(Qt::Key_Home);
+    KeyToFocus(Qt::Key_Delete);
+    EXPECT_EQ(CellTexts(zip), QStringList({"1", "2", "", "4", "5", "6"}));
+    EXPECT_TRUE(zip->GetCellEdit(2)->hasFocus());
+    KeyToFocus(Qt::Key_Backspace);
+    EXPECT_EQ(CellTexts(zip), QStringList({"1", "", "", "4", "5", "6"}));
+    EXPECT_TRUE(zip->GetCellEdit(1)->hasFocus());
+    // Behind a character Delete erases the next cell's.
+    zip->GetCellEdit(3)->setFocus();
+    zip->GetCellEdit(3)->end(false);
+    KeyToFocus(Qt::Key_Delete);
+    EXPECT_EQ(CellTexts(zip), QStringList({"1", "", "", "4", "", "6"}));
+
+    // Ctrl+A then Backspace or Delete empties every cell.
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        zip->SetZipCodeStr(QStringLiteral("123456"));
+        QTest::mouseClick(zip->GetCellEdit(3), Qt::LeftButton);
+        KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+        KeyToFocus(key);
+        EXPECT_EQ(zip->GetCellText(), QString()) << key;
+        EXPECT_TRUE(zip->GetCellEdit(0)->hasFocus()) << key;
+    }
+}
+
+TEST_F(ZipCodeEdit, PasteFillsTheCellsFromTheOnePastedIntoOrIsRefusedWithAMessage)
+{
+    auto *zip = Add<TQAPZipCodeEdit>();
+    ShowPage();
+    const struct
+    {
+        int cell;
+        bool allFirst;   // Ctrl+A before the paste
+        const char *pasted;
+        const char *cells;   // the code afterwards
+        bool refused;
+    } rows[] = {
+        {0, false, "200001", "200001", false},
+        {3, false, "78", "123786", false},
+        {3, true, "78", "78", false},
+        {0, false, " 200001\n", "200001", false},   // what a sheet's cell copies
+        {2, false, "200001", "123456", true},        // four cells left
+        {0, false, "2000011", "123456", true},
+        {0, false, "20A001", "123456", true},
+    };
+    for (const auto &row : rows) {
+        zip->SetZipCodeStr(QStringLiteral("123456"));
+        Messages.Calls.clear();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(row.pasted));
+        QTest::mouseClick(zip->GetCellEdit(row.cell), Qt::LeftButton);
+        if (row.allFirst)
+            KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+        KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(zip->GetCellText(), QString::fromLatin1(row.cells)) << row.pasted;
+        ASSERT_EQ(Messages.BoxTexts().size(), row.refused ? 1 : 0) << row.pasted;
+        if (row.refused) {
+            EXPECT_TRUE(Messages.BoxTexts()[0].startsWith(QStringLiteral("邮政编码控件: 粘贴的"))) << row.pasted;
+        }
+    }
+    // The focus stands after the last cell filled.
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    QTest::mouseClick(zip->GetCellEdit(1), Qt::LeftButton);
+    KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(zip->GetCellEdit(3)->hasFocus());
+    TypeKeys(QStringLiteral("9"));
+    EXPECT_EQ(zip->GetCellText(), QStringLiteral("112956"));
+
+    // 粘贴 of the cell's right-click menu fills the cells the same way.
+    QGuiApplication::clipboard()->setText(QStringLiteral("3344"));
+    QTimer::singleShot(0, [] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            for (QAction *action : menu->actions())
+                if (action->text() == u"粘贴")
+                    action->trigger();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), zip->GetCellEdit(2)->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(zip->GetCellEdit(2), &menuEvent);
+    EXPECT_EQ(zip->GetCellText(), QStringLiteral("113344"));
 }
 
 TEST_F(ZipCodeEdit, PrintItemPerCell)
@@ -154,8 +296,7 @@ TEST_F(ZipCodeEdit, IdentityCardTakesXInItsLastCellOnly)
     auto *card = Add<TPersonCardCodeEdit>();
     EXPECT_EQ(card->CellsMade(), 18);
     EXPECT_EQ(DesignInterfaceOf<IQAPDBStore>(card)->GetDbStoreFlag(), 106);
-    Page->show();
-    QApplication::setActiveWindow(Page.get());
+    ShowPage();
     card->GetCellEdit(0)->setFocus();
     for (QChar c : QStringLiteral("11010519491231002"))
         QTest::keyClicks(QApplication::focusWidget(), QString(c));
@@ -169,6 +310,19 @@ TEST_F(ZipCodeEdit, IdentityCardTakesXInItsLastCellOnly)
     QTest::keyClicks(card->GetCellEdit(3), QStringLiteral("X"));
     EXPECT_EQ(card->GetCellEdit(3)->text(), QStringLiteral("1"));
     EXPECT_EQ(DesignOf(card)->GetHelpText().left(6), QStringLiteral("证件号码控件"));
+
+    // A paste fills the whole number, X included; a letter in its last cell is refused.
+    card->SetZipCodeStr(QString());
+    QGuiApplication::clipboard()->setText(QStringLiteral("11010519491231002X"));
+    QTest::mouseClick(card->GetCellEdit(0), Qt::LeftButton);
+    KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(card->GetCellText(), QStringLiteral("11010519491231002X"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("11010519491231002A"));
+    QTest::mouseClick(card->GetCellEdit(0), Qt::LeftButton);
+    KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(card->GetCellText(), QStringLiteral("11010519491231002X"));
+    ASSERT_EQ(Messages.BoxTexts().size(), 1);
+    EXPECT_TRUE(Messages.BoxTexts()[0].contains(QStringLiteral("第 18 格(只能填数字或 X)")));
 }
 
 TEST_F(ZipCodeEdit, PasswordLengths)
@@ -198,6 +352,13 @@ TEST_F(ZipCodeEdit, PasswordCellsTakeAnyCharacterAndPrintOneEach)
     QTest::keyClicks(pw->GetCellEdit(2), QStringLiteral("#"));
     EXPECT_EQ(pw->GetCellEdit(17)->text(), QStringLiteral("k"));
     EXPECT_EQ(pw->GetCellEdit(2)->text(), QStringLiteral("#"));
+    // Typed over and pasted as the other cells are.
+    QTest::keyClicks(pw->GetCellEdit(2), QStringLiteral("q"));
+    EXPECT_EQ(pw->GetCellEdit(2)->text(), QStringLiteral("q"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Ab1"));
+    QTest::mouseClick(pw->GetCellEdit(15), Qt::LeftButton);
+    KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(pw->GetCellText(), QStringLiteral("qAb1"));
 
     pw->SetEditLen(6);
     pw->SetZipCodeStr(QStringLiteral("a1b2c3"));

@@ -7,16 +7,21 @@
 #include "waybill/templates/WaybillFields.h"
 
 #include "common/ui/SearchTextLimit.h"
+#include "support/SmallScreen.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -512,6 +517,43 @@ TEST(LetterViewerMonths, ThisMonthAndLastMonth)
     EXPECT_EQ(MonthRange(QDate(2024, 2, 10)), qMakePair(QDate(2024, 2, 1), QDate(2024, 2, 29)));
     EXPECT_EQ(PreviousMonthRange(QDate(2024, 3, 31)), qMakePair(QDate(2024, 2, 1), QDate(2024, 2, 29)));
     EXPECT_EQ(PreviousMonthRange(QDate(2024, 1, 15)), qMakePair(QDate(2023, 12, 1), QDate(2023, 12, 31)));
+}
+
+} // namespace
+
+namespace {
+
+// On a 1024 x 768 screen 查询统计 opens maximised inside the screen with every query field and
+// command shown whole; its rows wrap instead of widening the window.
+TEST(SmallScreen, LetterViewerShowsEveryCommandOnA1024By768Screen)
+{
+    if (!OnSmallScreen()) {
+        EXPECT_TRUE(RunOnSmallScreen(QStringLiteral("SmallScreen.LetterViewerShowsEveryCommandOnA1024By768Screen")));
+        return;
+    }
+    ScratchDb db;
+    TScriptedMessageService boxes;
+    AddLetterRow(1, QDateTime::currentDateTime(), QStringLiteral("SF001"), QStringLiteral("张三"), 2, 1, 1);
+    TFrmViewExt_Letter2 view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();
+    const QRect screen = view.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(view.frameGeometry())) << view.frameGeometry().width() << "x" << view.frameGeometry().height();
+    EXPECT_LE(view.minimumSizeHint().width(), screen.width());
+    for (QWidget *w : view.findChildren<QWidget *>()) {
+        const bool command = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                             || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+        if (command && w->isVisibleTo(&view) && !view.Grid->isAncestorOf(w) && !w->parentWidget()->inherits("QAbstractSpinBox")) {
+            EXPECT_TRUE(ShownWholeOnScreen(w)) << DescribeOnScreen(w);
+        }
+    }
+    EXPECT_TRUE(ShownWholeOnScreen(view.BtnSearch));
+    EXPECT_TRUE(ShownWholeOnScreen(view.BtnShowAll));
+    EXPECT_GT(view.Grid->height(), 300);
+    const QString folder = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(view.grab().save(folder + QStringLiteral("/letterviewer-1024x768.png")));
 }
 
 } // namespace

@@ -64,6 +64,7 @@ TEST(AutoEditSN, CancelEscAndFrameLeaveItUnconfirmed)
         EXPECT_FALSE(dialog.Confirmed) << way;
     }
     TLetter_AutoEditSN_Frm ok;
+    ok.EdNumber->setText(QStringLiteral("SF1"));
     QTimer::singleShot(0, &ok, [&ok] { ok.BtnOk->click(); });
     ok.exec();
     EXPECT_TRUE(ok.Confirmed);

@@ -5,7 +5,12 @@
 #include "records/shipping/ShippingLists.h"
 
 #include "common/base/GbkCodec.h"
+#include "waybill/print/PrintDialogs.h"
 
+#include <QApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -221,6 +226,32 @@ TEST_F(ShippingLists, StopPrintsTheWaitingOrderAndStartCanBeTheSelectedOne)
     EXPECT_EQ(lists.Print(0), 0);
     EXPECT_TRUE(waits.isEmpty());
     EXPECT_EQ(printers.Written().size(), 2);
+}
+
+// The real print-range dialog: Esc prints nothing and waits for nothing; "确定" starts the run.
+TEST_F(ShippingLists, PrintRangeClosedWithEscPrintsNothing)
+{
+    ASSERT_TRUE(lists.ChooseOrderFile(orders));
+    ASSERT_TRUE(lists.ChooseItemFile(items));
+    lists.AskFromFirst = TShippingLists().AskFromFirst;
+    QTimer::singleShot(0, [] {
+        auto *range = qobject_cast<TFrmPrintType *>(QApplication::activeModalWidget());
+        ASSERT_NE(range, nullptr);
+        range->XRadioButton2->click();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : range, Qt::Key_Escape);
+    });
+    EXPECT_EQ(lists.Print(1), 0);
+    EXPECT_TRUE(waits.isEmpty());
+    EXPECT_TRUE(printers.Written().isEmpty());
+
+    QTimer::singleShot(0, [] {
+        auto *range = qobject_cast<TFrmPrintType *>(QApplication::activeModalWidget());
+        ASSERT_NE(range, nullptr);
+        range->XRadioButton2->click();
+        QTest::mouseClick(range->cySpeedButton1, Qt::LeftButton);
+    });
+    EXPECT_EQ(lists.Print(1), 1);   // from the selected order
+    EXPECT_EQ(waits.size(), 2);
 }
 
 TEST_F(ShippingLists, ErrorInTheLoopNamesTheOrderAndStops)

@@ -11,34 +11,12 @@
 #include <cups/cups.h>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
 QString CupsError()
 {
     return QString::fromLocal8Bit(cupsLastErrorString());
-}
-
-// The queue's jobs whose titles pass the test, finished ones included, by id.
-std::optional<QList<std::pair<TQueueJob, QString>>> QueueJobs(const std::function<bool(const QString &)> &take,
-                                                              QString &why)
-{
-    cups_job_t *jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, PdfQueueName.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-    if (count < 0) {
-        why = QStringLiteral("the jobs of %1 cannot be listed: %2").arg(PdfQueueName, CupsError());
-        return std::nullopt;
-    }
-    QList<std::pair<TQueueJob, QString>> out;
-    for (int i = 0; i < count; ++i) {
-        const QString title = QString::fromUtf8(jobs[i].title ? jobs[i].title : "");
-        if (take(title))
-            out.append({TQueueJob{jobs[i].id, jobs[i].state}, title});
-    }
-    cupsFreeJobs(count, jobs);
-    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first.Id < b.first.Id; });
-    return out;
 }
 
 // The highest priority: the scheduler starts it before every job of the usual one.
@@ -76,28 +54,27 @@ OwnQueueJobs::~OwnQueueJobs()
     const QString prefix = m_token + QLatin1Char('-');
     const auto mine = [&prefix](const QString &title) { return title.startsWith(prefix); };
     QString why;
-    auto jobs = QueueJobs(mine, why);
+    auto jobs = PdfQueueJobs(mine, why);
     if (!jobs)
         ADD_FAILURE() << why.toStdString();
     bool cancelled = false;
-    for (const auto &[job, title] : jobs.value_or(QList<std::pair<TQueueJob, QString>>())) {
+    for (const TQueueJob &job : jobs.value_or(QList<TQueueJob>())) {
         if (job.State >= IPP_JSTATE_CANCELED)
             continue;
         cancelled = true;
         if (cupsCancelJob2(CUPS_HTTP_DEFAULT, PdfQueueName.toUtf8().constData(), job.Id, 0) > IPP_STATUS_OK_CONFLICTING)
-            ADD_FAILURE() << "job " << job.Id << " (" << title.toStdString()
+            ADD_FAILURE() << "job " << job.Id << " (" << job.Title.toStdString()
                           << ") could not be cancelled: " << CupsError().toStdString();
     }
     // A job cancelled while printing may still write its file until the queue is done with it.
     QElapsedTimer timer;
     timer.start();
-    const auto unfinished = [](const QList<std::pair<TQueueJob, QString>> &list) {
-        return std::any_of(list.begin(), list.end(),
-                           [](const auto &job) { return job.first.State < IPP_JSTATE_CANCELED; });
+    const auto unfinished = [](const QList<TQueueJob> &list) {
+        return std::any_of(list.begin(), list.end(), [](const TQueueJob &job) { return job.State < IPP_JSTATE_CANCELED; });
     };
     while (cancelled && jobs && unfinished(*jobs) && timer.elapsed() < 30000) {
         QThread::msleep(200);
-        jobs = QueueJobs(mine, why);
+        jobs = PdfQueueJobs(mine, why);
     }
     if (cancelled && (!jobs || unfinished(*jobs)))
         ADD_FAILURE() << "jobs of " << m_token.toStdString() << " still on " << PdfQueueName.toStdString()
@@ -114,23 +91,12 @@ QString OwnQueueJobs::Title(const QString &what) const
 
 std::optional<QList<TQueueJob>> OwnQueueJobs::Jobs(const QString &title, QString &why) const
 {
-    const auto jobs = QueueJobs([&title](const QString &t) { return t == title; }, why);
-    if (!jobs)
-        return std::nullopt;
-    QList<TQueueJob> out;
-    for (const auto &[job, name] : *jobs)
-        out << job;
-    return out;
+    return PdfQueueJobs([&title](const QString &t) { return t == title; }, why);
 }
 
 QStringList OwnQueueJobs::Files(const QString &title) const
 {
-    QStringList out;
-    const QDir folder(PdfQueueFolder);
-    for (const QString &name : folder.entryList({QStringLiteral("job_*.pdf")}, QDir::Files, QDir::Name))
-        if (name.contains(QLatin1Char('-') + title))
-            out << folder.filePath(name);
-    return out;
+    return PdfQueueFiles(title);
 }
 
 QString OwnQueueJobs::WaitForFile(const QString &title, QString &why, int timeoutMs)

@@ -8,35 +8,28 @@
 
 #include "support/PdfQueue.h"
 
-#include <cups/ipp.h>
-
 #include <gtest/gtest.h>
 
 #include <optional>
 
 // The PDF printer queue of the print tests (scripts/cups-setup makes it). scripts/test sets
-// QAP_REQUIRE_PRINT_QUEUE, and there a missing queue fails the test; a test program run by hand
-// on a machine without the queue skips the test.
+// QAP_REQUIRE_PRINT_QUEUE, and there every print test must run: a missing queue, or what a print
+// test needs beside it (the right to mount a small disk), fails the test; a test program run by
+// hand on a machine without them skips the test.
 inline bool PrintQueueRequired()
 {
     return !qEnvironmentVariableIsEmpty("QAP_REQUIRE_PRINT_QUEUE")
         && qgetenv("QAP_REQUIRE_PRINT_QUEUE") != "0";
 }
 
-// Ends the test (or its SetUp): a failure when the queue is required, else a skip.
+// Ends the test (or its SetUp) with the reason: a failure when the print tests are required,
+// else a skip.
 #define QAP_SKIP_WITHOUT_PRINT_QUEUE(why)                                                           \
     do {                                                                                            \
         if (PrintQueueRequired())                                                                   \
             FAIL() << why;                                                                          \
         GTEST_SKIP() << why;                                                                        \
     } while (false)
-
-// One job of the queue as the scheduler lists it.
-struct TQueueJob
-{
-    int Id = 0;
-    ipp_jstate_t State = IPP_JSTATE_PENDING;
-};
 
 // A test's own jobs on the PDF queue, which other programs print to at the same time: each job
 // is titled with a token no other job carries and found by it; everything else on the queue and

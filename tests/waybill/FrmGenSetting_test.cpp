@@ -5,8 +5,11 @@
 #include "printmodel/controls/GoodsSN.h"
 #include "support/ScratchDb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +53,7 @@ TEST_F(GenSetting, Counter3RestartedAt100GivesNext101AndShows100Again)
 TEST_F(GenSetting, ValuesOutOfRangeAreRefusedAndNothingIsSaved)
 {
     dialog.CB_SerialCreator->setCurrentIndex(4);
-    for (const char *text : {"9223372036854775808", ""}) {
+    for (const char *text : {"9223372036854775808", "-5", "12a"}) {
         boxes.Calls.clear();
         dialog.ValueEdit->setText(QString::fromLatin1(text));
         EXPECT_FALSE(dialog.PNGButton2Click()) << text;
@@ -59,6 +62,29 @@ TEST_F(GenSetting, ValuesOutOfRangeAreRefusedAndNothingIsSaved)
     dialog.ValueEdit->setText(QStringLiteral("9223372036854775807"));
     EXPECT_TRUE(dialog.PNGButton2Click());
     EXPECT_EQ(GetSerialCounter(4, 0), Q_INT64_C(9223372036854775807));
+}
+
+// Typed and saved with the mouse: a decimal is saved rounded and shown so, an emptied edit is 0.
+TEST_F(GenSetting, TypedDecimalIsSavedRoundedAndAnEmptiedEditAsZero)
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.CB_SerialCreator->setCurrentIndex(3);
+    const struct
+    {
+        const char *keys;
+        qint64 saved;
+    } cases[] = {{"2.5", 3}, {"", 0}, {"180.49", 180}};
+    for (const auto &c : cases) {
+        QTest::mouseClick(dialog.ValueEdit, Qt::LeftButton);
+        dialog.ValueEdit->selectAll();
+        QTest::keyClick(dialog.ValueEdit, Qt::Key_Backspace);
+        QTest::keyClicks(dialog.ValueEdit, QString::fromLatin1(c.keys));
+        QTest::mouseClick(dialog.PNGButton2, Qt::LeftButton);
+        EXPECT_EQ(GetSerialCounter(3, 0), c.saved) << c.keys;
+        EXPECT_EQ(dialog.ValueEdit->text(), QString::number(c.saved)) << c.keys;
+    }
+    EXPECT_TRUE(boxes.BoxTexts().isEmpty());
 }
 
 } // namespace

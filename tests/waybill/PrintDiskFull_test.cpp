@@ -1,6 +1,8 @@
 // Prints whose document does not fit on the disk any more (a small tmpfs of the test's own,
 // filled up): the slip is never reported printed, nothing is recorded, the waybill number goes
-// back and one box names the cause, on the file road and on the printer queue's road.
+// back and one box names the cause, on the file road and on the printer queue's road. Without
+// the right to mount they skip with the reason, or fail with it where every print test is
+// required.
 #include "MarkedQueue.h"
 #include "PrintSupport.h"
 #include "support/PrintQueue.h"
@@ -54,7 +56,7 @@ TEST(PrintDiskFull, SlipCutShortInTheOutputFolderFailsAndIsNotRecorded)
         PrintPage f;
         SmallDisk disk(QDir(f.Db.dir()).filePath(QStringLiteral("out")), kDiskBytes);
         if (!disk.Mounted())
-            GTEST_SKIP() << disk.Why().toStdString();
+            QAP_SKIP_WITHOUT_PRINT_QUEUE(disk.Why().toStdString());
         f.Printers.Folder = disk.Folder();
         f.Printers.Stage = road.Staged;
         TQapLetterSN *sn = NumberedWaybill(f, kKey, QStringLiteral("3000"));
@@ -94,7 +96,7 @@ TEST(PrintDiskFull, LayoutSheetCutShortRecordsNoneOfItsCells)
     PrintPage f;
     SmallDisk disk(QDir(f.Db.dir()).filePath(QStringLiteral("out")), kDiskBytes);
     if (!disk.Mounted())
-        GTEST_SKIP() << disk.Why().toStdString();
+        QAP_SKIP_WITHOUT_PRINT_QUEUE(disk.Why().toStdString());
     f.Printers.Folder = disk.Folder();
     NumberedWaybill(f, kKey, QStringLiteral("5000"));
     PrintRoad().Layout = {true, 2, 100, 1, 60};
@@ -127,7 +129,7 @@ TEST(PrintDiskFull, SlipCutShortInTheStagingFolderNeverReachesTheQueue)
     PrintPage f;
     SmallDisk disk(PrintStagingPath(), kDiskBytes);
     if (!disk.Mounted())
-        GTEST_SKIP() << disk.Why().toStdString();
+        QAP_SKIP_WITHOUT_PRINT_QUEUE(disk.Why().toStdString());
     MarkedQueue queue(own.Title(QStringLiteral("diskfull")));
     f.Page->BoUseDocDefaultPrint = true;
     f.Page->DefaultPrint = PdfQueueName;
@@ -148,9 +150,12 @@ TEST(PrintDiskFull, SlipCutShortInTheStagingFolderNeverReachesTheQueue)
     EXPECT_EQ(NumberInConfig().toStdString(), "4001") << "the number went back";
     EXPECT_EQ(sn->text().toStdString(), "4001");
     QThread::msleep(1000);
+    // The job made for the slip cut short never got it.
     const auto jobs = own.Jobs(queue.Mark, why);
     ASSERT_TRUE(jobs) << why.toStdString();
-    EXPECT_EQ(jobs->size(), 1) << "no job for the slip cut short";
+    ASSERT_EQ(jobs->size(), 2);
+    EXPECT_EQ(jobs->last().State, IPP_JSTATE_CANCELED) << "job " << jobs->last().Id;
+    EXPECT_EQ(own.Files(queue.Mark), QStringList(printed));
 }
 
 }   // namespace

@@ -14,6 +14,7 @@
 #include "printmodel/controls/SerialRule.h"
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapBaseObjects.h"
+#include "waybill/print/PdfEnd.h"
 #include "waybill/print/StagingLeftovers.h"
 #include "support/LogFiles.h"
 #include "support/ReadOnlyDb.h"
@@ -74,15 +75,6 @@ TQapLetterSN *FillWaybill(PrintPage &f, int serialCode = 0)
     DesignInterfaceOf<IQAPDBStore>(sn)->SetDbStoreFlag(31);
     sn->LoadFromConfig();
     return sn;
-}
-
-bool CompletePdf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 100)
-        return false;
-    file.seek(file.size() - 32);
-    return file.readAll().contains("%%EOF");
 }
 
 // One print attempt: the waybill and serial numbers it carried and the file it was to write.
@@ -163,7 +155,7 @@ protected:
         QSet<qint64> serials;
         const qint64 nextSerial = NextSerial();
         for (const Attempt &a : attempts)
-            if (CompletePdf(a.File)) {
+            if (PdfFileEnds(a.File)) {
                 EXPECT_FALSE(printed.contains(a.Number)) << "number printed twice: " << a.Number.toStdString();
                 printed << a.Number;
                 EXPECT_FALSE(serials.contains(a.Serial)) << "serial printed twice: " << a.Serial;
@@ -186,7 +178,7 @@ protected:
         recorded = CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and VALUE_31 = '%1'")
                                .arg(attempts.at(attempt).Number))
                    > 0;
-        return CompletePdf(attempts.at(attempt).File);
+        return PdfFileEnds(attempts.at(attempt).File);
     }
 
     // Staging files of documents that never reached the printer.
@@ -294,16 +286,17 @@ INSTANTIATE_TEST_SUITE_P(Documents, PrintFault, ::testing::Values(true, false),
                          });
 
 // A staged document the printer refused or may have taken: the records go back either way; the
-// number goes back only when the printer certainly has nothing.
+// number goes back only when the printer certainly has nothing, and the box says which.
 TEST_F(PrintHandOver, FailedHandOverKeepsTheInvariant)
 {
     const struct
     {
         TStagedDocument::THandOver Answer;
         const char *NumberAfter;
+        const char *Box;
     } cases[] = {
-        {TStagedDocument::THandOver::NotDelivered, "1001"},
-        {TStagedDocument::THandOver::Unknown, "1002"},
+        {TStagedDocument::THandOver::NotDelivered, "1001", "打印机未能接收打印文档: the printer went away"},
+        {TStagedDocument::THandOver::Unknown, "1002", "可能已打印, 所用编号不再退回: the printer went away"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.Answer));
@@ -314,7 +307,7 @@ TEST_F(PrintHandOver, FailedHandOverKeepsTheInvariant)
         EXPECT_EQ(Print(), TPrintResult::Failed);
         f.Printers.FailHandOver.reset();
         ASSERT_EQ(f.Boxes.BoxTexts().size(), 1);
-        EXPECT_TRUE(f.Boxes.BoxTexts().first().contains(QStringLiteral("打印机未能接收打印文档")))
+        EXPECT_TRUE(f.Boxes.BoxTexts().first().contains(QString::fromUtf8(c.Box)))
             << f.Boxes.BoxTexts().first().toStdString();
         bool recorded = true;
         EXPECT_FALSE(PrintedAndRecorded(int(attempts.size()) - 1, recorded));
@@ -323,6 +316,39 @@ TEST_F(PrintHandOver, FailedHandOverKeepsTheInvariant)
         EXPECT_EQ(LeftStagingFiles(), QStringList());
         ASSERT_EQ(Print(), TPrintResult::Ok);
         CheckInvariant("hand-over");
+    }
+}
+
+// The cells of a layout sheet take their numbers one by one; a sheet the queue certainly never
+// got gives every one of them back, a sheet it may hold keeps them, and the box says which.
+TEST(PrintHandOverSheet, EveryCellsNumberGoesBackOnlyWithASheetTheQueueNeverGot)
+{
+    PrintPage f;
+    TQapLetterSN *sn = NumberedWaybill(f, kKey, QStringLiteral("3000"));
+    PrintRoad().Layout = {true, 2, 100, 3, 60};
+    const struct
+    {
+        TStagedDocument::THandOver Answer;
+        const char *NumberAfter;
+        const char *Box;
+    } cases[] = {
+        {TStagedDocument::THandOver::NotDelivered, "3000", "打印机未能接收打印文档: the printer went away"},
+        {TStagedDocument::THandOver::Unknown, "3006", "可能已打印, 所用编号不再退回: the printer went away"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Answer));
+        ASSERT_TRUE(ConfigIni().WriteString(QStringLiteral("LetterSN"), kKey, QStringLiteral("3000")));
+        sn->LoadFromConfig();
+        f.Boxes.Calls.clear();
+        f.Printers.FailHandOver = c.Answer;
+        PrintRoad().QuickPrintCommand();
+        ASSERT_EQ(f.Boxes.BoxTexts().size(), 1);
+        EXPECT_TRUE(f.Boxes.BoxTexts().first().contains(QString::fromUtf8(c.Box)))
+            << f.Boxes.BoxTexts().first().toStdString();
+        EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), kKey, QString()).toStdString(), c.NumberAfter);
+        EXPECT_EQ(sn->text().toStdString(), c.NumberAfter);
+        EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1")), 0);
+        EXPECT_EQ(f.Printers.Written(), QStringList());
     }
 }
 

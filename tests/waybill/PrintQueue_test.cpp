@@ -404,12 +404,15 @@ TEST(CupsJob, FailuresNameTheQueueAndLeaveNoJob)
     OwnQueueJobs own;
     ForgetCupsDestinations();
     QString why;
-    EXPECT_EQ(SubmitCupsJob(QStringLiteral("QapNoSuchQueue"), QStringLiteral("/dev/null"), "t", 0, nullptr, why), 0);
+    EXPECT_EQ(CreateCupsJob(QStringLiteral("QapNoSuchQueue"), "t", 0, nullptr, why), 0);
     EXPECT_TRUE(why.startsWith(QStringLiteral("QapNoSuchQueue: "))) << why.toStdString();
     // The document cannot be read: the job made for it is cancelled.
     const QString title = own.Title(QStringLiteral("unread"));
     why.clear();
-    EXPECT_EQ(SubmitCupsJob(PdfQueueName, QStringLiteral("/nonexistent/slip.pdf"), title.toUtf8(), 0, nullptr, why), 0);
+    const int job = CreateCupsJob(PdfQueueName, title.toUtf8(), 0, nullptr, why);
+    ASSERT_GT(job, 0) << why.toStdString();
+    EXPECT_EQ(SendCupsDocument(PdfQueueName, job, QStringLiteral("/nonexistent/slip.pdf"), title.toUtf8(), why),
+              TCupsSend::Withdrawn);
     EXPECT_TRUE(why.startsWith(PdfQueueName + QStringLiteral(": /nonexistent/slip.pdf: "))) << why.toStdString();
     const auto jobs = own.Jobs(title, why);
     ASSERT_TRUE(jobs) << why.toStdString();
@@ -419,40 +422,69 @@ TEST(CupsJob, FailuresNameTheQueueAndLeaveNoJob)
     ForgetCupsDestinations();
 }
 
-// The queue's own refusal of the staged document (here: the scheduler cannot be reached when
-// the job is handed over): the print is not reported Ok, nothing is recorded, nothing reaches
-// the queue and the staged document is gone.
-TEST_F(PrintQueue, JobRefusedByTheQueueIsNotOkAndNotRecorded)
+// The job is made before the numbers are taken; a hand-over that then fails before the document
+// left (the scheduler gone, the staged document gone) gives the number back: the job got no
+// document, so it prints nothing, whether its cancel reached the queue or not. Nothing is
+// recorded and the staged document is gone.
+TEST_F(PrintQueue, DocumentThatNeverLeftGivesItsNumberBack)
 {
-    const qint64 rows = CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1"));
-    const qint64 history = CountOf(QStringLiteral("select count(*) from PP_PrintHistory"));
-    const QString title = TitleNextJobs(QStringLiteral("refused"));
-    bool staged = false;
-    PrintRoad().StepHook = [&staged](TPrintStep step) {
-        if (step != TPrintStep::BeforeDocument)
-            return;
-        staged = !QDir(PrintStagingFolder()).entryList(QDir::Files).isEmpty();
-        cupsSetServer("127.0.0.1:1");   // a closed port
+    const QString key = QStringLiteral("SAMPLE_WAYBILL_NO");
+    const QString number = QStringLiteral("1234500017");
+    const struct
+    {
+        const char *What;
+        std::function<void()> AtHandOver;
+        std::function<void()> After;
+        ipp_jstate_t JobState;
+    } cases[] = {
+        {"the scheduler cannot be reached", [] { cupsSetServer("127.0.0.1:1"); }, [] { cupsSetServer(nullptr); },
+         IPP_JSTATE_HELD},
+        {"the staged document is gone",
+         [] {
+             for (const QString &file : QDir(PrintStagingFolder()).entryList(QDir::Files))
+                 QFile::remove(QDir(PrintStagingFolder()).filePath(file));
+         },
+         [] {}, IPP_JSTATE_CANCELED},
     };
-    TPrintRunOptions o;
-    o.OwnPrinter = true;
-    const TPrintResult result = PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o);
-    PrintRoad().StepHook = nullptr;
-    cupsSetServer(nullptr);
-    EXPECT_TRUE(staged) << "the document was staged for the queue";
-    EXPECT_EQ(result, TPrintResult::Failed);
-    ASSERT_EQ(s->f.Boxes.BoxTexts().size(), 1);
-    EXPECT_TRUE(s->f.Boxes.BoxTexts().first().contains(QStringLiteral("打印机未能接收打印文档")))
-        << s->f.Boxes.BoxTexts().first().toStdString();
-    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1")), rows);
-    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), history);
-    EXPECT_EQ(QDir(PrintStagingFolder()).entryList(QDir::Files), QStringList());
-    QThread::msleep(1000);
-    QString why;
-    const auto jobs = own.Jobs(title, why);
-    ASSERT_TRUE(jobs) << why.toStdString();
-    EXPECT_TRUE(jobs->isEmpty()) << "job " << jobs->first().Id << " reached the queue";
-    EXPECT_EQ(own.Files(title), QStringList());
+    QWidget *control = ControlById(key);
+    ASSERT_TRUE(control);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_TRUE(ConfigIni().WriteString(QStringLiteral("LetterSN"), key, number));
+        const qint64 rows = CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1"));
+        const qint64 history = CountOf(QStringLiteral("select count(*) from PP_PrintHistory"));
+        const QString title = TitleNextJobs(QStringLiteral("refused%1").arg(&c - cases));
+        s->f.Boxes.Calls.clear();
+        bool staged = false;
+        PrintRoad().StepHook = [&staged, &c](TPrintStep step) {
+            if (step != TPrintStep::BeforeDocument)
+                return;
+            staged = !QDir(PrintStagingFolder()).entryList(QDir::Files).isEmpty();
+            c.AtHandOver();
+        };
+        TPrintRunOptions o;
+        o.OwnPrinter = true;
+        const TPrintResult result = PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o);
+        PrintRoad().StepHook = nullptr;
+        c.After();
+        EXPECT_TRUE(staged) << "the document was staged for the queue";
+        EXPECT_EQ(result, TPrintResult::Failed);
+        ASSERT_EQ(s->f.Boxes.BoxTexts().size(), 1);
+        EXPECT_TRUE(s->f.Boxes.BoxTexts().first().contains(QStringLiteral("打印机未能接收打印文档: ")))
+            << s->f.Boxes.BoxTexts().first().toStdString();
+        EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), key, QString()), number);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(control)->text(), number);
+        EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1")), rows);
+        EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), history);
+        EXPECT_EQ(QDir(PrintStagingFolder()).entryList(QDir::Files), QStringList());
+        QThread::msleep(1000);
+        QString why;
+        const auto jobs = own.Jobs(title, why);
+        ASSERT_TRUE(jobs) << why.toStdString();
+        ASSERT_EQ(jobs->size(), 1) << "the job was made before the numbers";
+        EXPECT_EQ(jobs->first().State, c.JobState) << "job " << jobs->first().Id;
+        EXPECT_EQ(own.Files(title), QStringList());
+    }
 }
 
 }   // namespace

@@ -1,4 +1,5 @@
 #include "PrintSupport.h"
+#include "printmodel/SerialFixture.h"
 
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRules.h"
@@ -6,7 +7,10 @@
 #include "common/base/IniFile.h"
 #include "common/base/Md5Digester.h"
 #include "printmodel/controls/DateEdit.h"
+#include "printmodel/controls/GoodsSN.h"
 #include "printmodel/controls/LetterSN.h"
+#include "printmodel/controls/ProductSerial.h"
+#include "printmodel/controls/ProductSerialDb.h"
 #include "printmodel/job/PrinterUnits.h"
 #include "printmodel/job/StoredPrintRecord.h"
 #include "printmodel/model/ControlRegistry.h"
@@ -467,6 +471,49 @@ TEST_F(PrintRoadTest, DateControlsKeepTheDayTheyShow)
         ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select VALUE_%1 from PP_EXT_LETTER where iType = 1").arg(c.Code)));
         EXPECT_EQ(q->FieldValue(0).toString().toStdString(), c.Stored.toStdString()) << c.Code;
     }
+}
+
+// Text fields are kept in their waybill columns up to code 89; a text field of a higher code has
+// no column of its own.
+TEST_F(PrintRoadTest, TextFieldsUpToCode89KeepTheirColumns)
+{
+    f.Edit(100, 100, 88, QStringLiteral("八十八"));
+    f.Edit(100, 150, 89, QStringLiteral("八十九"));
+    f.Edit(100, 200, 90, QStringLiteral("九十"));
+    ASSERT_EQ(Quick(), TPrintResult::Ok) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select VALUE_88, VALUE_89, VALUE_90 from PP_EXT_LETTER where iType = 1")));
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldValue(0).toString(), QStringLiteral("八十八"));
+    EXPECT_EQ(q->FieldValue(1).toString(), QStringLiteral("八十九"));
+    EXPECT_TRUE(q->FieldValue(2).isNull()) << q->FieldValue(2).toString().toStdString();
+}
+
+// A product serial in bill mode prints the last bill of its range, and refuses the one after.
+TEST_F(PrintRoadTest, LastBillOfARangePrintsAndTheNextIsRefused)
+{
+    constexpr int kCounter = 2;
+    auto *serial = new TProductSerial(f.Page->DesignPanel());
+    serial->setGeometry(500, 80, 200, 30);
+    serial->SetID(QStringLiteral("BILLS1"));
+    serial->SerialDesign()->SetRuleCount(1);
+    serial->SerialDesign()->SetRule(BillRule(QStringLiteral("票据号"), kCounter, 50).Rec, 0);
+    serial->EditDesign()->SetDbStoreFlag(8);
+    ASSERT_TRUE(StoreSerialBillRange(serial->GetID(), 0, {1001, 1050}));
+    RestartSerialCounter(kCounter, 1050);
+
+    ASSERT_EQ(Quick(), TPrintResult::Ok) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and VALUE_8 = '1050'")), 1);
+    EXPECT_EQ(f.Printers.Written().size(), 1);
+    EXPECT_EQ(GetSerialCounter(kCounter, 0), 1051);
+
+    f.Boxes.Calls.clear();
+    EXPECT_EQ(Quick(), TPrintResult::Refused);
+    EXPECT_TRUE(f.Boxes.BoxTexts().join(QLatin1Char('|')).contains(QStringLiteral("票据号")))
+        << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Rows(1), 1);
+    EXPECT_EQ(f.Printers.Written().size(), 1);
+    EXPECT_EQ(GetSerialCounter(kCounter, 0), 1051);
 }
 
 // A Windows font name prints with the font the run panel shows it in: one installed CJK font

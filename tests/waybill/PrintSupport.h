@@ -26,6 +26,7 @@
 #include "printmodel/page/TemplatePicture.h"
 #include "support/PdfQueue.h"
 #include "support/ScratchDb.h"
+#include "WholePdf.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -109,6 +110,7 @@ private:
             : m_staged(std::move(staged)), m_answer(answer)
         {
         }
+        bool Open(QString &why) override { return m_staged->Open(why); }
         QPaintDevice *Begin(QString &why) override { return m_staged->Begin(why); }
         bool Finish(bool sync, QString &why) override { return m_staged->Finish(sync, why); }
         THandOver HandOver(QString &why) override

@@ -11,6 +11,7 @@
 #include "PdfFilePrinters.h"
 #include "SampleTemplate.h"
 
+#include "waybill/print/PdfEnd.h"
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRoutine.h"
 #include "waybill/print/PrinterSystem.h"
@@ -108,15 +109,6 @@ int RunChild(const QString &folder, int slips)
     return 0;
 }
 
-bool CompletePdf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 100)
-        return false;
-    file.seek(file.size() - 32);
-    return file.readAll().contains("%%EOF");
-}
-
 struct TRunResult
 {
     int KilledAtMs = 0;
@@ -141,7 +133,7 @@ TRunResult CheckFolder(const QString &folder)
     r.Attempts = int(numberOf.size());
     QSet<QString> printed;
     for (auto it = numberOf.cbegin(); it != numberOf.cend(); ++it) {
-        if (!CompletePdf(QDir(folder).filePath(it.key())))
+        if (!PdfFileEnds(QDir(folder).filePath(it.key())))
             continue;
         ++r.Printed;
         if (printed.contains(it.value()))

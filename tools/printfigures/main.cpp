@@ -20,6 +20,7 @@
 #include "support/PdfQueue.h"
 #include "support/SmallDisk.h"
 #include "waybill/MarkedQueue.h"
+#include "waybill/WholePdf.h"
 
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRoutine.h"
@@ -53,8 +54,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
-
-#include <cups/cups.h>
 
 #include <csignal>
 #include <unistd.h>
@@ -137,15 +136,13 @@ QList<int> MarkedJobs(const QString &mark, int &printed)
         ids.clear();
         printed = 0;
         int ended = 0;
-        cups_job_t *jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, PdfQueueName.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
-        for (int i = 0; i < n; ++i)
-            if (jobs[i].title && QString::fromUtf8(jobs[i].title) == mark) {
-                ids << jobs[i].id;
-                ended += jobs[i].state >= IPP_JSTATE_CANCELED;
-                printed += jobs[i].state == IPP_JSTATE_COMPLETED;
-            }
-        cupsFreeJobs(n, jobs);
+        QString why;
+        const auto jobs = PdfQueueJobs([&mark](const QString &title) { return title == mark; }, why);
+        for (const TQueueJob &job : jobs.value_or(QList<TQueueJob>())) {
+            ids << job.Id;
+            ended += job.State >= IPP_JSTATE_CANCELED;
+            printed += job.State == IPP_JSTATE_COMPLETED;
+        }
         if (ended != endedBefore) {
             endedBefore = ended;
             clock.restart();
@@ -194,14 +191,10 @@ void Count(const QString &folder, const QByteArray &lines, const QString &mark, 
     }
     const QList<int> jobs = MarkedJobs(mark, f.JobsPrinted);
     f.Jobs = int(jobs.size());
-    for (int id : jobs) {
-        const QStringList names =
-            QDir(PdfQueueFolder).entryList({QStringLiteral("job_%1-%2*.pdf").arg(id).arg(mark)}, QDir::Files);
-        for (const QString &name : names) {
-            ++f.Documents;
-            f.Whole += WholePdf(QDir(PdfQueueFolder).filePath(name));
-            QFile::remove(QDir(PdfQueueFolder).filePath(name));
-        }
+    for (const QString &file : PdfQueueFiles(mark)) {
+        ++f.Documents;
+        f.Whole += WholePdf(file);
+        QFile::remove(file);
     }
 }
 

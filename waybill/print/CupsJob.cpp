@@ -56,9 +56,30 @@ TDestination *DestinationOf(const QString &queue, QString &why)
     return kept.emplace(queue, std::move(entry)).first->second.get();
 }
 
-// The job's document, sent whole; the reason when it could not be.
-QString SendDocument(TDestination &d, const QString &queue, int job, const QString &file, const QByteArray &title)
+const char *PrinterUri(const TDestination &d)
 {
+    const char *uri = cupsGetOption("printer-uri-supported", d.Dest->num_options, d.Dest->options);
+    return uri ? uri : "";
+}
+
+// The queue's resource on the scheduler ("/printers/<queue>").
+QByteArray ResourceOf(const TDestination &d)
+{
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, PrinterUri(d), scheme, sizeof scheme, user, sizeof user, host,
+                        sizeof host, &port, resource, sizeof resource)
+        < HTTP_URI_STATUS_OK)
+        return QByteArrayLiteral("/");
+    return resource;
+}
+
+// The job's document, sent whole; the reason when it could not be. begun: the request that
+// carries it was started, so the queue may hold some of it.
+QString SendDocument(TDestination &d, const QString &queue, int job, const QString &file, const QByteArray &title,
+                     bool &begun)
+{
+    begun = false;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return QStringLiteral("%1: %2: %3").arg(queue, file, in.errorString());
@@ -66,22 +87,53 @@ QString SendDocument(TDestination &d, const QString &queue, int job, const QStri
                               nullptr, 1)
         != HTTP_STATUS_CONTINUE)
         return CupsError(queue);
+    begun = true;
     char buffer[65536];
     qint64 n = 0;
     bool written = true;
     while (written && (n = in.read(buffer, sizeof buffer)) > 0)
         written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(n)) == HTTP_STATUS_CONTINUE;
-    // The request is ended in any case; a short write fails it.
-    const bool finished = cupsFinishDestDocument(CUPS_HTTP_DEFAULT, d.Dest, d.Info) <= IPP_STATUS_OK_CONFLICTING;
+    // The request is ended in any case; a short write fails it. The answer is read here, not by
+    // cupsFinishDestDocument, which reports a lost answer as the last status before it.
+    ipp_t *answer = cupsGetResponse(CUPS_HTTP_DEFAULT, ResourceOf(d).constData());
+    const bool finished = answer && ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING;
+    ippDelete(answer);
     if (n < 0)
         return QStringLiteral("%1: %2: %3").arg(queue, file, in.errorString());
+    if (!answer)
+        return QStringLiteral("%1: 未收到打印机的应答").arg(queue);
     return written && finished ? QString() : CupsError(queue);
+}
+
+// Whether the queue shows the job cancelled (or aborted) before it ever began printing; else its
+// state, or the reason it cannot be asked.
+bool CancelledBeforeItBegan(TDestination &d, const QString &queue, int job, QString &why)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(d));
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const wanted[] = {"job-state", "time-at-processing"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    ipp_t *answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t *state = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t *begun = ippFindAttribute(answer, "time-at-processing", IPP_TAG_ZERO);
+    const int value = state ? ippGetInteger(state, 0) : 0;
+    // A job that has begun may have put something on paper, however it ended.
+    const bool neverBegun = begun && ippGetValueTag(begun) == IPP_TAG_NOVALUE;
+    const bool ended = value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED;
+    if (!state)
+        why = CupsError(queue);
+    else if (!ended || !neverBegun)
+        why = QString::fromLatin1(ippEnumString("job-state", value));
+    ippDelete(answer);
+    return state && ended && neverBegun;
 }
 
 }   // namespace
 
-int SubmitCupsJob(const QString &queue, const QString &file, const QByteArray &title, int optionCount,
-                  cups_option_t *options, QString &why)
+int CreateCupsJob(const QString &queue, const QByteArray &title, int optionCount, cups_option_t *options,
+                  QString &why)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         TDestination *d = DestinationOf(queue, why);
@@ -89,21 +141,47 @@ int SubmitCupsJob(const QString &queue, const QString &file, const QByteArray &t
             return 0;
         int job = 0;
         if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, d->Dest, d->Info, &job, title.constData(), optionCount, options)
-                > IPP_STATUS_OK_CONFLICTING
-            || job <= 0) {
-            why = CupsError(queue);
-            // A job that was not made prints nothing: once more with the queue looked up anew.
-            Destinations().erase(queue);
-            continue;
-        }
-        why = SendDocument(*d, queue, job, file, title);
-        if (why.isEmpty())
+                <= IPP_STATUS_OK_CONFLICTING
+            && job > 0)
             return job;
-        cupsCancelDestJob(CUPS_HTTP_DEFAULT, d->Dest, job);
+        why = CupsError(queue);
+        // A job that was not made prints nothing: once more with the queue looked up anew.
         Destinations().erase(queue);
-        return 0;
     }
     return 0;
+}
+
+TCupsSend SendCupsDocument(const QString &queue, int job, const QString &file, const QByteArray &title,
+                           QString &why)
+{
+    TDestination *d = DestinationOf(queue, why);
+    bool begun = false;
+    if (d) {
+        why = SendDocument(*d, queue, job, file, title, begun);
+        if (why.isEmpty())
+            return TCupsSend::Sent;
+    }
+    // A job whose document never left prints nothing.
+    if (!begun) {
+        DropCupsJob(queue, job);
+        Destinations().erase(queue);
+        return TCupsSend::Withdrawn;
+    }
+    cupsCancelDestJob(CUPS_HTTP_DEFAULT, d->Dest, job);
+    QString state;
+    const bool withdrawn = CancelledBeforeItBegan(*d, queue, job, state);
+    Destinations().erase(queue);
+    if (withdrawn)
+        return TCupsSend::Withdrawn;
+    why = QStringLiteral("%1 (%2-%3, %4)").arg(why, queue).arg(job).arg(state);
+    return TCupsSend::Uncertain;
+}
+
+void DropCupsJob(const QString &queue, int job)
+{
+    QString why;
+    if (TDestination *d = DestinationOf(queue, why))
+        cupsCancelDestJob(CUPS_HTTP_DEFAULT, d->Dest, job);
 }
 
 void ForgetCupsDestinations()

@@ -5,10 +5,27 @@
 
 #include <cups/cups.h>
 
-// Sends a file to a CUPS queue as one job, as cupsPrintFile does, but with the queue's
-// destination and its details looked up once and kept: a job then costs the scheduler's own
-// requests only. The job id, or 0 with the reason (the job may still have reached the queue).
-int SubmitCupsJob(const QString &queue, const QString &file, const QByteArray &title, int optionCount,
-                  cups_option_t *options, QString &why);
+// A file sent to a CUPS queue as one job, as cupsPrintFile does, but in two steps: the job is
+// made first, its document sent later. The queue's destination and its details are looked up
+// once and kept: a job then costs the scheduler's own requests only.
+
+// Makes a job on the queue for a document still to come. The job id, or 0 with the reason: the
+// queue made no job, so nothing of it can print.
+int CreateCupsJob(const QString &queue, const QByteArray &title, int optionCount, cups_option_t *options,
+                  QString &why);
+
+// What became of a job's document.
+enum class TCupsSend {
+    Sent,        // the queue has the whole document
+    Withdrawn,   // it did not arrive whole; the queue shows the job cancelled before it began
+    Uncertain,   // it did not arrive whole and the job may print: not cancelled, or begun
+};
+// Sends the file as the job's one document. When that fails, the job is cancelled and its state
+// asked; why then gives the reason (and for Uncertain the job id and state).
+TCupsSend SendCupsDocument(const QString &queue, int job, const QString &file, const QByteArray &title,
+                           QString &why);
+// Cancels a job that gets no document (a job without one prints nothing in any case).
+void DropCupsJob(const QString &queue, int job);
+
 // Forgets the kept destinations (tests start from here).
 void ForgetCupsDestinations();

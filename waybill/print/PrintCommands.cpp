@@ -4,6 +4,7 @@
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/print/PrintDialogs.h"
+#include "waybill/print/PrintFailure.h"
 #include "waybill/print/PrintGuard.h"
 #include "waybill/print/PrintRules.h"
 #include "waybill/print/PrinterSystem.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -27,6 +29,14 @@ namespace {
 void FailedBox(const QString &text)
 {
     AppMessageBox(nullptr, text, QStringLiteral("打印失败!~~~"), MB_OK | MB_ICONWARNING);
+}
+
+// A print that failed: its line in the error log and its box.
+void FailedPrintBox(const QString &why)
+{
+    LogPrintFailure(why);
+    AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + why, QStringLiteral("错误!"),
+                  MB_OK | MB_ICONERROR);
 }
 
 struct TLastPrint
@@ -146,26 +156,31 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
                       QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
         return TPrintResult::Refused;
     }
-    const auto failedBox = [](const QString &why) {
-        AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + why, QStringLiteral("错误!"),
-                      MB_OK | MB_ICONERROR);
-    };
-    // The sheet is staged as one slip is, and reaches the printer only whole.
+    // The sheet is staged as one slip is, and reaches the printer only whole; its queue's job is
+    // made before a cell takes its numbers.
     const std::unique_ptr<TStagedDocument> staged = PrinterSystem().StageDocument(printer);
     QString why;
+    if (staged && !staged->Open(why)) {
+        FailedPrintBox(HandOverFailureText(TStagedDocument::THandOver::NotDelivered, why));
+        return TPrintResult::Failed;
+    }
     QPaintDevice *device = staged ? staged->Begin(why) : printer;
     if (!device) {
-        failedBox(QStringLiteral("打印文档无法暂存: ") + why);
+        FailedPrintBox(QStringLiteral("打印文档无法暂存: ") + why);
         return TPrintResult::Failed;
     }
     QPainter painter;
     if (!painter.begin(device)) {
-        failedBox(QStringLiteral("打印机无法开始打印"));
+        FailedPrintBox(QStringLiteral("打印机无法开始打印"));
         return TPrintResult::Failed;
     }
     TPrintResult result = TPrintResult::Ok;
-    // The records of the sheet's cells commit once the sheet was handed to the printer.
+    // The records of the sheet's cells commit once the sheet was handed to the printer; their
+    // numbers go back when it certainly was not.
     TScopedTransaction unit(TScopedTransaction::JoinCaller);
+    QList<std::function<void()>> putBacks;
+    FSheetPutBacks = &putBacks;
+    const auto sheetDone = qScopeGuard([this] { FSheetPutBacks = nullptr; });
     for (int i = 0; i < cells; ++i) {
         TPrintRunOptions options;
         options.Printer = printer;
@@ -176,28 +191,38 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
         if (result != TPrintResult::Ok)
             break;
     }
+    FSheetPutBacks = nullptr;
     bool ended = painter.end() && printer->printerState() != QPrinter::Error;
+    // A staged sheet that was not handed over never reached the printer.
+    auto handed = TStagedDocument::THandOver::NotDelivered;
     if (!ended) {
         why = QStringLiteral("打印机报告错误, 未能打印");
     } else if (staged && !staged->Finish(!AppSettings.KeepNoPrintRecords, why)) {
         ended = false;
         why = QStringLiteral("打印文档未能完整写入: ") + why;
-    } else if (staged && staged->HandOver(why) != TStagedDocument::THandOver::Delivered) {
+    } else if (staged && (handed = staged->HandOver(why)) != TStagedDocument::THandOver::Delivered) {
         ended = false;
-        why = QStringLiteral("打印机未能接收打印文档: ") + why;
+        why = HandOverFailureText(handed, why);
     }
+    if (!ended && staged && handed == TStagedDocument::THandOver::NotDelivered)
+        for (auto it = putBacks.rbegin(); it != putBacks.rend(); ++it)
+            RunLogged(QStringLiteral("编号退回"), *it);
     if (unit.Owned()) {
         if (!ended) {
             unit.Rollback();
         } else if (!unit.Commit()) {   // a failed cell too: the cells before it went out on the sheet
+            LogPrintFailure(QStringLiteral("保存打印记录错误 ") + FbLastError);
             ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
             return TPrintResult::Failed;
         }
     }
     if (!ended && result == TPrintResult::Ok) {
-        failedBox(why);
+        FailedPrintBox(why);
         return TPrintResult::Failed;
     }
+    // A failed cell has said why; the sheet's own failure goes to the log.
+    if (!ended)
+        LogPrintFailure(why);
     return result;
 }
 
@@ -271,10 +296,12 @@ void TPrintRoad::RecordOnlyCommand()
 }
 
 bool TPrintRoad::PrintLastJobOnce(QPrinter *printer, const TPrintJobRec &job, int left, int top, double paperWidth,
-                                  double paperHeight)
+                                  double paperHeight, QString &why)
 {
-    if (!printer)
+    if (!printer) {
+        why = QStringLiteral("没有打印机");
         return false;
+    }
     const QString name = DefaultOrFirstPrinter(PrinterSystem());
     if (!name.isEmpty())
         PrinterSystem().SelectPrinter(printer, name);
@@ -284,11 +311,37 @@ bool TPrintRoad::PrintLastJobOnce(QPrinter *printer, const TPrintJobRec &job, in
         SetPrinterCustomPaper(printer, int(std::trunc(paperWidth * 10)), int(std::trunc(paperHeight * 10)));
     printer->setDocName(ProductTitle());
     printer->setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(printer))
+    // Staged as a slip is: a copy counts only when the printer took it.
+    const std::unique_ptr<TStagedDocument> staged = PrinterSystem().StageDocument(printer);
+    if (staged && !staged->Open(why)) {
+        why = HandOverFailureText(TStagedDocument::THandOver::NotDelivered, why);
         return false;
+    }
+    QPaintDevice *device = staged ? staged->Begin(why) : printer;
+    if (!device) {
+        why = QStringLiteral("打印文档无法暂存: ") + why;
+        return false;
+    }
+    QPainter painter;
+    if (!painter.begin(device)) {
+        why = QStringLiteral("打印机无法开始打印");
+        return false;
+    }
     RenderPrintJob(&job, &painter, left, top, rpAll);
-    return painter.end() && printer->printerState() != QPrinter::Error;
+    if (!painter.end() || printer->printerState() == QPrinter::Error) {
+        why = QStringLiteral("打印机报告错误, 未能打印");
+        return false;
+    }
+    if (staged && !staged->Finish(false, why)) {
+        why = QStringLiteral("打印文档未能完整写入: ") + why;
+        return false;
+    }
+    const auto handed = staged ? staged->HandOver(why) : TStagedDocument::THandOver::Delivered;
+    if (handed != TStagedDocument::THandOver::Delivered) {
+        why = HandOverFailureText(handed, why);
+        return false;
+    }
+    return true;
 }
 
 void TPrintRoad::RepeatLastPrint()
@@ -304,10 +357,14 @@ void TPrintRoad::RepeatLastPrint()
         AppMessageBox(nullptr, QStringLiteral("未发现打印机!"), QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
         return;
     }
+    QString why;
+    bool printed = false;
     RunLogged(QStringLiteral("重复打印"), [&] {
         std::unique_ptr<QPrinter> printer = PrinterSystem().NewPrinter();
-        PrintLastJobOnce(printer.get(), *job, last.Left, last.Top, last.PaperWidth, last.PaperHeight);
+        printed = PrintLastJobOnce(printer.get(), *job, last.Left, last.Top, last.PaperWidth, last.PaperHeight, why);
     });
+    if (!printed && !why.isEmpty())
+        FailedPrintBox(why);
 }
 
 void TPrintRoad::BatchRepeatPrint()
@@ -332,10 +389,11 @@ void TPrintRoad::BatchRepeatPrint()
     }
     ShowWait(QStringLiteral("打印中..."));
     int printed = 0;
+    QString why;
     RunLogged(QStringLiteral("批量重复打印"), [&] {
         std::unique_ptr<QPrinter> printer = PrinterSystem().NewPrinter();
         for (int copy = 1; copy <= count; ++copy) {
-            if (!PrintLastJobOnce(printer.get(), *job, last.Left, last.Top, last.PaperWidth, last.PaperHeight))
+            if (!PrintLastJobOnce(printer.get(), *job, last.Left, last.Top, last.PaperWidth, last.PaperHeight, why))
                 break;
             ++printed;
             ShowWait(QStringLiteral("打印准备中..."));
@@ -344,7 +402,10 @@ void TPrintRoad::BatchRepeatPrint()
         }
     });
     HideWait();
-    if (printed < count)
-        AppMessageBox(nullptr, QStringLiteral("批量重复打印未完成: 已打印 %1 份, 共 %2 份").arg(printed).arg(count),
-                      QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+    if (printed < count) {
+        const QString text = QStringLiteral("批量重复打印未完成: 已打印 %1 份, 共 %2 份").arg(printed).arg(count);
+        LogPrintFailure(text + QStringLiteral(": ") + why);
+        AppMessageBox(nullptr, why.isEmpty() ? text : text + QStringLiteral("\r\n") + why, QStringLiteral("提示"),
+                      MB_OK | MB_ICONWARNING);
+    }
 }

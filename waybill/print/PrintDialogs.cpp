@@ -269,7 +269,11 @@ TFrmPrintAutoPaperSetting::TFrmPrintAutoPaperSetting(QWidget *parent) : QDialog(
     grid->addWidget(XLabel3, 5, 0);
     grid->addWidget(EdCopies, 5, 1);
     cySpeedButton9 = new QPushButton(QStringLiteral("确定"), this);
+    cySpeedButton9->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    grid->addWidget(BtnCancel, 6, 1, Qt::AlignRight);
     grid->addWidget(cySpeedButton9, 6, 2);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
     connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
     connect(cySpeedButton9, &QPushButton::clicked, this, [this] { cySpeedButton9Click(); });

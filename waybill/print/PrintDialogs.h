@@ -109,7 +109,7 @@ public:
     QPushButton *cyBitBtn1;
 };
 
-// Paper feed size.
+// Paper feed size (also the real size). Only "确定" accepts; "取消", Esc and the frame reject.
 class TFrmPrintAutoPaperSetting : public QDialog
 {
     Q_OBJECT
@@ -129,6 +129,7 @@ public:
     QLabel *XLabel3;
     QSpinBox *EdCopies;
     QPushButton *cySpeedButton9;
+    QPushButton *BtnCancel;
 };
 
 // Print range.

@@ -79,9 +79,10 @@ public:
     TPrintResult PrintLayoutCells(QPrinter *printer, int xCount, int cells, int cellWidth, int cellHeight);
     // Preview pages of collected records: background from the cache, items at design size.
     static QList<QImage> PreviewBitmaps(const QList<QByteArray> &records);
-    // Prints the last print once on the given printer; false when it could not.
+    // Prints the last print once on the given printer, staged as a slip is; false with the
+    // reason when the printer did not take it.
     bool PrintLastJobOnce(QPrinter *printer, const TPrintJobRec &job, int left, int top, double paperWidth,
-                          double paperHeight);
+                          double paperHeight, QString &why);
 
     bool Busy() const { return FBusy; }
     // The lines the routine added to the message memo, in order.
@@ -121,6 +122,8 @@ private:
     void AddMemo(const QString &line);
     void Balloon();
     std::optional<qint64> FLastNoticeTick;
+    // While the cells of a sheet print: the give-backs of their numbers, in the order taken.
+    QList<std::function<void()>> *FSheetPutBacks = nullptr;
     QStringList FMemoLines;
     bool FBusy = false;
 };

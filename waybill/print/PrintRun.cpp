@@ -12,6 +12,8 @@
 
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/ProgramSettings.h"
+#include "waybill/print/PdfEnd.h"
+#include "waybill/print/PrintFailure.h"
 #include "waybill/print/PrintGuard.h"
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRules.h"
@@ -47,23 +49,6 @@ namespace {
 
 const char *const PrinterErrorText = "打印机报告错误, 未能打印";
 const QString NotWholeText = QStringLiteral("打印文档未能完整写入: ");
-
-// A document the printer wrote into a file by itself ends with its end marker; the engine does
-// not report a write that failed.
-bool EndsWhole(const QString &path, QString &why)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    const qint64 size = file.size();
-    if (size < 5 || !file.seek(std::max<qint64>(0, size - 64)) || !file.readAll().contains("%%EOF")) {
-        why = QStringLiteral("%1: no %%EOF at its end (%2 bytes)").arg(path).arg(size);
-        return false;
-    }
-    return true;
-}
 
 qint64 TickCount()
 {
@@ -193,8 +178,9 @@ private:
     void StartDocument();
     void DrawDocument();
     void EndDocument();
-    // A staged document: drawn and finished on the document thread while this thread numbers
-    // and writes the records, then handed over.
+    // A staged document: its printer's job made before the numbers are taken, drawn and finished
+    // on the document thread while this thread writes the records, then handed over.
+    void OpenStaged();
     void StagedDocument();
     void FinishStaged();
     void WaitForDocumentThread();
@@ -254,14 +240,14 @@ TPrintResult TPrintRun::Run()
         DpiY = Printer->logicalDpiY();
         Paper();
         Offsets();
+        if (!Collect && Options.OwnPrinter)
+            OpenStaged();
         if (!Collect) {
             Step(TPrintStep::BeforeNumbering);
             TakeNumbers();
             Step(TPrintStep::AfterNumbering);
         }
         Job();
-        if (!Collect && Options.OwnPrinter)
-            Staged = PrinterSystem().StageDocument(Printer);
         if (Staged) {
             StagedDocument();
         } else {
@@ -282,6 +268,7 @@ TPrintResult TPrintRun::Run()
             SaveLastPrint();
         }
         if (!committed) {
+            LogPrintFailure(QStringLiteral("保存打印记录错误 ") + FbLastError);
             ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
             return TPrintResult::Failed;
         }
@@ -309,6 +296,7 @@ TPrintResult TPrintRun::Failed(const QString &message)
         PutBackNumbers();
     else
         FollowNumbers();
+    LogPrintFailure(message);
     AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + message, QStringLiteral("错误!"),
                   MB_OK | MB_ICONERROR);
     return TPrintResult::Failed;
@@ -606,9 +594,10 @@ void TPrintRun::TakeNumbers()
             // The number must never come back after a crash: nothing is drawn without it on disk.
             if (!letter->TakeNumber())
                 throw std::runtime_error("快递单号无法保存到 Config.ini");
-            PutBacks << [letter = QPointer<TPCostomLetterSN>(letter)] {
+            PutBacks << [letter = QPointer<TPCostomLetterSN>(letter), number = letter->TakenNumber(),
+                         next = letter->TakenNext()] {
                 if (letter)
-                    letter->GiveBackNumber();
+                    letter->GiveBackNumber(number, next);
             };
             Follows << [letter = QPointer<TPCostomLetterSN>(letter)] {
                 if (letter)
@@ -646,6 +635,9 @@ void TPrintRun::FollowNumbers()
     for (const auto &follow : Follows)
         RunLogged(QStringLiteral("编号"), follow);
     Follows.clear();
+    // A cell's numbers went out only when its sheet does.
+    if (Road.FSheetPutBacks && !Options.OwnPrinter)
+        *Road.FSheetPutBacks << PutBacks;
     PutBacks.clear();
 }
 
@@ -700,7 +692,7 @@ void TPrintRun::EndDocument()
         // A file cut short is no print: it goes, and the numbers with it.
         QString why;
         const QString file = Printer->outputFileName();
-        if (!file.isEmpty() && !EndsWhole(file, why)) {
+        if (!file.isEmpty() && !PdfFileEnds(file, why)) {
             HandedOver = false;
             QFile::remove(file);
             throw std::runtime_error((NotWholeText + why).toStdString());
@@ -708,6 +700,14 @@ void TPrintRun::EndDocument()
     } else if (Printer->printerState() == QPrinter::Error) {
         throw std::runtime_error(PrinterErrorText);
     }
+}
+
+void TPrintRun::OpenStaged()
+{
+    Staged = PrinterSystem().StageDocument(Printer);
+    QString why;
+    if (Staged && !Staged->Open(why))
+        throw std::runtime_error(HandOverFailureText(TStagedDocument::THandOver::NotDelivered, why).toStdString());
 }
 
 void TPrintRun::StagedDocument()
@@ -761,7 +761,7 @@ void TPrintRun::HandOver()
     }
     // A document the printer may have keeps its numbers.
     HandedOver = handed == TStagedDocument::THandOver::Unknown;
-    throw std::runtime_error(("打印机未能接收打印文档: " + why).toStdString());
+    throw std::runtime_error(HandOverFailureText(handed, why).toStdString());
 }
 
 void TPrintRun::SaveLastPrint()

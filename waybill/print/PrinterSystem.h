@@ -20,6 +20,10 @@ public:
         Unknown,        // failed, but the printer may have it
     };
     virtual ~TStagedDocument() = default;
+    // Before anything of the print is used up: a printer that makes its job ahead of the
+    // document (a queue) makes it now, so that a queue that refuses jobs refuses here. False
+    // with the reason; the print then fails with nothing used.
+    virtual bool Open(QString &) { return true; }
     // Makes the file and gives the device to draw the document on, set up as the printer is
     // then; nullptr with the reason when the file cannot be made.
     virtual QPaintDevice *Begin(QString &why) = 0;
@@ -27,7 +31,8 @@ public:
     // when asked); else the reason, with the system's own. A document not whole is never
     // handed over.
     virtual bool Finish(bool sync, QString &why) = 0;
-    // Gives the finished document to the printer; why says what failed.
+    // Gives the finished document to the printer; why says what failed (for Unknown also the
+    // job the printer may hold).
     virtual THandOver HandOver(QString &why) = 0;
 };
 

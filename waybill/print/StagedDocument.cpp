@@ -56,7 +56,7 @@ public:
     bool Finish(bool sync, QString &why) override
     {
         m_writer.reset();
-        return m_file.Finish(QByteArrayLiteral("%%EOF"), sync, why);
+        return m_file.Finish(sync, why);
     }
 
 protected:
@@ -82,14 +82,11 @@ public:
     }
     THandOver HandOver(QString &why) override
     {
-        // rename() replaces a file left at the target in one step.
-        if (std::rename(QFile::encodeName(m_file.FileName()).constData(), QFile::encodeName(m_target).constData()) == 0) {
-            m_delivered = true;
-            m_file.Renamed(m_target);
-            return THandOver::Delivered;
-        }
-        why = QStringLiteral("%1: %2").arg(m_target, QString::fromLocal8Bit(std::strerror(errno)));
-        return THandOver::NotDelivered;
+        // A file left at the target is replaced in one step.
+        if (!m_file.MoveTo(m_target, why))
+            return THandOver::NotDelivered;
+        m_delivered = true;
+        return THandOver::Delivered;
     }
 
 private:
@@ -100,15 +97,62 @@ class TStagedCupsJob : public TStagedPdf
 {
 public:
     explicit TStagedCupsJob(QPrinter *printer)
-        : TStagedPdf(printer, QDir(PrintStagingPath()).filePath(QStringLiteral("qap-print-XXXXXX")), 0600)
+        : TStagedPdf(printer, QDir(PrintStagingPath()).filePath(QStringLiteral("qap-print-XXXXXX")), 0600),
+          // A queue instance ("queue/instance") prints on its queue.
+          m_queue(printer->printerName().section(QLatin1Char('/'), 0, 0))
     {
+    }
+    ~TStagedCupsJob() override
+    {
+        // A job that never got its document prints nothing; it goes from the queue.
+        if (m_job > 0 && !m_delivered)
+            DropCupsJob(m_queue, m_job);
+    }
+    bool Open(QString &why) override
+    {
+        if (m_job > 0)
+            return true;
+        cups_option_t *options = nullptr;
+        const int count = JobOptions(&options);
+        m_job = CreateCupsJob(m_queue, m_printer->docName().toLocal8Bit(), count, options, why);
+        cupsFreeOptions(count, options);
+        return m_job > 0;
     }
     THandOver HandOver(QString &why) override
     {
-        cups_option_t *options = nullptr;
+        if (!Open(why)) {
+            m_file.Remove();
+            return THandOver::NotDelivered;
+        }
+        const TCupsSend sent = SendCupsDocument(m_queue, m_job, m_file.FileName(), m_printer->docName().toLocal8Bit(), why);
+        m_file.Remove();
+        // The job is the queue's now, or it was cancelled already.
+        m_delivered = true;
+        switch (sent) {
+        case TCupsSend::Sent:
+            return THandOver::Delivered;
+        case TCupsSend::Withdrawn:
+            return THandOver::NotDelivered;
+        case TCupsSend::Uncertain:
+            break;
+        }
+        return THandOver::Unknown;
+    }
+
+    // Read back and sent at once: written whole is all it needs.
+    bool Finish(bool, QString &why) override { return TStagedPdf::Finish(false, why); }
+
+protected:
+    bool MakeFolder(QString &why) override { return !PrintStagingFolder(&why).isEmpty(); }
+
+private:
+    // The options Qt would send for the printer's page, copies, sides and colour, and those a
+    // print dialog left on it.
+    int JobOptions(cups_option_t **options) const
+    {
         int count = 0;
         auto add = [&](const QByteArray &name, const QByteArray &value) {
-            count = cupsAddOption(name.constData(), value.constData(), count, &options);
+            count = cupsAddOption(name.constData(), value.constData(), count, options);
         };
         const QPageLayout layout = m_printer->pageLayout();
         add("media", layout.pageSize().key().toLocal8Bit());
@@ -141,22 +185,11 @@ public:
         const QStringList extra = m_printer->printEngine()->property(CupsOptionsKey).toStringList();
         for (int i = 0; i + 1 < extra.size(); i += 2)
             add(extra.at(i).toLocal8Bit(), extra.at(i + 1).toLocal8Bit());
-        // A queue instance ("queue/instance") prints on its queue.
-        const QString queue = m_printer->printerName().section(QLatin1Char('/'), 0, 0);
-        const int job = SubmitCupsJob(queue, m_file.FileName(), m_printer->docName().toLocal8Bit(), count, options, why);
-        cupsFreeOptions(count, options);
-        m_file.Remove();
-        if (job > 0)
-            return THandOver::Delivered;
-        // The queue may have taken the job before the answer was lost.
-        return THandOver::Unknown;
+        return count;
     }
 
-    // Read back and sent at once: written whole is all it needs.
-    bool Finish(bool, QString &why) override { return TStagedPdf::Finish(false, why); }
-
-protected:
-    bool MakeFolder(QString &why) override { return !PrintStagingFolder(&why).isEmpty(); }
+    const QString m_queue;
+    int m_job = 0;
 };
 
 }   // namespace

@@ -1,5 +1,7 @@
 #include "waybill/print/StagingFile.h"
 
+#include "waybill/print/PdfEnd.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -9,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -30,9 +31,9 @@ QString RandomName(const QString &pattern)
     return name;
 }
 
-bool LockNow(int fd)
+bool LockNow(int fd, bool shared = false)
 {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    while (::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
         if (errno != EINTR)
             return false;
     return true;
@@ -48,7 +49,7 @@ bool SameFile(int fd, const QByteArray &path)
 
 // An unnamed file in the folder, locked, then given its name: it is never seen unlocked. -1 where
 // the file system cannot make unnamed files (why stays empty) or on a failure (why says it).
-int CreateLockedUnnamed(const QString &pattern, int mode, QString &path, QString &why)
+int CreateLockedUnnamed(const QString &pattern, int mode, bool shared, QString &path, QString &why)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(pattern).absolutePath());
     const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
@@ -57,7 +58,7 @@ int CreateLockedUnnamed(const QString &pattern, int mode, QString &path, QString
             why = QStringLiteral("%1: %2").arg(QFile::decodeName(folder), SystemReason(errno));
         return -1;
     }
-    if (LockNow(fd)) {
+    if (LockNow(fd, shared)) {
         const QByteArray self = QByteArray("/proc/self/fd/") + QByteArray::number(fd);
         for (int attempt = 0; attempt < 100; ++attempt) {
             path = RandomName(pattern);
@@ -75,7 +76,7 @@ int CreateLockedUnnamed(const QString &pattern, int mode, QString &path, QString
 
 // A file made by name and locked at once. Another program's clean-up only removes files older
 // than its start, so the moment before the lock is no danger in practice.
-int CreateLockedNamed(const QString &pattern, int mode, QString &path, QString &why)
+int CreateLockedNamed(const QString &pattern, int mode, bool shared, QString &path, QString &why)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = RandomName(pattern);
@@ -87,7 +88,7 @@ int CreateLockedNamed(const QString &pattern, int mode, QString &path, QString &
             why = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
             return -1;
         }
-        if (LockNow(fd) && SameFile(fd, name))
+        if (LockNow(fd, shared) && SameFile(fd, name))
             return fd;
         ::close(fd);
     }
@@ -105,12 +106,12 @@ TStagingFile::~TStagingFile()
         ::close(m_lock);
 }
 
-bool TStagingFile::Create(const QString &pattern, int mode, QString &why)
+bool TStagingFile::Create(const QString &pattern, int mode, QString &why, bool sharedLock)
 {
     QString path;
-    int fd = CreateLockedUnnamed(pattern, mode, path, why);
+    int fd = CreateLockedUnnamed(pattern, mode, sharedLock, path, why);
     if (fd < 0 && why.isEmpty())
-        fd = CreateLockedNamed(pattern, mode, path, why);
+        fd = CreateLockedNamed(pattern, mode, sharedLock, path, why);
     if (fd < 0)
         return false;
     m_lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -145,7 +146,7 @@ qint64 TStagingFile::writeData(const char *data, qint64 size)
     return done;
 }
 
-bool TStagingFile::Finish(const QByteArray &endMarker, bool sync, QString &why)
+bool TStagingFile::Finish(bool sync, QString &why)
 {
     const auto fail = [&](const QString &reason) {
         why = QStringLiteral("%1: %2").arg(m_path, reason);
@@ -174,12 +175,37 @@ bool TStagingFile::Finish(const QByteArray &endMarker, bool sync, QString &why)
         return fail(SystemReason(errno));
     if (st.st_size != m_written)
         return fail(QStringLiteral("%1 / %2 bytes").arg(st.st_size).arg(m_written));
-    // The engine reports nothing of its own: a document it did not end has no end marker.
-    char tail[64] = {};
-    const qint64 want = std::min<qint64>(qint64(sizeof tail), m_written);
-    if (want <= 0 || ::pread(m_lock, tail, size_t(want), m_written - want) != want
-        || !QByteArray(tail, int(want)).contains(endMarker))
-        return fail(QStringLiteral("no %1 at its end").arg(QString::fromLatin1(endMarker)));
+    QString end;
+    if (!PdfEndsAt(m_lock, m_written, end))
+        return fail(end);
+    m_synced = sync;
+    return true;
+}
+
+bool TStagingFile::MoveTo(const QString &path, QString &why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::rename(QFile::encodeName(m_path).constData(), name.constData()) != 0) {
+        why = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+        return false;
+    }
+    m_path = path;
+    if (!m_synced)
+        return true;
+    // The new name lasts once its folder is on the disk.
+    const QString folder = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && !error)
+            error = errno;
+    }
+    if (error) {
+        why = QStringLiteral("%1: %2").arg(folder, SystemReason(error));
+        return false;
+    }
     return true;
 }
 

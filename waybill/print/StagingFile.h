@@ -16,13 +16,19 @@ public:
     TStagingFile &operator=(const TStagingFile &) = delete;
 
     // Makes a new file from the pattern, its "XXXXXX" replaced, with the mode (less the umask),
-    // and opens it for writing. False with the reason.
-    bool Create(const QString &pattern, int mode, QString &why);
+    // and opens it for writing. False with the reason. A shared lock lets another writer that
+    // takes a shared lock of its own (the database engine) write the file meanwhile; the
+    // clean-up still sees it taken.
+    bool Create(const QString &pattern, int mode, QString &why, bool sharedLock = false);
     QString FileName() const { return m_path; }
     // After the last byte: the document reached the disk whole (every write done, synced to the
-    // disk when asked, its descriptor closed without error, the size as written, the end marker
-    // at the end). False with the first failure and the system's reason.
-    bool Finish(const QByteArray &endMarker, bool sync, QString &why);
+    // disk when asked, its descriptor closed without error, the size as written, ending as a PDF
+    // ends). False with the first failure and the system's reason.
+    bool Finish(bool sync, QString &why);
+    // Gives the file the path in one step, replacing a file there. The name of a document synced
+    // by Finish is synced too (its folder), so that it keeps its name after a crash. False with
+    // the reason; a file renamed whose folder could not be synced has its new name.
+    bool MoveTo(const QString &path, QString &why);
     // The file now has this name (it was renamed while locked).
     void Renamed(const QString &path) { m_path = path; }
     // Removes the file, still locked; false when it could not be.
@@ -40,6 +46,7 @@ private:
     int m_lock = -1;   // the same open file, kept locked once m_fd is closed
     qint64 m_written = 0;
     int m_writeError = 0;   // errno of the first failed write
+    bool m_synced = false;  // Finish synced the document
 };
 
 // What the start-up clean-up found at the path of a staging file.

@@ -43,20 +43,19 @@ void Logged(const QString &path, bool gone, QStringList &removed)
     }
 }
 
-void Remove(const QString &path, QStringList &removed)
+}   // namespace
+
+void RemoveLogged(const QString &path, QStringList &removed)
 {
     Logged(path, QFile::remove(path), removed);
 }
 
-// A staged document goes only when no running program holds it.
 void RemoveStaged(const QString &path, QStringList &removed)
 {
     const TLeftover result = RemoveLeftover(path);
     if (result == TLeftover::Removed || result == TLeftover::Failed)
         Logged(path, result == TLeftover::Removed, removed);
 }
-
-}   // namespace
 
 QString PrintStagingPath()
 {
@@ -94,7 +93,7 @@ QStringList RemoveStagingLeftovers(const QDateTime &before)
             // No writer of the file is between its temporary file and the rename.
             TWriterLock lock(folder.filePath(temp.captured(1)), false);
             if (QFile::exists(info.filePath()))
-                Remove(info.filePath(), removed);
+                RemoveLogged(info.filePath(), removed);
         } else if (name.endsWith(QStringLiteral(".part")) && LooksLikeStagedDocument(info.filePath())) {
             RemoveStaged(info.filePath(), removed);
         }
@@ -109,7 +108,7 @@ QStringList RemoveStagingLeftovers(const QDateTime &before)
             if (OlderThan(info, before) && linkedTemp.match(info.fileName()).hasMatch()) {
                 TWriterLock lock(ini, false);
                 if (QFile::exists(info.filePath()))
-                    Remove(info.filePath(), removed);
+                    RemoveLogged(info.filePath(), removed);
             }
         }
     }

@@ -19,3 +19,10 @@ QString PrintStagingFolder(QString *why = nullptr);
 // program folder (".part") and the staging folder's documents (each under the lock its program
 // holds while it exists). Each removal is logged. The removed paths.
 QStringList RemoveStagingLeftovers(const QDateTime &before);
+
+// Removes one file a killed run left; the removal (or its failure) is logged and the path added
+// to `removed`.
+void RemoveLogged(const QString &path, QStringList &removed);
+// Removes one file made through TStagingFile unless a running program holds it; a removal (or
+// its failure) is logged and the path added to `removed`.
+void RemoveStaged(const QString &path, QStringList &removed);

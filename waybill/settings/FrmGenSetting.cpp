@@ -2,6 +2,7 @@
 
 #include "common/base/Log.h"
 #include "common/ui/MessageService.h"
+#include "common/ui/WholeNumberEdit.h"
 #include "printmodel/controls/GoodsSN.h"
 
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -32,8 +32,8 @@ TFrmGenSetting::TFrmGenSetting(QWidget *parent) : QDialog(parent)
     row->addWidget(CB_SerialCreator);
     row->addWidget(new QLabel(QStringLiteral("计数器的值"), this));
     ValueEdit = new QLineEdit(this);
-    // Whole numbers from 0; the upper bound (2^63-1) is checked on saving.
-    ValueEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,19}")), ValueEdit));
+    // Whole numbers from 0 to 2^63-1; a decimal typed is rounded.
+    MakeWholeNumberEdit(ValueEdit, TWholeNumbers::NotNegative, 19);
     ValueEdit->setEnabled(false);
     row->addWidget(ValueEdit);
     PNGButton2 = new QPushButton(QStringLiteral("保存设置"), this);
@@ -72,15 +72,15 @@ bool TFrmGenSetting::PNGButton2Click()
     const int counter = CB_SerialCreator->currentIndex();
     if (counter < 0)
         return false;
-    bool ok = false;
-    const qint64 value = ValueEdit->text().trimmed().toLongLong(&ok);
-    if (!ok || value < 0) {
+    const std::optional<qint64> value = WholeNumberOf(ValueEdit);
+    if (!value) {
         AppMessageBox(nullptr, QStringLiteral("计数器的值须为 0 到 9223372036854775807 之间的整数"), QStringLiteral("提示"),
                       MB_OK | MB_ICONWARNING);
         return false;
     }
+    ValueEdit->setText(QString::number(*value));   // saved as shown
     try {
-        RestartSerialCounter(counter, value);
+        RestartSerialCounter(counter, *value);
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
         LogError(QStringLiteral("流水号计数器设置失败: ") + message);

@@ -1,0 +1,91 @@
+#include "address/recognize/AddressLabels.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace {
+
+struct TLabel
+{
+    QString Word;
+    bool Phone = false, Zip = false;
+};
+
+// Longest first, so that 收货地址 goes before 地址 and 手机号码 before 手机.
+const QList<TLabel> &Labels()
+{
+    static const QList<TLabel> labels = [] {
+        QList<TLabel> list;
+        for (const char16_t *word : {u"收货人", u"收件人", u"姓名", u"联系人", u"地址", u"收货地址", u"详细地址", u"所在地区"})
+            list.append({QString::fromUtf16(word)});
+        for (const char16_t *word : {u"手机", u"手机号", u"手机号码", u"电话", u"联系电话", u"联系方式"})
+            list.append({QString::fromUtf16(word), true});
+        for (const char16_t *word : {u"邮编", u"邮政编码"})
+            list.append({QString::fromUtf16(word), false, true});
+        std::stable_sort(list.begin(), list.end(), [](const TLabel &a, const TLabel &b) { return a.Word.size() > b.Word.size(); });
+        return list;
+    }();
+    return labels;
+}
+
+bool IsBlank(QChar c)
+{
+    return c.unicode() <= 0x20 || c == u'\u3000';
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+qsizetype SkipBlanks(const QString &text, qsizetype at)
+{
+    while (at < text.size() && IsBlank(text.at(at)))
+        ++at;
+    return at;
+}
+
+// The end of the label starting at the position, or -1.
+qsizetype LabelEndAt(const QString &text, qsizetype at)
+{
+    constexpr qsizetype kLongestNote = 12;
+    for (const TLabel &label : Labels()) {
+        if (!QStringView(text).mid(at).startsWith(label.Word))
+            continue;
+        const qsizetype wordEnd = at + label.Word.size();
+        qsizetype end = SkipBlanks(text, wordEnd);
+        if (end < text.size() && (text.at(end) == u'(' || text.at(end) == u'（')) {
+            for (qsizetype close = end + 1; close < text.size() && close <= end + kLongestNote; ++close)
+                if (text.at(close) == u')' || text.at(close) == u'）') {
+                    end = SkipBlanks(text, close + 1);
+                    break;
+                }
+        }
+        if (end < text.size() && (text.at(end) == u':' || text.at(end) == u'：'))
+            return end + 1;
+        if (label.Zip)
+            return wordEnd;
+        if (label.Phone && wordEnd < text.size() && (IsAsciiDigit(text.at(wordEnd)) || text.at(wordEnd) == u'+'))
+            return wordEnd;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString ReplaceAddressLabels(const QString &text, QChar marker)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype end = LabelEndAt(text, at);
+        if (end > at) {
+            out.append(marker);
+            at = end;
+        } else {
+            out.append(text.at(at++));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A pasted consignee block read into the pieces the customer wrote. The name, the phones, the zip
+// code and a company standing apart are taken out; labels and lone separators are dropped; what
+// is left is the address, as written and in its order.
+
+// A name, a phone piece (a mobile may be written in groups: +86 138 1234 5678), a zip code or the
+// company, as the customer wrote it.
+struct TBlockUnit
+{
+    enum TKind { Name, Phone, Zip, Company } Kind = Name;
+    QString Text;          // as written, its pieces joined by a blank
+    QStringList Mobiles;   // a phone piece's mobiles, 11 digits each
+    QString Landline;      // a phone piece's landline, as written
+};
+
+struct TConsigneeBlock
+{
+    QList<TBlockUnit> Units;   // in text order
+    QString Name, Company, Landline, Zip;
+    QStringList Mobiles;   // every mobile, in text order
+    QString Address;       // the address pieces joined, each as written
+};
+
+TConsigneeBlock ReadConsigneeBlock(const QString &text);
+
+// Every landline and mobile of the block for one phones field: the landline (without its area
+// code when the page has a field of its own for it), then the mobiles, "/" between them.
+QString BlockPhones(const TConsigneeBlock &block, bool dropAreaCode);

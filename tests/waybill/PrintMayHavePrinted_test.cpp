@@ -1,0 +1,229 @@
+// A slip whose document reached the queue whole while the answer was lost: the queue prints it,
+// so its number stays used, nothing is recorded, and the box says it may have printed.
+#include "PrintSupport.h"
+
+#include "MarkedQueue.h"
+
+#include "common/base/AppFolder.h"
+#include "support/LogFiles.h"
+#include "support/PrintQueue.h"
+#include "waybill/print/CupsJob.h"
+#include "waybill/print/StagingLeftovers.h"
+
+#include <cups/cups.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A relay in front of the scheduler (localhost:631) that can lose one answer: armed with a byte
+// count, once the client has sent that many more bytes on a connection, the scheduler's answers
+// on it are dropped and the connection is closed after a pause, once the given check says so (or
+// two minutes later); what the client sends still goes through, so the request arrives whole.
+class AnswerLosingRelay
+{
+public:
+    AnswerLosingRelay()
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+            || listen(m_listen, 16) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &size) != 0)
+            return;
+        Port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { Loop(); });
+    }
+    ~AnswerLosingRelay()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        for (const TPair &p : m_pairs) {
+            close(p.Client);
+            close(p.Server);
+        }
+        if (m_listen >= 0)
+            close(m_listen);
+    }
+    void LoseAnswerAfter(qint64 bytes, int pauseMs, std::function<bool()> closeWhen)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = bytes;
+        m_pauseMs = pauseMs;
+        m_closeWhen = std::move(closeWhen);
+    }
+    bool Lost() const { return m_lost; }
+
+    int Port = 0;
+
+private:
+    struct TPair
+    {
+        int Client = -1, Server = -1;
+        bool Counting = false, Cut = false;
+        qint64 Left = 0;
+        std::chrono::steady_clock::time_point CloseAt;
+    };
+
+    void Loop()
+    {
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const TPair &p : m_pairs)
+                fds.insert(fds.end(), {{p.Client, POLLIN, 0}, {p.Server, POLLIN, 0}});
+            if (poll(fds.data(), fds.size(), 20) < 0)
+                return;
+            std::vector<TPair> kept;
+            for (size_t i = 0; i < m_pairs.size(); ++i) {
+                TPair &p = m_pairs[i];
+                const bool open = Pass(p, fds[1 + 2 * i].revents, true) && Pass(p, fds[2 + 2 * i].revents, false)
+                    && !(p.Cut && TimeToClose(p));
+                if (open) {
+                    kept.push_back(p);
+                } else {
+                    m_lost = m_lost || p.Cut;
+                    close(p.Client);
+                    close(p.Server);
+                }
+            }
+            m_pairs.swap(kept);
+            if (fds[0].revents & POLLIN)
+                Accept();
+        }
+    }
+    void Accept()
+    {
+        TPair p;
+        p.Client = accept(m_listen, nullptr, nullptr);
+        p.Server = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(631);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (p.Client < 0 || p.Server < 0 || connect(p.Server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            close(p.Client);
+            close(p.Server);
+            return;
+        }
+        m_pairs.push_back(p);
+    }
+    bool TimeToClose(const TPair &p)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < p.CloseAt)
+            return false;
+        if (now >= p.CloseAt + std::chrono::minutes(2) || !m_closeWhen)
+            return true;
+        if (now < m_nextCheck)
+            return false;
+        m_nextCheck = now + std::chrono::milliseconds(200);
+        return m_closeWhen();
+    }
+    // Moves what is waiting on one side; false when the connection ends.
+    bool Pass(TPair &p, short events, bool fromClient)
+    {
+        if (!(events & (POLLIN | POLLHUP | POLLERR)))
+            return true;
+        char buffer[65536];
+        const ssize_t n = read(fromClient ? p.Client : p.Server, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        if (fromClient) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_armed > 0 && !p.Counting) {
+                p.Counting = true;
+                p.Left = m_armed;
+                m_armed = 0;
+            }
+            if (p.Counting && !p.Cut && (p.Left -= n) <= 0) {
+                p.Cut = true;
+                p.CloseAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_pauseMs);
+            }
+        } else if (p.Cut) {
+            return true;   // the answer is lost
+        }
+        return write(fromClient ? p.Server : p.Client, buffer, size_t(n)) == n;
+    }
+
+    int m_listen = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_lost{false};
+    std::vector<TPair> m_pairs;
+    std::mutex m_mutex;
+    qint64 m_armed = 0;
+    int m_pauseMs = 0;
+    std::function<bool()> m_closeWhen;
+    std::chrono::steady_clock::time_point m_nextCheck;
+};
+
+TEST(PrintMayHavePrinted, AnswerLostAfterTheWholeDocumentKeepsTheNumberAndSaysSo)
+{
+    if (!PdfQueueThere())
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << PdfQueueName.toStdString()
+                                                              << " (scripts/cups-setup makes it)");
+    OwnQueueJobs own;
+    PrintPage f;
+    MarkedQueue queue(own.Title(QStringLiteral("lost")));
+    f.Page->BoUseDocDefaultPrint = true;
+    f.Page->DefaultPrint = PdfQueueName;
+    const QString key = QStringLiteral("WAYBILL1");
+    TQapLetterSN *sn = NumberedWaybill(f, key, QStringLiteral("8000"));
+    AnswerLosingRelay relay;
+    ASSERT_GT(relay.Port, 0);
+    cupsSetServer(QByteArray("127.0.0.1:" + QByteArray::number(relay.Port)).constData());
+    ForgetCupsDestinations();
+    // The next client bytes after the staged document is finished carry it: the answer to them is
+    // lost once the queue has printed it (other programs' jobs on the queue may come first).
+    const QString mark = queue.Mark;
+    PrintRoad().StepHook = [&relay, &own, mark](TPrintStep step) {
+        if (step != TPrintStep::BeforeDocument)
+            return;
+        const QStringList files = QDir(PrintStagingFolder()).entryList(QDir::Files);
+        const qint64 size = files.isEmpty() ? 0 : QFileInfo(QDir(PrintStagingFolder()).filePath(files.first())).size();
+        relay.LoseAnswerAfter(size, 1000, [&own, mark] {
+            QString why;
+            return !own.WaitForFile(mark, why, 0).isEmpty();
+        });
+    };
+    const TPrintResult result = PrintOnOwnPrinter();
+    PrintRoad().StepHook = nullptr;
+    cupsSetServer(nullptr);
+    ForgetCupsDestinations();
+    EXPECT_TRUE(relay.Lost());
+    EXPECT_EQ(result, TPrintResult::Failed);
+    QString why;
+    const auto jobs = own.Jobs(queue.Mark, why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    ASSERT_EQ(jobs->size(), 1);
+    ASSERT_EQ(f.Boxes.BoxTexts().size(), 1);
+    const QString box = f.Boxes.BoxTexts().first();
+    EXPECT_TRUE(box.contains(QStringLiteral("可能已打印")) && box.contains(QStringLiteral("%1-%2").arg(PdfQueueName).arg(jobs->first().Id)))
+        << box.toStdString();
+    EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), key, QString()), QStringLiteral("8001"))
+        << "the number the queue may have printed is not given back";
+    EXPECT_EQ(sn->text(), QStringLiteral("8001"));
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1")), 0);
+    StopLogThread();
+    const QString log = LogFilesText(AppFilePath(QStringLiteral("log")), QStringLiteral("*_Error.log"));
+    EXPECT_EQ(log.count(QStringLiteral("打印失败: ")), 1) << log.toStdString();
+    // The queue did print it.
+    const QString printed = own.WaitForFile(queue.Mark, why);
+    EXPECT_FALSE(printed.isEmpty()) << why.toStdString();
+}
+
+}   // namespace

@@ -1,0 +1,248 @@
+// Prints to a real CUPS queue that refuses jobs, from every command that prints: nothing of the
+// print is used up (waybill number, Config.ini, serial and goods counters), nothing is recorded,
+// one box and one error-log line name the queue's reason.
+#include "PrintSupport.h"
+
+#include "waybill/print/CupsJob.h"
+#include "waybill/print/SalesPrint.h"
+
+#include "common/base/AppFolder.h"
+#include "printmodel/controls/GoodsSN.h"
+#include "printmodel/controls/ProductSerial.h"
+#include "printmodel/controls/SerialRule.h"
+#include "support/LogFiles.h"
+#include "support/PrintQueue.h"
+
+#include <QRandomGenerator>
+
+#include <cups/cups.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+const QString kKey = QStringLiteral("WAYBILL1");
+const QString kPrefix = QStringLiteral("QapRefuse-");
+
+bool Run(const QString &program, const QStringList &arguments, QString &why)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    why = QStringLiteral("%1 %2: %3 %4").arg(program, arguments.join(QLatin1Char(' ')), p.errorString(),
+                                             QString::fromLocal8Bit(p.readAllStandardError()));
+    return false;
+}
+
+// A CUPS queue of this test's own, left as the command leaves it (`cupsreject`: it refuses every
+// job; `cupsdisable`: it holds them), the default printer of this process while it lives and
+// removed with it. Queues left by a test process that was killed go when the next one is made.
+class OwnCupsQueue
+{
+public:
+    explicit OwnCupsQueue(const QString &command)
+        : Name(kPrefix + QStringLiteral("%1-%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
+    {
+        RemoveLeftovers();
+        Made = Run(QStringLiteral("lpadmin"),
+                   {QStringLiteral("-p"), Name, QStringLiteral("-E"), QStringLiteral("-v"),
+                    QStringLiteral("socket://127.0.0.1:9"), QStringLiteral("-m"), QStringLiteral("raw")},
+                   Why)
+            && Run(command, {Name}, Why);
+        m_hadPrinter = qEnvironmentVariableIsSet("PRINTER");
+        m_printer = qgetenv("PRINTER");
+        setenv("PRINTER", Name.toLocal8Bit().constData(), 1);
+        ResetPrinterSystem();
+    }
+    ~OwnCupsQueue()
+    {
+        if (m_hadPrinter)
+            setenv("PRINTER", m_printer.constData(), 1);
+        else
+            unsetenv("PRINTER");
+        QString why;
+        Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Name}, why);
+        ResetPrinterSystem();
+    }
+    // Every job the queue ever made (it is this test's own); -1 when the scheduler cannot say.
+    int Jobs() const
+    {
+        QString why;
+        const auto jobs = QueueJobsOf(Name, [](const QString &) { return true; }, why);
+        return jobs ? int(jobs->size()) : -1;
+    }
+
+    const QString Name;
+    bool Made = false;
+    QString Why;
+
+private:
+    static void RemoveLeftovers()
+    {
+        cups_dest_t *dests = nullptr;
+        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        for (int i = 0; i < count; ++i) {
+            const QString name = QString::fromLocal8Bit(dests[i].name);
+            const qint64 pid = name.mid(kPrefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
+            QString why;
+            if (name.startsWith(kPrefix) && pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}, why);
+        }
+        cupsFreeDests(count, dests);
+    }
+    bool m_hadPrinter = false;
+    QByteArray m_printer;
+};
+
+// What a print uses up and leaves.
+struct TTrace
+{
+    QString Shown, OnDisk;
+    qint64 Serial = 0, Goods = 0, Rows = 0, History = 0;
+    bool operator==(const TTrace &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const TTrace &t)
+{
+    return out << "number " << t.Shown.toStdString() << " (Config.ini " << t.OnDisk.toStdString() << "), serial "
+               << t.Serial << ", goods " << t.Goods << ", rows " << t.Rows << ", history " << t.History;
+}
+
+// The error log's lines of failed prints.
+QStringList PrintFailureLines()
+{
+    StopLogThread();
+    const QString text = LogFilesText(AppFilePath(QStringLiteral("log")), QStringLiteral("*_Error.log"));
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral("打印失败: ")))
+            lines << line;
+    return lines;
+}
+
+class PrintRefused : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!queue.Made)
+            QAP_SKIP_WITHOUT_PRINT_QUEUE("no queue of the test's own: " << queue.Why.toStdString());
+        sn = NumberedWaybill(f, kKey, QStringLiteral("7000"));
+        auto *serial = new TProductSerial(f.Page->DesignPanel());
+        serial->setGeometry(500, 80, 200, 30);
+        serial->SetID(QStringLiteral("SERIAL1"));
+        TSerialRule rule;
+        rule.SetKind(skCounter);
+        rule.SetCounter(1);
+        rule.SetWidth(6);
+        rule.SetAutoIncrement(true);
+        serial->SerialDesign()->SetRuleCount(1);
+        serial->SerialDesign()->SetRule(rule.Rec, 0);
+        auto *goods = new TQapGoodsSN(f.Page->DesignPanel());
+        goods->setGeometry(500, 120, 200, 30);
+        // A slip printed first, for the repeat commands (to the PDF files).
+        SetPrinterSystem(&f.Printers);
+        ASSERT_EQ(PrintOnOwnPrinter(), TPrintResult::Ok) << Joined(f.Boxes.BoxTexts());
+        SetPrinterSystem(nullptr);   // the system's printers from here on
+        f.Page->BoUseDocDefaultPrint = true;
+        f.Page->DefaultPrint = queue.Name;
+    }
+
+    TTrace Trace() const
+    {
+        return {sn->text(),
+                ConfigIni().ReadString(QStringLiteral("LetterSN"), kKey, QString()),
+                GetSerialCounter(1, 0),
+                GetSerialCounter(0, 0),
+                CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER")),
+                CountOf(QStringLiteral("select count(*) from PP_PrintHistory"))};
+    }
+
+    PrintPage f;
+    OwnCupsQueue queue{QStringLiteral("cupsreject")};
+    TQapLetterSN *sn = nullptr;
+};
+
+// Every command that prints meets the refusal before it takes anything.
+TEST_F(PrintRefused, AQueueThatRefusesJobsUsesUpNothingAndSaysWhy)
+{
+    const QString notice = QStringLiteral("每次打印均会生成对账记录和历史打印记录");
+    const struct
+    {
+        const char *Command;
+        std::function<void()> Run;
+        const char *Box;
+    } commands[] = {
+        {"打印", [] { PrintRoad().PrintCommand(); }, "打印失败:\r\n打印机未能接收打印文档: "},
+        {"快速连续打印", [] { PrintRoad().QuickPrintCommand(); }, "打印失败:\r\n打印机未能接收打印文档: "},
+        {"快速连续打印, 2 x 1 布局",
+         [] {
+             PrintRoad().Layout = {true, 2, 100, 1, 60};
+             PrintRoad().QuickPrintCommand();
+             PrintRoad().Layout = {};
+         },
+         "打印失败:\r\n打印机未能接收打印文档: "},
+        {"快速连续开单销售打印, 3 份",
+         [this] {
+             f.RepeatCount = 3;
+             QuickSalesPrintCommand(PrintRoad());
+         },
+         "打印失败:\r\n打印机未能接收打印文档: "},
+        {"批量重复打印, 2 份",
+         [this] {
+             f.RepeatCount = 2;
+             PrintRoad().BatchRepeatPrint();
+         },
+         "批量重复打印未完成: 已打印 0 份, 共 2 份\r\n打印机未能接收打印文档: "},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.Command);
+        const TTrace before = Trace();
+        const QStringList logged = PrintFailureLines();
+        f.Boxes.Calls.clear();
+        c.Run();
+        EXPECT_EQ(Trace(), before);
+        QStringList boxes = f.Boxes.BoxTexts();
+        boxes.removeAll(notice);
+        EXPECT_EQ(boxes.size(), 1) << Joined(boxes);
+        const QString box = boxes.value(0);
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.Box)) && box.contains(queue.Name)) << box.toStdString();
+        const QStringList lines = PrintFailureLines().mid(logged.size());
+        EXPECT_EQ(lines.size(), 1) << Joined(lines);
+        EXPECT_TRUE(lines.value(0).contains(queue.Name)) << lines.value(0).toStdString();
+    }
+    EXPECT_EQ(queue.Jobs(), 0);
+    // The number shown is the one the next print takes.
+    EXPECT_EQ(sn->text(), QStringLiteral("7001"));
+}
+
+// A send that breaks off after it began (the file cannot be read) to a queue that holds its jobs:
+// the job is cancelled and the queue shows it never began, so it counts as not printed.
+TEST(CupsJobSend, SendBrokenOffOnAQueueThatHoldsItsJobsIsWithdrawn)
+{
+    OwnCupsQueue queue(QStringLiteral("cupsdisable"));
+    if (!queue.Made)
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no queue of the test's own: " << queue.Why.toStdString());
+    QFile unreadable(QStringLiteral("/proc/self/mem"));   // opens, but its first read fails
+    ASSERT_TRUE(unreadable.open(QIODevice::ReadOnly));
+    char byte = 0;
+    ASSERT_LT(unreadable.read(&byte, 1), 0);
+    ForgetCupsDestinations();
+    QString why;
+    const int job = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+    ASSERT_GT(job, 0) << why.toStdString();
+    EXPECT_EQ(SendCupsDocument(queue.Name, job, unreadable.fileName(), "slip", why), TCupsSend::Withdrawn)
+        << why.toStdString();
+    EXPECT_TRUE(why.startsWith(queue.Name + QStringLiteral(": /proc/self/mem: "))) << why.toStdString();
+    const auto jobs = QueueJobsOf(queue.Name, [](const QString &) { return true; }, why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    ASSERT_EQ(jobs->size(), 1);
+    EXPECT_EQ(jobs->first().State, IPP_JSTATE_CANCELED);
+    ForgetCupsDestinations();
+}
+
+}   // namespace
