@@ -529,7 +529,16 @@ TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
     const QString own = top.filePath("writer");
     ASSERT_TRUE(user->MakeOwnFolder(own));
     // The checks below read as the writer does, with its folder for the copies.
-    const QByteArray home = qgetenv("HOME"), dataHome = qgetenv("XDG_DATA_HOME");
+    struct THomeBack
+    {
+        QByteArray Home = qgetenv("HOME"), DataHome = qgetenv("XDG_DATA_HOME");
+        ~THomeBack()
+        {
+            qputenv("HOME", Home);
+            if (!DataHome.isEmpty())
+                qputenv("XDG_DATA_HOME", DataHome);
+        }
+    } homeBack;
     qputenv("HOME", QFile::encodeName(own));
     qunsetenv("XDG_DATA_HOME");
     int killedWriting = 0;
@@ -552,9 +561,6 @@ TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
         EXPECT_EQ(ini.ReadString("Notes", "Note59999", ""), QString(60, QLatin1Char('n'))) << kill;
         EXPECT_EQ(ini.ReadString("Last", "Kept", ""), "1") << kill;
     }
-    qputenv("HOME", home);
-    if (!dataHome.isEmpty())
-        qputenv("XDG_DATA_HOME", dataHome);
     RecordProperty("kills_in_the_rewrite", killedWriting);
     GiveWriteRightBack(folder);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
