@@ -9,10 +9,14 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <fcntl.h>
@@ -175,24 +179,70 @@ bool writeAll(int fd, const char *data, size_t size)
     return true;
 }
 
+bool writeAllAt(const QByteArray &path, int flags, const QByteArray &prefix, const std::string &data)
+{
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, prefix.constData(), size_t(prefix.size())) && writeAll(fd, data.data(), data.size());
+    ok = ::fsync(fd) == 0 && ok;
+    return ::close(fd) == 0 && ok;
+}
+
+// Where a file that is rewritten in place (its folder is not ours to write) has a full copy of its
+// new text while the rewrite runs: a folder of the user's own, one copy per file.
+QString inPlaceCopyPath(const QString &target)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (folder.isEmpty())
+        return QString();
+    const QByteArray name =
+        QCryptographicHash::hash(QFile::encodeName(QFileInfo(target).absoluteFilePath()), QCryptographicHash::Sha1).toHex();
+    return folder + QStringLiteral("/QapLetter/in-place/") + QString::fromLatin1(name);
+}
+
+// The copy's first line names the file it belongs to by device and inode: a file renamed over it
+// is another file.
+QByteArray inPlaceCopyHead(const struct stat &st)
+{
+    return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + '\n';
+}
+
+bool replaceFile(const QString &fileName, const QByteArray &prefix, const std::string &data, bool inPlaceAllowed = true);
+
+// A file we may write in a folder we may not: rewritten in place. What a kill in the middle of it
+// leaves is the start of the new text; the full copy written first completes it (see load).
+bool rewriteInPlace(const QByteArray &target, const QByteArray &prefix, const std::string &data)
+{
+    struct stat st {};
+    if (::stat(target.constData(), &st) != 0)
+        return false;
+    const QString copy = inPlaceCopyPath(QFile::decodeName(target));
+    if (copy.isEmpty() || !QDir().mkpath(QFileInfo(copy).path())
+        || !replaceFile(copy, inPlaceCopyHead(st) + prefix, data, false)) {
+        LogError(QStringLiteral("%1 is not written: its folder takes no new file, and its full copy %2 cannot be written")
+                     .arg(QFile::decodeName(target), copy));
+        return false;
+    }
+    if (!writeAllAt(target, O_WRONLY | O_TRUNC, prefix, data))
+        return false;
+    ::unlink(QFile::encodeName(copy).constData());
+    return true;
+}
+
 // Replaces the file in one step: the new content goes to a temporary file beside it, is flushed
 // to disk and renamed over the old one, so a reader (or a crash) sees the old file or the new one,
-// never a part. The old file's permissions are kept.
-bool replaceFile(const QString &fileName, const QByteArray &prefix, const std::string &data)
+// never a part. The old file's permissions are kept. A symbolic link stays, and the file it names
+// is replaced.
+bool replaceFile(const QString &fileName, const QByteArray &prefix, const std::string &data, bool inPlaceAllowed)
 {
-    const QByteArray target = QFile::encodeName(fileName);
+    const QByteArray target = QFile::encodeName(WriteTargetPath(fileName));
     QByteArray tmp = target + ".XXXXXX";
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
-        if (errno != EACCES && errno != EPERM)
+        if (!inPlaceAllowed || (errno != EACCES && errno != EPERM))
             return false;
-        // A file we may write in a folder we may not: rewritten in place, as before.
-        QFile f(fileName);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        bool ok = f.write(prefix) == prefix.size();
-        ok = ok && f.write(data.data(), qint64(data.size())) == qint64(data.size());
-        return f.flush() && ok;
+        return rewriteInPlace(target, prefix, data);
     }
     struct stat st {};
     if (::stat(target.constData(), &st) == 0)
@@ -222,12 +272,40 @@ bool replaceFile(const QString &fileName, const QByteArray &prefix, const std::s
     return true;
 }
 
+// The file as a rewrite in place meant it, where a kill cut that rewrite short: the bytes on disk
+// are then the start of its full copy. Otherwise the bytes as they are.
+QByteArray completeCutShort(const QString &fileName, const FileStamp &stamp, const QByteArray &bytes)
+{
+    const QString copyPath = inPlaceCopyPath(WriteTargetPath(fileName));
+    QFile copy(copyPath);
+    if (copyPath.isEmpty() || !copy.open(QIODevice::ReadOnly))
+        return bytes;
+    const QByteArray all = copy.readAll();
+    const qsizetype head = all.indexOf('\n');
+    struct stat st {};
+    st.st_dev = stamp.dev;
+    st.st_ino = stamp.ino;
+    if (head < 0 || all.left(head + 1) != inPlaceCopyHead(st))
+        return bytes;
+    const QByteArray full = all.mid(head + 1);
+    if (full.size() <= bytes.size() || !full.startsWith(bytes))
+        return bytes;
+    LogError(QStringLiteral("%1 was cut short while it was rewritten (%2 of %3 bytes): read from its full copy %4")
+                 .arg(fileName)
+                 .arg(bytes.size())
+                 .arg(full.size())
+                 .arg(copyPath));
+    return full;
+}
+
 } // namespace
 
 struct TIniFile::Private {
     QString fileName;
     mutable std::recursive_mutex mutex;
-    mutable CSimpleIniA ini{false, false, false};
+    // Every line of a key is kept as it is read, so the first one can win (as on Windows); writes
+    // replace them all.
+    mutable CSimpleIniA ini{false, true, false};
     mutable FileStamp stamp;
     mutable bool loaded = false;
     mutable bool bom = false;
@@ -279,13 +357,35 @@ struct TIniFile::Private {
             return true;
         if (!f.open(QIODevice::ReadOnly))
             return false;
-        const TIniText text = ReadIniText(f.readAll());
+        const TIniText text = ReadIniText(completeCutShort(fileName, stamp, f.readAll()));
         bom = text.Utf8Mark;
         damage = text.Damage;
         const QByteArray bytes = takeHead(commentBrokenSectionLines(text.Utf8));
         ini.LoadData(bytes.constData(), size_t(bytes.size()));
         configure();
+        const QString twice = keysWrittenTwice();
+        if (!twice.isEmpty())
+            damage += (damage.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("keys written twice: ") + twice;
         return true;
+    }
+
+    // "section/key" of each key that has more than one line, comma-separated.
+    QString keysWrittenTwice() const
+    {
+        QStringList twice;
+        CSimpleIniA::TNamesDepend sections;
+        ini.GetAllSections(sections);
+        for (const auto &section : sections) {
+            CSimpleIniA::TNamesDepend keys;
+            ini.GetAllKeys(section.pItem, keys);
+            for (const auto &key : keys) {
+                bool multiple = false;
+                ini.GetValue(section.pItem, key.pItem, nullptr, &multiple);
+                if (multiple)
+                    twice << fromIni(section.pItem) + QLatin1Char('/') + fromIni(key.pItem);
+            }
+        }
+        return twice.join(QStringLiteral(", "));
     }
 
     // Reads the file again when it changed on disk since we last saw it.
@@ -380,6 +480,20 @@ struct TIniFile::Private {
         return save();
     }
 
+    // Replaces every line of the key by one, where its first line was, under the name as the file
+    // spells it.
+    bool setValue(const QString &section, const QString &key, const QString &value)
+    {
+        const std::string sectionName = toKey(section);
+        std::string keyName = toKeyName(key);
+        if (const CSimpleIniA::TKeyVal *keys = ini.GetSection(sectionName.c_str())) {
+            const auto found = keys->find(CSimpleIniA::Entry(keyName.c_str()));
+            if (found != keys->end())
+                keyName = found->first.pItem;
+        }
+        return ini.SetValue(sectionName.c_str(), keyName.c_str(), toKey(value).c_str(), nullptr, true) >= 0;
+    }
+
     bool lookup(const QString &section, const QString &key, QString &value) const
     {
         const char *v = ini.GetValue(toKey(section).c_str(), toKeyName(key).c_str(), nullptr);
@@ -449,7 +563,7 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     bool set = false;
     const bool saved = d->modify([&] {
-        set = d->ini.SetValue(toKey(section).c_str(), toKeyName(key).c_str(), toKey(v).c_str()) >= 0;
+        set = d->setValue(section, key, v);
         return set;
     });
     return set && saved;
@@ -469,7 +583,7 @@ bool TIniFile::UpdateString(const QString &section, const QString &key,
         if (!next)
             return false;
         next->replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        set = d->ini.SetValue(toKey(section).c_str(), toKeyName(key).c_str(), toKey(*next).c_str()) >= 0;
+        set = d->setValue(section, key, *next);
         return set;
     });
     return set && saved;

@@ -11,14 +11,18 @@
 // Day 0 of the platform's date numbers, what a stored date that is no date reads as.
 inline const QDate DateDayZero{1899, 12, 30};
 
-// An INI file with Windows semantics: sections and keys without regard to case, file order and
-// comments kept on write; read line by line as UTF-8 or GBK (files written on Windows), or as
-// UTF-16 after its mark, and written as UTF-8 (see IniText.h). A file that could not be read as it
-// stands is copied to "<name>.damaged-yyyyMMdd-HHmmss" before it is first written over.
-// Every write goes straight through to the file: under a lock file beside it ("<name>.lock"), the
-// file is read again, changed and put in place by renaming a new file over it, so programs and
-// objects writing different keys of one file lose none of each other's, and a crash leaves the
-// old file or the new one whole.
+// An INI file with Windows semantics: sections and keys without regard to case, a key written
+// twice read from its first line, file order and comments kept on write; read line by line as
+// UTF-8 or GBK (files written on Windows), or as UTF-16 after its mark, and written as UTF-8 (see
+// IniText.h). A file that could not be read as it stands (a key written twice counts too) is copied
+// to "<name>.damaged-yyyyMMdd-HHmmss" before it is first written over.
+// Every write goes straight through to the file (through a symbolic link to the file it names):
+// under the writer lock (WriterLock.h), the file is read again, changed and put in place by
+// renaming a new file over it, so programs and objects writing different keys of one file lose
+// none of each other's, and a crash leaves the old file or the new one whole. In a folder that
+// takes no new file the file is rewritten in place after a full copy of its new text is on disk in
+// a folder of the user's own; a rewrite cut short is read from that copy. Without the copy the
+// write fails.
 class TIniFile
 {
 public:

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -36,29 +37,36 @@ bool plainUtf8(QByteArrayView bytes)
     return bytes.isValidUtf8();
 }
 
-// Drops the byte-order marks among the blanks at the start of a line, and after a lone CR, which
-// the parser takes for a line end too. True when there was one.
+// Drops the byte-order marks among the blanks at the start of a line. True when there was one.
 bool dropLineMarks(QByteArray &line)
 {
     bool dropped = false;
     qsizetype pos = 0;
     while (pos < line.size()) {
-        while (pos < line.size()) {
-            if (line.at(pos) == ' ' || line.at(pos) == '\t') {
-                ++pos;
-            } else if (QByteArrayView(line).sliced(pos).startsWith(Utf8Mark)) {
-                line.remove(pos, Utf8Mark.size());
-                dropped = true;
-            } else {
-                break;
-            }
-        }
-        const qsizetype cr = line.indexOf('\r', pos);
-        if (cr < 0)
+        if (line.at(pos) == ' ' || line.at(pos) == '\t') {
+            ++pos;
+        } else if (QByteArrayView(line).sliced(pos).startsWith(Utf8Mark)) {
+            line.remove(pos, Utf8Mark.size());
+            dropped = true;
+        } else {
             break;
-        pos = cr + 1;
+        }
     }
     return dropped;
+}
+
+// CR LF, LF and a lone CR each end a line, as they do for the parser: the end of the line that
+// starts at start, and where the next one starts.
+template<typename Text, typename Char>
+std::pair<qsizetype, qsizetype> lineEnd(const Text &text, qsizetype start, Char cr, Char lf)
+{
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] == lf)
+            return {i, i + 1};
+        if (text[i] == cr)
+            return {i, i + 1 < text.size() && text[i + 1] == lf ? i + 2 : i + 1};
+    }
+    return {text.size(), text.size()};
 }
 
 // The text of a file saved as UTF-16, behind its mark, as UTF-8 lines: a line with a NUL or half
@@ -76,11 +84,9 @@ QByteArray utf16Lines(QByteArrayView bytes, bool bigEndian, bool &bad)
     out.reserve(units + units / 2);
     qsizetype start = 0;
     while (start < text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = text.size();
+        const auto [end, next] = lineEnd(text, start, QChar(u'\r'), QChar(u'\n'));
         const QStringView line = QStringView(text).sliced(start, end - start);
-        start = end + 1;
+        start = next;
         if (line.contains(QChar(u'\0')) || !line.isValidUtf16()) {
             bad = true;
             continue;
@@ -117,11 +123,9 @@ TIniText ReadIniText(const QByteArray &fileBytes)
     out.reserve(bytes.size() + bytes.size() / 4);
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
+        const auto [end, next] = lineEnd(bytes, start, '\r', '\n');
         QByteArray line = bytes.sliced(start, end - start).toByteArray();
-        start = end + 1;
+        start = next;
         if (line.contains('\0') || line.size() > MaxLineLength) {
             badLines = true;
             continue;

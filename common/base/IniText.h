@@ -8,7 +8,7 @@
 // - A file that starts with a UTF-16 mark (FF FE or FE FF) is UTF-16 text.
 // - Otherwise each line is decided on its own: UTF-8 where it is valid UTF-8, else GBK (files
 //   written on Windows), else it is no text and is dropped. So one line in another encoding
-//   changes no other line.
+//   changes no other line. CR LF, LF and a lone CR each end a line, as they do for the parser.
 // - Byte-order marks at the start of a line go before the line is read, so a section header
 //   behind one stays a header. The file's own mark at its very start is no damage; a mark inside
 //   a line is text and stays.

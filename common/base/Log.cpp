@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 // ---------------------------------------------------------------------------------------------
 // TLog
@@ -34,7 +36,38 @@ void trimQueue(QStringList &queue)
         queue.remove(0, queue.size() - TLog::MaxQueuedLines);
 }
 
+std::mutex g_failureMutex;
+std::function<void(const QString &)> g_failureHandler;
+QString g_failurePending;   // said before there was a handler
+
+void reportLogFailure(const QString &why)
+{
+    std::function<void(const QString &)> handler;
+    {
+        std::lock_guard lock(g_failureMutex);
+        if (!g_failureHandler) {
+            g_failurePending = why;
+            return;
+        }
+        handler = g_failureHandler;
+    }
+    handler(why);
+}
+
 } // namespace
+
+void SetLogFailureHandler(std::function<void(const QString &why)> handler)
+{
+    QString pending;
+    {
+        std::lock_guard lock(g_failureMutex);
+        g_failureHandler = handler;
+        if (handler)
+            pending.swap(g_failurePending);
+    }
+    if (!pending.isEmpty())
+        handler(pending);
+}
 
 TLog::TLog(const QString &dir)
     : FDir(dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'))
@@ -147,12 +180,15 @@ QStringList TLog::SplitLines(const QStringList &entries)
     return lines;
 }
 
-qsizetype TLog::AppendLines(const QString &fileName, const QStringList &lines)
+qsizetype TLog::AppendLines(const QString &fileName, const QStringList &lines, QString &why)
 {
+    const auto failed = [&] { why = fileName + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)); };
     const int fd = ::open(QFile::encodeName(fileName).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
+    if (fd < 0) {
+        failed();
         return 0;
+    }
     QByteArray buffer;
     std::vector<qsizetype> ends;
     ends.reserve(size_t(lines.size()));
@@ -166,8 +202,10 @@ qsizetype TLog::AppendLines(const QString &fileName, const QStringList &lines)
         const ssize_t rc = ::write(fd, buffer.constData() + written, size_t(buffer.size() - written));
         if (rc < 0 && errno == EINTR)
             continue;
-        if (rc <= 0)
+        if (rc <= 0) {
+            failed();
             break;
+        }
         written += rc;
     }
     ::close(fd);
@@ -192,8 +230,13 @@ void TLog::WritePass()
         }
         if (!QDir(folder).exists())
             QDir().mkpath(folder);
-        const qsizetype done = AppendLines(FileName(category, now), FLogList);
+        QString why;
+        const qsizetype done = AppendLines(FileName(category, now), FLogList, why);
         if (done < FLogList.size()) {
+            if (!FFailureSaid && !why.isEmpty()) {
+                FFailureSaid = true;
+                reportLogFailure(why);
+            }
             // Not written in this pass: back to the front of the queue for the next one.
             std::lock_guard lock(FCS);
             QStringList &queue = Queue(category);
@@ -362,6 +405,9 @@ void StopLogThread()
         g_log = nullptr;
     }
     delete log;
+    // What the writer could not write goes with it.
+    std::lock_guard lock(g_failureMutex);
+    g_failurePending.clear();
 }
 
 void LogTraceHook()

@@ -16,6 +16,11 @@ void LogMessageLevel(const QString &text, int level);
 // Debug lines, written only when key BoLog of section Log in Config.ini is set.
 void DebugLog(const QString &text);
 
+// Where the writer cannot write its files, the first reason ("<file>: <system's reason>") is
+// handed once per writer to the handler, on the writer's thread; a reason that came before the
+// handler was set is handed to it when it is set. An empty handler takes none.
+void SetLogFailureHandler(std::function<void(const QString &why)> handler);
+
 // Starts the writer (done by the first log line too) / stops it after a last pass and joins it.
 void StartLogThread();
 void StopLogThread();

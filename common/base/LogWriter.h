@@ -63,8 +63,8 @@ private:
     void Execute();
     QStringList &Queue(Category category);
     const QStringList &Queue(Category category) const;
-    // Appends the lines to the file; answers how many were written completely.
-    static qsizetype AppendLines(const QString &fileName, const QStringList &lines);
+    // Appends the lines to the file; answers how many were written completely, and why not.
+    static qsizetype AppendLines(const QString &fileName, const QStringList &lines, QString &why);
 
     mutable std::mutex FCS;
     std::condition_variable FEventHandel;
@@ -74,5 +74,6 @@ private:
     QStringList FLogList;
     QStringList FMemList, FNetIoList, FEnCodeList, FErrorList, FBufList, FBufLogList;
     QString FDir;
+    bool FFailureSaid = false;   // the writer's files could not be written, and it was said
     std::thread FThread;
 };

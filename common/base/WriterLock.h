@@ -2,25 +2,28 @@
 
 #include <QString>
 
-// The lock that the writers of a file hold while their temporary file exists: an advisory lock
-// on "<name>.lock" beside the file, dropped by the kernel when its holder dies. The start-up
-// clean-up takes it before it removes a temporary file of the file, so it never removes one that
-// a running program is about to rename into place.
+// The file a write of fileName changes: a symbolic link is followed to the file it names (which
+// need not exist yet), so the link stays a link and folders linked to one file share its lock.
+QString WriteTargetPath(const QString &fileName);
+
+// The lock that the writers of a file hold while they change it: an advisory lock on
+// "<name>.lock" beside the file (beside the file a link names), dropped by the kernel when its
+// holder dies. The start-up clean-up takes it before it removes a temporary file of the file, so
+// it never removes one that a running program is about to rename into place.
 class TWriterLock
 {
 public:
-    // Waits for the lock. With make, the lock file is made when it is missing; without, a
-    // missing lock file means no writer holds it and nothing is locked.
+    // Waits for the lock. With make, the lock file is made when it is missing, and where it cannot
+    // be made (a folder we may not create files in) the file itself is locked: its writers there
+    // cannot rename a new file over it either. Without make, a missing lock file means no writer
+    // holds it and nothing is locked.
     TWriterLock(const QString &fileName, bool make);
     ~TWriterLock();
     TWriterLock(const TWriterLock &) = delete;
     TWriterLock &operator=(const TWriterLock &) = delete;
 
-    // Locked, or made where no lock file can be made (a folder we may not create files in), where
-    // the writer goes on without the lock.
-    bool Held() const { return m_fd >= 0 || m_unlocked; }
+    bool Held() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
-    bool m_unlocked = false;
 };

@@ -9,6 +9,7 @@
 
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
+#include "common/ui/MessageService.h"
 #include "common/ui/QtTranslations.h"
 
 #include <QApplication>
@@ -20,12 +21,23 @@ TQapLetterProgram::TQapLetterProgram() = default;
 
 TQapLetterProgram::~TQapLetterProgram()
 {
+    SetLogFailureHandler({});
     m_window.reset();
 }
 
 int TQapLetterProgram::Start(const QStringList &arguments, bool show)
 {
     AppClosing = false;
+    // Said once; the program goes on without its log.
+    SetLogFailureHandler([](const QString &why) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [why] {
+                AppMessageBox(nullptr, QStringLiteral("日志无法写入，程序继续运行，但不再记录日志:\r\n") + why,
+                              QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+            },
+            Qt::QueuedConnection);
+    });
     InstallQtTranslations();   // Qt's own dialogs in Chinese
     const QDateTime started = QDateTime::currentDateTime();
     RemoveStagingLeftovers(started);

@@ -170,6 +170,13 @@ bool TTemplateImporter::ChooseFile(const QString &path)
         ErrorBox(kIncomplete);
         return false;
     }
+    // As the import at start: a title or category read with bytes dropped is not taken.
+    const QString notGbk = TemplateTextNotGbk(packet);
+    if (!notGbk.isEmpty()) {
+        LogError(QStringLiteral("Template file %1 refused: %2").arg(path, notGbk));
+        ErrorBox(kIncomplete + QStringLiteral("\r\n") + notGbk);
+        return false;
+    }
     FPacket = packet;
     FInfo = *info;
     const int match = FindCategory(FInfo.Category);
@@ -246,16 +253,41 @@ bool TTemplateImporter::Import()
     return true;
 }
 
+namespace {
+
+// The header text field at offset read as strict GBK; none, with the reason, when its bytes are no
+// GBK text.
+std::optional<QString> strictTextField(const QByteArray &packet, int offset, const QString &what, QString &problem)
+{
+    std::optional<QString> read = GetDataPacketTextStrict(packet, offset);
+    if (!read) {
+        const int length = qMin(int(uint8_t(packet[offset])), DataPacketTextFieldBytes - 1);
+        problem = QStringLiteral("%1 is not GBK text (bytes %2)").arg(what, QString::fromLatin1(packet.mid(offset + 1, length).toHex(' ')));
+    }
+    return read;
+}
+
+} // namespace
+
+QString TemplateTextNotGbk(const QByteArray &packet)
+{
+    if (packet.size() < DataPacketHeaderBytes)
+        return QStringLiteral("header unreadable");
+    QString problem;
+    if (strictTextField(packet, DataPacketOffset::Title, QStringLiteral("title"), problem))
+        strictTextField(packet, DataPacketOffset::Category, QStringLiteral("category"), problem);
+    return problem;
+}
+
 QString WaitingTemplateTextProblem(const QByteArray &packet)
 {
     if (packet.size() < DataPacketHeaderBytes)
         return QStringLiteral("header unreadable");
     const auto check = [&packet](int offset, const QString &what, bool required) -> QString {
-        const std::optional<QString> read = GetDataPacketTextStrict(packet, offset);
-        if (!read) {
-            const int length = qMin(int(uint8_t(packet[offset])), DataPacketTextFieldBytes - 1);
-            return QStringLiteral("%1 is not GBK text (bytes %2)").arg(what, QString::fromLatin1(packet.mid(offset + 1, length).toHex(' ')));
-        }
+        QString problem;
+        const std::optional<QString> read = strictTextField(packet, offset, what, problem);
+        if (!read)
+            return problem;
         const QString &text = *read;
         for (QChar c : text)
             if (c.category() == QChar::Other_Control)

@@ -76,9 +76,11 @@ private:
     TDataPacketInfo FInfo;
 };
 
+// Why an exchange file's title or category bytes are not GBK text; empty when they are. Every
+// import refuses such a file. The packet's digest does not cover them.
+QString TemplateTextNotGbk(const QByteArray &packet);
 // Why a waiting file's title or category cannot be taken as text (bytes that are not GBK, a
-// control character, an empty title, more than 64 characters); empty when they can. The packet's
-// digest does not cover them.
+// control character, an empty title, more than 64 characters); empty when they can.
 QString WaitingTemplateTextProblem(const QByteArray &packet);
 
 // Imports every waiting exchange file in the update folder at start when Config.ini

@@ -192,9 +192,16 @@ std::optional<TDataPacketFile> ReadDataPacketFile(const QString &fileName, int t
 bool WriteDataPacketFile(const QString &fileName, const QByteArray &packet, QString *error)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(packet) != packet.size() || !file.commit()) {
+    // The reason is taken where the step fails: a failed commit closes the file, which clears it.
+    // A write cut short by a full disk reports no error; the write of the rest names it.
+    bool ok = file.open(QIODevice::WriteOnly);
+    for (qint64 done = 0, n = 0; ok && done < packet.size(); done += n)
+        ok = (n = file.write(packet.constData() + done, packet.size() - done)) > 0;
+    ok = ok && file.flush();
+    const QString why = file.errorString();
+    if (!ok || !file.commit()) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
+            *error = QStringLiteral("cannot write %1: %2").arg(fileName, ok ? file.errorString() : why);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
+#include "support/NoWriteUser.h"
 #include "support/TempAppDir.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,10 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
 
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -493,4 +498,70 @@ TEST(IniFile, LinesAreReadInTheirOwnEncodingWithoutTheirMarks)
     EXPECT_EQ(TIniFile(path).ReadString("A", QStringLiteral("\uFEFFk"), ""), "1");
     EXPECT_EQ(TIniFile(path).ReadString("A", "k", ""), "1");
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files), QStringList());
+}
+
+// Writes the key over and over in the folder QAP_INI_INPLACE_DIR until it is killed.
+TEST(IniFileInPlaceChild, WritesUntilKilled)
+{
+    const QString folder = qEnvironmentVariable("QAP_INI_INPLACE_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started only by IniFile.RewriteInPlaceKilledAnywhereLosesNoKey";
+    TIniFile ini(QDir(folder).filePath("Config.ini"));
+    for (int i = 1;; ++i)
+        ASSERT_TRUE(ini.WriteInteger("LetterSN", "K", i));
+}
+
+// A large Config.ini in a folder that takes no new file is rewritten in place: a writer killed at
+// any moment leaves every key readable (by the user who wrote it, from the full copy of a rewrite
+// cut short), and the program folder holds nothing else.
+TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
+{
+    QString why;
+    const std::optional<TNoWriteUser> user = TNoWriteUser::Get(&why);
+    ASSERT_TRUE(user) << why.toStdString();
+    QTemporaryDir top;
+    const QString folder = top.filePath("program");
+    QByteArray text = "[dev]\r\nQuickExit=1\r\n[Notes]\r\n";
+    for (int i = 0; i < 60000; ++i)
+        text += "Note" + QByteArray::number(i) + "=" + QByteArray(60, 'n') + "\r\n";
+    text += "[Last]\r\nKept=1\r\n";
+    ASSERT_TRUE(MakeFolderWithoutWriteRight(folder, text));
+    const QString own = top.filePath("writer");
+    ASSERT_TRUE(user->MakeOwnFolder(own));
+    // The checks below read as the writer does, with its folder for the copies.
+    struct THomeBack
+    {
+        QByteArray Home = qgetenv("HOME"), DataHome = qgetenv("XDG_DATA_HOME");
+        ~THomeBack()
+        {
+            qputenv("HOME", Home);
+            if (!DataHome.isEmpty())
+                qputenv("XDG_DATA_HOME", DataHome);
+        }
+    } homeBack;
+    qputenv("HOME", QFile::encodeName(own));
+    qunsetenv("XDG_DATA_HOME");
+    int killedWriting = 0;
+    for (int kill = 0; kill < 12; ++kill) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QAP_INI_INPLACE_DIR", folder);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        user->RunAs(child, own);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=IniFileInPlaceChild.WritesUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted());
+        QThread::msleep(300 + QRandomGenerator::global()->bounded(700));
+        ASSERT_EQ(child.state(), QProcess::Running) << child.readAll().constData();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished(30000);
+        killedWriting += QFileInfo(QDir(folder).filePath("Config.ini")).size() < text.size() ? 1 : 0;
+        TIniFile ini(QDir(folder).filePath("Config.ini"));
+        EXPECT_EQ(ini.ReadString("dev", "QuickExit", ""), "1") << kill;
+        EXPECT_EQ(ini.ReadString("Notes", "Note59999", ""), QString(60, QLatin1Char('n'))) << kill;
+        EXPECT_EQ(ini.ReadString("Last", "Kept", ""), "1") << kill;
+    }
+    RecordProperty("kills_in_the_rewrite", killedWriting);
+    GiveWriteRightBack(folder);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
 }

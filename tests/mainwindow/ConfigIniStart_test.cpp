@@ -1,6 +1,7 @@
-// Config.ini as other editors leave it (a byte-order mark before a later section, one GBK line
-// in a UTF-8 file, UTF-16 with its mark), read by a start of the program and written back by the
-// start and by a print: every key kept, the print takes the saved waybill number.
+// Config.ini as other editors and tools leave it (a byte-order mark before a later section, one
+// GBK line in a UTF-8 file, UTF-16 with its mark, CR-only line ends, a key written twice, a
+// symbolic link), read by a start of the program and written back by the start and by a print:
+// every key kept, the print takes the saved waybill number.
 #include "../waybill/PrintSupport.h"
 #include "StartupSupport.h"
 
@@ -15,6 +16,7 @@
 #include "support/ProgramState.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -43,6 +45,7 @@ struct TFormCase
     QByteArray Bytes;
     bool Copy;                    // kept beside it before the first write
     QString Sender = QString();   // [Sender] Name, where the file has it
+    bool Linked = false;          // Config.ini a symbolic link to a file in another folder
 };
 
 // A start of the program on the file, a print of the sample template, and the file afterwards.
@@ -55,7 +58,12 @@ void StartAndPrint(const TFormCase &c)
     PdfPrinters printers(db.dir());
     RegisterPrintControls();
     const QString path = AppFilePath(QStringLiteral("Config.ini"));
-    QFile file(path);
+    const QString shared = QDir(db.dir()).filePath(QStringLiteral("shared/Config.ini"));
+    if (c.Linked) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(shared).path()));
+        ASSERT_TRUE(QFile::link(QStringLiteral("shared/Config.ini"), path));
+    }
+    QFile file(c.Linked ? shared : path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(c.Bytes), c.Bytes.size());
     file.close();
@@ -76,8 +84,10 @@ void StartAndPrint(const TFormCase &c)
     EXPECT_EQ(ini.ReadString(QStringLiteral("BackUp"), QStringLiteral("Folder"), QString()), QStringLiteral("/home/测试"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Sender"), QStringLiteral("Name"), QString()), c.Sender);
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("update"))) << "the start wrote its hand-over keys";
-    const QByteArray written = FileBytes(path);
+    EXPECT_EQ(QFileInfo(path).isSymLink(), c.Linked);
+    const QByteArray written = FileBytes(c.Linked ? shared : path);
     EXPECT_TRUE(written.isValidUtf8());
+    EXPECT_EQ(written.count("SAMPLE_WAYBILL_NO="), 1) << written.constData();
     EXPECT_TRUE(written.contains(QStringLiteral("\r\n[LetterSN]\r\nSAMPLE_WAYBILL_NO=%1\r\n").arg(next).toUtf8()))
         << written.constData();
     const QStringList copies = QDir(db.dir()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files);
@@ -101,6 +111,12 @@ TEST(ConfigIniStart, EveryFormKeepsItsKeysThroughAStartAndAPrint)
          text.toUtf8() + "\r\n[Sender]\r\n" + GbkEncode(QStringLiteral("Name=张三\r\n")), false, QStringLiteral("张三")},
         {"UTF-16 LE with its mark", Utf16(text, false), true},
         {"UTF-16 BE with its mark", Utf16(text, true), true},
+        // 0x81 before a blank is neither UTF-8 nor GBK: only its own line goes.
+        {"CR-only line ends and a byte that is no text",
+         text.toUtf8().replace("\r\n", "\r").replace("QuickExit=1\r", "QuickExit=1\rNote=\x81 \r"), true},
+        // Read from its first line, as on Windows.
+        {"a key written twice", text.toUtf8() + "SAMPLE_WAYBILL_NO=1\r\n", true},
+        {"a symbolic link to the file", text.toUtf8(), false, QString(), true},
     };
     for (const TFormCase &c : cases) {
         SCOPED_TRACE(c.Name);

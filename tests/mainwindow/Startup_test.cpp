@@ -1,3 +1,4 @@
+#include "../waybill/PrintSupport.h"
 #include "StartupSupport.h"
 
 #include "mainwindow/app/RunCounter.h"
@@ -5,6 +6,7 @@
 #include "waybill/settings/SchemaUpgrade.h"
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
+#include "mainwindow/main/Ribbon.h"
 
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"
@@ -14,10 +16,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <iostream>
 #include <unistd.h>
@@ -210,6 +215,49 @@ TEST(StartupCleanUp, StagingFilesOfAKilledRunAreRemoved)
     ASSERT_EQ(program.Start({}, false), 0);
     for (const QString &name : names)
         EXPECT_FALSE(QFile::exists(AppFilePath(name))) << name.toStdString();
+}
+
+// A log folder that cannot be written (a file named log stands in its place, which root cannot
+// write into either) is said once, and the program starts and prints as ever.
+TEST(StartupLog, FolderThatCannotBeWrittenIsSaidOnceAndTheProgramGoesOn)
+{
+    ScratchDb db;
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    PdfPrinters printers(db.dir());
+    RegisterPrintControls();
+    {
+        QFile log(AppFilePath(QStringLiteral("log")));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    }
+    const auto said = [&boxes] {
+        QStringList texts;
+        for (const QString &text : boxes.BoxTexts())
+            if (text.contains(QStringLiteral("日志无法写入")))
+                texts << text;
+        return texts;
+    };
+    // The writer's passes run on its own thread; the box comes through the event loop.
+    const auto settle = [] {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+    };
+    TQapLetterProgram program;
+    ASSERT_EQ(program.Start({}, false), 0);
+    LogError(QStringLiteral("a line that cannot be written"));
+    settle();
+    ASSERT_EQ(said().size(), 1) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(said().first().contains(AppFilePath(QStringLiteral("log")))) << said().first().toStdString();
+    EXPECT_TRUE(said().first().contains(qt_error_string(ENOTDIR))) << said().first().toStdString();
+    emit program.MainWindow()->Button(QStringLiteral("PNGButton2"))->clicked();
+    EXPECT_EQ(printers.Written().size(), 1) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    LogError(QStringLiteral("another line that cannot be written"));
+    settle();
+    EXPECT_EQ(said().size(), 1) << "said once";
 }
 
 // A database from before the upgrade steps: their objects and flags removed.

@@ -13,12 +13,16 @@
 #include "common/db/FbHelpers.h"
 #include "printmodel/model/QapHelpers.h"
 #include "printmodel/page/TemplateXml.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtEndian>
+
+#include <cerrno>
 
 namespace {
 
@@ -618,3 +622,101 @@ TEST_F(TemplateStore, NewTemplateTheStoreRefusesIsClosed)
 }
 
 } // namespace
+
+namespace {
+
+QPushButton *ButtonOf(QWidget &dialog, const QString &text)
+{
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+} // namespace
+
+// 导入模板 refuses a title whose bytes are not GBK (好模板 with a lone 0x81 would be taken as
+// 好模板 with the byte dropped), as the import at start does, and imports nothing.
+TEST_F(TemplateStore, ImportDialogRefusesATitleThatIsNotGbk)
+{
+    QByteArray packet = BuildTemplatePacket(*ReadStoredPage(SampleTemplateId), *ReadStoredHeader(SampleTemplateId),
+                                            {QStringLiteral("好模板"), QStringLiteral("快递"), {}, {}},
+                                            QDateTime::currentDateTime());
+    const QByteArray title = GbkEncode(QStringLiteral("好")) + "\x81" + GbkEncode(QStringLiteral("模板"));
+    memset(packet.data() + DataPacketOffset::Title, 0, DataPacketTextFieldBytes);
+    packet[DataPacketOffset::Title] = char(title.size());
+    memcpy(packet.data() + DataPacketOffset::Title + 1, title.constData(), size_t(title.size()));
+    const QString file = QDir(db.dir()).filePath(QStringLiteral("bad-title.qap"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(packet), packet.size());
+    }
+    const int items = CountRows(QStringLiteral("PP_ITEMS"));
+    bool ran = false;
+    QString shownTitle;
+    QStringList afterPick;
+    OnModal<TFrmImports>([&](TFrmImports &dialog) {
+        ran = true;
+        OnModal<QFileDialog>([&](QFileDialog &files) {
+            files.selectFile(file);
+            QMetaObject::invokeMethod(&files, "accept");
+        });
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (b->toolTip() == QStringLiteral("选择模版文件"))
+                b->click();
+        shownTitle = dialog.XEdit2->text();
+        afterPick = boxes.BoxTexts();
+        if (QPushButton *ok = ButtonOf(dialog, QStringLiteral("确定")))
+            ok->click();
+        dialog.reject();
+    });
+    manager->ImportTemplate();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(shownTitle, QString()) << "the title is not shown";
+    ASSERT_EQ(afterPick.size(), 1);
+    EXPECT_TRUE(afterPick.first().contains(QStringLiteral("读取模板不完整!")));
+    EXPECT_TRUE(afterPick.first().contains(QStringLiteral("title is not GBK text (bytes ba c3 81 c4 a3 b0 e5)")))
+        << afterPick.first().toStdString();
+    ASSERT_EQ(boxes.BoxTexts().size(), 2);
+    EXPECT_EQ(boxes.BoxTexts().last(), QStringLiteral("请选择模版文件"));
+    EXPECT_EQ(CountRows(QStringLiteral("PP_ITEMS")), items);
+    EXPECT_TRUE(ErrorLogText().contains(QStringLiteral("title is not GBK text"))) << "logged";
+}
+
+// 导出模板 onto a disk that is full, or fills up while the file is written, names the system's
+// reason.
+TEST_F(TemplateStore, ExportOntoAFullDiskNamesTheReason)
+{
+    SmallDisk disk(QDir(db.dir()).filePath(QStringLiteral("out")), 512 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    manager->LoadTemplateTree();
+    manager->LoadTemplateChildren(NodeOf(SampleCategoryId));
+    ASSERT_NE(NodeOf(SampleTemplateId), nullptr);
+    tree.setCurrentItem(NodeOf(SampleTemplateId));
+    const QString file = QDir(disk.Folder()).filePath(QStringLiteral("sample.qap"));
+    for (const qint64 left : {qint64(0), qint64(4096), qint64(12288), qint64(32768)}) {
+        SCOPED_TRACE(left);
+        disk.Unfill();
+        ASSERT_TRUE(disk.LeaveFree(left));
+        boxes.Calls.clear();
+        bool ran = false;
+        OnModal<TFrmExports>([&](TFrmExports &dialog) {
+            ran = true;
+            dialog.XEdit1->setText(file);
+            if (QPushButton *ok = ButtonOf(dialog, QStringLiteral("确定")))
+                ok->click();
+            dialog.reject();
+        });
+        manager->ExportSelectedTemplate();
+        EXPECT_TRUE(ran);
+        const QStringList texts = boxes.BoxTexts();
+        ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.first().startsWith(QStringLiteral("导出模板失败!")));
+        // In the language the system speaks now ("No space left on device").
+        EXPECT_TRUE(texts.first().contains(qt_error_string(ENOSPC))) << texts.first().toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}

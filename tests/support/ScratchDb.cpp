@@ -31,6 +31,10 @@ QString scriptsDigest()
 QString ScratchDb::TemplatePath()
 {
     static const QString path = [] {
+        // A child process run as another user is handed a copy it may read.
+        const QString given = qEnvironmentVariable("QAP_SCRATCH_TEMPLATE");
+        if (!given.isEmpty())
+            return given;
         const QString file = QStringLiteral(QAP_BINARY_DIR "/scratch-db/") + scriptsDigest()
             + QStringLiteral("/QAP_DATA3.FDB");
         if (QFile::exists(file))

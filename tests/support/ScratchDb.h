@@ -21,7 +21,8 @@ public:
     QString dir() const { return m_dir.path(); }
     QString dbPath() const { return m_dir.filePath(QStringLiteral("db/QAP_DATA3.FDB")); }
 
-    // The template file, made on first use; empty with a failed test when it cannot be made.
+    // The template file, made on first use (or the one QAP_SCRATCH_TEMPLATE names); empty with a
+    // failed test when it cannot be made.
     static QString TemplatePath();
 
 private:

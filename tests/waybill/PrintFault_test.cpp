@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -694,6 +695,31 @@ TEST(StagingLeftovers, RemovesOnlyOldStagingFiles)
         EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
     EXPECT_EQ(QFileInfo(PrintStagingFolder()).permissions() & 0x0077, 0) << "for its owner only";
     EXPECT_TRUE(InfoLogText().contains(QStringLiteral("removed: ") + dir.filePath(QStringLiteral("Config.ini.Ab12Cd"))));
+}
+
+// A Config.ini that is a symbolic link is written beside the file it names: a temporary file a
+// killed writer left there goes too, and nothing else there.
+TEST(StagingLeftovers, TemporaryFileBesideTheFileALinkedConfigIniNamesGoes)
+{
+    TempAppDir dir;
+    QTemporaryDir shared;
+    const auto make = [&](const QString &name, bool aged) {
+        QFile file(QDir(shared.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[a]\nk=1\n");
+        file.flush();
+        if (aged) {
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+    };
+    make(QStringLiteral("qap.ini"), true);
+    ASSERT_TRUE(QFile::link(QDir(shared.path()).filePath(QStringLiteral("qap.ini")), dir.filePath(QStringLiteral("Config.ini"))));
+    make(QStringLiteral("qap.ini.Ab12Cd"), true);
+    make(QStringLiteral("qap.ini.Fresh1"), false);
+    make(QStringLiteral("other.ini.Ab12Cd"), true);
+    const QStringList removed = RemoveStagingLeftovers(QDateTime::currentDateTime().addSecs(-60));
+    EXPECT_EQ(Joined(removed), QDir(shared.path()).filePath(QStringLiteral("qap.ini.Ab12Cd")).toStdString());
+    EXPECT_EQ(Joined(QDir(shared.path()).entryList(QDir::Files, QDir::Name)), "other.ini.Ab12Cd qap.ini qap.ini.Fresh1");
 }
 
 // The child of the crash test: prints once in the parent's folder and ends itself at the step.

@@ -294,10 +294,11 @@ public:
 };
 
 // A waybill on the page: a recipient, a sender, and the waybill number control reading its
-// number from Config.ini, which starts at `first`.
+// number from Config.ini, which starts at `first` (as the file holds it when that is empty).
 inline TQapLetterSN *NumberedWaybill(PrintPage &f, const QString &key, const QString &first)
 {
-    ConfigIni().WriteString(QStringLiteral("LetterSN"), key, first);
+    if (!first.isEmpty())
+        ConfigIni().WriteString(QStringLiteral("LetterSN"), key, first);
     f.Edit(100, 100, 2, QStringLiteral("张三"));
     f.Edit(100, 150, 4, QStringLiteral("北京市海淀区中关村大街1号"));
     f.Edit(100, 300, 101, QStringLiteral("李四"));

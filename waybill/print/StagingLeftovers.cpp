@@ -98,6 +98,20 @@ QStringList RemoveStagingLeftovers(const QDateTime &before)
             RemoveStaged(info.filePath(), removed);
         }
     }
+    // A Config.ini that is a symbolic link has the temporary files of its writers beside the file
+    // it names.
+    const QString ini = AppFilePath(QStringLiteral("Config.ini"));
+    const QFileInfo target(WriteTargetPath(ini));
+    if (target.absoluteFilePath() != QFileInfo(ini).absoluteFilePath()) {
+        const QRegularExpression linkedTemp(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+        for (const QFileInfo &info : QDir(target.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (OlderThan(info, before) && linkedTemp.match(info.fileName()).hasMatch()) {
+                TWriterLock lock(ini, false);
+                if (QFile::exists(info.filePath()))
+                    RemoveLogged(info.filePath(), removed);
+            }
+        }
+    }
     const QDir staging(PrintStagingPath());
     if (staging.exists())
         for (const QFileInfo &info : staging.entryInfoList(QDir::Files | QDir::Hidden))

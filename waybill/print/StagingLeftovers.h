@@ -14,7 +14,8 @@ QString PrintStagingFolder(QString *why = nullptr);
 // Removes what a run that was killed left behind, when it is older than `before` (the start of
 // this run) and no running program holds it (a second program on the folder keeps its own
 // files): the temporary files of the atomic replaces of Config.ini, update.ini and
-// LastPrintInfo.dat (under their writers' lock), documents staged beside their output file in the
+// LastPrintInfo.dat (under their writers' lock; those of a Config.ini that is a symbolic link
+// beside the file it names), documents staged beside their output file in the
 // program folder (".part") and the staging folder's documents (each under the lock its program
 // holds while it exists). Each removal is logged. The removed paths.
 QStringList RemoveStagingLeftovers(const QDateTime &before);

@@ -1,0 +1,80 @@
+#include "NoWriteUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const char kUser[] = "qapnowrite";
+
+} // namespace
+
+std::optional<TNoWriteUser> TNoWriteUser::Get(QString *why)
+{
+    if (::geteuid() != 0)
+        return TNoWriteUser{::getuid(), ::getgid()};
+    // Test programs running at once may race here: useradd refuses while another holds its lock.
+    for (int attempt = 0; attempt < 20 && !::getpwnam(kUser); ++attempt) {
+        QProcess::execute(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
+                                                      QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                                                      QString::fromLatin1(kUser)});
+        if (!::getpwnam(kUser))
+            ::usleep(200 * 1000);
+    }
+    const passwd *pw = ::getpwnam(kUser);
+    if (!pw) {
+        *why = QStringLiteral("no user %1, and useradd could not make one").arg(QLatin1String(kUser));
+        return std::nullopt;
+    }
+    return TNoWriteUser{pw->pw_uid, pw->pw_gid};
+}
+
+bool TNoWriteUser::MakeOwnFolder(const QString &path) const
+{
+    return QDir().mkpath(path) && ::chown(QFile::encodeName(path).constData(), Uid, Gid) == 0
+        && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TNoWriteUser::RunAs(QProcess &process, const QString &own) const
+{
+    MakeOwnFolder(own + QStringLiteral("/run"));
+    QProcessEnvironment env = process.processEnvironment();
+    if (env.isEmpty())
+        env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), own);
+    env.insert(QStringLiteral("HOME"), own);
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), own + QStringLiteral("/run"));
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), own + QStringLiteral("/firebird-lock"));
+    process.setProcessEnvironment(env);
+    const uid_t uid = Uid;
+    const gid_t gid = Gid;
+    process.setChildProcessModifier([uid, gid] {
+        if (::geteuid() == 0 && uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(3);
+    });
+}
+
+bool MakeFolderWithoutWriteRight(const QString &folder, const QByteArray &configIni)
+{
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(QFileInfo(folder).path(), OpenFolderPermissions))
+        return false;
+    const QString ini = QDir(folder).filePath(QStringLiteral("Config.ini"));
+    QFile file(ini);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(configIni) != configIni.size() || !file.flush())
+        return false;
+    file.close();
+    const QFile::Permissions everybody = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+        | QFile::ReadOther | QFile::WriteOther;
+    return QFile::setPermissions(ini, everybody) && QFile::setPermissions(folder, OpenFolderPermissions & ~QFile::WriteOwner);
+}
+
+void GiveWriteRightBack(const QString &folder)
+{
+    QFile::setPermissions(folder, OpenFolderPermissions);
+}
