@@ -221,10 +221,13 @@ TBackupResult TDatabaseBackup::Backup()
     const TGbakRun::TEnd end = gbak.Run({QStringLiteral("-b"), DatabasePath(), part.FileName()},
                                         QStringLiteral("备份数据库..."));
     if (end == TGbakRun::TEnd::Done) {
-        if (!syncPath(part.FileName()))
+        if (!syncPath(part.FileName())) {
             result.Message = QStringLiteral("备份文件未能写入磁盘: %1: %2").arg(part.FileName(), systemReason(errno));
-        else if (!QFile::rename(part.FileName(), file))
-            result.Message = QStringLiteral("无法把备份文件命名为 ") + file;
+        } else {
+            part.MarkSynced();
+            if (!part.MoveTo(file, why))
+                result.Message = QStringLiteral("无法把备份文件命名为 ") + why;
+        }
     } else if (end == TGbakRun::TEnd::Cancelled) {
         result.Cancelled = true;
     } else if (gbak.AskedForNextVolume()) {
@@ -241,8 +244,6 @@ TBackupResult TDatabaseBackup::Backup()
             LogError(QStringLiteral("Backup to %1 failed: %2\r\n%3").arg(file, result.Message, gbak.Output()));
         return result;
     }
-    part.Renamed(file);
-    syncPath(folder);
     LogInfo(QStringLiteral("Database backed up to ") + file);
     result.Ok = true;
     result.File = file;
@@ -313,16 +314,21 @@ TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
                             AT_SYMLINK_FOLLOW)
                    != 0) {
             message = QStringLiteral("无法保存原数据库为 %1: %2").arg(oldCopy, systemReason(errno));
+        } else if (!syncPath(info.path())) {
+            message = QStringLiteral("无法保存原数据库为 %1: %2").arg(oldCopy, systemReason(errno));
+            ::unlink(QFile::encodeName(oldCopy).constData());
         } else {
-            syncPath(info.path());
             Step(TRestoreStep::OldKept);
-            if (::rename(QFile::encodeName(restored.FileName()).constData(), targetName.constData()) != 0) {
-                message = QStringLiteral("无法替换数据库文件 %1: %2").arg(target, systemReason(errno));
+            restored.MarkSynced();
+            QString why;
+            const bool moved = restored.MoveTo(target, why);
+            if (restored.FileName() != target) {
+                message = QStringLiteral("无法替换数据库文件: ") + why;
                 ::unlink(QFile::encodeName(oldCopy).constData());
             } else {
                 swapped = true;
-                restored.Renamed(target);
-                syncPath(info.path());
+                if (!moved)
+                    LogError(QStringLiteral("Restored database's name not synced: ") + why);
                 Step(TRestoreStep::Swapped);
             }
         }
@@ -341,10 +347,13 @@ TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
                 // The restored file checked out above; should it fail now, the old file goes back.
                 exclusive.Release();
                 swapped = false;
-                if (::rename(QFile::encodeName(oldCopy).constData(), targetName.constData()) == 0)
+                if (::rename(QFile::encodeName(oldCopy).constData(), targetName.constData()) == 0) {
                     message = QStringLiteral("还原后无法打开数据库，已恢复原数据库: ") + e.Message();
-                else
-                    message = QStringLiteral("还原后无法打开数据库: ") + e.Message();
+                } else {
+                    message = QStringLiteral("还原后无法打开数据库，原数据库未能恢复 (%1)，它保存为 %2: %3")
+                                  .arg(systemReason(errno), oldCopy, e.Message());
+                    result.Changed = true;
+                }
                 try {
                     OpenFireBirdDb(m_relativeName);
                 } catch (const EFireBirdError &again) {

@@ -15,6 +15,8 @@ struct TBackupResult
     bool Cancelled = false;
     QString File;
     QString Message;
+    // A restore that failed after the database file was replaced: the database is not the old one.
+    bool Changed = false;
 };
 
 // The steps of a restore after which the database is in a new state (for tests that stop it

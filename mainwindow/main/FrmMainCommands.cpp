@@ -148,7 +148,9 @@ void TFrmMain::N27Click()
     if (result.Cancelled)
         return;
     if (!result.Ok) {
-        ErrorBox(QStringLiteral("还原数据库失败，数据库未改变:\r\n") + result.Message, true);
+        ErrorBox((result.Changed ? QStringLiteral("还原数据库失败:\r\n") : QStringLiteral("还原数据库失败，数据库未改变:\r\n"))
+                     + result.Message,
+                 true);
         return;
     }
     Templates->ClearTemplateTree();

@@ -442,6 +442,39 @@ TEST(RestoreStopped, BetweenItsStepsLeavesADatabaseThatOpens)
     }
 }
 
+// A restored file that no longer opens after the swap: the old database goes back, and where it
+// cannot, the failure says that the database was changed and where the old one is.
+TEST(RestoreNotReopened, PutsTheOldDatabaseBackOrSaysItChanged)
+{
+    for (const bool oldCopyGone : {false, true}) {
+        SCOPED_TRACE(oldCopyGone ? "old copy gone" : "old copy there");
+        ScratchDb db;
+        TDatabaseBackup backup;
+        const TBackupResult saved = BackupBeforeNow(backup);
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        const QString dbFolder = AppFilePath(QStringLiteral("db"));
+        backup.AfterStep = [&](TRestoreStep step) {
+            if (step != TRestoreStep::Swapped)
+                return;
+            QFile restored(db.dbPath());
+            ASSERT_TRUE(restored.resize(0));
+            if (oldCopyGone) {
+                for (const QString &name : FilesIn(dbFolder))
+                    if (name != QFileInfo(db.dbPath()).fileName())
+                        ASSERT_TRUE(QFile::remove(QDir(dbFolder).filePath(name)));
+            }
+        };
+        const TBackupResult result = backup.Restore(saved.File);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.Changed, oldCopyGone) << result.Message.toStdString();
+        if (!oldCopyGone) {
+            EXPECT_TRUE(result.Message.contains(QStringLiteral("已恢复原数据库"))) << result.Message.toStdString();
+            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+        }
+        CloseFireBirdDb();
+    }
+}
+
 // What cut-short backups and restores left is removed at the next start and logged; a file that
 // a running program still holds, and whole backups, stay.
 TEST(StartupCleanUp, CutShortBackupsAndRestoresAreRemoved)

@@ -29,8 +29,9 @@ public:
     // by Finish is synced too (its folder), so that it keeps its name after a crash. False with
     // the reason; a file renamed whose folder could not be synced has its new name.
     bool MoveTo(const QString &path, QString &why);
-    // The file now has this name (it was renamed while locked).
-    void Renamed(const QString &path) { m_path = path; }
+    // Another writer (a tool given the file's name) synced the file's data: MoveTo syncs its new
+    // name too.
+    void MarkSynced() { m_synced = true; }
     // Removes the file, still locked; false when it could not be.
     bool Remove();
 
