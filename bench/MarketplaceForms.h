@@ -18,7 +18,6 @@ struct TFormBlock
 {
     QString Text;
     QString Name, Mobile, SecondMobile, Zip;
-    QString House;     // the house number as written, which the address must hold
     QString Address;   // the whole address field
 };
 

@@ -35,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const TAddressParts parts = AnalyseAddress(text);
         (void)CityCheckMessage(parts.CityCheck);
         for (int flag : {1, 2, 3, 4, 5, 6, 7, 14, 33, 34, 35, 79, 0, 8}) {
-            QString value;
-            (void)AddressFieldValue(parts, flag, flag == 5, value);
+            for (const bool areaCodeField : {false, true}) {
+                QString value;
+                (void)AddressFieldValue(parts, flag, areaCodeField, value);
+            }
         }
         TControlList none;
         (void)RecognizeAddressText(text, none);

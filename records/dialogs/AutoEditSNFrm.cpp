@@ -65,7 +65,7 @@ bool TLetter_AutoEditSN_Frm::eventFilter(QObject *watched, QEvent *event)
     if (watched == EdNumber && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (!EdNumber->text().isEmpty())
+            if (!EdNumber->text().trimmed().isEmpty())
                 BtnOkClick();
             return true;
         }
