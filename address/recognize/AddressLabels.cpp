@@ -46,8 +46,9 @@ qsizetype SkipBlanks(const QString &text, qsizetype at)
     return at;
 }
 
-// The end of the label starting at the position, or -1.
-qsizetype LabelEndAt(const QString &text, qsizetype at)
+// The end of the label starting at the position, or -1. A label word is one with a label right
+// after it (收件人手机：), one level deep.
+qsizetype LabelEndAt(const QString &text, qsizetype at, bool inner = false)
 {
     constexpr qsizetype kLongestNote = 12;
     for (const TLabel &label : Labels()) {
@@ -68,6 +69,9 @@ qsizetype LabelEndAt(const QString &text, qsizetype at)
             return wordEnd;
         if (label.Phone && wordEnd < text.size() && (IsAsciiDigit(text.at(wordEnd)) || text.at(wordEnd) == u'+'))
             return wordEnd;
+        if (!inner)
+            if (const qsizetype next = LabelEndAt(text, wordEnd, true); next > wordEnd)
+                return next;
     }
     return -1;
 }
