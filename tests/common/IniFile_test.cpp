@@ -541,6 +541,8 @@ TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
     } homeBack;
     qputenv("HOME", QFile::encodeName(own));
     qunsetenv("XDG_DATA_HOME");
+    const QString self = user->Program(own);
+    ASSERT_FALSE(self.isEmpty());
     int killedWriting = 0;
     for (int kill = 0; kill < 12; ++kill) {
         QProcess child;
@@ -549,7 +551,7 @@ TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         user->RunAs(child, own);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=IniFileInPlaceChild.WritesUntilKilled"});
+        child.start(self, {"--gtest_filter=IniFileInPlaceChild.WritesUntilKilled"});
         ASSERT_TRUE(child.waitForStarted());
         QThread::msleep(300 + QRandomGenerator::global()->bounded(700));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAll().constData();

@@ -1,5 +1,6 @@
 #include "NoWriteUser.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,12 +53,24 @@ void TNoWriteUser::RunAs(QProcess &process, const QString &own) const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), own + QStringLiteral("/run"));
     env.insert(QStringLiteral("FIREBIRD_LOCK"), own + QStringLiteral("/firebird-lock"));
     process.setProcessEnvironment(env);
+    process.setWorkingDirectory(own);
     const uid_t uid = Uid;
     const gid_t gid = Gid;
     process.setChildProcessModifier([uid, gid] {
         if (::geteuid() == 0 && uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
             ::_exit(3);
     });
+}
+
+QString TNoWriteUser::Program(const QString &own) const
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString there = QDir(own).filePath(QFileInfo(self).fileName());
+    QFile::remove(there);
+    if (::link(QFile::encodeName(self).constData(), QFile::encodeName(there).constData()) != 0
+        && !QFile::copy(self, there))
+        return {};
+    return there;
 }
 
 bool MakeFolderWithoutWriteRight(const QString &folder, const QByteArray &configIni)

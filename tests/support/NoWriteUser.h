@@ -22,6 +22,10 @@ struct TNoWriteUser
     // The process runs as the user, with a home, temporary and runtime folder of its own in
     // `own`, and its own database lock folder there.
     void RunAs(QProcess &process, const QString &own) const;
+    // This test program at a path in `own`, which the user reaches also where the build folder
+    // is closed to others (a checkout in a private temporary folder); empty when it cannot be put
+    // there.
+    QString Program(const QString &own) const;
 };
 
 // Read and search by every user, written by its owner.

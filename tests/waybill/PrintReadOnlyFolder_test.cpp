@@ -45,7 +45,9 @@ TEST(PrintReadOnlyFolder, TwoProgramsPrintEveryNumberOnce)
         child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::MergedChannels);
         user->RunAs(*child, own);
-        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrintReadOnlyFolderChild.Run")});
+        const QString self = user->Program(own);
+        ASSERT_FALSE(self.isEmpty());
+        child->start(self, {QStringLiteral("--gtest_filter=PrintReadOnlyFolderChild.Run")});
         children << child;
     }
     QStringList printed;
