@@ -59,15 +59,32 @@ QList<pid_t> ChildrenNamed(pid_t parent, const QByteArray &name)
     return found;
 }
 
-// Ends gbak children of this process that are still there after a bound far above any sound
-// backup of a scratch database (the old wait was 30 minutes): a test of a hang fails instead.
+// The process waits in a read of its standard input, which is not empty (a pipe or a terminal
+// that may answer).
+bool WaitsForInput(pid_t pid)
+{
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!call.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = call.readAll().split(' ');
+    return fields.size() > 1 && fields.at(0) == "0" && fields.at(1) == "0x0"
+           && QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/0").arg(pid)) != QStringLiteral("/dev/null");
+}
+
+// Ends gbak children of this process that wait for an answer on their input, at once, or that are
+// still there after a bound far above any sound backup of a scratch database (the old wait was 30
+// minutes): a test of a hang fails instead.
 class GbakWatchdog
 {
 public:
     explicit GbakWatchdog(int seconds = 120)
         : m_thread([this, seconds] {
-              for (int i = 0; i < seconds * 10 && !m_done; ++i)
+              for (int i = 0; i < seconds * 10 && !m_done && !m_fired; ++i) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  for (pid_t pid : ChildrenNamed(::getpid(), "gbak"))
+                      if (WaitsForInput(pid))
+                          m_fired = true;
+              }
               for (pid_t pid : ChildrenNamed(::getpid(), "gbak")) {
                   m_fired = true;
                   ::kill(pid, SIGKILL);
@@ -344,33 +361,60 @@ private:
     QProcess m_isql;
 };
 
-// A restore while another program has the database open is refused, before gbak runs or when the
-// other program came while gbak ran; what that program writes afterwards is in the database the
+// A restore beside another program is refused: at once while it is attached before gbak (gbak
+// does not run), and before the swap while it is attached at the swap or came, wrote and went
+// while gbak ran (gbak held stopped meanwhile); what that program wrote is in the database the
 // program uses.
-TEST(RestoreBesideAnotherProgram, IsRefusedAndLosesNothing)
+TEST(RestoreBesideAnotherProgram, IsRefusedBeforeTheSwapAndLosesNothing)
 {
-    for (const bool duringGbak : {false, true}) {
-        SCOPED_TRACE(duringGbak ? "attached while gbak ran" : "attached before");
+    enum When { Before, StaysFromGbak, ComesAndGoesDuringGbak };
+    const struct
+    {
+        When Other;
+        const char *Name;
+        const char *Message;
+    } cases[] = {{Before, "attached before", "另有程序正在使用数据库"},
+                 {StaysFromGbak, "attached while gbak ran", "另有程序正在使用数据库"},
+                 {ComesAndGoesDuringGbak, "came, wrote and went while gbak ran", "还原期间另有程序打开过数据库"}};
+    const QByteArray write = "update PP_ITEMS set TITLE = 'other' where ID = (select min(ID) from PP_ITEMS)";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
         ScratchDb db;
         TDatabaseBackup backup;
         const TBackupResult saved = BackupBeforeNow(backup);
         ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
         const QStringList dbFiles = FilesIn(AppFilePath(QStringLiteral("db")));
         OtherProgram other;
-        if (duringGbak) {
-            backup.AfterStep = [&](TRestoreStep step) {
-                if (step == TRestoreStep::Restored) {
-                    ASSERT_TRUE(other.Attach(db.dbPath()));
-                }
-            };
-        } else {
+        int gbakRuns = 0;
+        int otherEnded = -2;
+        backup.WhileGbakRuns = [&](qint64 gbak) {
+            ++gbakRuns;
+            if (c.Other == Before)
+                return;
+            ::kill(pid_t(gbak), SIGSTOP);
+            const bool attached = other.Attach(db.dbPath());
+            if (attached && c.Other == ComesAndGoesDuringGbak)
+                otherEnded = other.WriteAndEnd(write);
+            ::kill(pid_t(gbak), SIGCONT);
+            ASSERT_TRUE(attached);
+        };
+        QList<TRestoreStep> steps;
+        backup.AfterStep = [&](TRestoreStep step) { steps << step; };
+        if (c.Other == Before) {
             ASSERT_TRUE(other.Attach(db.dbPath()));
         }
         const TBackupResult result = backup.Restore(saved.File);
         EXPECT_FALSE(result.Ok);
-        EXPECT_TRUE(result.Message.contains(QStringLiteral("另有程序正在使用数据库"))) << result.Message.toStdString();
+        EXPECT_FALSE(result.Changed);
+        EXPECT_TRUE(result.Message.contains(QString::fromUtf8(c.Message))) << result.Message.toStdString();
+        EXPECT_EQ(gbakRuns, c.Other == Before ? 0 : 1) << "refused before gbak only while attached before";
+        EXPECT_FALSE(steps.contains(TRestoreStep::OldKept) || steps.contains(TRestoreStep::Swapped)) << "refused before the swap";
         EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("db"))), dbFiles);
-        EXPECT_EQ(other.WriteAndEnd("update PP_ITEMS set TITLE = 'other' where ID = (select min(ID) from PP_ITEMS)"), 0);
+        if (c.Other == ComesAndGoesDuringGbak) {
+            EXPECT_EQ(otherEnded, 0);
+        } else {
+            EXPECT_EQ(other.WriteAndEnd(write), 0);
+        }
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE = 'other'")).toInt(), 1)
             << "the other program's write is in the database in use";
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE = 'before'")).toInt(), 0);
@@ -459,9 +503,11 @@ TEST(RestoreNotReopened, PutsTheOldDatabaseBackOrSaysItChanged)
             QFile restored(db.dbPath());
             ASSERT_TRUE(restored.resize(0));
             if (oldCopyGone) {
-                for (const QString &name : FilesIn(dbFolder))
-                    if (name != QFileInfo(db.dbPath()).fileName())
+                for (const QString &name : FilesIn(dbFolder)) {
+                    if (name != QFileInfo(db.dbPath()).fileName()) {
                         ASSERT_TRUE(QFile::remove(QDir(dbFolder).filePath(name)));
+                    }
+                }
             }
         };
         const TBackupResult result = backup.Restore(saved.File);
