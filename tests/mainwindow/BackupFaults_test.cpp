@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -421,8 +422,11 @@ TEST(RestoreBesideAnotherProgram, IsRefusedBeforeTheSwapAndLosesNothing)
     }
 }
 
-// Started by RestoreStopped.BetweenItsStepsLeavesADatabaseThatOpens: restores and ends the
-// process at once after the step named by QAP_RESTORE_CHILD_STEP, as a kill there would.
+// Started by RestoreStopped.BetweenItsStepsLeavesADatabaseThatOpens and
+// StartupCleanUp.LeavesTheNamesOfARestoreSwappingNow: restores and ends the process at once after
+// the step named by QAP_RESTORE_CHILD_STEP, as a kill there would, or with QAP_RESTORE_CHILD_PAUSE
+// says "paused" there and goes on after a line on its input (exit 0 when the restore was Ok).
+// QAP_RESTORE_CHILD_NOLINK: on a disk that takes no hard link.
 TEST(RestoreStoppedChild, StopsAfterItsStep)
 {
     const QString folder = qEnvironmentVariable("QAP_RESTORE_CHILD_DIR");
@@ -431,14 +435,22 @@ TEST(RestoreStoppedChild, StopsAfterItsStep)
     SetAppDir(folder);
     OpenFireBirdDb(ScratchDb::RelativeName());
     TDatabaseBackup backup;
+    if (qEnvironmentVariableIsSet("QAP_RESTORE_CHILD_NOLINK"))
+        backup.RefuseLinks = EPERM;
     const int stop = qEnvironmentVariableIntValue("QAP_RESTORE_CHILD_STEP");
-    backup.AfterStep = [stop](TRestoreStep step) {
-        if (int(step) == stop)
+    const bool pause = qEnvironmentVariableIsSet("QAP_RESTORE_CHILD_PAUSE");
+    backup.AfterStep = [stop, pause](TRestoreStep step) {
+        if (int(step) != stop)
+            return;
+        if (!pause)
             ::_exit(0);
+        std::cout << "paused" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
     };
     const TBackupResult result = backup.Restore(qEnvironmentVariable("QAP_RESTORE_CHILD_FBK"));
     std::cout << "restore ended: " << result.Message.toStdString() << std::endl;
-    ::_exit(3);
+    ::_exit(pause && result.Ok ? 0 : 3);
 }
 
 // A restore killed after each of its steps: the database's name opens a whole database (the old
@@ -451,18 +463,24 @@ TEST(RestoreStopped, BetweenItsStepsLeavesADatabaseThatOpens)
         TRestoreStep Step;
         const char *Title;   // in the database afterwards
         int Files;           // in db/ after the next start
-    } cases[] = {{TRestoreStep::Restored, "now", 1}, {TRestoreStep::OldKept, "now", 1}, {TRestoreStep::Swapped, "before", 2}};
+        bool HardLinks;      // on the database's disk
+    } cases[] = {{TRestoreStep::Restored, "now", 1, true},  {TRestoreStep::OldKept, "now", 1, true},
+                 {TRestoreStep::Swapped, "before", 2, true}, {TRestoreStep::OldKept, "now", 2, false},
+                 {TRestoreStep::Swapped, "before", 2, false}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(int(c.Step));
+        SCOPED_TRACE(QStringLiteral("step %1%2").arg(int(c.Step)).arg(c.HardLinks ? "" : ", no hard links").toStdString());
         ScratchDb db;
         TDatabaseBackup backup;
         const TBackupResult saved = BackupBeforeNow(backup);
         ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
         CloseFireBirdDb();
         QProcess child;
-        StartTestChild(child, "RestoreStoppedChild.StopsAfterItsStep",
-                       {{"QAP_RESTORE_CHILD_DIR", db.dir()}, {"QAP_RESTORE_CHILD_STEP", QString::number(int(c.Step))},
-                        {"QAP_RESTORE_CHILD_FBK", saved.File}});
+        QList<QPair<const char *, QString>> variables{{"QAP_RESTORE_CHILD_DIR", db.dir()},
+                                                      {"QAP_RESTORE_CHILD_STEP", QString::number(int(c.Step))},
+                                                      {"QAP_RESTORE_CHILD_FBK", saved.File}};
+        if (!c.HardLinks)
+            variables.append({"QAP_RESTORE_CHILD_NOLINK", QStringLiteral("1")});
+        StartTestChild(child, "RestoreStoppedChild.StopsAfterItsStep", variables);
         ASSERT_TRUE(child.waitForFinished(120000));
         ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 
@@ -482,7 +500,71 @@ TEST(RestoreStopped, BetweenItsStepsLeavesADatabaseThatOpens)
         EXPECT_EQ(FilesIn(dbFolder).size(), c.Files) << FilesIn(dbFolder).join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(FilesIn(dbFolder).contains(QStringLiteral("QAP_DATA3.FDB")));
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> :T"), {{"T", QString::fromLatin1(c.Title)}}).toInt(), 0);
+        CloseFireBirdDb();
+        // A dated copy kept is the old database, whole.
+        for (const QString &name : FilesIn(dbFolder)) {
+            if (name == QStringLiteral("QAP_DATA3.FDB"))
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_NO_THROW(OpenFireBirdDb(QStringLiteral("db\\") + name));
+            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+            CloseFireBirdDb();
+        }
         StopLogThread();
+    }
+}
+
+// Where the database's disk takes no hard link (vfat, exFAT, some network shares; here a hook
+// that refuses each link as vfat does), the old database keeps its dated name by a copy and the
+// restored one opens; where the copy does not fit either, the restore is refused before the swap
+// with the cause in plain words, and the database is as it was.
+TEST(RestoreWithoutHardLinks, KeepsTheOldDatabaseByACopyOrRefusesSayingWhy)
+{
+    {
+        ScratchDb db;
+        TDatabaseBackup backup;
+        backup.RefuseLinks = EPERM;
+        const TBackupResult saved = BackupBeforeNow(backup);
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        const TBackupResult result = backup.Restore(saved.File);
+        ASSERT_TRUE(result.Ok) << result.Message.toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'before'")).toInt(), 0);
+        EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("db"))),
+                  (QStringList{QStringLiteral("QAP_DATA3.FDB"), QFileInfo(result.File).fileName()}));
+        CloseFireBirdDb();
+        ASSERT_NO_THROW(OpenFireBirdDb(QStringLiteral("db\\") + QFileInfo(result.File).fileName()));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+        CloseFireBirdDb();
+    }
+    {
+        ScratchDb db(ScratchDb::FileOnly);
+        const QString dbFolder = AppFilePath(QStringLiteral("db"));
+        const QString aside = AppFilePath(QStringLiteral("QAP_DATA3.FDB"));
+        ASSERT_TRUE(QFile::rename(db.dbPath(), aside));
+        SmallDisk disk(dbFolder, 256 * 1024 * 1024);
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.Why().toStdString();
+        ASSERT_TRUE(QFile::copy(aside, db.dbPath()));
+        OpenFireBirdDb(ScratchDb::RelativeName());
+        TDatabaseBackup backup;
+        backup.RefuseLinks = EPERM;
+        const TBackupResult saved = BackupBeforeNow(backup);
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        // The restored file fits, the copy of the old one does not.
+        backup.AfterStep = [&](TRestoreStep step) {
+            if (step == TRestoreStep::Restored) {
+                ASSERT_TRUE(disk.LeaveFree(256 * 1024));
+            }
+        };
+        const TBackupResult result = backup.Restore(saved.File);
+        disk.Unfill();
+        EXPECT_FALSE(result.Ok);
+        EXPECT_FALSE(result.Changed);
+        EXPECT_TRUE(result.Message.contains(QStringLiteral("磁盘空间不足"))) << result.Message.toStdString();
+        EXPECT_TRUE(result.Message.contains(QStringLiteral("数据库未改变"))) << result.Message.toStdString();
+        EXPECT_EQ(FilesIn(dbFolder), QStringList{QStringLiteral("QAP_DATA3.FDB")});
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+        CloseFireBirdDb();
     }
 }
 
@@ -560,6 +642,45 @@ TEST(StartupCleanUp, CutShortBackupsAndRestoresAreRemoved)
     for (const QString &name : left)
         EXPECT_TRUE(log.contains(QStringLiteral("Left by an earlier run, removed: ") + AppFilePath(name))) << name.toStdString();
     running.Remove();
+}
+
+// Another program's restore that holds the database between its steps (the old file has its
+// dated second name, the restored one waits beside it): the start-up clean-up of a program that
+// starts now leaves both names alone, and the restore then ends with the old database kept.
+TEST(StartupCleanUp, LeavesTheNamesOfARestoreSwappingNow)
+{
+    ScratchDb db;
+    TDatabaseBackup backup;
+    const TBackupResult saved = BackupBeforeNow(backup);
+    ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+    CloseFireBirdDb();
+    QProcess child;
+    StartTestChild(child, "RestoreStoppedChild.StopsAfterItsStep",
+                   {{"QAP_RESTORE_CHILD_DIR", db.dir()}, {"QAP_RESTORE_CHILD_STEP", QString::number(int(TRestoreStep::OldKept))},
+                    {"QAP_RESTORE_CHILD_PAUSE", QStringLiteral("1")}, {"QAP_RESTORE_CHILD_FBK", saved.File}});
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains("paused\n") && clock.elapsed() < 120000 && child.state() != QProcess::NotRunning) {
+        child.waitForReadyRead(100);
+        said += child.readAll();
+    }
+    ASSERT_TRUE(said.contains("paused\n")) << said.toStdString();
+    const QString dbFolder = AppFilePath(QStringLiteral("db"));
+    const QStringList during = FilesIn(dbFolder);
+    EXPECT_EQ(during.size(), 3) << during.join(QLatin1Char(' ')).toStdString();
+    // Every file there counts as older than this start.
+    EXPECT_EQ(TDatabaseBackup().RemoveLeftovers(QDateTime::currentDateTime().addSecs(3600)), QStringList());
+    EXPECT_EQ(FilesIn(dbFolder), during);
+    child.write("\n");
+    ASSERT_TRUE(child.waitForFinished(120000));
+    said += child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    const QStringList after = FilesIn(dbFolder);
+    ASSERT_EQ(after.size(), 2) << after.join(QLatin1Char(' ')).toStdString();
+    ASSERT_NO_THROW(OpenFireBirdDb(QStringLiteral("db\\") + after.last()));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0) << "the old database";
+    CloseFireBirdDb();
 }
 
 } // namespace
