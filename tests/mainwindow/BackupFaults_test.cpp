@@ -244,6 +244,75 @@ TEST_F(BackupWindow, CancelEndsGbakAndLeavesNothing)
     }
 }
 
+// Started by BackupNames.TwoProgramsInTheSameSecondKeepEveryBackup: three backups one after the
+// other, each file said; exit 0 when every one was Ok.
+TEST(BackupNamesChild, BacksUpThreeTimes)
+{
+    const QString folder = qEnvironmentVariable("QAP_BACKUP_NAMES_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by BackupNames.TwoProgramsInTheSameSecondKeepEveryBackup";
+    SetAppDir(folder);
+    OpenFireBirdDb(ScratchDb::RelativeName());
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        const TBackupResult result = TDatabaseBackup().Backup();
+        ok = ok && result.Ok;
+        std::cout << (result.Ok ? "file " : "failed ") << (result.Ok ? result.File : result.Message).toStdString() << std::endl;
+    }
+    CloseFireBirdDb();
+    ::_exit(ok ? 0 : 3);
+}
+
+// A backup whose dated name another program's backup of the same second has (here made for this
+// second and the next ones) gets a name of its own and leaves that file as it was; two programs
+// backing up at once keep every backup each reports Ok.
+TEST(BackupNames, TwoProgramsInTheSameSecondKeepEveryBackup)
+{
+    ScratchDb db;
+    const QString folder = AppFilePath(QStringLiteral("backup"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList others;
+    for (int second = 0; second < 5; ++second) {
+        const QString name = QStringLiteral("QAP_DATA3_%1.fbk").arg(now.addSecs(second).toString(QStringLiteral("yyyyMMdd_HHmmss")));
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(name.toUtf8()), name.toUtf8().size());
+        file.close();
+        others << name;
+    }
+    const TBackupResult saved = TDatabaseBackup().Backup();
+    ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+    EXPECT_FALSE(others.contains(QFileInfo(saved.File).fileName())) << saved.File.toStdString();
+    EXPECT_TRUE(QFileInfo(saved.File).fileName().endsWith(QStringLiteral(".fbk")));
+    for (const QString &name : others) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(file.readAll(), name.toUtf8());
+    }
+    EXPECT_GT(QFileInfo(saved.File).size(), 4096);
+    for (const QString &name : others)
+        ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
+    ASSERT_TRUE(QFile::remove(saved.File));
+
+    CloseFireBirdDb();
+    QProcess first, second;
+    for (QProcess *child : {&first, &second})
+        StartTestChild(*child, "BackupNamesChild.BacksUpThreeTimes", {{"QAP_BACKUP_NAMES_DIR", db.dir()}});
+    QStringList reported;
+    for (QProcess *child : {&first, &second}) {
+        ASSERT_TRUE(child->waitForFinished(120000));
+        const QString said = QString::fromUtf8(child->readAll());
+        EXPECT_EQ(child->exitCode(), 0) << said.toStdString();
+        for (const QString &line : said.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("file ")))
+                reported << QFileInfo(line.mid(5).trimmed()).fileName();
+    }
+    reported.sort();
+    EXPECT_EQ(reported.size(), 6);
+    EXPECT_EQ(reported.join(QLatin1Char(' ')).toStdString(), FilesIn(folder).join(QLatin1Char(' ')).toStdString());
+}
+
 // Started by BackupSignal.EndsGbakRemovesItsFileAndExitsWithZero: a real window runs the command
 // in the program's event loop until a signal ends it; exits with the program's exit code.
 TEST(BackupSignalChild, RunsTheCommand)
