@@ -31,6 +31,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -68,7 +69,7 @@ bool WaitsForInput(pid_t pid)
     if (!call.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> fields = call.readAll().split(' ');
-    return fields.size() > 1 && fields.at(0) == "0" && fields.at(1) == "0x0"
+    return fields.size() > 1 && fields.at(0) == QByteArray::number(SYS_read) && fields.at(1) == "0x0"
            && QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/0").arg(pid)) != QStringLiteral("/dev/null");
 }
 
