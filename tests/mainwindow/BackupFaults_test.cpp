@@ -611,7 +611,7 @@ TEST(RestoreWithoutHardLinks, KeepsTheOldDatabaseByACopyOrRefusesSayingWhy)
         const QString dbFolder = AppFilePath(QStringLiteral("db"));
         const QString aside = AppFilePath(QStringLiteral("QAP_DATA3.FDB"));
         ASSERT_TRUE(QFile::rename(db.dbPath(), aside));
-        SmallDisk disk(dbFolder, 256 * 1024 * 1024);
+        SmallDisk disk(dbFolder, 32 * 1024 * 1024);
         if (!disk.Mounted())
             GTEST_SKIP() << disk.Why().toStdString();
         ASSERT_TRUE(QFile::copy(aside, db.dbPath()));
