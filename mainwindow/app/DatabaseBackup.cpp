@@ -118,7 +118,7 @@ const QString InUse = QStringLiteral("另有程序正在使用数据库，不能
 const QString UsedMeanwhile = QStringLiteral("还原期间另有程序打开过数据库 (可能写入了记录)，为不丢失它写入的内容，没有还原，数据库未改变。"
                                              "\r\n请先关闭同一数据库上的其他程序，再还原。");
 
-// A failed write or rename in words a user knows, the system's own after them.
+// A failed write, rename or lock in words a user knows, the system's own after them.
 QString diskReason(int error)
 {
     QString words;
@@ -139,6 +139,9 @@ QString diskReason(int error)
         break;
     case EIO:
         words = QStringLiteral("磁盘读写出错");
+        break;
+    case ENOLCK:
+        words = QStringLiteral("该磁盘不支持文件锁");
         break;
     default:
         return systemReason(error);
@@ -252,7 +255,7 @@ public:
     bool Held() const { return m_fd >= 0; }
     // Another program has the file open.
     bool InUse() const { return m_error == EWOULDBLOCK; }
-    QString Why() const { return systemReason(m_error); }
+    int Error() const { return m_error; }
     void Release()
     {
         if (m_fd >= 0)
@@ -457,7 +460,7 @@ TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
         if (now.Others > 0 || (!exclusive.Held() && exclusive.InUse())) {
             message = InUse;
         } else if (!exclusive.Held()) {
-            message = QStringLiteral("无法锁定数据库文件 %1: %2").arg(target, exclusive.Why());
+            message = QStringLiteral("无法锁定数据库文件 %1，没有还原，数据库未改变: %2").arg(target, diskReason(exclusive.Error()));
         } else if (!untouched) {
             message = UsedMeanwhile;
             LogError(QStringLiteral("Attachment number of %1 was %2 before gbak, %3 at the swap")
