@@ -27,7 +27,8 @@ struct TAddressParts
 QString NormaliseAddressText(const QString &text);
 // The warning shown when the tokens name more than one city; empty when they do not.
 QString CityCheckMessage(const QStringList &entries);
-// Splits the text and finds the regions it names (a field the text does not decide stays empty).
+// Splits the recipient's part of the text (CutSenderPart) and finds the regions it names (a field
+// the text does not decide stays empty).
 TAddressParts AnalyseAddress(const QString &text);
 
 // The value recognition writes for a store number; false for a number it leaves alone. The
