@@ -17,6 +17,23 @@ bool OpensLabel(QChar before)
     return IsSeparator(before) || brackets.contains(before);
 }
 
+// The label is a word of its own: the text ends after it, or a separator, a bracket, a number or
+// a word of a longer label (寄件人电话, 收件人姓名) follows; 发件人请勿填写 is no label.
+bool EndsLabel(const QString &text, qsizetype end)
+{
+    static const QStringList longer{QStringLiteral("电话"), QStringLiteral("手机"), QStringLiteral("姓名"),
+                                    QStringLiteral("地址"), QStringLiteral("信息"), QStringLiteral("联系方式")};
+    for (const QString &word : longer)
+        if (QStringView(text).mid(end).startsWith(word)) {
+            end += word.size();
+            break;
+        }
+    if (end >= text.size())
+        return true;
+    const QChar c = text.at(end);
+    return OpensLabel(c) || c.isDigit() || c == u'+';
+}
+
 // The side whose label starts at the position: 1 for the sender, 2 for the recipient, 0 none.
 int LabelSideAt(const QString &text, qsizetype at)
 {
@@ -28,10 +45,10 @@ int LabelSideAt(const QString &text, qsizetype at)
     const QStringView rest = QStringView(text).mid(at);
     for (const QString &label : senderLabels)
         if (rest.startsWith(label))
-            return 1;
+            return EndsLabel(text, at + label.size()) ? 1 : 0;
     for (const QString &label : recipientLabels)
         if (rest.startsWith(label))
-            return 2;
+            return EndsLabel(text, at + label.size()) ? 2 : 0;
     return 0;
 }
 
