@@ -48,13 +48,17 @@ QString CityCheckMessage(const QStringList &entries)
 
 TAddressParts AnalyseAddress(const QString &text)
 {
+    return AnalyseAddress(text, RegionTables());
+}
+
+TAddressParts AnalyseAddress(const QString &text, const TRegionTables *tables)
+{
     TAddressParts p;
     // Only the recipient's part fills the recipient fields, regions included.
     const QString recipient = CutSenderPart(text).Recipient;
     p.Normalised = NormaliseAddressText(recipient);
     p.Block = ReadConsigneeBlock(recipient);
     p.Town = ExtractTownPart(p.Normalised);
-    const TRegionTables *tables = RegionTables();
     p.CountiesRead = tables && tables->CountiesRead;
     if (!tables)
         return p;
