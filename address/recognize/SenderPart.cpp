@@ -39,8 +39,10 @@ int LabelSideAt(const QString &text, qsizetype at)
 {
     static const QStringList senderLabels{QStringLiteral("寄件人"), QStringLiteral("发件人"), QStringLiteral("寄件地址"),
                                           QStringLiteral("发件地址")};
-    static const QStringList recipientLabels{QStringLiteral("收件人"), QStringLiteral("收货人"), QStringLiteral("收货地址")};
-    if (at > 0 && !OpensLabel(text.at(at - 1)))
+    static const QStringList recipientLabels{QStringLiteral("收件人"), QStringLiteral("收货人"), QStringLiteral("收件地址"),
+                                             QStringLiteral("收货地址")};
+    // After a number or a house number too: 88号寄件人：.
+    if (at > 0 && !OpensLabel(text.at(at - 1)) && !text.at(at - 1).isDigit() && text.at(at - 1) != u'号')
         return 0;
     const QStringView rest = QStringView(text).mid(at);
     for (const QString &label : senderLabels)
