@@ -1,20 +1,15 @@
 #include "address/recognize/SenderPart.h"
 
+#include "address/recognize/ConsigneeBlock.h"
+
 #include <QList>
 
 namespace {
 
-// Blanks, control characters and the separators that part a consignee block.
-bool IsSeparator(QChar c)
-{
-    static const QString separators = QStringLiteral("\u3000，,；;、。|:：");
-    return c.unicode() <= 0x20 || separators.contains(c);
-}
-
 bool OpensLabel(QChar before)
 {
     static const QString brackets = QStringLiteral("【】[]（）()<>《》");
-    return IsSeparator(before) || brackets.contains(before);
+    return IsBlockSeparator(before) || brackets.contains(before);
 }
 
 // The label is a word of its own: the text ends after it, or a separator, a bracket, a number or
@@ -92,7 +87,7 @@ QString DropRepeatedCopy(const QString &text)
     for (;;) {
         QList<qsizetype> written;
         for (qsizetype i = 0; i < result.size(); ++i)
-            if (!IsSeparator(result.at(i)))
+            if (!IsBlockSeparator(result.at(i)))
                 written.append(i);
         const qsizetype half = written.size() / 2;
         if (written.size() % 2 != 0 || half < kShortestCopy)
