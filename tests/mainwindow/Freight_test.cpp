@@ -117,6 +117,7 @@ protected:
 
 const QList<TPageControl> kFullPage{{"TQAPEdit", "WEIGHT", 90},    {"TQAPEdit", "FREIGHT", 1100}, {"TQAPEdit", "COD_FEE", 1102},
                                     {"TQAPEdit", "DISCOUNT", 1103}, {"TQAPEdit", "INSURE", 1104},  {"TQAPEdit", "FUEL", 1120},
+                                    {"TQAPEdit", "FEE_1106", 1106}, {"TQAPEdit", "FEE_1107", 1107}, {"TQAPEdit", "FEE_1108", 1108},
                                     {"TQAPEdit", "TOTAL", 1109}};
 
 TEST_F(Freight, TheCalculationWritesFreightAndTotalOrRefusesWithoutWriting)
@@ -127,10 +128,13 @@ TEST_F(Freight, TheCalculationWritesFreightAndTotalOrRefusesWithoutWriting)
     type("DISCOUNT", "1");
     type("INSURE", "3");
     type("FUEL", "0.5");
-    EXPECT_EQ(PageFees(), 5 * U);
+    type("FEE_1106", "0.25");
+    type("FEE_1107", "0.5");
+    type("FEE_1108", "1.25");
+    EXPECT_EQ(PageFees(), 7 * U);
     ASSERT_TRUE(CalculateFreight(10));
     EXPECT_EQ(text("FREIGHT").toDouble(), 20.0);
-    EXPECT_EQ(text("TOTAL").toDouble(), 25.0);
+    EXPECT_EQ(text("TOTAL").toDouble(), 27.0);
 
     // Refused: nothing is written, a message says why.
     struct
@@ -156,6 +160,8 @@ TEST_F(Freight, TheCalculationWritesFreightAndTotalOrRefusesWithoutWriting)
     type("COD_FEE", "0");
     type("INSURE", "0");
     type("FUEL", "0");
+    for (const char *fee : {"FEE_1106", "FEE_1107", "FEE_1108"})
+        type(fee, "0");
     type("DISCOUNT", "4");
     type("WEIGHT", "1");
     ASSERT_TRUE(CalculateFreight(10));

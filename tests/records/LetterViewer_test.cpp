@@ -6,6 +6,7 @@
 
 #include "waybill/templates/WaybillFields.h"
 
+#include "common/ui/NumEdit.h"
 #include "common/ui/SearchTextLimit.h"
 #include "support/SmallScreen.h"
 
@@ -143,6 +144,17 @@ TEST_F(LetterViewer, FuzzyAndExactSearchDatesAndIds)
     d.IdTo = 9;
     ASSERT_TRUE(b.Search(d));
     EXPECT_EQ(Listed(b), (QList<qint64>{2, 3}));
+    // 打印编号 typed into the viewer: both ends of the range are listed.
+    TFrmViewExt_Letter2 view;
+    view.CbBasic->setChecked(false);
+    view.CbDate->setChecked(false);
+    view.CbId->setChecked(true);
+    for (const auto &[edit, keys] : {std::pair{view.EdIdFrom, "2"}, {view.EdIdTo, "3"}}) {
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(keys));
+    }
+    view.BtnSearch->click();
+    EXPECT_EQ(Listed(view.Browser()), (QList<qint64>{2, 3}));
 
     TLetterSearch none;
     none.ByDate = false;

@@ -489,31 +489,55 @@ TEST_F(PrintRoadTest, TextFieldsUpToCode89KeepTheirColumns)
     EXPECT_TRUE(q->FieldValue(2).isNull()) << q->FieldValue(2).toString().toStdString();
 }
 
-// A product serial in bill mode prints the last bill of its range, and refuses the one after.
-TEST_F(PrintRoadTest, LastBillOfARangePrintsAndTheNextIsRefused)
+// A product serial with a range prints its highest value, and refuses the one after: in bill mode
+// (the bill range stored for it) and as a counter of its own range.
+TEST_F(PrintRoadTest, LastValueOfARangePrintsAndTheNextIsRefused)
 {
-    constexpr int kCounter = 2;
-    auto *serial = new TProductSerial(f.Page->DesignPanel());
-    serial->setGeometry(500, 80, 200, 30);
-    serial->SetID(QStringLiteral("BILLS1"));
-    serial->SerialDesign()->SetRuleCount(1);
-    serial->SerialDesign()->SetRule(BillRule(QStringLiteral("票据号"), kCounter, 50).Rec, 0);
-    serial->EditDesign()->SetDbStoreFlag(8);
-    ASSERT_TRUE(StoreSerialBillRange(serial->GetID(), 0, {1001, 1050}));
-    RestartSerialCounter(kCounter, 1050);
+    TSerialRule counter = CounterRule(QStringLiteral("箱号"), 3, 4);
+    counter.SetAutoIncrement(true);
+    counter.SetHasRange(true);
+    counter.SetMinValue(1);
+    counter.SetMaxValue(1050);
+    const struct
+    {
+        TSerialRule Rule;
+        std::optional<TSerialBillRange> Bills;
+    } rows[] = {
+        {BillRule(QStringLiteral("票据号"), 2, 50), TSerialBillRange{1001, 1050}},
+        {counter, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        const int counterNo = row.Rule.Counter();
+        SCOPED_TRACE(row.Rule.Name().toStdString());
+        auto *serial = new TProductSerial(f.Page->DesignPanel());
+        serial->setGeometry(500, 80, 200, 30);
+        serial->SetID(QStringLiteral("BILLS%1").arg(counterNo));
+        serial->SerialDesign()->SetRuleCount(1);
+        serial->SerialDesign()->SetRule(row.Rule.Rec, 0);
+        serial->EditDesign()->SetDbStoreFlag(8);
+        if (row.Bills) {
+            ASSERT_TRUE(StoreSerialBillRange(serial->GetID(), 0, *row.Bills));
+        }
+        RestartSerialCounter(counterNo, 1050);
+        const qint64 stored = Rows(1);
+        const qsizetype written = f.Printers.Written().size();
 
-    ASSERT_EQ(Quick(), TPrintResult::Ok) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and VALUE_8 = '1050'")), 1);
-    EXPECT_EQ(f.Printers.Written().size(), 1);
-    EXPECT_EQ(GetSerialCounter(kCounter, 0), 1051);
+        f.Boxes.Calls.clear();
+        ASSERT_EQ(Quick(), TPrintResult::Ok) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and VALUE_8 = '1050'")),
+                  stored + 1);
+        EXPECT_EQ(f.Printers.Written().size(), written + 1);
+        EXPECT_EQ(GetSerialCounter(counterNo, 0), 1051);
 
-    f.Boxes.Calls.clear();
-    EXPECT_EQ(Quick(), TPrintResult::Refused);
-    EXPECT_TRUE(f.Boxes.BoxTexts().join(QLatin1Char('|')).contains(QStringLiteral("票据号")))
-        << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Rows(1), 1);
-    EXPECT_EQ(f.Printers.Written().size(), 1);
-    EXPECT_EQ(GetSerialCounter(kCounter, 0), 1051);
+        f.Boxes.Calls.clear();
+        EXPECT_EQ(Quick(), TPrintResult::Refused);
+        EXPECT_TRUE(f.Boxes.BoxTexts().join(QLatin1Char('|')).contains(row.Rule.Name()))
+            << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Rows(1), stored + 1);
+        EXPECT_EQ(f.Printers.Written().size(), written + 1);
+        EXPECT_EQ(GetSerialCounter(counterNo, 0), 1051);
+        delete serial;
+    }
 }
 
 // A Windows font name prints with the font the run panel shows it in: one installed CJK font
