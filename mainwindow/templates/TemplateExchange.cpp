@@ -106,14 +106,21 @@ void TTemplateImporter::LoadImportCategories()
     CategoryIds.clear();
     CategoryTitles.clear();
     ChosenCategory = -1;
+    QString rootTitle;
     for (const TCategoryRow &row : ReadCategoryList()) {
         const QString para = row.ParaID.trimmed().toUpper();
-        if (para == RootParaId)
+        if (para == RootParaId) {
             RootCategoryId = row.InnerID;
-        else if (!para.isEmpty()) {
+            rootTitle = row.Title.trimmed();
+        } else if (!para.isEmpty()) {
             CategoryIds << row.InnerID;
             CategoryTitles << row.Title.trimmed();
         }
+    }
+    // The top category is offered last: a template exported from it comes back into it.
+    if (!RootCategoryId.isEmpty()) {
+        CategoryIds << RootCategoryId;
+        CategoryTitles << rootTitle;
     }
     if (!CategoryTitles.isEmpty()) {
         ChosenCategory = 0;
