@@ -326,10 +326,13 @@ int ImportWaitingTemplates()
         QString Title;
     };
     QList<TWaiting> waiting;
+    // The files not imported, told to the user once the import has run.
+    QStringList skipped;
     for (const QString &name : files) {
         const QString path = QDir(folder).filePath(name);
-        const auto skip = [&path](const QString &reason) {
+        const auto skip = [&path, &skipped](const QString &reason) {
             LogError(QStringLiteral("Waiting template %1 skipped: %2").arg(path, reason));
+            skipped << QFileInfo(path).fileName();
         };
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -395,8 +398,9 @@ int ImportWaitingTemplates()
     int imported = 0;
     for (const TWaiting &w : waiting) {
         const QString &path = w.Path;
-        const auto skip = [&path](const QString &reason) {
+        const auto skip = [&path, &skipped](const QString &reason) {
             LogError(QStringLiteral("Waiting template %1 skipped: %2").arg(path, reason));
+            skipped << QFileInfo(path).fileName();
         };
         try {
             TTemplateImporter importer;
@@ -425,5 +429,8 @@ int ImportWaitingTemplates()
         }
     }
     HideWait();
+    if (!skipped.isEmpty())
+        WarningBox(QStringLiteral("下载的模板文件已损坏或无法导入，未导入:\r\n") + skipped.join(QStringLiteral("\r\n"))
+                   + QStringLiteral("\r\n请重新下载模板(原因见错误日志)"));
     return imported;
 }

@@ -566,6 +566,10 @@ TEST_F(TemplateStore, DamagedWaitingFilesAreSkippedWithTheReasonLogged)
     for (const char *line : {"digest.qap skipped: digest differs", "short.qap skipped: shorter than its header",
                              "cut.qap skipped: size"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+    // The user is told once, with the files by name.
+    ASSERT_EQ(boxes.BoxTexts().size(), 1);
+    EXPECT_EQ(boxes.BoxTexts().first(), QStringLiteral("下载的模板文件已损坏或无法导入，未导入:\r\ncut.qap\r\ndigest.qap\r\n"
+                                                       "short.qap\r\n请重新下载模板(原因见错误日志)"));
 }
 
 TEST_F(TemplateStore, ManagementCommandsKeepTreeAndStoreTogether)
