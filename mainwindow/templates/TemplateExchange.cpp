@@ -106,6 +106,7 @@ void TTemplateImporter::LoadImportCategories()
     CategoryIds.clear();
     CategoryTitles.clear();
     ChosenCategory = -1;
+    RootCategoryId.clear();
     QString rootTitle;
     for (const TCategoryRow &row : ReadCategoryList()) {
         const QString para = row.ParaID.trimmed().toUpper();
@@ -130,6 +131,10 @@ void TTemplateImporter::LoadImportCategories()
 
 int TTemplateImporter::FindCategory(const QString &text) const
 {
+    // The top category is offered last.
+    if (!RootCategoryId.isEmpty() && !CategoryTitles.isEmpty()
+        && CategoryTitles.last().compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+        return int(CategoryTitles.size()) - 1;
     for (int i = 0; i < CategoryTitles.size(); ++i)
         if (CategoryTitles[i].compare(text.trimmed(), Qt::CaseInsensitive) == 0)
             return i;

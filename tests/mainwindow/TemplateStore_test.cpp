@@ -211,6 +211,7 @@ TEST_F(TemplateStore, ExportedTemplateImportsIntoAnotherDatabaseUnchanged)
 TEST_F(TemplateStore, TemplateOfTheTopCategoryComesBackIntoIt)
 {
     const QString root = QStringLiteral("E868B3D2849A3A38B9082FC7B00E38F5");   // 快递单模板
+    AddCategory(NewUniqueId(), root, QStringLiteral("快递单模板"));   // what such an import made before
     const QString id = NewUniqueId();
     ASSERT_TRUE(InsertNewTemplate(id, root, QStringLiteral("顶层模板"), *ReadStoredPage(SampleTemplateId),
                                   *ReadStoredHeader(SampleTemplateId), nullptr));
