@@ -16,7 +16,13 @@
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapBaseObjects.h"
 
+#include "waybill/print/PrintDialogs.h"
+
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -165,13 +171,14 @@ TEST_F(PrintRoadTest, ChecksRefuseWithTheirMessages)
         std::function<void()> arrange;
         int mode;
         QString box;   // empty: none
+        TPrintResult result = TPrintResult::Refused;
     };
     const QList<Case> cases{
         {"no page", [&] { CurrentPage = nullptr; }, 1, QStringLiteral("请先选择一个模板")},
         {"no real size", [&] { f.Page->RealHeight = 0; }, 1, QStringLiteral("请设置模板的真实长宽")},
         {"no printer", [&] { f.Printers.Names.clear(); }, 1, QStringLiteral("未发现打印机!")},
         {"no default printer", [&] { f.Printers.Default.clear(); }, 1, QStringLiteral("请选择打印机")},
-        {"dialog closed", [&] { f.ChooseConfirmed = false; }, 0, QString()},
+        {"dialog closed", [&] { f.ChooseConfirmed = false; }, 0, QString(), TPrintResult::Cancelled},
         {"a control refuses", [&] { new RefusingControl(f.Page->DesignPanel()); }, 1,
          QStringLiteral("提示:无法打印数据  \r\n面单号已用完")},
     };
@@ -184,7 +191,7 @@ TEST_F(PrintRoadTest, ChecksRefuseWithTheirMessages)
         c.arrange();
         TPrintRunOptions o;
         o.OwnPrinter = true;
-        EXPECT_EQ(PrintRoad().PrintCurrentTemplate(c.mode, o), TPrintResult::Refused) << c.what;
+        EXPECT_EQ(PrintRoad().PrintCurrentTemplate(c.mode, o), c.result) << c.what;
         if (c.box.isEmpty())
             EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty()) << c.what;
         else
@@ -198,6 +205,32 @@ TEST_F(PrintRoadTest, ChecksRefuseWithTheirMessages)
         f.ChooseConfirmed = true;
         CurrentPage = savedPage;
     }
+}
+
+// Esc on the real printer choice of the print command: nothing printed, kept or said.
+TEST_F(PrintRoadTest, EscOnThePrinterChoicePrintsNothingAndShowsNoBox)
+{
+    FillWaybill();
+    PrintRoad().ChoosePrinter = [](const QStringList &names, int &index) { return RunPrinterDialog(names, index); };
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *choice = qobject_cast<TFrmPrint *>(QApplication::activeModalWidget());
+        if (!choice || !choice->isVisible())
+            return;
+        shown = true;
+        choice->XListBox1->setCurrentRow(1);   // a printer marked, then Esc
+        QTest::keyClick(choice, Qt::Key_Escape);
+    });
+    poll.start();
+    PrintRoad().PrintCommand();
+    poll.stop();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty()) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(f.Printers.Written().isEmpty());
+    EXPECT_EQ(Rows(1), 0);
+    EXPECT_EQ(sn->text(), QStringLiteral("1000"));
 }
 
 TEST_F(PrintRoadTest, ChosenPrinterAndTemplatePrinter)
