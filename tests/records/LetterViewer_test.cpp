@@ -6,6 +6,7 @@
 
 #include "waybill/templates/WaybillFields.h"
 
+#include "common/ui/NumEdit.h"
 #include "common/ui/SearchTextLimit.h"
 #include "support/SmallScreen.h"
 
@@ -373,6 +374,50 @@ TEST_F(LetterViewer, ClosingTheRangeDialogByItsFrameDeletesNothing)
     EXPECT_FALSE(b.DeleteRange());
     EXPECT_EQ(ValueOf(QStringLiteral("select count(*) from PP_EXT_LETTER")), 1);
     EXPECT_EQ(LogRows(6), 0);
+}
+
+// The id edits take Ctrl+A and a paste: 5 typed over a shown 1 searches from 5, not 15, and a
+// range pasted into 批量删除's edits deletes that range.
+TEST_F(LetterViewer, IdRangesTakeTypingOverASelectionAndAPaste)
+{
+    for (int id = 1; id <= 9; ++id)
+        AddLetterRow(id, t, QStringLiteral("N%1").arg(id), QStringLiteral("r"));
+    TFrmViewExt_Letter2 view;
+    view.show();
+    view.CbDate->setChecked(false);
+    view.CbId->setChecked(true);
+    QTest::keyClick(view.EdIdFrom, Qt::Key_1);
+    QTest::keyClick(view.EdIdFrom, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view.EdIdFrom, Qt::Key_5);
+    QApplication::clipboard()->setText(QStringLiteral("6"));
+    QTest::keyClick(view.EdIdTo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view.EdIdTo, Qt::Key_V, Qt::ControlModifier);
+    view.BtnSearch->click();
+    EXPECT_EQ(Listed(view.Browser()), (QList<qint64>{6, 5}));   // one stamp: id descending
+
+    boxes.BoxAnswers = {IDYES};
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TAutoDel_Frm *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->CheckAll->click();
+        QApplication::clipboard()->setText(QStringLiteral("3"));
+        QTest::keyClick(dialog->EditFrom, Qt::Key_V, Qt::ControlModifier);   // over the shown 0
+        QTest::keyClick(dialog->EditTo, Qt::Key_4);
+        QTest::keyClick(dialog->EditTo, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("4x"));
+        QTest::keyClick(dialog->EditTo, Qt::Key_Insert, Qt::ShiftModifier);   // refused whole
+        QTest::keyClick(dialog->EditTo, Qt::Key_7);
+        dialog->BtnOk->click();
+    });
+    view.BtnBatchDeleteClick();
+    QList<qint64> left;
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select ID from PP_EXT_LETTER order by ID")));
+    for (q->First(); !q->Eof(); q->Next())
+        left << q->FieldValue(0).toLongLong();
+    EXPECT_EQ(left, (QList<qint64>{1, 2, 8, 9}));
+    EXPECT_EQ(LastLog(6), QStringLiteral("批量删除历史数据 数据库编号 从:3 到7"));
+    EXPECT_EQ(boxes.Beeps, 1);
 }
 
 TEST_F(LetterViewer, ASearchReadsItsIdsInOrderAndTheRowsAsTheyAreShown)
