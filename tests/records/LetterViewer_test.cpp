@@ -154,6 +154,43 @@ TEST_F(LetterViewer, FuzzyAndExactSearchDatesAndIds)
     EXPECT_EQ(boxes.BoxTexts(), (QStringList{QStringLiteral("请选择至少一个查询项"), QStringLiteral("请选择查询条件")}));
 }
 
+// A phone is found whichever width it was typed in, in the search or (before phones were stored
+// as ASCII) in the record; other fields are searched as typed. The count shows what was found.
+TEST_F(LetterViewer, PhonesAreFoundInEitherWidthAndTheCountIsWhatWasFound)
+{
+    AddLetterRow(1, t, QStringLiteral("A1"), QStringLiteral("１号"));
+    AddLetterRow(2, t, QStringLiteral("A2"), QStringLiteral("1号"));
+    AddLetterRow(3, t, QStringLiteral("A3"), QStringLiteral("x"));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update PP_EXT_LETTER set VALUE_14 = case ID when 1 then '13812345678' "
+                                       "when 2 then '１３８１２３４５６７８' else '13900000000' end")));
+    TFrmViewExt_Letter2 view;
+    EXPECT_EQ(view.LbCount->text(), QStringLiteral("前：1000 条记录"));
+    TLetterRecordBrowser &b = view.Browser();
+    const struct
+    {
+        const char *Field, *Text;
+        bool Fuzzy;
+        QList<qint64> Found;
+    } rows[] = {
+        {"收件人--座机/手机", "1381234", true, {2, 1}},
+        {"收件人--座机/手机", "１３８１２３４", true, {2, 1}},
+        {"收件人--座机/手机", "１３８１２３４５６７８", false, {2, 1}},
+        {"收件人--座机/手机", "13900000000", false, {3}},
+        {"收件人--名称", "１号", false, {1}},
+    };
+    for (const auto &r : rows) {
+        TLetterSearch s;
+        s.Basic = true;
+        s.ByDate = false;
+        s.Fuzzy = r.Fuzzy;
+        s.FieldIndex = CatalogueIndex(QString::fromUtf8(r.Field));
+        s.Text = QString::fromUtf8(r.Text);
+        ASSERT_TRUE(b.Search(s)) << r.Text;
+        EXPECT_EQ(Listed(b), r.Found) << r.Text;
+        EXPECT_EQ(view.LbCount->text(), QStringLiteral("共计：%1 条记录").arg(r.Found.size())) << r.Text;
+    }
+}
+
 // A pasted search text of 100,000 characters is cut at the edit's limit with a message; texts
 // at the limit, odd ones included, are searched without an engine message, in every mode.
 TEST_F(LetterViewer, ALongSearchTextIsCutWithAMessageAndNeverReachesTheEngineWhole)
