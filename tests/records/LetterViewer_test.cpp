@@ -11,6 +11,7 @@
 #include "support/SmallScreen.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -636,6 +637,16 @@ TEST(SmallScreen, LetterViewerShowsEveryCommandOnA1024By768Screen)
     const QString folder = QStringLiteral(QAP_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(view.grab().save(folder + QStringLiteral("/letterviewer-1024x768.png")));
+
+    // The query-field list drops 16 rows below the box, inside the window: never over its title.
+    view.CbField->showPopup();
+    QWidget *popup = view.CbField->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    const int row = view.CbField->view()->sizeHintForRow(0);
+    EXPECT_LE(popup->height(), 17 * row) << popup->height() << " for rows of " << row;
+    EXPECT_GE(popup->geometry().top(), view.geometry().top()) << popup->geometry().top();
+    EXPECT_TRUE(screen.contains(popup->geometry()));
+    view.CbField->hidePopup();
 }
 
 } // namespace
