@@ -1,11 +1,13 @@
 #include "common/ui/NumEdit.h"
 
 #include "common/ui/MessageService.h"
+#include "common/base/CommFun.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -84,6 +86,20 @@ bool TNumberEdit::InsertChecked(const QString &pasted)
 void TNumberEdit::PasteChecked()
 {
     InsertChecked(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void TNumberEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (event->commitString().isEmpty() || isReadOnly()) {
+        THintEdit::inputMethodEvent(event);
+        return;
+    }
+    // What the input method commits is typed text (full-width digits from its full-width mode
+    // are digits); the composition it still shows goes on as usual.
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    THintEdit::inputMethodEvent(&composing);
+    InsertChecked(FoldFullWidth(event->commitString()));
+    event->accept();
 }
 
 void TNumberEdit::contextMenuEvent(QContextMenuEvent *event)

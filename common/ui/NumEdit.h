@@ -5,8 +5,8 @@
 #include <QtGlobal>
 
 // A number edit: typed characters pass its filter one by one; the standard editing keys (select
-// all, copy, cut, undo, ...) work as in any edit; a paste or a drop is taken whole when the text it
-// gives would pass the filter as typed, else refused whole with a beep.
+// all, copy, cut, undo, ...) work as in any edit; a paste, a drop or an input method's text is
+// taken whole when it would pass the filter as typed, else refused whole with a beep.
 class TNumberEdit : public THintEdit
 {
     Q_OBJECT
@@ -32,6 +32,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     // Refused whole with a beep unless the text, trimmed, is taken.

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLocale>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -136,7 +138,9 @@ TEST(HintEdit, PlaceholderAtTheRightWhileEmptyAndUnfocused)
 
 // The editing keys work in both edits; a paste goes in whole when typing it would be taken, else
 // it is refused whole with one beep. Each row: the shown text, the keys (A = Ctrl+A, V = Ctrl+V,
-// I = Shift+Insert, X = Ctrl+X, Z = Ctrl+Z, C = Ctrl+C, anything else typed), the clipboard.
+// I = Shift+Insert, X = Ctrl+X, Z = Ctrl+Z, C = Ctrl+C, M = the input method commits the
+// clipboard's text, D = the clipboard's text dropped at the end, anything else typed), the
+// clipboard.
 TEST(NumberEdits, EditingKeysAndCheckedPastes)
 {
     struct Row
@@ -164,10 +168,16 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
         {false, "51", "AV", "1234567890", "51", 1},   // cut to nine digits it would be another number
         {false, "51", "AV", "123456789", "123456789", 0},
         {false, "7", "AXZ", "", "7", 0},
+        {false, "0", "M", "５", "5", 0},          // full-width digits from an input method
+        {false, "0", "M", "五", "0", 1},
+        {true, "0.5", "AM", "１.２５", "1.25", 0},
+        {true, "0.5", "AM", "x", "0.5", 1},
+        {false, "12", "D", "3", "123", 0},
+        {false, "12", "D", "3a", "12", 1},
     };
     for (const Row &r : rows) {
         TScriptedMessageService service;
-        std::unique_ptr<TNumberEdit> edit;
+        std::unique_ptr<QLineEdit> edit;
         if (r.Decimal)
             edit = std::make_unique<TFloatEdit>();
         else
@@ -182,6 +192,22 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
             case 'X': QTest::keyClick(edit.get(), Qt::Key_X, Qt::ControlModifier); break;
             case 'Z': QTest::keyClick(edit.get(), Qt::Key_Z, Qt::ControlModifier); break;
             case 'C': QTest::keyClick(edit.get(), Qt::Key_C, Qt::ControlModifier); break;
+            case 'M': {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString::fromUtf8(r.Clipboard));
+                QApplication::sendEvent(edit.get(), &commit);
+                break;
+            }
+            case 'D': {
+                QMimeData data;
+                data.setText(QString::fromUtf8(r.Clipboard));
+                const QPoint end(edit->width() - 3, edit->height() / 2);
+                QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(edit.get(), &enter);
+                QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(edit.get(), &drop);
+                break;
+            }
             default: QTest::keyClick(edit.get(), *k); break;
             }
         }
