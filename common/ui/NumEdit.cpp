@@ -127,19 +127,16 @@ void TNumberEdit::dragEnterEvent(QDragEnterEvent *event)
 
 void TNumberEdit::dropEvent(QDropEvent *event)
 {
-    // A drop is taken whole as a paste is, never a part of it.
-    if (!isReadOnly() && event->mimeData()->hasText()) {
-        const int at = cursorPositionAt(event->position().toPoint());
-        if (event->source() != this) {
-            setCursorPosition(at);
-            if (InsertChecked(event->mimeData()->text()))
-                event->acceptProposedAction();
-            else
-                event->ignore();
-            return;
-        }
+    // A drop from elsewhere is taken whole as a paste is; the edit's own text is not moved.
+    if (isReadOnly() || !event->mimeData()->hasText() || event->source() == this) {
+        event->ignore();
+        return;
     }
-    event->ignore();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    if (InsertChecked(event->mimeData()->text()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void TNumberEdit::mouseReleaseEvent(QMouseEvent *event)
