@@ -5,11 +5,15 @@
 
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
+#include "common/ui/NumEdit.h"
 #include "common/ui/SingleTableEditFrm.h"
 #include "common/ui/XStandard.h"
 #include "printmodel/controls/QapEdit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -260,6 +264,41 @@ TEST_F(Freight, TheEditorsAreSetUpAsTheirTables)
     SetUpPriceListEditor(lines, false);
     lines.BuildEditors();
     EXPECT_EQ(lines.MainData()->VisibleCount(), 2);
+}
+
+// 续重 of a price line typed over after Ctrl+A, then pasted over: each stored as shown.
+TEST_F(Freight, APriceLinesStepIsTypedOverAndPastedOver)
+{
+    TSingleTable_Edit_Frm lines;
+    SetUpPriceListEditor(lines, false);
+    lines.BuildEditors();
+    lines.show();
+    const qint64 id = lines.MainData()->FieldByName(QStringLiteral("id")).AsLargeInt();
+    auto stored = [id] {
+        TScopedQuery q;
+        if (!OpenQuerySql(q.Query, QStringLiteral("select ADDWEIGHT from PP_EXT_LETTERPRICELIST where ID = :Id"),
+                          {{QStringLiteral("Id"), id}}) || q->RecordCount() == 0)
+            return qint64(-1);
+        return q->FieldValue(0).toLongLong();   // in units of 1/10000
+    };
+    auto *step = qobject_cast<TFloatEdit *>(lines.Editor(4));
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(lines.Fields()[4]->FieldName, QStringLiteral("addWeight"));
+
+    lines.BtnEdit->click();
+    step->setFocus();
+    QTest::keyClick(step, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(step, QStringLiteral("0.5"));
+    lines.BtnSave->click();
+    EXPECT_EQ(stored(), U / 2);
+
+    lines.BtnEdit->click();
+    QGuiApplication::clipboard()->setText(QStringLiteral("0.75"));
+    QTest::keyClick(step, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(step, Qt::Key_V, Qt::ControlModifier);
+    lines.BtnSave->click();
+    EXPECT_EQ(stored(), 3 * U / 4);
+    EXPECT_EQ(step->text(), QStringLiteral("0.75"));
 }
 
 } // namespace

@@ -144,6 +144,33 @@ TEST_F(PrintRoadTest, PrintLeavesRecordsHistoryCacheAndLastPrint)
     EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintDataChache")), 1);
 }
 
+// A blank sender or recipient (nothing or only blanks in its fields) is no address-book entry:
+// the waybill row is written, the empty book row is not.
+TEST_F(PrintRoadTest, BlankSenderOrRecipientAddsNoAddressBookRow)
+{
+    TQAPEdit *recipient = f.Edit(100, 100, 2, QString());
+    f.Edit(100, 150, 4, QString());
+    TQAPEdit *sender = f.Edit(100, 300, 101, QStringLiteral("  "));
+    const struct
+    {
+        const char *Recipient, *Sender;
+        qint64 Recipients, Senders;   // book rows afterwards
+    } prints[] = {
+        {"张三", "  ", 1, 0},
+        {"", "李四", 1, 1},
+        {" ", "", 1, 1},
+    };
+    int waybills = 0;
+    for (const auto &p : prints) {
+        recipient->setText(QString::fromUtf8(p.Recipient));
+        sender->setText(QString::fromUtf8(p.Sender));
+        ASSERT_EQ(Quick(), TPrintResult::Ok) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Rows(1), ++waybills);
+        EXPECT_EQ(Rows(0), p.Recipients) << p.Recipient << "/" << p.Sender;
+        EXPECT_EQ(Rows(2), p.Senders) << p.Recipient << "/" << p.Sender;
+    }
+}
+
 TEST_F(PrintRoadTest, PrintThatNeverReachedThePrinterLeavesNoTrace)
 {
     FillWaybill();

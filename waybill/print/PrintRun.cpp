@@ -553,10 +553,11 @@ void TPrintRun::WriteRecordRows(const QByteArray &record)
         if (!SaveWaybillRecord(Page->Title, names, values, Page->LinkPriceId, iType, record, recordOnly, &why))
             throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
     };
-    if (IsNewAddressKey(Columns.RecipientKey, 0))
+    // A recipient or sender of blank fields is no address: the books get no empty row.
+    if (!Columns.RecipientKey.trimmed().isEmpty() && IsNewAddressKey(Columns.RecipientKey, 0))
         save(0, Columns.Names, Columns.Values);
     save(1, Columns.Names, Columns.Values);
-    if (IsNewAddressKey(Columns.SenderKey, 2))
+    if (!Columns.SenderKey.trimmed().isEmpty() && IsNewAddressKey(Columns.SenderKey, 2))
         save(2, Columns.SenderNames, Columns.SenderValues);
 }
 
