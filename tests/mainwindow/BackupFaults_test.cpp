@@ -370,9 +370,11 @@ TEST(BackupSignal, EndsGbakRemovesItsFileAndExitsWithZero)
             EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("backup"))).size(), backups.size() + 1);
         }
         ::kill(pid_t(child.processId()), SIGTERM);
+        // The program may end gbak and itself within this wait: waitForFinished then answers
+        // false for the process that has already ended.
         child.waitForFinished(500);
         ::kill(gbak.first(), SIGCONT);
-        const bool ended = child.waitForFinished(60000);
+        const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(60000);
         if (!ended) {
             ::kill(gbak.first(), SIGKILL);
             child.kill();
