@@ -4,6 +4,8 @@
 #include "waybill/print/StagingFile.h"
 #include "waybill/print/StagingLeftovers.h"
 
+#include "common/base/TempName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
@@ -76,8 +78,8 @@ class TStagedFile : public TStagedPdf
 {
 public:
     TStagedFile(QPrinter *printer, const QString &target)
-        // The name ends in ".part", which the start-up clean-up knows.
-        : TStagedPdf(printer, target + QStringLiteral(".XXXXXX.part"), 0666), m_target(target)
+        // A temporary name ending in ".part", which the start-up clean-up knows.
+        : TStagedPdf(printer, TempPattern(target, QStringLiteral(".part")), 0666), m_target(target)
     {
     }
     THandOver HandOver(QString &why) override

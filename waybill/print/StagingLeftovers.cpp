@@ -3,13 +3,14 @@
 #include "waybill/print/StagingFile.h"
 
 #include "common/base/AppFolder.h"
+#include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/TempName.h"
 #include "common/base/WriterLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -78,40 +79,44 @@ QString PrintStagingFolder(QString *why)
 QStringList RemoveStagingLeftovers(const QDateTime &before)
 {
     QStringList removed;
-    // mkostemp and QSaveFile name their temporary file "<file>.XXXXXX".
-    static const QRegularExpression replaceTemp(
-        QStringLiteral("^(Config\\.ini|update\\.ini|LastPrintInfo\\.dat)\\.[A-Za-z0-9]{6}$"),
-        QRegularExpression::CaseInsensitiveOption);
+    // Only names with the program's mark: a copy a person made beside a file
+    // ("Config.ini.backup") is theirs. Unmarked names an earlier version left are not told
+    // from such copies and stay.
     const QDir folder(AppDir());
     const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo &info : files) {
         if (!OlderThan(info, before))
             continue;
         const QString name = info.fileName();
-        const QRegularExpressionMatch temp = replaceTemp.match(name);
-        if (temp.hasMatch()) {
-            // No writer of the file is between its temporary file and the rename.
-            TWriterLock lock(folder.filePath(temp.captured(1)), false);
-            if (QFile::exists(info.filePath()))
-                RemoveLogged(info.filePath(), removed);
-        } else if (name.endsWith(QStringLiteral(".part")) && LooksLikeStagedDocument(info.filePath())) {
-            RemoveStaged(info.filePath(), removed);
+        if (name.endsWith(QStringLiteral(".part"))) {
+            if (!TempNameOwner(name.chopped(5)).isEmpty() && LooksLikeStagedDocument(info.filePath()))
+                RemoveStaged(info.filePath(), removed);
+            continue;
         }
+        const QString owner = TempNameOwner(name);
+        if (owner.isEmpty())
+            continue;
+        // No writer of the file is between its temporary file and the rename.
+        TWriterLock lock(folder.filePath(owner), false);
+        if (QFile::exists(info.filePath()))
+            RemoveLogged(info.filePath(), removed);
     }
     // A Config.ini that is a symbolic link has the temporary files of its writers beside the file
     // it names.
     const QString ini = AppFilePath(QStringLiteral("Config.ini"));
     const QFileInfo target(WriteTargetPath(ini));
     if (target.absoluteFilePath() != QFileInfo(ini).absoluteFilePath()) {
-        const QRegularExpression linkedTemp(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
         for (const QFileInfo &info : QDir(target.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
-            if (OlderThan(info, before) && linkedTemp.match(info.fileName()).hasMatch()) {
+            if (OlderThan(info, before) && TempNameOwner(info.fileName()) == target.fileName()) {
                 TWriterLock lock(ini, false);
                 if (QFile::exists(info.filePath()))
                     RemoveLogged(info.filePath(), removed);
             }
         }
     }
+    // The copies an earlier version kept of rewrites in place, but those still to be read.
+    for (const QString &copy : RemoveInPlaceCopies(before, {ini, AppFilePath(QStringLiteral("update.ini"))}))
+        Logged(copy, true, removed);
     const QDir staging(PrintStagingPath());
     if (staging.exists())
         for (const QFileInfo &info : staging.entryInfoList(QDir::Files | QDir::Hidden))
