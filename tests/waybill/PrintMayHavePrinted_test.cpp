@@ -273,7 +273,7 @@ TEST_P(PrintMayHavePrinted, AnswerLostAfterTheWholeDocumentKeepsTheNumberAndSays
     PrintRoad().StepHook = [&relay, closeWhen](TPrintStep step) {
         if (step != TPrintStep::BeforeDocument)
             return;
-        const QStringList files = QDir(PrintStagingFolder()).entryList(QDir::Files);
+        const QStringList files = QDir(PrintStagingFolder()).entryList({QStringLiteral("qap-print-*")}, QDir::Files);
         const qint64 size = files.isEmpty() ? 0 : QFileInfo(QDir(PrintStagingFolder()).filePath(files.first())).size();
         relay.LoseAnswerAfter(size, 1000, closeWhen);
     };

@@ -7,6 +7,7 @@
 
 #include "waybill/print/CupsJob.h"
 #include "waybill/print/SalesPrint.h"
+#include "waybill/print/StagingLeftovers.h"
 
 #include "common/base/AppFolder.h"
 #include "printmodel/controls/GoodsSN.h"
@@ -14,8 +15,13 @@
 #include "printmodel/controls/SerialRule.h"
 #include "support/LogFiles.h"
 #include "support/PrintQueue.h"
+#include "support/TempAppDir.h"
+
+#include <QTemporaryDir>
 
 #include <cups/cups.h>
+
+#include <algorithm>
 
 
 namespace {
@@ -165,6 +171,58 @@ TEST(CupsJobSend, SendBrokenOffOnAQueueThatHoldsItsJobsIsWithdrawn)
     ASSERT_TRUE(jobs) << why.toStdString();
     ASSERT_EQ(jobs->size(), 1);
     EXPECT_EQ(jobs->first().State, IPP_JSTATE_CANCELED);
+    ForgetCupsDestinations();
+}
+
+// The next start reads the ticket a killed program left for its job ("<queue>\n<job id>\n", or
+// only the queue while the job was being made) and withdraws the job only when it never got its
+// document: one that has it may print and keeps its numbers.
+TEST(CupsJobSend, StartWithdrawsOnlyTheJobsAKilledProgramLeftWithoutDocument)
+{
+    OwnCupsQueue queue(QStringLiteral("cupsdisable"));
+    if (!queue.Made)
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no queue of the test's own: " << queue.Why.toStdString());
+    TempAppDir dir;
+    QTemporaryDir work;
+    const QString slip = QDir(work.path()).filePath(QStringLiteral("slip.pdf"));
+    {
+        QFile file(slip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write("%PDF-1.4\n%%EOF\n"), 0);
+    }
+    ForgetCupsDestinations();
+    const struct
+    {
+        const char *What;
+        bool Document, Numbered;
+        ipp_jstate_t After;
+    } cases[] = {
+        {"killed before the document", false, true, IPP_JSTATE_CANCELED},
+        {"killed while the job was made", false, false, IPP_JSTATE_CANCELED},
+        {"killed after the document went", true, true, IPP_JSTATE_PENDING},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        QString why;
+        const int job = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+        ASSERT_GT(job, 0) << why.toStdString();
+        if (c.Document) {
+            ASSERT_EQ(SendCupsDocument(queue.Name, job, slip, "slip", why), TCupsSend::Sent) << why.toStdString();
+        }
+        ASSERT_FALSE(PrintStagingFolder(&why).isEmpty()) << why.toStdString();
+        const QString ticket = QDir(PrintStagingPath()).filePath(QStringLiteral("qap-job-a1b2c3"));
+        QFile file(ticket);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write(queue.Name.toUtf8() + '\n' + (c.Numbered ? QByteArray::number(job) + '\n' : QByteArray())), 0);
+        file.close();
+        RemoveStagingLeftovers(QDateTime::currentDateTime().addSecs(1));
+        EXPECT_FALSE(QFile::exists(ticket));
+        const auto jobs = QueueJobsOf(queue.Name, [](const QString &) { return true; }, why);
+        ASSERT_TRUE(jobs) << why.toStdString();
+        const auto found = std::find_if(jobs->begin(), jobs->end(), [job](const TQueueJob &j) { return j.Id == job; });
+        ASSERT_NE(found, jobs->end());
+        EXPECT_EQ(found->State, c.After) << "job " << job;
+    }
     ForgetCupsDestinations();
 }
 

@@ -109,16 +109,31 @@ public:
         // A job that never got its document prints nothing; it goes from the queue.
         if (m_job > 0 && !m_delivered)
             DropCupsJob(m_queue, m_job);
+        m_ticket.Remove();
     }
     bool Open(QString &why) override
     {
         if (m_job > 0)
             return true;
+        // The job's ticket names it while it waits for its document: the next start withdraws the
+        // job of a program killed meanwhile (WithdrawLeftJob).
+        if (PrintStagingFolder(&why).isEmpty()
+            || !m_ticket.Create(QDir(PrintStagingPath()).filePath(QStringLiteral("qap-job-XXXXXX")), 0600, why)
+            || m_ticket.write(m_queue.toUtf8() + '\n') < 0) {
+            m_ticket.Remove();
+            return false;
+        }
         cups_option_t *options = nullptr;
         const int count = JobOptions(&options);
         m_job = CreateCupsJob(m_queue, m_printer->docName().toLocal8Bit(), count, options, why);
         cupsFreeOptions(count, options);
-        return m_job > 0;
+        if (m_job <= 0) {
+            m_ticket.Remove();
+            return false;
+        }
+        // Without its number the ticket still has the job found by the time it was made.
+        m_ticket.write(QByteArray::number(m_job) + '\n');
+        return true;
     }
     THandOver HandOver(QString &why) override
     {
@@ -128,6 +143,7 @@ public:
         }
         const TCupsSend sent = SendCupsDocument(m_queue, m_job, m_file.FileName(), m_printer->docName().toLocal8Bit(), why);
         m_file.Remove();
+        m_ticket.Remove();
         // The job is the queue's now, or it was cancelled already.
         m_delivered = true;
         switch (sent) {
@@ -192,6 +208,7 @@ private:
 
     const QString m_queue;
     int m_job = 0;
+    TStagingFile m_ticket;
 };
 
 }   // namespace

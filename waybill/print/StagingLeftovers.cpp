@@ -1,5 +1,6 @@
 #include "waybill/print/StagingLeftovers.h"
 
+#include "waybill/print/CupsJob.h"
 #include "waybill/print/StagingFile.h"
 
 #include "common/base/AppFolder.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -57,6 +59,31 @@ void RemoveStaged(const QString &path, QStringList &removed)
     if (result == TLeftover::Removed || result == TLeftover::Failed)
         Logged(path, result == TLeftover::Removed, removed);
 }
+
+namespace {
+
+// The ticket of a queue's job left by a killed program ("<queue>\n<job id>\n"): the job goes
+// from the queue when it never got its document. A ticket without the id was left while the job
+// was being made: this user's jobs without a document made then go.
+void WithdrawLeftJob(const QString &path, QStringList &removed)
+{
+    const TLeftover result = RemoveLeftover(path, [&path](int fd) {
+        char text[1024];
+        const ssize_t n = ::pread(fd, text, sizeof text, 0);
+        const QList<QByteArray> lines = QByteArray(text, n > 0 ? qsizetype(n) : 0).split('\n');
+        const QString queue = QString::fromUtf8(lines.value(0));
+        if (lines.size() < 2 || queue.isEmpty())
+            return;
+        const int job = lines.size() > 2 ? lines.at(1).toInt() : 0;
+        const QDateTime made = QFileInfo(path).lastModified();
+        for (const QString &withdrawn : WithdrawEmptyCupsJobs(queue, job, made.addSecs(-1), made.addSecs(5)))
+            LogInfo(QStringLiteral("Left by an earlier run without its document, withdrawn: ") + withdrawn);
+    });
+    if (result == TLeftover::Removed || result == TLeftover::Failed)
+        Logged(path, result == TLeftover::Removed, removed);
+}
+
+}   // namespace
 
 QString PrintStagingPath()
 {
@@ -119,8 +146,13 @@ QStringList RemoveStagingLeftovers(const QDateTime &before)
         Logged(copy, true, removed);
     const QDir staging(PrintStagingPath());
     if (staging.exists())
-        for (const QFileInfo &info : staging.entryInfoList(QDir::Files | QDir::Hidden))
-            if (OlderThan(info, before))
+        for (const QFileInfo &info : staging.entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (!OlderThan(info, before))
+                continue;
+            if (info.fileName().startsWith(QStringLiteral("qap-job-")))
+                WithdrawLeftJob(info.filePath(), removed);
+            else
                 RemoveStaged(info.filePath(), removed);
+        }
     return removed;
 }
