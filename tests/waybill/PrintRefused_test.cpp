@@ -7,6 +7,7 @@
 
 #include "waybill/print/CupsJob.h"
 #include "waybill/print/SalesPrint.h"
+#include "waybill/print/StagingFile.h"
 #include "waybill/print/StagingLeftovers.h"
 
 #include "common/base/AppFolder.h"
@@ -194,12 +195,13 @@ TEST(CupsJobSend, StartWithdrawsOnlyTheJobsAKilledProgramLeftWithoutDocument)
     const struct
     {
         const char *What;
-        bool Document, Numbered;
+        bool Document, Numbered, Running;   // Running: a running program's ticket names the job
         ipp_jstate_t After;
     } cases[] = {
-        {"killed before the document", false, true, IPP_JSTATE_CANCELED},
-        {"killed while the job was made", false, false, IPP_JSTATE_CANCELED},
-        {"killed after the document went", true, true, IPP_JSTATE_PENDING},
+        {"killed before the document", false, true, false, IPP_JSTATE_CANCELED},
+        {"killed while the job was made", false, false, false, IPP_JSTATE_CANCELED},
+        {"killed while a running program's job was made", false, false, true, IPP_JSTATE_HELD},
+        {"killed after the document went", true, true, false, IPP_JSTATE_PENDING},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.What);
@@ -215,8 +217,15 @@ TEST(CupsJobSend, StartWithdrawsOnlyTheJobsAKilledProgramLeftWithoutDocument)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_GT(file.write(queue.Name.toUtf8() + '\n' + (c.Numbered ? QByteArray::number(job) + '\n' : QByteArray())), 0);
         file.close();
+        TStagingFile running;
+        if (c.Running) {
+            ASSERT_TRUE(running.Create(QDir(PrintStagingPath()).filePath(QStringLiteral("qap-job-XXXXXX")), 0600, why));
+            ASSERT_GT(running.write(queue.Name.toUtf8() + '\n' + QByteArray::number(job) + '\n'), 0);
+        }
         RemoveStagingLeftovers(QDateTime::currentDateTime().addSecs(1));
         EXPECT_FALSE(QFile::exists(ticket));
+        EXPECT_EQ(QFile::exists(running.FileName()), c.Running);
+        running.Remove();
         const auto jobs = QueueJobsOf(queue.Name, [](const QString &) { return true; }, why);
         ASSERT_TRUE(jobs) << why.toStdString();
         const auto found = std::find_if(jobs->begin(), jobs->end(), [job](const TQueueJob &j) { return j.Id == job; });

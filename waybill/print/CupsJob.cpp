@@ -191,7 +191,8 @@ void ForgetCupsDestinations()
     Destinations().clear();
 }
 
-QStringList WithdrawEmptyCupsJobs(const QString &queue, int job, const QDateTime &from, const QDateTime &to)
+QStringList WithdrawEmptyCupsJobs(const QString &queue, int job, const QDateTime &from, const QDateTime &to,
+                                  const QList<int> &spare)
 {
     QStringList withdrawn;
     QString why;
@@ -212,7 +213,8 @@ QStringList WithdrawEmptyCupsJobs(const QString &queue, int job, const QDateTime
     qint64 created = -1;
     const auto take = [&] {
         const bool named = job > 0 ? id == job
-                                   : created >= from.toSecsSinceEpoch() && created <= to.toSecsSinceEpoch();
+                                   : created >= from.toSecsSinceEpoch() && created <= to.toSecsSinceEpoch()
+                                         && !spare.contains(id);
         if (id > 0 && named && documents == 0 && state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_STOPPED)
             empty << id;
         id = state = 0;

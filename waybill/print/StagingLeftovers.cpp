@@ -62,21 +62,46 @@ void RemoveStaged(const QString &path, QStringList &removed)
 
 namespace {
 
-// The ticket of a queue's job left by a killed program ("<queue>\n<job id>\n"): the job goes
-// from the queue when it never got its document. A ticket without the id was left while the job
-// was being made: this user's jobs without a document made then go.
+const QString TicketPrefix = QStringLiteral("qap-job-");
+
+// A job's ticket: "<queue>\n<job id>\n", the id missing while the job is being made (0).
+bool ReadTicket(const QByteArray &bytes, QString &queue, int &job)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    queue = QString::fromUtf8(lines.value(0));
+    job = lines.size() > 2 ? lines.at(1).toInt() : 0;
+    return lines.size() >= 2 && !queue.isEmpty();
+}
+
+// The jobs the tickets in the folder name (running programs' among them).
+QList<int> TicketedJobs(const QDir &staging)
+{
+    QList<int> jobs;
+    for (const QFileInfo &info : staging.entryInfoList({TicketPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        QFile file(info.filePath());
+        QString queue;
+        int job = 0;
+        if (file.open(QIODevice::ReadOnly) && ReadTicket(file.read(1024), queue, job) && job > 0)
+            jobs << job;
+    }
+    return jobs;
+}
+
+// The ticket of a queue's job left by a killed program: the job goes from the queue when it
+// never got its document. A ticket without the id was left while the job was being made: this
+// user's jobs on the queue without a document made then go, but those another ticket names.
 void WithdrawLeftJob(const QString &path, QStringList &removed)
 {
     const TLeftover result = RemoveLeftover(path, [&path](int fd) {
         char text[1024];
         const ssize_t n = ::pread(fd, text, sizeof text, 0);
-        const QList<QByteArray> lines = QByteArray(text, n > 0 ? qsizetype(n) : 0).split('\n');
-        const QString queue = QString::fromUtf8(lines.value(0));
-        if (lines.size() < 2 || queue.isEmpty())
+        QString queue;
+        int job = 0;
+        if (!ReadTicket(QByteArray(text, n > 0 ? qsizetype(n) : 0), queue, job))
             return;
-        const int job = lines.size() > 2 ? lines.at(1).toInt() : 0;
+        const QList<int> spare = job > 0 ? QList<int>() : TicketedJobs(QFileInfo(path).dir());
         const QDateTime made = QFileInfo(path).lastModified();
-        for (const QString &withdrawn : WithdrawEmptyCupsJobs(queue, job, made.addSecs(-1), made.addSecs(5)))
+        for (const QString &withdrawn : WithdrawEmptyCupsJobs(queue, job, made.addSecs(-1), made.addSecs(5), spare))
             LogInfo(QStringLiteral("Left by an earlier run without its document, withdrawn: ") + withdrawn);
     });
     if (result == TLeftover::Removed || result == TLeftover::Failed)
@@ -149,7 +174,7 @@ QStringList RemoveStagingLeftovers(const QDateTime &before)
         for (const QFileInfo &info : staging.entryInfoList(QDir::Files | QDir::Hidden)) {
             if (!OlderThan(info, before))
                 continue;
-            if (info.fileName().startsWith(QStringLiteral("qap-job-")))
+            if (info.fileName().startsWith(TicketPrefix))
                 WithdrawLeftJob(info.filePath(), removed);
             else
                 RemoveStaged(info.filePath(), removed);
