@@ -4,6 +4,7 @@
 #include "waybill/print/StagingFile.h"
 #include "waybill/print/StagingLeftovers.h"
 
+#include "common/base/Log.h"
 #include "common/base/TempName.h"
 
 #include <QDir>
@@ -116,12 +117,14 @@ public:
         if (m_job > 0)
             return true;
         // The job's ticket names it while it waits for its document: the next start withdraws the
-        // job of a program killed meanwhile (WithdrawLeftJob).
-        if (PrintStagingFolder(&why).isEmpty()
-            || !m_ticket.Create(QDir(PrintStagingPath()).filePath(QStringLiteral("qap-job-XXXXXX")), 0600, why)
+        // job of a program killed meanwhile. Without one the print goes on (a staging folder that
+        // cannot be written fails it with its own reason when the document is staged).
+        QString noTicket;
+        if (PrintStagingFolder(&noTicket).isEmpty()
+            || !m_ticket.Create(QDir(PrintStagingPath()).filePath(QStringLiteral("qap-job-XXXXXX")), 0600, noTicket)
             || m_ticket.write(m_queue.toUtf8() + '\n') < 0) {
+            LogError(QStringLiteral("No ticket for the job on %1: %2").arg(m_queue, noTicket.isEmpty() ? m_ticket.errorString() : noTicket));
             m_ticket.Remove();
-            return false;
         }
         cups_option_t *options = nullptr;
         const int count = JobOptions(&options);
@@ -132,7 +135,8 @@ public:
             return false;
         }
         // Without its number the ticket still has the job found by the time it was made.
-        m_ticket.write(QByteArray::number(m_job) + '\n');
+        if (m_ticket.isOpen())
+            m_ticket.write(QByteArray::number(m_job) + '\n');
         return true;
     }
     THandOver HandOver(QString &why) override
