@@ -18,7 +18,11 @@ struct TFormBlock
 {
     QString Text;
     QString Name, Mobile, SecondMobile, Zip;
-    QString Address;   // the whole address field
+    QString Address;          // the whole address field
+    bool AddressChecked = true;   // false where a note may stand beside the address
+    QString Extension;        // the mobile's extension the phones field must keep after it
+    QString Street;           // what the address must keep; empty: the street of the form
+    QString RecipientAlone;   // the recipient's block without the sender's, for the regions
 };
 
 struct TMarketplaceForm
@@ -52,6 +56,56 @@ inline TFormBlock Block(const QString &text, const QString &name, const QString 
 inline QString Whole(const TFormPlace &p, const QString &street)
 {
     return p.Province + p.City + p.County + street;
+}
+
+inline TFormBlock WithExtension(TFormBlock b, const QString &second)
+{
+    b.Extension = second.right(4);
+    return b;
+}
+
+inline TFormBlock WithSender(TFormBlock b, const QString &recipientAlone)
+{
+    b.RecipientAlone = recipientAlone;
+    return b;
+}
+
+inline TFormBlock Unchecked(TFormBlock b)
+{
+    b.AddressChecked = false;
+    return b;
+}
+
+// A privacy-masked mobile as order pages show it: 138****5678.
+inline QString Masked(const QString &mobile)
+{
+    return mobile.left(3) + QStringLiteral("****") + mobile.right(4);
+}
+
+inline QString FullWidth(const QString &text)
+{
+    QString out;
+    for (QChar c : text)
+        out.append(c == u'-' ? QChar(u'－') : c.isDigit() ? QChar(char16_t(u'０' + (c.unicode() - u'0'))) : c);
+    return out;
+}
+
+inline QString SenderName()
+{
+    return QStringLiteral("李晓东");
+}
+
+inline QString SenderAddress()
+{
+    return QStringLiteral("北京市朝阳区建国路88号");
+}
+
+// Street pieces holding a company word (城, 院, 队, 局, 中心 ...), picked by the mobile's last digit.
+inline QString CompanyWordStreet(const QString &mobile)
+{
+    static const QStringList pieces{QStringLiteral("城南街道"), QStringLiteral("润泽大院"), QStringLiteral("消防中队"),
+                                    QStringLiteral("五显镇王显邮政局"), QStringLiteral("新城发展路")};
+    return pieces.at(mobile.back().unicode() % pieces.size());
 }
 
 inline const QList<TMarketplaceForm> &Forms()
@@ -97,6 +151,105 @@ inline const QList<TMarketplaceForm> &Forms()
          [](S n, S m, S, P p, S st, S) {
              const QString address = p.City + p.County + st;
              return Block(n + "，" + m + "，" + address, n, m, {}, address);
+         }},
+        {"name glued to its mobile",
+         [](S n, S m, S, P p, S st, S) { return Block(n + m + " " + Whole(p, st), n, m, {}, Whole(p, st)); }},
+        {"mobile-extension",
+         [](S n, S m, S s, P p, S st, S) {
+             return WithExtension(Block(n + " " + m + "-" + s.right(4) + " " + Whole(p, st), n, m, {}, Whole(p, st)), s);
+         }},
+        {"mobile[extension]",
+         [](S n, S m, S s, P p, S st, S) {
+             return WithExtension(Block(n + " " + m + "[" + s.right(4) + "] " + Whole(p, st), n, m, {}, Whole(p, st)), s);
+         }},
+        {"grouped mobile 转 extension",
+         [](S n, S m, S s, P p, S st, S) {
+             return WithExtension(Block(n + " " + Grouped(m, " ") + " 转 " + s.right(4) + " " + Whole(p, st), n, m, {},
+                                        Whole(p, st)),
+                                  s);
+         }},
+        {"mobile 分机号extension",
+         [](S n, S m, S s, P p, S st, S) {
+             return WithExtension(Block(n + " " + m + " 分机号" + s.right(4) + " " + Whole(p, st), n, m, {}, Whole(p, st)), s);
+         }},
+        {"+86-mobile转extension",
+         [](S n, S m, S s, P p, S st, S) {
+             return WithExtension(Block(n + " +86-" + m + "转" + s.right(4) + " " + Whole(p, st), n, m, {}, Whole(p, st)), s);
+         }},
+        {"masked mobile (no mobile)",
+         [](S n, S m, S, P p, S st, S) { return Block(n + " " + Masked(m) + " " + Whole(p, st), n, {}, {}, Whole(p, st)); }},
+        {"+86 masked mobile (no mobile)",
+         [](S n, S m, S, P p, S st, S) {
+             return Block(n + " +86-" + Masked(m) + " " + Whole(p, st), n, {}, {}, Whole(p, st));
+         }},
+        {"sender first, two lines",
+         [](S n, S m, S s, P p, S st, S) {
+             const QString recipient = "收件人：" + n + " " + m + " " + Whole(p, st);
+             return WithSender(Block("寄件人：" + SenderName() + " " + s + " " + SenderAddress() + "\n" + recipient, n, m, {},
+                                     Whole(p, st)),
+                               recipient);
+         }},
+        {"recipient first, one line",
+         [](S n, S m, S s, P p, S st, S) {
+             const QString recipient = "收件人：" + n + " " + m + " " + Whole(p, st);
+             return WithSender(Block(recipient + " 寄件人：" + SenderName() + " " + s + " " + SenderAddress(), n, m, {},
+                                     Whole(p, st)),
+                               recipient);
+         }},
+        {"发件人 and 收货人 labelled lines",
+         [](S n, S m, S s, P p, S st, S) {
+             const QString recipient = "收货人：" + n + "\n手机号码：" + m + "\n收货地址：" + Whole(p, st);
+             return WithSender(Block("发件人：" + SenderName() + "\n发件人电话：" + s + "\n发件地址：" + SenderAddress() + "\n"
+                                         + recipient,
+                                     n, m, {}, Whole(p, st)),
+                               recipient);
+         }},
+        {"note in 【】 glued to the name",
+         [](S n, S m, S, P p, S st, S) {
+             return Unchecked(Block("【备注：周末不收货】" + n + " " + m + " " + Whole(p, st), n, m, {}, Whole(p, st)));
+         }},
+        {"note in （） glued to the name",
+         [](S n, S m, S, P p, S st, S) {
+             return Unchecked(Block(n + "（放门卫） " + m + " " + Whole(p, st), n, m, {}, Whole(p, st)));
+         }},
+        {"English labels",
+         [](S n, S m, S, P p, S st, S) {
+             return Block("Name: " + n + " Tel: " + m + " Address: " + Whole(p, st), n, m, {}, Whole(p, st));
+         }},
+        {"pasted twice",
+         [](S n, S m, S, P p, S st, S) {
+             const QString block = n + " " + m + " " + Whole(p, st);
+             return Block(block + "\n" + block, n, m, {}, Whole(p, st));
+         }},
+        {"86- then groups",
+         [](S n, S m, S, P p, S st, S) {
+             return Block("收货人：" + n + "\n手机号码：86-" + Grouped(m, " ") + "\n详细地址：" + Whole(p, st), n, m, {},
+                          Whole(p, st));
+         }},
+        {"identity number",
+         [](S n, S m, S s, P p, S st, S) {
+             return Block(n + " " + m + " 身份证号: 330302" + s.right(10) + "1X " + Whole(p, st), n, m, {}, Whole(p, st));
+         }},
+        {"labelled lines, street with a company word",
+         [](S n, S m, S, P p, S st, S) {
+             const QString street = CompanyWordStreet(m) + st;
+             TFormBlock b = Block("收货人：" + n + "\n手机：" + m + "\n所在地区：" + p.Province + " " + p.City + " " + p.County
+                                      + "\n详细地址：" + street,
+                                  n, m, {}, Whole(p, street));
+             b.Street = street;
+             return b;
+         }},
+        {"name last, regions apart",
+         [](S n, S m, S, P p, S st, S) {
+             return Block(p.Province + " " + p.City + " " + p.County + " " + st + " " + n + " " + m, n, m, {}, Whole(p, st));
+         }},
+        {"name label with Latin letters",
+         [](S n, S m, S, P p, S st, S) {
+             return Block("收货人：NUA" + n + " 手机：" + m + " 地址：" + Whole(p, st), "NUA" + n, m, {}, Whole(p, st));
+         }},
+        {"full-width digits and hyphens",
+         [](S n, S m, S, P p, S st, S) {
+             return Block(n + " " + FullWidth(Grouped(m, "-")) + " " + Whole(p, st), n, m, {}, Whole(p, st));
          }},
     };
     return forms;

@@ -32,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -352,7 +353,7 @@ struct TFormPage
 bool LabelOrSeparatorLeft(const TFormPage &page)
 {
     static const QStringList labels{QStringLiteral("收"), QStringLiteral("手机"), QStringLiteral("联系"), QStringLiteral("地址"),
-                                    QStringLiteral("邮编"), QStringLiteral("邮政"), QStringLiteral("必填"), QStringLiteral("选填"),
+                                    QStringLiteral("邮编"), QStringLiteral("邮政编码"), QStringLiteral("必填"), QStringLiteral("选填"),
                                     QStringLiteral(":"), QStringLiteral("：")};
     static const QString separators = QStringLiteral(",，;；。、| ");
     for (TQAPEdit *edit : page.Fields) {
@@ -366,10 +367,20 @@ bool LabelOrSeparatorLeft(const TFormPage &page)
     return false;
 }
 
+// A share of a count, or "-" where the form does not ask for it.
+QString Share(int count, int of)
+{
+    return of == 0 ? QStringLiteral("    -") : QString::asprintf("%5.1f", 100.0 * count / of);
+}
+
 // The marketplace and chat forms over the county rows: per form, the share of blocks whose mobile
-// (both mobiles in the phones text and none in the address, for two), name, address and zip
-// are right, whose address keeps its house number as written, and that leave a label or a
-// separator in a field. QAP_BENCH_SHOW_WRONG=N prints the first N wrong blocks of each form.
+// (once in the phones text with no other number, but for its extension; both mobiles in the
+// phones text and none in the address, for two; none and no mask left in the address, for a
+// masked number), its extension after it in the phones text, name, address and zip
+// are right, whose address keeps the street and its house number as written, that fill the
+// company field or leave a label or a separator in a field, and whose regions are those of the
+// recipient's block alone (the forms with a sender's block). QAP_BENCH_SHOW_WRONG=N prints the
+// first N wrong blocks of each form.
 void BM_MarketplaceForms(benchmark::State &state)
 {
     using namespace marketplace_forms;
@@ -385,53 +396,91 @@ void BM_MarketplaceForms(benchmark::State &state)
     qint64 nanoseconds = 0;
     int recognitions = 0;
     QElapsedTimer clock;
+    std::printf("%-44s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %8s\n", "form (% of blocks)", "mobile", "ext", "name",
+                "addr", "street", "compny", "zip", "house", "label", "region", "addr/s");
     for (auto _ : state) {
         QRandomGenerator rng(20261224);
         for (const TMarketplaceForm &form : Forms()) {
-            int mobile = 0, name = 0, address = 0, zip = 0, house = 0, left = 0, shown = 0;
+            int mobile = 0, extension = 0, extensions = 0, name = 0, address = 0, addresses = 0, street = 0, company = 0,
+                zip = 0, house = 0, left = 0, regions = 0, senders = 0, shown = 0;
             qint64 formNanoseconds = 0;
             for (int i = 0; i < perForm; ++i) {
                 const TPlace &p = places.at(int(rng.bounded(qsizetype(places.size()))));
                 const QString surname = CommonSurnames().at(int(rng.bounded(qsizetype(CommonSurnames().size()))));
                 const QString given = GivenNames().at(int(rng.bounded(qsizetype(GivenNames().size()))));
                 const QString houseNumber = RandomHouse(rng);
-                const QString street = StreetNames().at(int(rng.bounded(qsizetype(StreetNames().size())))) + houseNumber;
+                const QString streetText = StreetNames().at(int(rng.bounded(qsizetype(StreetNames().size())))) + houseNumber;
                 const QString zipCode = QString::number(100000 + rng.bounded(800000));
                 const TFormBlock b = form.Make(surname + given, RandomMobile(rng), RandomMobile(rng),
-                                               {p.Province, WrittenCity(p), p.County + p.Suffix}, street, zipCode);
+                                               {p.Province, WrittenCity(p), p.County + p.Suffix}, streetText, zipCode);
                 clock.start();
                 (void)RecognizeAddressText(b.Text, RunControlList());
                 formNanoseconds += clock.nsecsElapsed();
                 ++recognitions;
                 const QString got = page.Fields[4]->text();
                 const QString phones = page.Fields[14]->text();
-                const bool mobileRight = b.SecondMobile.isEmpty()
-                    ? page.Fields[7]->text() == b.Mobile
-                    : phones.contains(b.Mobile) && phones.contains(b.SecondMobile) && !got.contains(b.Mobile)
+                // The mobile, once, with nothing but its extension beside it in the phones text.
+                QString otherPhones = phones;
+                otherPhones.remove(b.Mobile);
+                if (!b.Extension.isEmpty())
+                    otherPhones.remove(b.Extension);
+                bool mobileRight = page.Fields[7]->text() == b.Mobile && phones.count(b.Mobile) == 1
+                    && std::none_of(otherPhones.begin(), otherPhones.end(), [](QChar c) { return c.isDigit(); });
+                if (!b.SecondMobile.isEmpty())
+                    mobileRight = phones.contains(b.Mobile) && phones.contains(b.SecondMobile) && !got.contains(b.Mobile)
                         && !got.contains(b.SecondMobile);
+                else if (b.Mobile.isEmpty())
+                    mobileRight = page.Fields[7]->text().isEmpty() && !got.contains(QLatin1Char('*'));
                 const bool nameRight = page.Fields[2]->text() == b.Name;
-                const bool addressRight = got == b.Address;
+                const bool addressRight = !b.AddressChecked || got == b.Address;
                 const bool zipRight = page.Zip->GetCellText().trimmed() == b.Zip;
-                const bool labelLeft = LabelOrSeparatorLeft(page);
+                // A note standing in the address may hold a label's word (不收货).
+                const bool labelLeft = b.AddressChecked && LabelOrSeparatorLeft(page);
+                const bool streetKept = got.contains(b.Street.isEmpty() ? streetText : b.Street);
+                bool extensionKept = true;
+                if (!b.Extension.isEmpty()) {
+                    const qsizetype at = phones.indexOf(b.Mobile);
+                    extensionKept = at >= 0 && phones.indexOf(b.Extension, at + b.Mobile.size()) >= 0;
+                    ++extensions;
+                    extension += extensionKept;
+                }
+                bool regionsRight = true;
+                if (!b.RecipientAlone.isEmpty()) {
+                    QStringList withSender;
+                    for (int flag : {33, 34, 3, 35})
+                        withSender.append(page.Fields[flag]->text());
+                    (void)RecognizeAddressText(b.RecipientAlone, RunControlList());
+                    for (int flag : {33, 34, 3, 35})
+                        regionsRight = regionsRight && page.Fields[flag]->text() == withSender.takeFirst();
+                    ++senders;
+                    regions += regionsRight;
+                }
                 mobile += mobileRight;
                 name += nameRight;
-                address += addressRight;
+                addresses += b.AddressChecked;
+                address += b.AddressChecked && addressRight;
+                street += streetKept;
+                company += !page.Fields[1]->text().isEmpty();
                 zip += zipRight;
                 house += got.contains(houseNumber);
                 left += labelLeft;
-                if ((!mobileRight || !nameRight || !addressRight || !zipRight || labelLeft) && shown < showWrong) {
+                if ((!mobileRight || !extensionKept || !nameRight || !addressRight || !streetKept || !zipRight || labelLeft
+                     || !regionsRight)
+                    && shown < showWrong) {
                     ++shown;
-                    std::printf("%s\n  name %s | mobile %s | phones %s | address %s | zip %s\n", qPrintable(b.Text),
+                    std::printf("%s\n  name %s | mobile %s | phones %s | company %s | address %s | zip %s\n", qPrintable(b.Text),
                                 qPrintable(page.Fields[2]->text()), qPrintable(page.Fields[7]->text()), qPrintable(phones),
-                                qPrintable(got), qPrintable(page.Zip->GetCellText().trimmed()));
+                                qPrintable(page.Fields[1]->text()), qPrintable(got),
+                                qPrintable(page.Zip->GetCellText().trimmed()));
                 }
             }
             nanoseconds += formNanoseconds;
-            std::printf("%-40s mobile %5.1f%%  name %5.1f%%  address %5.1f%%  zip %5.1f%%  house kept %5.1f%%  "
-                        "label/separator left %5.1f%%  %6.0f addresses/s\n",
-                        form.Name, 100.0 * mobile / perForm, 100.0 * name / perForm, 100.0 * address / perForm,
-                        100.0 * zip / perForm, 100.0 * house / perForm, 100.0 * left / perForm,
-                        perForm / (formNanoseconds / 1e9));
+            std::printf("%-44s %6s %6s %6s %6s %6s %6s %6s %6s %6s %6s %8.0f\n", form.Name, qPrintable(Share(mobile, perForm)),
+                        qPrintable(Share(extension, extensions)), qPrintable(Share(name, perForm)),
+                        qPrintable(Share(address, addresses)), qPrintable(Share(street, perForm)),
+                        qPrintable(Share(company, perForm)), qPrintable(Share(zip, perForm)),
+                        qPrintable(Share(house, perForm)), qPrintable(Share(left, addresses)),
+                        qPrintable(Share(regions, senders)), perForm / (formNanoseconds / 1e9));
         }
     }
     state.SetIterationTime(nanoseconds / 1e9);

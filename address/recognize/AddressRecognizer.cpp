@@ -5,6 +5,7 @@
 #include "address/recognize/ConsigneeBlock.h"
 #include "address/recognize/RegionFinder.h"
 #include "address/recognize/RegionQueries.h"
+#include "address/recognize/SenderPart.h"
 #include "address/splitter/AddressSplitter.h"
 
 #include "printmodel/controls/ZipCodeEdit.h"
@@ -47,11 +48,17 @@ QString CityCheckMessage(const QStringList &entries)
 
 TAddressParts AnalyseAddress(const QString &text)
 {
+    return AnalyseAddress(text, RegionTables());
+}
+
+TAddressParts AnalyseAddress(const QString &text, const TRegionTables *tables)
+{
     TAddressParts p;
-    p.Normalised = NormaliseAddressText(text);
-    p.Block = ReadConsigneeBlock(text);
+    // Only the recipient's part fills the recipient fields, regions included.
+    const QString recipient = CutSenderPart(text).Recipient;
+    p.Normalised = NormaliseAddressText(recipient);
+    p.Block = ReadConsigneeBlock(recipient);
     p.Town = ExtractTownPart(p.Normalised);
-    const TRegionTables *tables = RegionTables();
     p.CountiesRead = tables && tables->CountiesRead;
     if (!tables)
         return p;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class TControlList;
+struct TRegionTables;
 
 // The parts of one pasted address, found by the splitter and the county rows of the database.
 struct TAddressParts
@@ -27,8 +28,11 @@ struct TAddressParts
 QString NormaliseAddressText(const QString &text);
 // The warning shown when the tokens name more than one city; empty when they do not.
 QString CityCheckMessage(const QStringList &entries);
-// Splits the text and finds the regions it names (a field the text does not decide stays empty).
+// Splits the recipient's part of the text (CutSenderPart) and finds the regions it names (a field
+// the text does not decide stays empty).
 TAddressParts AnalyseAddress(const QString &text);
+// The same over the given region rows (RegionTables()); without them no region is found.
+TAddressParts AnalyseAddress(const QString &text, const TRegionTables *tables);
 
 // The value recognition writes for a store number; false for a number it leaves alone. The
 // phones field keeps a landline's area code unless the page has an area-code field.

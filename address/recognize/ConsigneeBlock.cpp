@@ -7,17 +7,15 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-constexpr QChar kLabelMark = QChar(0x1f);
-
-// What parts the block: blanks and control characters, the ideographic space, commas, semicolons,
-// 、, 。, | and colons. A full stop does not (No.5, 3.5号).
 bool IsBlockSeparator(QChar c)
 {
     static const QString separators = QStringLiteral("\u3000，,；;、。|:：");
     return c.unicode() <= 0x20 || separators.contains(c);
 }
+
+namespace {
+
+constexpr QChar kLabelMark = QChar(0x1f);
 
 struct TPiece
 {

@@ -28,6 +28,10 @@ struct TConsigneeBlock
 
 TConsigneeBlock ReadConsigneeBlock(const QString &text);
 
+// What parts the block: blanks and control characters, the ideographic space, commas, semicolons,
+// 、, 。, | and colons. A full stop does not (No.5, 3.5号).
+bool IsBlockSeparator(QChar c);
+
 // Every landline and mobile of the block for one phones field: the landline (without its area
 // code when the page has a field of its own for it), then the mobiles, "/" between them.
 QString BlockPhones(const TConsigneeBlock &block, bool dropAreaCode);

@@ -65,20 +65,7 @@ const TRegionTables *Tables()
     } else {
         LogReadFailure();
     }
-    for (qsizetype i = 0; i < tables->Cities.size(); ++i)
-        if (const QString &name = tables->Cities.at(i).ShortName; !name.isEmpty())
-            tables->CitiesByFirstChar[name.front()].append(i);
-    QHash<int, int> provinceOfCity;
-    for (const TRegionRow &p : tables->Provinces)
-        tables->ProvincesOfName[p.ShortName].insert(p.Id);
-    for (const TRegionRow &c : tables->Cities) {
-        provinceOfCity.insert(c.Id, c.ParentId);
-        tables->ProvincesOfName[c.ShortName].insert(c.ParentId);
-    }
-    for (auto it = tables->CountiesOfCity.constBegin(); it != tables->CountiesOfCity.constEnd(); ++it)
-        for (const TCountyRow &county : it.value())
-            tables->ProvincesOfName[county.Name].insert(provinceOfCity.value(it.key()));
-    tables->ProvincesOfName.remove(QString());
+    IndexRegionTables(*tables);
     Cache() = std::move(tables);
     return Cache().get();
 }
@@ -133,6 +120,26 @@ std::optional<QList<TRegionRow>> QueryCities(int provinceId)
         if (c.ParentId == provinceId)
             rows.append(c);
     return rows;
+}
+
+void IndexRegionTables(TRegionTables &tables)
+{
+    tables.CitiesByFirstChar.clear();
+    tables.ProvincesOfName.clear();
+    for (qsizetype i = 0; i < tables.Cities.size(); ++i)
+        if (const QString &name = tables.Cities.at(i).ShortName; !name.isEmpty())
+            tables.CitiesByFirstChar[name.front()].append(i);
+    QHash<int, int> provinceOfCity;
+    for (const TRegionRow &p : tables.Provinces)
+        tables.ProvincesOfName[p.ShortName].insert(p.Id);
+    for (const TRegionRow &c : tables.Cities) {
+        provinceOfCity.insert(c.Id, c.ParentId);
+        tables.ProvincesOfName[c.ShortName].insert(c.ParentId);
+    }
+    for (auto it = tables.CountiesOfCity.constBegin(); it != tables.CountiesOfCity.constEnd(); ++it)
+        for (const TCountyRow &county : it.value())
+            tables.ProvincesOfName[county.Name].insert(provinceOfCity.value(it.key()));
+    tables.ProvincesOfName.remove(QString());
 }
 
 const TRegionTables *RegionTables()

@@ -49,6 +49,9 @@ std::optional<QList<TCountyRow>> QueryCountiesOfProvince(int provinceId);
 std::optional<QList<TRegionRow>> QueryProvinces();
 std::optional<QList<TRegionRow>> QueryCities(int provinceId);
 
+// Fills the look-ups of the tables (ProvincesOfName, CitiesByFirstChar) from their rows.
+void IndexRegionTables(TRegionTables &tables);
+
 // The rows read; nullptr when the province and city rows cannot be read. A failed county read
 // leaves CountiesRead false and is tried again at the next call.
 const TRegionTables *RegionTables();

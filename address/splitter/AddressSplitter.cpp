@@ -5,13 +5,9 @@
 const QString AddressSeparators = QStringLiteral("，,;；。. ：:\r\n");
 const QString AddressDigits = QStringLiteral("0123456789");
 const QString LandlineChars = QStringLiteral("0123456789- /()（）");
-const QString NumberPunctuation = QStringLiteral("，,;；。.");
 const QString PlaceNameChars = QStringLiteral("村镇乡沟号市屯");
 
 namespace {
-
-const QString kNumberChars = NumberPunctuation + AddressDigits;
-const QString kBlockChars = NumberPunctuation + QStringLiteral("ABCDEF");
 
 bool IsBlankOrControl(QChar c)
 {
@@ -86,11 +82,6 @@ bool StartsWithSurname(const QString &text)
     return SurnameList().Contains(text.left(1)) || (text.size() >= 2 && SurnameList().Contains(text.left(2)));
 }
 
-QString StripAddressPunctuation(const QString &text)
-{
-    return TrimAddress(RemoveChars(text, QStringLiteral("， (（)）－-；:：")));
-}
-
 QStringList SplitAddressTokens(const QString &text)
 {
     QStringList tokens;
@@ -136,60 +127,6 @@ QString FindCompanyName(const QStringList &tokens)
     return QString();
 }
 
-QString FindMobile(const QStringList &tokens)
-{
-    QString result;
-    for (const QString &token : tokens) {
-        const QString digits = KeepCharsOf(TrimAddress(token), AddressDigits);
-        if (digits.size() == 11)
-            result = digits;
-    }
-    return result;
-}
-
-QString ZipCodeOfToken(const QString &token)
-{
-    const QString trimmed = TrimAddress(token);
-    QStringView t(trimmed);
-    if (!t.isEmpty() && AddressSeparators.contains(t.back()))
-        t.chop(1);
-    for (const char16_t *label : {u"邮政编码", u"邮编"}) {
-        if (t.startsWith(QStringView(label))) {
-            t = t.mid(QStringView(label).size());
-            if (!t.isEmpty() && (t.front() == u':' || t.front() == u'：'))
-                t = t.mid(1);
-            break;
-        }
-    }
-    if (t.size() != 6)
-        return QString();
-    for (QChar c : t)
-        if (!IsAsciiDigit(c))
-            return QString();
-    return t.toString();
-}
-
-QString FindZipCode(const QStringList &tokens)
-{
-    QString result;
-    for (const QString &token : tokens)
-        if (const QString zip = ZipCodeOfToken(token); !zip.isEmpty())
-            result = zip;
-    return result;
-}
-
-QString FindLandline(const QStringList &tokens)
-{
-    QString best;
-    for (const QString &token : tokens) {
-        const QString t = TrimAddress(token);
-        if (t.size() > 6 && !t.startsWith(QLatin1Char('1')) && ConsistsOfChars(t, LandlineChars)
-            && t.size() > best.size())
-            best = t;
-    }
-    return best;
-}
-
 QString AreaCodeOf(QString landline)
 {
     landline.replace(QStringLiteral("－"), QStringLiteral("-"));
@@ -199,11 +136,6 @@ QString AreaCodeOf(QString landline)
     landline.replace(QStringLiteral("）"), QStringLiteral("-"));
     const qsizetype dash = landline.indexOf(QLatin1Char('-'));
     return dash < 0 ? QString() : landline.left(dash);
-}
-
-QString ExtractAreaCode(const QStringList &tokens)
-{
-    return AreaCodeOf(FindLandline(tokens));
 }
 
 QString DropAreaCode(QString landline)
@@ -218,13 +150,6 @@ QString DropAreaCode(QString landline)
     if (landline.startsWith(QLatin1Char('-')) || landline.startsWith(QStringLiteral("－")))
         landline[0] = QLatin1Char(' ');
     return landline;
-}
-
-QString BuildPhoneText(const QStringList &tokens, bool dropAreaCode)
-{
-    const QString mobile = FindMobile(tokens);
-    const QString landline = FindLandline(tokens);
-    return JoinPhones(dropAreaCode ? DropAreaCode(landline) : landline, mobile);
 }
 
 QString JoinPhones(const QString &landline, const QString &mobiles)
@@ -255,45 +180,6 @@ QString FindProvinceInText(const QString &text)
     return QString();
 }
 
-bool IsCityName(const QString &text)
-{
-    return CityList().Contains(RemoveChars(text, QStringLiteral("市")));
-}
-
-QString ExtractAddressText(const QStringList &tokens, const QString &skipName)
-{
-    const QString company = TrimAddress(FindCompanyName(tokens));
-    const QString mobile = TrimAddress(FindMobile(tokens));
-    const QString landline = TrimAddress(FindLandline(tokens));
-    QString address;
-    bool started = false;
-    for (const QString &token : tokens) {
-        const QString t = TrimAddress(token);
-        if (!started) {
-            if (IsProvinceName(t) && t != company) {
-                started = true;
-                address += t;
-            }
-            continue;
-        }
-        if (ConsistsOfChars(t, kNumberChars)) {
-            if (CountDigits(t) > 4)
-                break;
-            address += t;
-        } else if ((!mobile.isEmpty() && t == mobile) || (!landline.isEmpty() && t == landline)) {
-            break;
-        } else if (IsCityName(t)) {
-            address += t;
-        } else if (!ConsistsOfChars(t, kBlockChars) && t.size() <= 4 && StartsWithSurname(t)
-                   && !HasPlaceNameChar(t) && skipName.contains(t)) {
-            continue;
-        } else {
-            address += t;
-        }
-    }
-    return RemoveChars(address, QStringLiteral(" ，"));
-}
-
 bool IsNameLike(const QString &t)
 {
     if (t.size() < 2 || t.size() > 4)
@@ -307,17 +193,6 @@ bool IsNameLike(const QString &t)
         || cities.Contains(RemoveChars(t, QStringLiteral("州"))))
         return false;
     return !ProvinceList().Contains(t) && StartsWithSurname(t) && !HasPlaceNameChar(t);
-}
-
-QString FindRecipientName(const QStringList &tokens)
-{
-    const QString address = ExtractAddressText(tokens, QString());
-    for (const QString &token : tokens) {
-        const QString t = TrimAddress(token);
-        if (IsNameLike(t) && !address.contains(t))
-            return RemoveChars(t, QStringLiteral("，"));
-    }
-    return QString();
 }
 
 QString FindCityOrCounty(const QStringList &tokens)

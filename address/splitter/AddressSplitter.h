@@ -5,13 +5,13 @@
 
 // Stateless text rules that cut a pasted address block into tokens and pick its parts. Tokens
 // keep the separator that ended them; the rules trim a token before they look at it. The only
-// knowledge used is the four built-in name lists.
+// knowledge used is the four built-in name lists. Recognition reads the name, the phones and the
+// zip code by the rules of address/recognize/ConsigneeBlock.
 
 // Character sets of the rules.
 extern const QString AddressSeparators;      // ，,;；。. blank ：: CR LF
 extern const QString AddressDigits;          // 0-9
 extern const QString LandlineChars;          // digits - blank / ( ) （ ）
-extern const QString NumberPunctuation;      // ，,;；。.
 extern const QString PlaceNameChars;         // 村镇乡沟号市屯
 
 // Removes leading and trailing characters up to U+0020; full-width punctuation stays.
@@ -20,29 +20,15 @@ QString TrimAddress(const QString &text);
 QStringList SplitAddressTokens(const QString &text);
 QString FindTokenContaining(const QStringList &tokens, const QString &word);
 QString FindCompanyName(const QStringList &tokens);
-QString FindRecipientName(const QStringList &tokens);
-QString ExtractAddressText(const QStringList &tokens, const QString &skipName);
-QString FindLandline(const QStringList &tokens);
-QString FindMobile(const QStringList &tokens);
-QString ExtractAreaCode(const QStringList &tokens);
-QString BuildPhoneText(const QStringList &tokens, bool dropAreaCode);
-// The last zip code of the tokens (ZipCodeOfToken).
-QString FindZipCode(const QStringList &tokens);
 bool IsProvinceName(const QString &text);
 QString FindProvinceInText(const QString &text);
-bool IsCityName(const QString &text);
 QString FindCityOrCounty(const QStringList &tokens);
 QString ExtractTownPart(const QString &text);
-QString StripAddressPunctuation(const QString &text);
 bool ConsistsOfChars(const QString &text, const QString &chars);
 QString KeepCharsOf(const QString &text, const QString &chars);
 int CountDigits(const QString &text);
 bool HasPlaceNameChar(const QString &text);
 
-// The zip code a token gives: six digits standing alone, or after 邮编 or 邮政编码 with or
-// without a colon; the separator ending the token aside. Empty for any other token, so digits
-// are never gathered from a house number (18幢1203室, 5-3-2475).
-QString ZipCodeOfToken(const QString &token);
 // The area code of a landline as written: the text before its first "-" once brackets count as
 // one; empty when there is none.
 QString AreaCodeOf(QString landline);

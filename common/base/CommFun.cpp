@@ -159,6 +159,31 @@ QString BufferToText(const void *bytes, qint64 count)
     return QString::fromUtf16(units.data(), qsizetype(n));
 }
 
+namespace {
+constexpr char16_t kFullWidthOffset = 0xFEE0;   // U+FF01 is "!" (U+0021) full width
+}
+
+QString FoldFullWidth(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(char16_t(c.unicode() - kFullWidthOffset));
+        else if (c.unicode() == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+QString WidenToFullWidth(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c.unicode() >= 0x21 && c.unicode() <= 0x7E)
+            c = QChar(char16_t(c.unicode() + kFullWidthOffset));
+    return out;
+}
+
 QString PassThroughText(const QString &text)
 {
     return text;

@@ -81,6 +81,11 @@ qint64 AnsiTextLength(const QByteArray &text);        // bytes
 // UTF-16 text of count bytes, up to the first zero character; empty for no bytes.
 QString BufferToText(const void *bytes, qint64 count);
 QString PassThroughText(const QString &text);
+// Full-width characters (U+FF01-FF5E, what an input method's full-width mode types) and the
+// ideographic space as their ASCII forms; every other character as it is.
+QString FoldFullWidth(const QString &text);
+// The ASCII printable characters (space excepted) as their full-width forms.
+QString WidenToFullWidth(const QString &text);
 QString PassThroughTextEx(const QString &text, int a, int b);
 
 // Windows version tests: this system does not run on Windows, so all three answer false.

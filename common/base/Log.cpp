@@ -346,11 +346,9 @@ QString FormatInfoLine(const QDateTime &at, qint64 threadId, const QString &text
 
 QString FormatErrorLine(const QDateTime &at, const QString &text)
 {
-    const QTime t = at.time();
-    return QLatin1Char('[') + dateText(at.date()) + QLatin1Char(' ') + QString::number(t.hour())
-        + QLatin1Char(':') + QString::number(t.minute()) + QLatin1Char(':')
-        + QString::number(t.second()) + QLatin1Char(':') + QString::number(t.msec())
-        + QStringLiteral("]   ") + text;
+    // Every time part padded, as the information lines write it: 22:52:05:483.
+    return QLatin1Char('[') + dateText(at.date()) + QLatin1Char(' ')
+        + at.time().toString(QStringLiteral("hh:mm:ss:zzz")) + QStringLiteral("]   ") + text;
 }
 
 void LogInfo(const QString &text)

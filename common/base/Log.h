@@ -36,7 +36,7 @@ void SetLogClock(LogClock clock);
 void SetLogDateFormat(const QString &format);
 QDateTime LogNow();
 
-// The two line forms: "[date hh:mm:ss:zzz] [ThreadId:n]text" and "[date h:m:s:z]   text".
+// The two line forms: "[date hh:mm:ss:zzz] [ThreadId:n]text" and "[date hh:mm:ss:zzz]   text".
 QString FormatInfoLine(const QDateTime &at, qint64 threadId, const QString &text);
 QString FormatErrorLine(const QDateTime &at, const QString &text);
 

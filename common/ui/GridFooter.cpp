@@ -161,14 +161,23 @@ bool WriteDataSetSheet(QIODevice &file, TDataSet *dataSet,
 {
     TXlsSheetWriter sheet;
     if (dataSet && dataSet->Active()) {
-        for (int c = 0; c < columns.size(); ++c)
-            sheet.AddLabel(0, c, columns[c].first);
+        auto titles = [&] {
+            for (int c = 0; c < columns.size(); ++c)
+                sheet.AddLabel(0, c, columns[c].first);
+        };
+        titles();
         QList<const TField *> fields;
         for (const auto &column : columns)
             fields << dataSet->FindField(column.second);
-        // Rows are numbered in 16 bits: a sheet holds 65535 records after the titles.
-        const int rows = qMin(dataSet->VisibleCount(), 65535);
+        // A sheet holds the titles and 65535 records; the records after them go on the next
+        // sheet, below the titles again.
+        const int perSheet = kXlsMaxRows - 1;
+        const int rows = dataSet->VisibleCount();
         for (int r = 0; r < rows; ++r) {
+            if (r > 0 && r % perSheet == 0) {
+                sheet.NewSheet();
+                titles();
+            }
             const int row = dataSet->PhysicalRow(r);
             for (int c = 0; c < fields.size(); ++c) {
                 QString text;
@@ -180,7 +189,7 @@ bool WriteDataSetSheet(QIODevice &file, TDataSet *dataSet,
                         text.clear();
                     }
                 }
-                sheet.AddLabel(r + 1, c, text);
+                sheet.AddLabel(r % perSheet + 1, c, text);
             }
         }
     }

@@ -46,7 +46,7 @@ QString RecordCountText(TCustomInetMemoryData &dataSet);
 void SortClick(TCustomInetMemoryData &dataSet, const QString &fieldName);
 
 // Writes an .xls workbook of the given columns (title, field name) and the data set's visible
-// rows: row 0 the titles, then one row per record. A closed data set gives an empty sheet. False
-// when a write fails.
+// rows: row 0 the titles, then one row per record; past 65535 records a further sheet, titles
+// again. A closed data set gives an empty sheet. False when a write fails.
 bool WriteDataSetSheet(QIODevice &file, TDataSet *dataSet,
                        const QList<QPair<QString, QString>> &columns);

@@ -92,6 +92,13 @@ TFrmInputStr::TFrmInputStr(QWidget *parent)
     });
 }
 
+void TFrmInputStr::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Edit->setFocus(Qt::OtherFocusReason);
+    Edit->selectAll();
+}
+
 void TFrmInputStr::SetIntegerOnly()
 {
     MakeWholeNumberEdit(Edit, TWholeNumbers::Any, 10);

@@ -10,7 +10,8 @@ class QToolButton;
 class TXSpeedButton;
 
 // The text and number input dialog: a prompt, one input box, "确定" and "取消", and an
-// optional extra button. Enter in the box is "确定".
+// optional extra button. Enter in the box is "确定". The box comes up with the focus and its
+// text selected, so what is typed or scanned replaces the default.
 class TFrmInputStr : public QDialog
 {
     Q_OBJECT
@@ -30,6 +31,9 @@ public:
     QToolButton *PNGButton1;
     QToolButton *PNGButton2;
     TXSpeedButton *OptBtn;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool m_confirmed = false;

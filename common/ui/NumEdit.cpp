@@ -1,19 +1,29 @@
 #include "common/ui/NumEdit.h"
 
 #include "common/ui/MessageService.h"
+#include "common/base/CommFun.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// The character a key press types, or 0 for keys that type none (arrows, Home, ...).
+// The character a key press types: 8 for backspace, 13 for Enter, 0 for keys that type none
+// (arrows, Home, Delete, and every key with Ctrl: the editing commands Ctrl+A, Ctrl+Z, ...).
 char16_t TypedChar(const QKeyEvent *event)
 {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return 0;
     switch (event->key()) {
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Return:
@@ -21,13 +31,130 @@ char16_t TypedChar(const QKeyEvent *event)
     default: break;
     }
     const QString text = event->text();
-    return text.isEmpty() ? 0 : text.at(0).unicode();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return 0;
+    return text.at(0).unicode();
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
 }
 
 } // namespace
 
+void TNumberEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        if (!isReadOnly())
+            PasteChecked();
+        event->accept();
+        return;
+    }
+    const char16_t c = TypedChar(event);
+    if (c == 0) {
+        THintEdit::keyPressEvent(event);
+        return;
+    }
+    KeyTyped(event, c);
+}
+
+QString TNumberEdit::TextAfterInsert(const QString &inserted) const
+{
+    QString result = text();
+    if (hasSelectedText())
+        result.replace(selectionStart(), selectedText().size(), inserted);
+    else
+        result.insert(cursorPosition(), inserted);
+    return result;
+}
+
+bool TNumberEdit::InsertChecked(const QString &pasted)
+{
+    const QString trimmed = pasted.trimmed();
+    if (trimmed.isEmpty() || !TakesText(trimmed)) {
+        MessageService().Beep();
+        return false;
+    }
+    // An integer edit's lone "0" goes as it does before a typed digit.
+    if (IsIntegerZero())
+        clear();
+    insert(trimmed);
+    return true;
+}
+
+void TNumberEdit::PasteChecked()
+{
+    InsertChecked(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void TNumberEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (event->commitString().isEmpty() || isReadOnly()) {
+        THintEdit::inputMethodEvent(event);
+        return;
+    }
+    // What the input method commits is typed text (full-width digits from its full-width mode
+    // are digits); the composition it still shows goes on as usual.
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    THintEdit::inputMethodEvent(&composing);
+    InsertChecked(FoldFullWidth(event->commitString()));
+    event->accept();
+}
+
+void TNumberEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    // The menu's paste goes through the same check as Ctrl+V. The action is known by the text
+    // the edit gives it, in whatever language is loaded.
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *action : menu->actions())
+        if (action->text().startsWith(pasteText)) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &TNumberEdit::PasteChecked);
+        }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TNumberEdit::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        THintEdit::dragEnterEvent(event);
+    else
+        event->ignore();
+}
+
+void TNumberEdit::dropEvent(QDropEvent *event)
+{
+    // A drop from elsewhere is taken whole as a paste is; the edit's own text is not moved.
+    if (isReadOnly() || !event->mimeData()->hasText() || event->source() == this) {
+        event->ignore();
+        return;
+    }
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    if (InsertChecked(event->mimeData()->text()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TNumberEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The middle button pastes the selection on X11: checked as a paste.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        if (!isReadOnly()) {
+            setCursorPosition(cursorPositionAt(event->position().toPoint()));
+            InsertChecked(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        }
+        event->accept();
+        return;
+    }
+    THintEdit::mouseReleaseEvent(event);
+}
+
 TIntEdit::TIntEdit(QWidget *parent)
-    : THintEdit(parent)
+    : TNumberEdit(parent)
 {
     setText("0");
     resize(33, height());
@@ -61,13 +188,25 @@ void TIntEdit::SetValue(qint64 value)
     setText(QString::number(value));
 }
 
-void TIntEdit::keyPressEvent(QKeyEvent *event)
+bool TIntEdit::IsIntegerZero() const
 {
-    const char16_t c = TypedChar(event);
-    if (c == 0) {
-        THintEdit::keyPressEvent(event);
-        return;
-    }
+    return text() == "0";
+}
+
+bool TIntEdit::TakesText(const QString &inserted) const
+{
+    for (const QChar c : inserted)
+        if (!IsDigit(c) && !(AllowMinus && c == u'-'))
+            return false;
+    if (!AllowMinus && text().size() > 1 && text().left(text().size() - 1).contains('-'))
+        return false;
+    // A number cut to the edit's length would be another number.
+    const QString after = IsIntegerZero() ? inserted : TextAfterInsert(inserted);
+    return after.size() <= maxLength();
+}
+
+void TIntEdit::KeyTyped(QKeyEvent *event, char16_t c)
+{
     const bool allowed = c == 8 || c == 13 || (c >= u'0' && c <= u'9') || (AllowMinus && c == u'-');
     if (!allowed) {
         MessageService().Beep();
@@ -83,7 +222,7 @@ void TIntEdit::keyPressEvent(QKeyEvent *event)
 }
 
 TFloatEdit::TFloatEdit(QWidget *parent)
-    : THintEdit(parent)
+    : TNumberEdit(parent)
 {
     setText("0");
     resize(33, height());
@@ -127,18 +266,23 @@ QString FloatEditText(double value)
     return units < 0 ? '-' + result : result;
 }
 
-void TFloatEdit::keyPressEvent(QKeyEvent *event)
+bool TFloatEdit::TakesText(const QString &inserted) const
 {
-    const char16_t c = TypedChar(event);
-    if (c == 0) {
-        THintEdit::keyPressEvent(event);
-        return;
-    }
+    for (const QChar c : inserted)
+        if (!IsDigit(c) && c != u'.')
+            return false;
+    const QString after = TextAfterInsert(inserted);
+    return after.count('.') <= 1 && after.size() <= maxLength();
+}
+
+void TFloatEdit::KeyTyped(QKeyEvent *event, char16_t c)
+{
     if (c == 8 || (c >= u'0' && c <= u'9')) {
         THintEdit::keyPressEvent(event);
         return;
     }
-    if (c == u'.' && !text().contains('.')) {
+    // One separator, counted after the key replaces the selection.
+    if (c == u'.' && TextAfterInsert(QStringLiteral(".")).count('.') == 1) {
         THintEdit::keyPressEvent(event);
         return;
     }

@@ -73,9 +73,9 @@ QByteArray Xf(bool style)
     return Record(0x00E0, d);
 }
 
-QByteArray Globals(int sheetOffset)
+QByteArray Globals(const QList<quint32> &sheetOffsets)
 {
-    QByteArray codePage, window, font, styleRecord, sheet;
+    QByteArray codePage, window, font, styleRecord;
     Put16(codePage, 1200);
     for (int v : {0, 0, 0x25BC, 0x1572, 0x0038, 0, 0, 1, 0x0258})
         Put16(window, v);
@@ -87,18 +87,22 @@ QByteArray Globals(int sheetOffset)
     Put16(styleRecord, 0x8000);                 // built-in style of format 0: Normal
     Put8(styleRecord, 0);
     Put8(styleRecord, 0xFF);
-    Put32(sheet, quint32(sheetOffset));
-    Put8(sheet, 0);                             // visible
-    Put8(sheet, 0);                             // worksheet
-    sheet += ShortLatinString("Sheet1");
 
     QByteArray g = Bof(0x0005) + Record(0x0042, codePage) + Record(0x003D, window);
     for (int i = 0; i < 5; ++i)                 // fonts 0-3 and 5: readers skip index 4
         g += Record(0x0031, font);
     for (int i = 0; i < kCellXf; ++i)
         g += Xf(true);
-    g += Xf(false) + Record(0x0293, styleRecord) + Record(0x0085, sheet) + Record(0x000A, {});
-    return g;
+    g += Xf(false) + Record(0x0293, styleRecord);
+    for (qsizetype i = 0; i < sheetOffsets.size(); ++i) {
+        QByteArray sheet;
+        Put32(sheet, sheetOffsets[i]);
+        Put8(sheet, 0);                         // visible
+        Put8(sheet, 0);                         // worksheet
+        sheet += ShortLatinString(QByteArray("Sheet" + QByteArray::number(i + 1)).constData());
+        g += Record(0x0085, sheet);
+    }
+    return g + Record(0x000A, {});
 }
 
 // The compound document around one stream named "Workbook": header, FAT sectors, DIFAT sectors,
@@ -207,52 +211,84 @@ bool WriteAll(QIODevice &file, const QByteArray &bytes)
 
 QString XlsLabelText(const QString &text)
 {
-    if (text.size() <= kXlsMaxLabelChars)
-        return text;
+    QString whole = text;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole.at(i).isHighSurrogate() && i + 1 < whole.size() && whole.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (whole.at(i).isSurrogate())
+            whole[i] = QChar::ReplacementCharacter;
+    }
+    if (whole.size() <= kXlsMaxLabelChars)
+        return whole;
     qsizetype end = kXlsMaxLabelChars;
-    if (text.at(end - 1).isHighSurrogate())
+    if (whole.at(end - 1).isHighSurrogate())
         --end;
-    return text.left(end);
+    return whole.left(end);
 }
 
 void TXlsSheetWriter::AddLabel(int row, int column, const QString &text)
 {
-    if (row < 0 || row > 0xFFFF || column < 0 || column > 0xFF)
+    if (row < 0 || row >= kXlsMaxRows || column < 0 || column > 0xFF)
         return;
-    const QString cut = XlsLabelText(text);
-    const bool wide = std::any_of(cut.begin(), cut.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    TSheet &sheet = FSheets.last();
     QByteArray d;
-    for (int v : {row, column, kCellXf, int(cut.size())})
+    for (int v : {row, column, kCellXf})
         Put16(d, quint32(v));
-    Put8(d, wide ? 1 : 0);
-    if (wide) {
-        for (QChar c : cut)
-            Put16(d, c.unicode());
+    if (text.isEmpty()) {
+        sheet.Cells += Record(0x0201, d);       // BLANK: readers refuse a LABEL of no characters
     } else {
-        d += cut.toLatin1();
+        const QString cut = XlsLabelText(text);
+        const bool wide = std::any_of(cut.begin(), cut.end(), [](QChar c) { return c.unicode() > 0xFF; });
+        Put16(d, quint32(cut.size()));
+        Put8(d, wide ? 1 : 0);
+        if (wide) {
+            for (QChar c : cut)
+                Put16(d, c.unicode());
+        } else {
+            d += cut.toLatin1();
+        }
+        sheet.Cells += Record(0x0204, d);
     }
-    FCells += Record(0x0204, d);
-    FRowEnd = std::max(FRowEnd, row + 1);
-    FColumnEnd = std::max(FColumnEnd, column + 1);
+    sheet.RowEnd = std::max(sheet.RowEnd, row + 1);
+    sheet.ColumnEnd = std::max(sheet.ColumnEnd, column + 1);
+}
+
+void TXlsSheetWriter::NewSheet()
+{
+    FSheets.append(TSheet());
 }
 
 QByteArray TXlsSheetWriter::WorkbookStream() const
 {
-    QByteArray dimensions, window;
-    Put32(dimensions, 0);
-    Put32(dimensions, quint32(FRowEnd));
-    Put16(dimensions, 0);
-    Put16(dimensions, quint32(FColumnEnd));
-    Put16(dimensions, 0);
+    QByteArray window;
     for (int v : {0x06B6, 0, 0})
         Put16(window, v);
     Put32(window, 0x40);                        // grid colour
     Put16(window, 0);
     Put16(window, 0);
     Put32(window, 0);
-    const qsizetype globalsSize = Globals(0).size();
-    return Globals(int(globalsSize)) + Bof(0x0010) + Record(0x0200, dimensions) + FCells
-        + Record(0x023E, window) + Record(0x000A, {});
+    QList<QByteArray> sheets;
+    for (const TSheet &sheet : FSheets) {
+        QByteArray dimensions;
+        Put32(dimensions, 0);
+        Put32(dimensions, quint32(sheet.RowEnd));
+        Put16(dimensions, 0);
+        Put16(dimensions, quint32(sheet.ColumnEnd));
+        Put16(dimensions, 0);
+        sheets << Bof(0x0010) + Record(0x0200, dimensions) + sheet.Cells + Record(0x023E, window)
+                      + Record(0x000A, {});
+    }
+    QList<quint32> offsets(sheets.size(), 0);
+    qint64 at = Globals(offsets).size();
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        offsets[i] = quint32(at);
+        at += sheets[i].size();
+    }
+    QByteArray stream = Globals(offsets);
+    stream.reserve(at);
+    for (const QByteArray &sheet : sheets)
+        stream += sheet;
+    return stream;
 }
 
 bool TXlsSheetWriter::Write(QIODevice &file) const

@@ -27,7 +27,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -84,26 +86,81 @@ bool databaseOpens(const QString &path, QString *message)
     });
 }
 
-// The attachments of other programs (processes) to the database, as the engine counts them;
-// -1 when they cannot be read.
-int otherPrograms(const QString &path, QString *message)
+// What the engine tells of the database's attachments: those of other programs (processes), and
+// the number of the attachment that asks. Every attachment, by any program, takes the next number
+// from the database's header, so the numbers of two checks follow each other only when nobody
+// attached in between (and nobody writes without attaching). -1 for what cannot be read.
+struct TAttachments
 {
-    int count = -1;
+    int Others = -1;
+    qint64 Number = -1;
+};
+
+TAttachments attachments(const QString &path, QString *message)
+{
+    TAttachments seen;
     onOwnConnection(path, message, [&](QSqlDatabase &db) {
         QSqlQuery query(db);
-        query.prepare(QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 "
-                                     "and MON$SERVER_PID <> :PID"));
+        query.prepare(QStringLiteral("select (select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 "
+                                     "and MON$SERVER_PID <> :PID), current_connection from RDB$DATABASE"));
         query.bindValue(QStringLiteral(":PID"), qint64(QCoreApplication::applicationPid()));
-        if (query.exec() && query.next())
-            count = query.value(0).toInt();
-        else
+        if (query.exec() && query.next()) {
+            seen.Others = query.value(0).toInt();
+            seen.Number = query.value(1).toLongLong();
+        } else {
             *message = query.lastError().text();
-        return count >= 0;
+        }
+        return seen.Others >= 0;
     });
-    return count;
+    return seen;
 }
 
 const QString InUse = QStringLiteral("另有程序正在使用数据库，不能还原。\r\n请先关闭同一数据库上的其他程序，再还原。");
+const QString UsedMeanwhile = QStringLiteral("还原期间另有程序打开过数据库 (可能写入了记录)，为不丢失它写入的内容，没有还原，数据库未改变。"
+                                             "\r\n请先关闭同一数据库上的其他程序，再还原。");
+
+// A failed write, rename or lock in words a user knows, the system's own after them.
+QString diskReason(int error)
+{
+    QString words;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        words = QStringLiteral("磁盘空间不足");
+        break;
+    case EACCES:
+    case EPERM:
+        words = QStringLiteral("没有在该文件夹中写文件的权限");
+        break;
+    case EROFS:
+        words = QStringLiteral("磁盘只能读, 不能写");
+        break;
+    case EEXIST:
+        words = QStringLiteral("已有同名的文件");
+        break;
+    case EIO:
+        words = QStringLiteral("磁盘读写出错");
+        break;
+    case ENOLCK:
+        words = QStringLiteral("该磁盘不支持文件锁");
+        break;
+    default:
+        return systemReason(error);
+    }
+    return QStringLiteral("%1 (%2)").arg(words, systemReason(error));
+}
+
+// Renames a file where no file has the new name; false with errno set (EEXIST when one has).
+bool renameNew(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the flag: a second name, which is never made over a file.
+    if ((errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) || ::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
 
 // Forces a file's (or a folder's) data to the disk.
 bool syncPath(const QString &path)
@@ -113,6 +170,62 @@ bool syncPath(const QString &path)
         return false;
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
+}
+
+// Copies the file under a new name beside it, where no second name of the file can be made: into
+// a new file of ours (locked, so that no program's start-up clean-up takes it), synced, then named
+// without replacing a file, its folder synced. False with errno's cause.
+bool copyBeside(const QString &from, const QString &to, int *error)
+{
+    QByteArray part = QFile::encodeName(from + QStringLiteral(".restore.XXXXXX"));
+    const int out = ::mkostemp(part.data(), O_CLOEXEC);
+    if (out < 0) {
+        *error = errno;
+        return false;
+    }
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    *error = 0;
+    const auto fail = [error](bool ok) {
+        if (!ok && !*error)
+            *error = errno ? errno : EIO;
+        return ok;
+    };
+    struct stat st {};
+    bool ok = fail(in >= 0 && ::flock(out, LOCK_SH | LOCK_NB) == 0 && ::fstat(in, &st) == 0);
+    if (ok)
+        ::fchmod(out, st.st_mode & 07777);   // not every file system keeps modes
+    std::vector<char> buffer(1 << 20);
+    qint64 copied = 0;
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (!fail(n >= 0) || n == 0)
+            break;
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = fail(w > 0);
+            done += w > 0 ? w : 0;
+        }
+        copied += n;
+    }
+    if (ok && copied != st.st_size) {
+        ok = false;
+        *error = EIO;
+    }
+    ok = ok && fail(::fsync(out) == 0);
+    const QByteArray named = QFile::encodeName(to);
+    const bool moved = ok && fail(renameNew(part, named));
+    ok = moved && fail(syncPath(QFileInfo(to).path()));
+    if (in >= 0)
+        ::close(in);
+    // The lock goes with the descriptor: closed once the file has its name.
+    ok = fail(::close(out) == 0) && ok;
+    if (!ok)
+        ::unlink((moved ? named : part).constData());
+    return ok;
 }
 
 // The database file locked against every engine that would open it: the engine holds a shared
@@ -143,7 +256,7 @@ public:
     bool Held() const { return m_fd >= 0; }
     // Another program has the file open.
     bool InUse() const { return m_error == EWOULDBLOCK; }
-    QString Why() const { return systemReason(m_error); }
+    int Error() const { return m_error; }
     void Release()
     {
         if (m_fd >= 0)
@@ -208,7 +321,8 @@ TBackupResult TDatabaseBackup::Backup()
         result.Message = QStringLiteral("无法创建备份文件夹: ") + folder;
         return result;
     }
-    const QString file = QDir(folder).filePath(QStringLiteral("QAP_DATA3_") + stamp() + QStringLiteral(".fbk"));
+    const QString dated = QDir(folder).filePath(QStringLiteral("QAP_DATA3_") + stamp());
+    QString file = dated + QStringLiteral(".fbk");
     // gbak writes into a file of ours, locked while it exists, so that the next start removes it
     // when this run is cut short, and never while it runs.
     TStagingFile part;
@@ -226,7 +340,17 @@ TBackupResult TDatabaseBackup::Backup()
             result.Message = QStringLiteral("备份文件未能写入磁盘: %1: %2").arg(part.FileName(), systemReason(errno));
         } else {
             part.MarkSynced();
-            if (!part.MoveTo(file, why))
+            // Another program's backup of the same second keeps its name: this one counts on.
+            bool taken = true;
+            for (int count = 2; taken && count < 1000; ++count) {
+                if (part.MoveToNew(file, why, taken))
+                    break;
+                if (taken)
+                    file = dated + QStringLiteral("_%1.fbk").arg(count);
+                else
+                    result.Message = QStringLiteral("无法把备份文件命名为 ") + why;
+            }
+            if (taken)
                 result.Message = QStringLiteral("无法把备份文件命名为 ") + why;
         }
     } else if (end == TGbakRun::TEnd::Cancelled) {
@@ -265,11 +389,12 @@ TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
         return failed(QStringLiteral("备份文件不存在: ") + fbkFile);
     const QString target = DatabasePath();
     QString why;
-    // Refused at once while another program works on the database (checked again at the swap).
-    const int others = otherPrograms(target, &why);
-    if (others > 0)
+    // Refused at once while another program works on the database; at the swap, refused again
+    // when one works on it then or came and went meanwhile.
+    const TAttachments before = attachments(target, &why);
+    if (before.Others > 0)
         return failed(InUse);
-    if (others < 0)
+    if (before.Others < 0)
         LogError(QStringLiteral("Attachments of %1 not read: %2").arg(target, why));
 
     // Restored into a file of ours beside the database, locked shared so that the engine can
@@ -279,6 +404,7 @@ TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
         return failed(QStringLiteral("无法创建还原文件: ") + why);
     QFile::setPermissions(restored.FileName(), QFileInfo(target).permissions());
     TGbakRun gbak(GbakProgram, TimeoutMs);
+    gbak.Started = WhileGbakRuns;
     const TGbakRun::TEnd end = gbak.Run({QStringLiteral("-rep"), fbkFile, restored.FileName()},
                                         QStringLiteral("还原数据库..."));
     if (end != TGbakRun::TEnd::Done) {
@@ -304,20 +430,45 @@ TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
     const QFileInfo info(target);
     const QString oldCopy = info.dir().filePath(info.completeBaseName() + QStringLiteral("_") + stamp() + QStringLiteral(".")
                                                 + info.suffix());
+    // The old file gets the dated name as a second name, or as a copy where the disk takes no hard
+    // link (vfat, exFAT, some network shares).
+    const auto keepOld = [&](const QByteArray &from, const QString &to, int *error) {
+        const QByteArray named = QFile::encodeName(to);
+        if (RefuseLinks == 0 && ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            if (syncPath(info.path()))
+                return true;
+            *error = errno;
+            ::unlink(named.constData());
+            return false;
+        }
+        const int refused = RefuseLinks != 0 ? RefuseLinks : errno;
+        if (refused == EEXIST) {
+            *error = refused;
+            return false;
+        }
+        LogInfo(QStringLiteral("No second name for %1 (%2): the old database is copied").arg(to, systemReason(refused)));
+        return copyBeside(target, to, error);
+    };
     CloseFireBirdDb();
     const QByteArray targetName = QFile::encodeName(target);
     bool swapped = false;
     {
+        // Our own program attaches to the database only for these two checks meanwhile.
+        const TAttachments now = attachments(target, &why);
+        const bool untouched = now.Number < 0 ? before.Number < 0 : before.Number >= 0 && now.Number == before.Number + 1;
         TExclusiveDatabase exclusive(target);
-        if (!exclusive.Held()) {
-            message = exclusive.InUse() ? InUse : QStringLiteral("无法锁定数据库文件 %1: %2").arg(target, exclusive.Why());
-        } else if (::linkat(AT_FDCWD, targetName.constData(), AT_FDCWD, QFile::encodeName(oldCopy).constData(),
-                            AT_SYMLINK_FOLLOW)
-                   != 0) {
-            message = QStringLiteral("无法保存原数据库为 %1: %2").arg(oldCopy, systemReason(errno));
-        } else if (!syncPath(info.path())) {
-            message = QStringLiteral("无法保存原数据库为 %1: %2").arg(oldCopy, systemReason(errno));
-            ::unlink(QFile::encodeName(oldCopy).constData());
+        int error = 0;
+        if (now.Others > 0 || (!exclusive.Held() && exclusive.InUse())) {
+            message = InUse;
+        } else if (!exclusive.Held()) {
+            message = QStringLiteral("无法锁定数据库文件 %1，没有还原，数据库未改变: %2").arg(target, diskReason(exclusive.Error()));
+        } else if (!untouched) {
+            message = UsedMeanwhile;
+            LogError(QStringLiteral("Attachment number of %1 was %2 before gbak, %3 at the swap")
+                         .arg(target).arg(before.Number).arg(now.Number));
+        } else if (!keepOld(targetName, oldCopy, &error)) {
+            message = QStringLiteral("无法在数据库文件夹中保存原数据库 (%1)，没有还原，数据库未改变: %2")
+                          .arg(oldCopy, diskReason(error));
         } else {
             Step(TRestoreStep::OldKept);
             restored.MarkSynced();

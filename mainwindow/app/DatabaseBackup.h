@@ -43,13 +43,18 @@ public:
     bool Available() const;
 
     // Writes <backup folder>/QAP_DATA3_yyyyMMdd_hhmmss.fbk: gbak writes a temporary file that
-    // gets the dated name only when gbak succeeded. The connection stays open.
+    // gets the dated name only when gbak succeeded, never over a file there (another program's
+    // backup of the same second): then QAP_DATA3_yyyyMMdd_hhmmss_2.fbk and so on. The
+    // connection stays open.
     TBackupResult Backup();
     // Restores a .fbk: refused while another program has the database open; restored into a
-    // temporary file beside the database and checked to open; then the connection is closed,
-    // the old file also named QAP_DATA3_yyyyMMdd_hhmmss.FDB (a link), the restored one renamed
-    // over the database's name and the connection opened again. The database's name always
-    // names a database that opens. A failure changes nothing (the connection is open again).
+    // temporary file beside the database and checked to open; then the connection is closed and,
+    // refused when another program has the database open now or attached to it since the first
+    // check (the engine's attachment numbers), the old file also named
+    // QAP_DATA3_yyyyMMdd_hhmmss.FDB (a link, or a synced copy where the disk takes no link), the
+    // restored one renamed over the database's name and the connection opened again. The
+    // database's name always names a database that opens, save where the restored file fails to
+    // open after the swap and the old one cannot be put back (Changed).
     TBackupResult Restore(const QString &fbkFile);
 
     // Removes what a backup or restore cut short left (older than `before`, the start of this
@@ -62,6 +67,10 @@ public:
     int TimeoutMs = 30 * 60 * 1000;
     // Called after each step of a restore.
     std::function<void(TRestoreStep)> AfterStep;
+    // Called once a restore's gbak runs, with its process id.
+    std::function<void(qint64)> WhileGbakRuns;
+    // Stands for a disk that takes no hard link: the error making one fails with (0: none).
+    int RefuseLinks = 0;
 
 private:
     QString DatabasePath() const;

@@ -19,6 +19,8 @@ TGbakRun::TEnd TGbakRun::Run(const QStringList &arguments, const QString &waitTe
         m_output = QStringLiteral("无法启动 %1 (Debian 软件包 firebird3.0-utils): %2").arg(m_program, gbak.errorString());
         return TEnd::Failed;
     }
+    if (Started)
+        Started(gbak.processId());
 
     QEventLoop loop;
     bool cancelled = false;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One run of Firebird's gbak while the program goes on: the event loop runs (the window repaints,
 // its timers fire), the wait window shows with a "取消" button, gbak's standard input is empty (a
 // question such as the name of a next volume on a full disk is answered at once with nothing, and
@@ -25,6 +27,9 @@ public:
     QString Output() const { return m_output; }
     // gbak asked for the next volume of the backup: the disk of the file is full.
     bool AskedForNextVolume() const;
+
+    // Called once gbak runs, with its process id (for tests that hold it there).
+    std::function<void(qint64)> Started;
 
 private:
     QString m_program;

@@ -66,7 +66,8 @@ void TFrmMain::PNGButton27Click() { PrintRoad().BatchRepeatPrint(); }
 void TFrmMain::PNGButton23Click() { PrintRoad().PreviewCommand(); }
 bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
 {
-    return PrintRoad().PrintCurrentTemplate(mode, options) != TPrintResult::Refused;
+    const TPrintResult result = PrintRoad().PrintCurrentTemplate(mode, options);
+    return result != TPrintResult::Refused && result != TPrintResult::Cancelled;
 }
 
 // Template management.

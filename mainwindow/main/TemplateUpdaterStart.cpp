@@ -65,7 +65,11 @@ TUpdaterStart StartTemplateUpdaterRule(bool forced, int runCounter, const QDate 
     if (forced) {
         if (!QFileInfo(AppFilePath(UpdaterProgramFileName)).isFile() || !updateServerUsable(true))
             return TUpdaterStart::Nothing;
-        InfoBox(QStringLiteral("程序将关闭\r\n请当执行完更新后,再手动启动程序"), true);
+        // The updater starts this program again once its downloads are done or its window is
+        // closed; not when there is nothing to fetch or it is left by 退出.
+        InfoBox(QStringLiteral("程序将关闭\r\n模板下载完毕后,模板升级程序会自动重新启动本程序\r\n"
+                               "(没有新模板可下载或按\"退出\"结束升级时,请再手动启动程序)"),
+                true);
         return startUpdater() ? TUpdaterStart::StartedAndEnd : TUpdaterStart::Nothing;
     }
     if (runCounter <= 15 || lastOffer.daysTo(today) <= 29 || !updateServerUsable(false))

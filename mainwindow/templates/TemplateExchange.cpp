@@ -106,14 +106,22 @@ void TTemplateImporter::LoadImportCategories()
     CategoryIds.clear();
     CategoryTitles.clear();
     ChosenCategory = -1;
+    RootCategoryId.clear();
+    QString rootTitle;
     for (const TCategoryRow &row : ReadCategoryList()) {
         const QString para = row.ParaID.trimmed().toUpper();
-        if (para == RootParaId)
+        if (para == RootParaId) {
             RootCategoryId = row.InnerID;
-        else if (!para.isEmpty()) {
+            rootTitle = row.Title.trimmed();
+        } else if (!para.isEmpty()) {
             CategoryIds << row.InnerID;
             CategoryTitles << row.Title.trimmed();
         }
+    }
+    // The top category is offered last: a template exported from it comes back into it.
+    if (!RootCategoryId.isEmpty()) {
+        CategoryIds << RootCategoryId;
+        CategoryTitles << rootTitle;
     }
     if (!CategoryTitles.isEmpty()) {
         ChosenCategory = 0;
@@ -123,6 +131,10 @@ void TTemplateImporter::LoadImportCategories()
 
 int TTemplateImporter::FindCategory(const QString &text) const
 {
+    // The top category is offered last.
+    if (!RootCategoryId.isEmpty() && !CategoryTitles.isEmpty()
+        && CategoryTitles.last().compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+        return int(CategoryTitles.size()) - 1;
     for (int i = 0; i < CategoryTitles.size(); ++i)
         if (CategoryTitles[i].compare(text.trimmed(), Qt::CaseInsensitive) == 0)
             return i;
@@ -319,10 +331,13 @@ int ImportWaitingTemplates()
         QString Title;
     };
     QList<TWaiting> waiting;
+    // The files not imported, told to the user once the import has run.
+    QStringList skipped;
     for (const QString &name : files) {
         const QString path = QDir(folder).filePath(name);
-        const auto skip = [&path](const QString &reason) {
+        const auto skip = [&path, &skipped](const QString &reason) {
             LogError(QStringLiteral("Waiting template %1 skipped: %2").arg(path, reason));
+            skipped << QFileInfo(path).fileName();
         };
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -388,8 +403,9 @@ int ImportWaitingTemplates()
     int imported = 0;
     for (const TWaiting &w : waiting) {
         const QString &path = w.Path;
-        const auto skip = [&path](const QString &reason) {
+        const auto skip = [&path, &skipped](const QString &reason) {
             LogError(QStringLiteral("Waiting template %1 skipped: %2").arg(path, reason));
+            skipped << QFileInfo(path).fileName();
         };
         try {
             TTemplateImporter importer;
@@ -418,5 +434,8 @@ int ImportWaitingTemplates()
         }
     }
     HideWait();
+    if (!skipped.isEmpty())
+        WarningBox(QStringLiteral("下载的模板文件已损坏或无法导入，未导入:\r\n") + skipped.join(QStringLiteral("\r\n"))
+                   + QStringLiteral("\r\n请重新下载模板(原因见错误日志)"));
     return imported;
 }

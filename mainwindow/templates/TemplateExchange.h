@@ -42,7 +42,8 @@ class TTemplateImporter
 public:
     bool Silent = false;
 
-    // The offered categories: every category below a top-level one.
+    // The offered categories: every category below a top-level one, then the top category new
+    // categories go under.
     void LoadImportCategories();
     QStringList CategoryIds;
     QStringList CategoryTitles;
@@ -65,7 +66,8 @@ public:
     // The new template's id after a successful import.
     QString ImportedId;
 
-    // Chooses the offered category whose title equals the text (ignoring case); -1 when none.
+    // Chooses the offered category whose title equals the text (ignoring case), the top category
+    // before a category below it of the same title; -1 when none.
     int FindCategory(const QString &text) const;
     // The header of the checked file, and the whole file.
     const TDataPacketInfo &Info() const { return FInfo; }

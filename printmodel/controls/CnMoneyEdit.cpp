@@ -51,6 +51,7 @@ std::optional<int64_t> WholeYuan(const QString &text, bool *outOfRange)
 
 TCustomCnMoneyEdit::TCustomCnMoneyEdit(QWidget *owner) : TPCustomZipCodeEdit(owner)
 {
+    EvenPitch = false;
     DestroyCells();
     CreateCells();
     resize(width(), 50);
@@ -177,16 +178,31 @@ void TCustomCnMoneyEdit::LayoutInput()
     if (!FPrompt || !FAmountInput || CellsMade() == 0)
         return;
     const TXEdit *last = GetCellEdit(CellsMade() - 1);
-    if (BoShowMoneyEditRight) {
-        FPrompt->setGeometry(last->x() + last->width() + 2, last->y(), 65, FPrompt->height());
-        FAmountInput->move(FAmountInput->x(), FPrompt->y());
+    const int cellsRight = last->x() + last->width();
+    const int gap = FPrompt->isHidden() ? 3 : 68;
+    const int inputWidth = 50;
+    // The place the layout gives the input; the figures print there, as they always have.
+    FFiguresLeft = cellsRight + UiMoneyOffSetX + gap;
+    FFiguresTop = BoShowMoneyEditRight ? last->y() : height() - FAmountInput->height() - 2;
+
+    // Beside the cells only when prompt and input fit there; otherwise below them.
+    const bool beside = BoShowMoneyEditRight && FFiguresLeft + inputWidth <= width() - 2;
+    int top;
+    if (beside) {
+        FPrompt->setGeometry(cellsRight + 2, last->y(), 65, FPrompt->height());
+        top = FPrompt->y();
     } else {
         FPrompt->setGeometry(2, height() - FPrompt->height() - 2, 65, FPrompt->height());
-        FAmountInput->move(FAmountInput->x(), height() - FAmountInput->height() - 2);
+        top = qMax(height() - FAmountInput->height() - 2, 0);
     }
-    const int gap = FPrompt->isHidden() ? 3 : 68;
-    FAmountInput->setGeometry(last->x() + last->width() + UiMoneyOffSetX + gap, FAmountInput->y(), 50,
-                              FAmountInput->height());
+    // The input stays inside the control, right of the prompt where there is room, so that it
+    // can be clicked at every size; it covers the prompt (or the cells) on a very small control.
+    const int shownWidth = qBound(0, width() - 4, inputWidth);
+    const int rightmost = width() - 2 - shownWidth;
+    const int leftmost = beside || FPrompt->isHidden() ? 2 : FPrompt->x() + FPrompt->width() + 3;
+    const int left = qMax(qMin(FFiguresLeft, rightmost), qMin(leftmost, rightmost));
+    FAmountInput->setGeometry(qMax(left, 2), top, shownWidth, FAmountInput->height());
+    FAmountInput->raise();
 }
 
 void TCustomCnMoneyEdit::resizeEvent(QResizeEvent *event)
@@ -249,22 +265,23 @@ std::unique_ptr<TPrintItemRec> TPCnMoneyEditPrintData::GetItem(int index)
     if (!edit->BoPrintSmallMoney || index <= 4)
         return TPZipCodeEditPrintData::GetItem(index);
 
-    const TQapBaseEdit *input = edit->AmountInput();
     const QString text = edit->AmountText();
     auto item = std::make_unique<TPrintItemRec>();
     IQAPDesign *design = edit->GetDesign();
     FillPrintItemHeader(item.get(), design);
+    // At the place the layout gives the input, also where the input is shown moved inside a
+    // small control.
     TPrintRect d = GetControlDesignRect(edit);
-    d.Left += input->x();
-    d.Right += input->x();
-    d.Top += input->y();
-    d.Bottom += input->y();
+    d.Left += edit->FiguresLeft();
+    d.Right += edit->FiguresLeft();
+    d.Top += edit->FiguresTop();
+    d.Bottom += edit->FiguresTop();
     item->SetDesignRect(d);
     item->SetRotationOn(true);
     if (auto *font = QapQuery<IQAPFontDesign>(design))
         item->SetRotation(font->GetFontExtStyle());
     item->SetKind(pikText);
-    item->SetPrintRect(GetControlPrintRect(edit, false, input->x() + edit->PrintSmallMoneyOffSetX,
+    item->SetPrintRect(GetControlPrintRect(edit, false, edit->FiguresLeft() + edit->PrintSmallMoneyOffSetX,
                                            edit->PrintSmallMoneyOffSetY));
     item->SetHAlignOn(true);
     item->SetHAlign(edit->TextStyle);

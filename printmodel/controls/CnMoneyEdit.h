@@ -43,6 +43,9 @@ public:
     bool Refused() const { return FRefused; }
     TQapBaseEdit *AmountInput() const { return FAmountInput; }
     TXLabel *Prompt() const { return FPrompt; }
+    // Where the amount in figures prints, relative to the control.
+    int FiguresLeft() const { return FFiguresLeft; }
+    int FiguresTop() const { return FFiguresTop; }
 
     bool BoShowMoneyEditRight = false;
     bool BoPrintSmallMoney = false;
@@ -64,6 +67,8 @@ private:
     TXLabel *FPrompt = nullptr;
     TQapBaseEdit *FAmountInput = nullptr;
     bool FRefused = false;
+    int FFiguresLeft = 0;
+    int FFiguresTop = 0;
 };
 
 class TQapCnMoneyEdit : public TCustomCnMoneyEdit

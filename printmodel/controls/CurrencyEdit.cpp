@@ -104,6 +104,7 @@ TPCostomCurrencyEdit::TPCostomCurrencyEdit(QWidget *owner) : TPCustomZipCodeEdit
     ExtraSlots = 0;
     MinSlots = 6;
     LeftMargin = 2;
+    EvenPitch = false;
     HighlightLastTwo = true;
     OnCellChange = [this](QObject *) { CellChanged(); };
     SetGridStyle(true);

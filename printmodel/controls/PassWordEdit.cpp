@@ -6,6 +6,7 @@
 
 TCustomPassWordEdit::TCustomPassWordEdit(QWidget *owner) : TPCustomZipCodeEdit(owner)
 {
+    EvenPitch = false;
     // EditLen is still 0: a new password has no cells until its length is written.
     DestroyCells();
     CreateCells();

@@ -1,5 +1,7 @@
 #include "printmodel/controls/QapBaseEdit.h"
 
+#include "common/base/CommFun.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QValidator>
@@ -17,6 +19,9 @@ public:
     explicit TFormatValidator(TQapBaseEdit *edit) : QValidator(edit), FEdit(edit) {}
     State validate(QString &input, int &) const override
     {
+        // Folded first, so a full-width "－" is checked as the "-" it becomes.
+        if (FEdit->FoldWideCharacters)
+            input = FoldFullWidth(input);
         if (FEdit->DisplayFormat() == dfInteger && input.contains(QLatin1Char('.')))
             return Invalid;
         if (!FEdit->AllowMinus && input.contains(QLatin1Char('-')))
@@ -95,7 +100,7 @@ void TQapBaseEdit::SetCharCase(TEditCharCase charCase)
 
 QString TQapBaseEdit::ValidText(const QString &value) const
 {
-    QString t = FilterFormatText(FDisplayFormat, value);
+    QString t = FilterFormatText(FDisplayFormat, FoldWideCharacters ? FoldFullWidth(value) : value);
     if (FCharCase == ecUpperCase)
         t = t.toUpper();
     else if (FCharCase == ecLowerCase)

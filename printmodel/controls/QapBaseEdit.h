@@ -39,6 +39,9 @@ public:
     // Typing or pasting a "-" is refused when off (a "." is always refused in the integer
     // format); a refused input beeps and emits inputRejected.
     bool AllowMinus = true;
+    // Full-width digits and signs typed or pasted are taken as their ASCII forms (phone fields:
+    // an input method in full-width mode types them, and they print too wide).
+    bool FoldWideCharacters = false;
 
     // The validating text setter: drops what the format does not admit and applies the case.
     // Input the user types or pastes is first checked whole: see AllowMinus.

@@ -247,10 +247,13 @@ void TPCustomZipCodeEdit::LayoutCells()
     }
     const int count = int(Cells.size());
     const int slotCount = qMax(qMax(count + ExtraSlots, MinSlots), 1);
-    const double step = double(area - 2) / slotCount;
+    // An even pitch is kept as a fraction and each cell put on the nearest pixel, so the cells
+    // do not drift against the boxes; the first cell stays at the margin.
+    const bool even = EvenPitch && count > 0;
+    const double step = even ? double(area + 1) / count : double(area - 2) / slotCount;
     for (int i = 0; i < count; ++i) {
         TXEdit *cell = Cells[i];
-        int left = int(std::trunc(i * step)) + LeftMargin;
+        int left = int(even ? std::lround(i * step) : std::trunc(i * step)) + LeftMargin;
         if (CentreCells)
             left += qMax(int(std::trunc((step - cell->width()) / 2)), 0);
         const int top = CellsAtTop ? 1 : qMax(height() - cell->height(), 0) / 2;
@@ -264,7 +267,7 @@ void TPCustomZipCodeEdit::LayoutCells()
     if (count > 0) {
         int w;
         if (GridStyle)
-            w = int(std::trunc(step - 3));
+            w = even ? qMin(int(std::trunc(step - 3)), area - 1 - Cells.last()->x()) : int(std::trunc(step - 3));
         else
             w = count > 1 ? (area - 5) / (count - 1) : area - 5;   // one cell: no division by zero
         SetZipCodeEditWidth(w);

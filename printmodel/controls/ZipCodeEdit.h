@@ -98,6 +98,9 @@ public:
     int LeftMargin = 4;
     int ExtraSlots = 0;
     int MinSlots = 6;
+    // The cells step by the width they have divided by their count (the zip code and the
+    // identity card, printed into a form's boxes); otherwise by the slots above.
+    bool EvenPitch = true;
     TNotifyEvent OnCellChange;
     bool CentreCells = false;
     bool HighlightLastTwo = false;

@@ -60,6 +60,9 @@ TFrmViewExt_Letter2::TFrmViewExt_Letter2(QWidget *parent) : QDialog(parent)
     CbField = new QComboBox(this);
     CbField->addItems(FBrowser.Catalogue().Captions);
     CbField->setMaxVisibleItems(16);
+    // Styles that open a list over its box (Fusion) take no row limit and cover the whole
+    // screen with the 80 fields; this list drops below the box, 16 rows high.
+    CbField->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     CbField->setCurrentIndex(-1);
     EdValue = new QLineEdit(this);
     EdValue->setToolTip(QStringLiteral("查询条件"));

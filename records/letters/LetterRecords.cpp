@@ -8,6 +8,7 @@
 #include "waybill/templates/WaybillFields.h"
 
 #include "common/base/AppConstants.h"
+#include "common/base/CommFun.h"
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
@@ -106,13 +107,29 @@ TLetterSearchError BuildLetterSearch(const TLetterSearch &s, TLetterSearchSql &o
         const auto &catalogue = LetterFieldCatalogue();
         if (s.FieldIndex < 0 || s.FieldIndex >= catalogue.size())
             return TLetterSearchError::NoField;
-        const int n = StoreCodeToColumn(catalogue[s.FieldIndex].Code);
+        const int code = catalogue[s.FieldIndex].Code;
+        const int n = StoreCodeToColumn(code);
+        // A phone is stored as ASCII; one stored before that as typed full width is found too.
+        const bool phone = IsPhoneStoreCode(code);
+        const QString text = phone ? FoldFullWidth(s.Text) : s.Text;
+        const QString wide = WidenToFullWidth(text);
+        const bool both = phone && wide != text;
+        const QString value = SearchTextParam(QStringLiteral("Value"));
+        const QString wideValue = SearchTextParam(QStringLiteral("WideValue"));
         if (s.Fuzzy) {
-            out.Sql += QStringLiteral("\n and Value_%1 like %2 escape '\\' ").arg(n).arg(SearchTextParam(QStringLiteral("Value")));
-            out.Params.append({QStringLiteral("Value"), LikeContainsPattern(s.Text)});
+            const QString like = QStringLiteral("Value_%1 like %2 escape '\\'").arg(n);
+            out.Sql += both ? QStringLiteral("\n and (%1 or %2) ").arg(like.arg(value), like.arg(wideValue))
+                            : QStringLiteral("\n and %1 ").arg(like.arg(value));
+            out.Params.append({QStringLiteral("Value"), LikeContainsPattern(text)});
+            if (both)
+                out.Params.append({QStringLiteral("WideValue"), LikeContainsPattern(wide)});
         } else {
-            out.Sql += QStringLiteral("\n and Value_%1 = %2 ").arg(n).arg(SearchTextParam(QStringLiteral("Value")));
-            out.Params.append({QStringLiteral("Value"), s.Text});
+            const QString equal = QStringLiteral("Value_%1 = %2").arg(n);
+            out.Sql += both ? QStringLiteral("\n and (%1 or %2) ").arg(equal.arg(value), equal.arg(wideValue))
+                            : QStringLiteral("\n and %1 ").arg(equal.arg(value));
+            out.Params.append({QStringLiteral("Value"), text});
+            if (both)
+                out.Params.append({QStringLiteral("WideValue"), wide});
         }
     }
     if (s.ByDate) {
@@ -125,6 +142,7 @@ TLetterSearchError BuildLetterSearch(const TLetterSearch &s, TLetterSearchSql &o
         out.Params.append({QStringLiteral("IdFrom"), s.IdFrom});
         out.Params.append({QStringLiteral("IdTo"), s.IdTo});
     }
+    out.CountSql = QStringLiteral("select count(*) as N from (") + out.Sql;
     out.Sql += QStringLiteral("\n order by c.CreateDateTime, c.id descending");
     // The engine sorts whole rows: sorting the ids alone is many times quicker.
     out.KeySql = QStringLiteral("select c.ID from (") + out.Sql;
@@ -265,6 +283,14 @@ bool TLetterRecordBrowser::Search(const TLetterSearch &search)
         break;
     }
     ShowWait(QStringLiteral("查询中..."));
+    // The count shows what the search found; a count that fails shows none.
+    TScopedQuery count;
+    if (OpenQuerySql(count.Query, sql.CountSql, sql.Params)) {
+        FCountText = QStringLiteral("共计：%1 条记录").arg(count->FieldAsInt64(QStringLiteral("N")));
+    } else {
+        LogError(QStringLiteral("查询统计: ") + ShownError());
+        FCountText.clear();
+    }
     const bool ok = Open(sql.KeySql, sql.Params, true);
     HideWait();
     return ok;

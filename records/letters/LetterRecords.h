@@ -62,6 +62,7 @@ struct TLetterSearchSql
 {
     QString Sql;
     QString KeySql;   // the same rows' ids only, in the same order
+    QString CountSql; // their number, as N
     TSqlParams Params;
 };
 enum class TLetterSearchError { None, NoItem, NoField };

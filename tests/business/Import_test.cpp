@@ -56,8 +56,7 @@ void MakeXls(const QString &path, const Rows &rows)
     TXlsSheetWriter sheet;
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
-            if (!rows[r][c].isEmpty())
-                sheet.AddLabel(r, c, rows[r][c]);
+            sheet.AddLabel(r, c, rows[r][c]);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(sheet.Write(file));

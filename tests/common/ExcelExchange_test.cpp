@@ -96,8 +96,7 @@ void MakeXls(const QString &path, const Rows &rows)
     TXlsSheetWriter sheet;
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
-            if (!rows[r][c].isEmpty())
-                sheet.AddLabel(r, c, rows[r][c]);
+            sheet.AddLabel(r, c, rows[r][c]);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(sheet.Write(buffer));
@@ -182,8 +181,11 @@ TEST(ImportExcelSheet, EveryFormatGivesTheSameFieldsAndRows)
         TInetMemoryDataSet ds;
         EXPECT_TRUE(ImportExcelSheet(c.file, c.sheet, &ds, {ftInteger, ftString}, {"NO", "MEMO"}));
         EXPECT_EQ(FieldNames(ds), kFields + QStringList({"NO", "MEMO"}));
-        EXPECT_EQ(ds.FindField(QStringLiteral("姓名"))->Size(), 512);
-        EXPECT_EQ(ds.FindField("MEMO")->Size(), 256);
+        const TField *name = ds.FindField(QStringLiteral("姓名"));
+        const TField *memo = ds.FindField("MEMO");
+        ASSERT_TRUE(name && memo);
+        EXPECT_EQ(name->Size(), 512);
+        EXPECT_EQ(memo->Size(), 256);
         Rows expected;
         for (const QStringList &row : kRows)
             expected << row + QStringList({"", ""});
@@ -352,6 +354,9 @@ TEST_F(ExportGridTest, CsvWayWritesWhatTheGridShows)
 
 TEST_F(ExportGridTest, SheetFileWayRenamesAndReports)
 {
+    // A record without name and numbers, and a name with a lone surrogate.
+    ds.AppendRecord({QVariant(), QVariant(), QVariant(), "h"});
+    ds.AppendRecord({QString("x") + QChar(0xDC00), 0.0, QVariant(qint64(0)), "h"});
     messages.SelectAnswers << 0;
     messages.SaveFileNames << dir.filePath("list.txt");
     ExportGrid(&grid, "list");
@@ -365,7 +370,40 @@ TEST_F(ExportGridTest, SheetFileWayRenamesAndReports)
     ASSERT_TRUE(sheet.Error.isEmpty()) << sheet.Error.toStdString();
     EXPECT_EQ(sheet.Cells, (QList<QStringList>{{QStringLiteral("姓名"), "AMOUNT", "BIG"},
                                                {QStringLiteral("张三, \"甲\""), "2.5", "9007199254740993"},
-                                               {"line\nbreak", "-1", "7"}}));
+                                               {"line\nbreak", "-1", "7"},
+                                               {"", "", ""},
+                                               {QStringLiteral("x\uFFFD"), "0", "0"}}));
+}
+
+// A sheet holds the titles and 65535 records: the records after them go on a second sheet, below
+// the titles again, and none is lost.
+TEST_F(ExportGridTest, SheetFileWayPutsRecordsBeyondASheetOnTheNextOne)
+{
+    const int records = 65536;
+    while (ds.RecordCount() < records)
+        ds.AppendRecord({QStringLiteral("r%1").arg(ds.RecordCount()), 1.0, QVariant(qint64(ds.RecordCount())), "h"});
+    messages.SelectAnswers << 0;
+    messages.SaveFileNames << dir.filePath("all.xls");
+    ExportGrid(&grid, "all");
+    EXPECT_EQ(messages.BoxTexts(), QStringList{QStringLiteral("执行完成!")});
+    QFile file(dir.filePath("all.xls"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TXlsSheet read = ReadXlsSheet(file.readAll());
+    ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+    ASSERT_EQ(read.Names, (QStringList{"Sheet1", "Sheet2"}));
+    const QStringList titles = {QStringLiteral("姓名"), "AMOUNT", "BIG"};
+    QStringList bigs;
+    for (const QList<QStringList> &cells : read.Sheets) {
+        ASSERT_FALSE(cells.isEmpty());
+        EXPECT_EQ(cells[0], titles);
+        for (qsizetype r = 1; r < cells.size(); ++r)
+            bigs << cells[r].value(2);
+    }
+    EXPECT_EQ(read.Sheets[0].size(), 65536);
+    ASSERT_EQ(bigs.size(), records);
+    EXPECT_EQ(bigs[2], "2");
+    EXPECT_EQ(bigs.last(), QString::number(records - 1));
+    EXPECT_EQ(read.Sheets[1], (QList<QStringList>{titles, {"r65535", "1", "65535"}}));
 }
 
 TEST_F(ExportGridTest, WorkbookWayKeepsNumbersAsNumbers)

@@ -50,7 +50,7 @@ TEST(Log, LineFormats)
     EXPECT_EQ(FormatInfoLine(Morning, 4711, QStringLiteral("start")),
               QStringLiteral("[2026/12/6 09:05:07:042] [ThreadId:4711]start"));
     EXPECT_EQ(FormatErrorLine(Morning, QStringLiteral("bad")),
-              QStringLiteral("[2026/12/6 9:5:7:42]   bad"));
+              QStringLiteral("[2026/12/6 09:05:07:042]   bad"));
     const QDateTime late(QDate(2026, 1, 16), QTime(23, 59, 59, 999));
     EXPECT_EQ(FormatInfoLine(late, 1, QString()), QStringLiteral("[2026/1/16 23:59:59:999] [ThreadId:1]"));
     EXPECT_EQ(FormatErrorLine(late, QStringLiteral("x")), QStringLiteral("[2026/1/16 23:59:59:999]   x"));
@@ -213,9 +213,9 @@ TEST(Log, ProcessWriterWritesEveryQueuedLineWhenStopped)
     EXPECT_EQ(info[199], "[2026/12/6 09:05:07:042] [ThreadId:" + QByteArray::number(otherThread) + "]line 199\r");
     EXPECT_TRUE(info[200].endsWith("]level 1000\r"));
     EXPECT_EQ(readFile(folder + "2026_12_06_Error.log"),
-              GbkEncode(QStringLiteral("[2026/12/6 9:5:7:42]   失败\r\n"
-                                       "[2026/12/6 9:5:7:42]   plain\r\n"
-                                       "[2026/12/6 9:5:7:42]   disk full | \r\n"
+              GbkEncode(QStringLiteral("[2026/12/6 09:05:07:042]   失败\r\n"
+                                       "[2026/12/6 09:05:07:042]   plain\r\n"
+                                       "[2026/12/6 09:05:07:042]   disk full | \r\n"
                                        "Encode->DecodeBuf\r\n")));
 }
 
@@ -256,7 +256,7 @@ TEST(Log, RunLoggedWritesWhatItDropsAndGoesOn)
 
     EXPECT_EQ(ran, 3);
     EXPECT_EQ(readFile(dir.filePath("log/2026/12/2026_12_06_Error.log")),
-              GbkEncode(QStringLiteral("[2026/12/6 9:5:7:42]   读取缓存: disk full\r\n"
-                                       "[2026/12/6 9:5:7:42]   other: unknown error\r\n"
-                                       "[2026/12/6 9:5:7:42]   caught: bad key\r\n")));
+              GbkEncode(QStringLiteral("[2026/12/6 09:05:07:042]   读取缓存: disk full\r\n"
+                                       "[2026/12/6 09:05:07:042]   other: unknown error\r\n"
+                                       "[2026/12/6 09:05:07:042]   caught: bad key\r\n")));
 }

@@ -2,7 +2,12 @@
 #include "common/ui/NumEdit.h"
 #include "common/ui/ScriptedMessageService.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLocale>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -129,6 +134,112 @@ TEST(HintEdit, PlaceholderAtTheRightWhileEmptyAndUnfocused)
     QTest::keyClicks(&edit, "x");
     EXPECT_FALSE(edit.HintVisible());
     EXPECT_GT(withHint, greyPixels() + 20);
+}
+
+// The editing keys work in both edits; a paste goes in whole when typing it would be taken, else
+// it is refused whole with one beep. Each row: the shown text, the keys (A = Ctrl+A, V = Ctrl+V,
+// I = Shift+Insert, X = Ctrl+X, Z = Ctrl+Z, C = Ctrl+C, M = the input method commits the
+// clipboard's text, D = the clipboard's text dropped at the end, anything else typed), the
+// clipboard.
+TEST(NumberEdits, EditingKeysAndCheckedPastes)
+{
+    struct Row
+    {
+        bool Decimal;
+        const char *Shown, *Keys, *Clipboard, *Expected;
+        int Beeps;
+    };
+    const Row rows[] = {
+        {true, "0.5", "A1", "", "1", 0},
+        {true, "0.5", "A.7", "", ".7", 0},        // the selected separator goes with the selection
+        {true, "0.5", "AV", "0.75", "0.75", 0},
+        {true, "0.5", "AI", " 2.25\r\n", "2.25", 0},   // a copied cell's line end is no part of it
+        {true, "0.5", "V", "5", "0.55", 0},
+        {true, "0.5", "AV", "1,5", "0.5", 1},
+        {true, "0.5", "V", ".5", "0.5", 1},        // a second separator
+        {true, "0.5", "AV", "-1", "0.5", 1},
+        {true, "0.5", "AV", "", "0.5", 1},
+        {true, "0.5", "AXZ", "", "0.5", 0},
+        {true, "0.5", "AXV", "", "0.5", 0},       // cut then paste back
+        {true, "0.5", "ACA9", "", "9", 0},
+        {false, "0", "V", "123", "123", 0},       // the lone 0 goes as before a typed digit
+        {false, "51", "A5", "", "5", 0},
+        {false, "51", "AV", "12a", "51", 1},
+        {false, "51", "AV", "1234567890", "51", 1},   // cut to nine digits it would be another number
+        {false, "51", "AV", "123456789", "123456789", 0},
+        {false, "7", "AXZ", "", "7", 0},
+        {false, "0", "M", "５", "5", 0},          // full-width digits from an input method
+        {false, "0", "M", "五", "0", 1},
+        {true, "0.5", "AM", "１.２５", "1.25", 0},
+        {true, "0.5", "AM", "x", "0.5", 1},
+        {false, "12", "D", "3", "123", 0},
+        {false, "12", "D", "3a", "12", 1},
+    };
+    for (const Row &r : rows) {
+        TScriptedMessageService service;
+        std::unique_ptr<QLineEdit> edit;
+        if (r.Decimal)
+            edit = std::make_unique<TFloatEdit>();
+        else
+            edit = std::make_unique<TIntEdit>();
+        edit->setText(QString::fromUtf8(r.Shown));
+        QApplication::clipboard()->setText(QString::fromUtf8(r.Clipboard));
+        for (const char *k = r.Keys; *k; ++k) {
+            switch (*k) {
+            case 'A': QTest::keyClick(edit.get(), Qt::Key_A, Qt::ControlModifier); break;
+            case 'V': QTest::keyClick(edit.get(), Qt::Key_V, Qt::ControlModifier); break;
+            case 'I': QTest::keyClick(edit.get(), Qt::Key_Insert, Qt::ShiftModifier); break;
+            case 'X': QTest::keyClick(edit.get(), Qt::Key_X, Qt::ControlModifier); break;
+            case 'Z': QTest::keyClick(edit.get(), Qt::Key_Z, Qt::ControlModifier); break;
+            case 'C': QTest::keyClick(edit.get(), Qt::Key_C, Qt::ControlModifier); break;
+            case 'M': {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString::fromUtf8(r.Clipboard));
+                QApplication::sendEvent(edit.get(), &commit);
+                break;
+            }
+            case 'D': {
+                QMimeData data;
+                data.setText(QString::fromUtf8(r.Clipboard));
+                const QPoint end(edit->width() - 3, edit->height() / 2);
+                QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(edit.get(), &enter);
+                QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(edit.get(), &drop);
+                break;
+            }
+            default: QTest::keyClick(edit.get(), *k); break;
+            }
+        }
+        const QString what = QStringLiteral("%1 %2 [%3]").arg(r.Shown, r.Keys, r.Clipboard);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(r.Expected)) << what.toStdString();
+        EXPECT_EQ(service.Beeps, r.Beeps) << what.toStdString();
+    }
+}
+
+// The context menu's paste goes through the same check as Ctrl+V.
+TEST(NumberEdits, TheMenusPasteIsChecked)
+{
+    for (const auto &[clip, expected] : {std::pair{"abc", "0.5"}, std::pair{"8", "0.58"}}) {
+        TScriptedMessageService service;
+        TFloatEdit edit;
+        edit.setText("0.5");
+        edit.show();
+        QApplication::clipboard()->setText(QString::fromLatin1(clip));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&edit, &event);
+        auto *menu = edit.findChild<QMenu *>();
+        ASSERT_NE(menu, nullptr);
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                paste = action;
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        EXPECT_EQ(edit.text(), QString::fromLatin1(expected)) << clip;
+        EXPECT_EQ(service.Beeps, expected == std::string("0.5") ? 1 : 0) << clip;
+    }
 }
 
 } // namespace

@@ -9,12 +9,15 @@
 
 #include <freexl.h>
 
-// Reads an .xls file's bytes back through libfreexl, as they are: the cells by row and column
-// (empty texts for empty cells), or an error text.
+// Reads an .xls file's bytes back through libfreexl, as they are: the cells of every sheet by
+// row and column (empty texts for empty cells), or an error text. Every answer of the library is
+// checked, so a damaged file gives an error, never a crash of the test program.
 struct TXlsSheet
 {
     QString Error;
-    QList<QStringList> Cells;
+    QList<QStringList> Cells;           // the first sheet
+    QStringList Names;                  // every sheet's name
+    QList<QList<QStringList>> Sheets;   // every sheet's cells
 };
 
 namespace xlsreadback {
@@ -70,40 +73,100 @@ inline QByteArray Compound(QByteArray stream)
 
 } // namespace xlsreadback
 
+namespace xlsreadback {
+
+// One sheet's cells; false (error set) for any answer that is not a sound one.
+inline bool ReadSheet(const void *handle, unsigned short index, qsizetype fileSize,
+                      QList<QStringList> &cells, QString &error)
+{
+    unsigned rows = 0;
+    unsigned short columns = 0;
+    int rc = freexl_select_active_worksheet(handle, index);
+    if (rc == FREEXL_OK)
+        rc = freexl_worksheet_dimensions(handle, &rows, &columns);
+    if (rc != FREEXL_OK) {
+        error = QString("freexl sheet %1: %2").arg(index).arg(rc);
+        return false;
+    }
+    // Every cell a sheet of this writer states is a record of at least ten bytes.
+    if (rows > 65536 || columns > 256 || qint64(rows) * columns * 10 > fileSize) {
+        error = QString("sheet %1 states %2 x %3 cells in %4 bytes").arg(index).arg(rows).arg(columns).arg(fileSize);
+        return false;
+    }
+    for (unsigned r = 0; r < rows; ++r) {
+        QStringList line;
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue value{};
+            rc = freexl_get_cell_value(handle, r, c, &value);
+            if (rc != FREEXL_OK) {
+                error = QString("freexl cell %1,%2 of sheet %3: %4").arg(r).arg(c).arg(index).arg(rc);
+                return false;
+            }
+            switch (value.type) {
+            case FREEXL_CELL_NULL:
+                line << QString();
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                if (!value.value.text_value) {
+                    error = QString("cell %1,%2 of sheet %3: a text without characters").arg(r).arg(c).arg(index);
+                    return false;
+                }
+                line << QString::fromUtf8(value.value.text_value);
+                break;
+            default:
+                error = QString("cell %1,%2 of sheet %3: type %4").arg(r).arg(c).arg(index).arg(value.type);
+                return false;
+            }
+        }
+        cells << line;
+    }
+    return true;
+}
+
+} // namespace xlsreadback
+
 inline TXlsSheet ReadXlsSheet(const QByteArray &bytes)
 {
     TXlsSheet result;
     QTemporaryDir dir;
     const QString path = dir.filePath("sheet.xls");
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !file.flush()) {
         result.Error = "cannot write the workbook";
         return result;
     }
     file.close();
     const void *handle = nullptr;
-    int rc = freexl_open(path.toLocal8Bit().constData(), &handle);
-    if (rc != FREEXL_OK) {
+    const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
+    if (rc != FREEXL_OK || !handle) {
         result.Error = QString("freexl_open %1").arg(rc);
+        if (handle)
+            freexl_close(handle);
         return result;
     }
-    unsigned rows = 0;
-    unsigned short columns = 0;
-    rc = freexl_select_active_worksheet(handle, 0);
-    if (rc == FREEXL_OK)
-        rc = freexl_worksheet_dimensions(handle, &rows, &columns);
-    for (unsigned r = 0; rc == FREEXL_OK && r < rows; ++r) {
-        QStringList line;
-        for (unsigned short c = 0; rc == FREEXL_OK && c < columns; ++c) {
-            FreeXL_CellValue value;
-            rc = freexl_get_cell_value(handle, r, c, &value);
-            const bool text = value.type == FREEXL_CELL_TEXT || value.type == FREEXL_CELL_SST_TEXT;
-            line << (rc == FREEXL_OK && text ? QString::fromUtf8(value.value.text_value) : QString());
+    unsigned count = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count < 1 || count > 1000) {
+        result.Error = QString("freexl sheet count %1").arg(count);
+    } else {
+        for (unsigned i = 0; i < count && result.Error.isEmpty(); ++i) {
+            const char *name = nullptr;
+            QList<QStringList> cells;
+            if (freexl_get_worksheet_name(handle, (unsigned short)i, &name) != FREEXL_OK || !name)
+                result.Error = QString("freexl sheet name %1").arg(i);
+            else if (xlsreadback::ReadSheet(handle, (unsigned short)i, bytes.size(), cells, result.Error)) {
+                result.Names << QString::fromUtf8(name);
+                result.Sheets << cells;
+            }
         }
-        result.Cells << line;
     }
-    if (rc != FREEXL_OK)
-        result.Error = QString("freexl read %1").arg(rc);
     freexl_close(handle);
+    if (!result.Error.isEmpty()) {
+        result.Names.clear();
+        result.Sheets.clear();
+        return result;
+    }
+    result.Cells = result.Sheets.value(0);
     return result;
 }

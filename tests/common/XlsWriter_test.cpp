@@ -55,24 +55,62 @@ TEST(XlsWriter, WorkbookRecords)
 }
 
 // The file as written, read by the independent reader: every cell, Chinese and characters
-// outside GBK included; an empty sheet too.
+// outside GBK included, empty cells (a record of no characters makes the reader refuse the whole
+// sheet) and lone surrogates (stored as U+FFFD); an empty sheet too.
 TEST(XlsWriter, SpreadsheetReaderSeesTheSameCells)
 {
-    const QList<QStringList> cells = {{QStringLiteral("姓名"), "Amount", QStringLiteral("地址")},
-                                      {QStringLiteral("张三"), "1.5", QStringLiteral("北京市海淀区·x")},
-                                      {"", QStringLiteral("李四"), QStringLiteral("𠮷野家 €")}};
+    const QChar high(0xD842), low(0xDFB7);
+    const QList<QStringList> cells = {{QStringLiteral("姓名"), "Amount", QStringLiteral("地址"), ""},
+                                      {QStringLiteral("张三"), "1.5", QStringLiteral("北京市海淀区·x"), ""},
+                                      {"", QStringLiteral("李四"), QStringLiteral("𠮷野家 €"), ""},
+                                      {QString("a") + high, QString(low) + "b", QString(low) + high, ""}};
     TXlsSheetWriter sheet;
     for (int r = 0; r < cells.size(); ++r)
         for (int c = 0; c < cells[r].size(); ++c)
-            if (!cells[r][c].isEmpty())
-                sheet.AddLabel(r, c, cells[r][c]);
+            sheet.AddLabel(r, c, cells[r][c]);
+    QList<QStringList> expected = cells;
+    expected[3] = QStringList{QStringLiteral("a\uFFFD"), QStringLiteral("\uFFFDb"), QStringLiteral("\uFFFD\uFFFD"), ""};
     const TXlsSheet read = ReadXlsSheet(File(sheet));
     ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
-    EXPECT_EQ(read.Cells, cells);
+    EXPECT_EQ(read.Cells, expected);
+    EXPECT_EQ(read.Names, QStringList{"Sheet1"});
+
+    // Further sheets, each with its own cells.
+    sheet.NewSheet();
+    sheet.AddLabel(0, 0, QStringLiteral("第二"));
+    sheet.AddLabel(1, 1, "");
+    const TXlsSheet two = ReadXlsSheet(File(sheet));
+    ASSERT_TRUE(two.Error.isEmpty()) << two.Error.toStdString();
+    EXPECT_EQ(two.Names, (QStringList{"Sheet1", "Sheet2"}));
+    EXPECT_EQ(two.Sheets, (QList<QList<QStringList>>{expected, {{QStringLiteral("第二"), ""}, {"", ""}}}));
 
     const TXlsSheet empty = ReadXlsSheet(File(TXlsSheetWriter()));
     ASSERT_TRUE(empty.Error.isEmpty()) << empty.Error.toStdString();
     EXPECT_TRUE(empty.Cells.isEmpty());
+}
+
+// A damaged workbook is an error of the reader, never a crash: cut short, a sheet offset past
+// the stream, a sheet that states far more cells than the file holds.
+TEST(XlsWriter, ReaderReportsADamagedWorkbook)
+{
+    TXlsSheetWriter sheet;
+    for (int r = 0; r < 50; ++r)
+        sheet.AddLabel(r, 0, QStringLiteral("张三%1").arg(r));
+    const QByteArray whole = File(sheet);
+    QByteArray badOffset = whole;
+    QByteArray badSize = whole;
+    const qsizetype bound = badOffset.indexOf(QByteArray::fromHex("85000e00"));
+    const qsizetype dimensions = badSize.indexOf(QByteArray::fromHex("00020e00"));
+    ASSERT_GT(bound, 0);
+    ASSERT_GT(dimensions, 0);
+    badOffset.replace(bound + 4, 4, QByteArray::fromHex("ffffff7f"));
+    badSize.replace(dimensions + 8, 4, QByteArray::fromHex("88130000"));   // 5000 rows
+    badSize.replace(dimensions + 14, 2, QByteArray::fromHex("0a00"));      // 10 columns
+    for (const QByteArray &bytes : {whole.left(whole.size() / 2), badOffset, badSize, QByteArray(4096, '\xFF')}) {
+        const TXlsSheet read = ReadXlsSheet(bytes);
+        EXPECT_FALSE(read.Error.isEmpty());
+        EXPECT_TRUE(read.Sheets.isEmpty());
+    }
 }
 
 TEST(XlsWriter, LongTextIsCutWithoutSplittingACharacter)
@@ -90,22 +128,37 @@ TEST(XlsWriter, LongTextIsCutWithoutSplittingACharacter)
     EXPECT_EQ(read.Cells, (QList<QStringList>{{XlsLabelText(wide), XlsLabelText(latin)}}));
 }
 
-// A workbook beyond what 109 FAT sectors map (about 7 MB) needs the DIFAT chain: read back whole.
+// A workbook beyond what 109 FAT sectors map (about 7 MB) needs the DIFAT chain, one sector for
+// each further 127 FAT sectors: read back whole at the sizes where the count steps.
 TEST(XlsWriter, LargeWorkbookIsReadBackWhole)
 {
-    TXlsSheetWriter sheet;
-    const int rows = 12000;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 3; ++c)
-            sheet.AddLabel(r, c, QStringLiteral("%1-%2 ").arg(r).arg(c) + QString(200, QChar(u'a' + c)));
-    const QByteArray bytes = File(sheet);
-    ASSERT_GT(bytes.size(), 109 * 128 * 512);
-    EXPECT_GT(qFromLittleEndian<quint32>(bytes.constData() + 0x48), 0u);   // DIFAT sectors
-    const TXlsSheet read = ReadXlsSheet(bytes);
-    ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
-    ASSERT_EQ(read.Cells.size(), rows);
-    EXPECT_EQ(read.Cells[rows - 1][2], QStringLiteral("%1-2 ").arg(rows - 1) + QString(200, u'c'));
-    EXPECT_EQ(read.Cells[0][0], QStringLiteral("0-0 ") + QString(200, u'a'));
+    struct Case
+    {
+        quint32 fatSectors;
+        quint32 difatSectors;
+    };
+    for (const Case &c : {Case{110, 1}, Case{122, 1}, Case{236, 1}, Case{237, 2}}) {
+        SCOPED_TRACE(c.fatSectors);
+        // Three columns of texts up to the middle of what the FAT sectors map.
+        const qint64 target = (qint64(c.fatSectors) * 127 - c.difatSectors - 61) * 512;
+        TXlsSheetWriter sheet;
+        QList<QStringList> cells;
+        for (qint64 size = 0; size < target;) {
+            QStringList line;
+            for (int col = 0; col < 3; ++col) {
+                line << QStringLiteral("%1-%2 ").arg(cells.size()).arg(col) + QString(200, QChar(u'a' + col));
+                sheet.AddLabel(int(cells.size()), col, line.last());
+                size += 4 + 9 + line.last().size();
+            }
+            cells << line;
+        }
+        const QByteArray bytes = File(sheet);
+        ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 0x2C), c.fatSectors);
+        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 0x48), c.difatSectors);
+        const TXlsSheet read = ReadXlsSheet(bytes);
+        ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
+        EXPECT_TRUE(read.Cells == cells);
+    }
 }
 
 } // namespace

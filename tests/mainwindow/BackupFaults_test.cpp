@@ -29,7 +29,9 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <thread>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -59,15 +61,32 @@ QList<pid_t> ChildrenNamed(pid_t parent, const QByteArray &name)
     return found;
 }
 
-// Ends gbak children of this process that are still there after a bound far above any sound
-// backup of a scratch database (the old wait was 30 minutes): a test of a hang fails instead.
+// The process waits in a read of its standard input, which is not empty (a pipe or a terminal
+// that may answer).
+bool WaitsForInput(pid_t pid)
+{
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!call.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = call.readAll().split(' ');
+    return fields.size() > 1 && fields.at(0) == QByteArray::number(SYS_read) && fields.at(1) == "0x0"
+           && QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/0").arg(pid)) != QStringLiteral("/dev/null");
+}
+
+// Ends gbak children of this process that wait for an answer on their input, at once, or that are
+// still there after a bound far above any sound backup of a scratch database (the old wait was 30
+// minutes): a test of a hang fails instead.
 class GbakWatchdog
 {
 public:
     explicit GbakWatchdog(int seconds = 120)
         : m_thread([this, seconds] {
-              for (int i = 0; i < seconds * 10 && !m_done; ++i)
+              for (int i = 0; i < seconds * 10 && !m_done && !m_fired; ++i) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  for (pid_t pid : ChildrenNamed(::getpid(), "gbak"))
+                      if (WaitsForInput(pid))
+                          m_fired = true;
+              }
               for (pid_t pid : ChildrenNamed(::getpid(), "gbak")) {
                   m_fired = true;
                   ::kill(pid, SIGKILL);
@@ -226,6 +245,75 @@ TEST_F(BackupWindow, CancelEndsGbakAndLeavesNothing)
     }
 }
 
+// Started by BackupNames.TwoProgramsInTheSameSecondKeepEveryBackup: three backups one after the
+// other, each file said; exit 0 when every one was Ok.
+TEST(BackupNamesChild, BacksUpThreeTimes)
+{
+    const QString folder = qEnvironmentVariable("QAP_BACKUP_NAMES_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by BackupNames.TwoProgramsInTheSameSecondKeepEveryBackup";
+    SetAppDir(folder);
+    OpenFireBirdDb(ScratchDb::RelativeName());
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        const TBackupResult result = TDatabaseBackup().Backup();
+        ok = ok && result.Ok;
+        std::cout << (result.Ok ? "file " : "failed ") << (result.Ok ? result.File : result.Message).toStdString() << std::endl;
+    }
+    CloseFireBirdDb();
+    ::_exit(ok ? 0 : 3);
+}
+
+// A backup whose dated name another program's backup of the same second has (here made for this
+// second and the next ones) gets a name of its own and leaves that file as it was; two programs
+// backing up at once keep every backup each reports Ok.
+TEST(BackupNames, TwoProgramsInTheSameSecondKeepEveryBackup)
+{
+    ScratchDb db;
+    const QString folder = AppFilePath(QStringLiteral("backup"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList others;
+    for (int second = 0; second < 5; ++second) {
+        const QString name = QStringLiteral("QAP_DATA3_%1.fbk").arg(now.addSecs(second).toString(QStringLiteral("yyyyMMdd_HHmmss")));
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(name.toUtf8()), name.toUtf8().size());
+        file.close();
+        others << name;
+    }
+    const TBackupResult saved = TDatabaseBackup().Backup();
+    ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+    EXPECT_FALSE(others.contains(QFileInfo(saved.File).fileName())) << saved.File.toStdString();
+    EXPECT_TRUE(QFileInfo(saved.File).fileName().endsWith(QStringLiteral(".fbk")));
+    for (const QString &name : others) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(file.readAll(), name.toUtf8());
+    }
+    EXPECT_GT(QFileInfo(saved.File).size(), 4096);
+    for (const QString &name : others)
+        ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
+    ASSERT_TRUE(QFile::remove(saved.File));
+
+    CloseFireBirdDb();
+    QProcess first, second;
+    for (QProcess *child : {&first, &second})
+        StartTestChild(*child, "BackupNamesChild.BacksUpThreeTimes", {{"QAP_BACKUP_NAMES_DIR", db.dir()}});
+    QStringList reported;
+    for (QProcess *child : {&first, &second}) {
+        ASSERT_TRUE(child->waitForFinished(120000));
+        const QString said = QString::fromUtf8(child->readAll());
+        EXPECT_EQ(child->exitCode(), 0) << said.toStdString();
+        for (const QString &line : said.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("file ")))
+                reported << QFileInfo(line.mid(5).trimmed()).fileName();
+    }
+    reported.sort();
+    EXPECT_EQ(reported.size(), 6);
+    EXPECT_EQ(reported.join(QLatin1Char(' ')).toStdString(), FilesIn(folder).join(QLatin1Char(' ')).toStdString());
+}
+
 // Started by BackupSignal.EndsGbakRemovesItsFileAndExitsWithZero: a real window runs the command
 // in the program's event loop until a signal ends it; exits with the program's exit code.
 TEST(BackupSignalChild, RunsTheCommand)
@@ -344,41 +432,71 @@ private:
     QProcess m_isql;
 };
 
-// A restore while another program has the database open is refused, before gbak runs or when the
-// other program came while gbak ran; what that program writes afterwards is in the database the
+// A restore beside another program is refused: at once while it is attached before gbak (gbak
+// does not run), and before the swap while it is attached at the swap or came, wrote and went
+// while gbak ran (gbak held stopped meanwhile); what that program wrote is in the database the
 // program uses.
-TEST(RestoreBesideAnotherProgram, IsRefusedAndLosesNothing)
+TEST(RestoreBesideAnotherProgram, IsRefusedBeforeTheSwapAndLosesNothing)
 {
-    for (const bool duringGbak : {false, true}) {
-        SCOPED_TRACE(duringGbak ? "attached while gbak ran" : "attached before");
+    enum When { Before, StaysFromGbak, ComesAndGoesDuringGbak };
+    const struct
+    {
+        When Other;
+        const char *Name;
+        const char *Message;
+    } cases[] = {{Before, "attached before", "另有程序正在使用数据库"},
+                 {StaysFromGbak, "attached while gbak ran", "另有程序正在使用数据库"},
+                 {ComesAndGoesDuringGbak, "came, wrote and went while gbak ran", "还原期间另有程序打开过数据库"}};
+    const QByteArray write = "update PP_ITEMS set TITLE = 'other' where ID = (select min(ID) from PP_ITEMS)";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
         ScratchDb db;
         TDatabaseBackup backup;
         const TBackupResult saved = BackupBeforeNow(backup);
         ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
         const QStringList dbFiles = FilesIn(AppFilePath(QStringLiteral("db")));
         OtherProgram other;
-        if (duringGbak) {
-            backup.AfterStep = [&](TRestoreStep step) {
-                if (step == TRestoreStep::Restored) {
-                    ASSERT_TRUE(other.Attach(db.dbPath()));
-                }
-            };
-        } else {
+        int gbakRuns = 0;
+        int otherEnded = -2;
+        backup.WhileGbakRuns = [&](qint64 gbak) {
+            ++gbakRuns;
+            if (c.Other == Before)
+                return;
+            ::kill(pid_t(gbak), SIGSTOP);
+            const bool attached = other.Attach(db.dbPath());
+            if (attached && c.Other == ComesAndGoesDuringGbak)
+                otherEnded = other.WriteAndEnd(write);
+            ::kill(pid_t(gbak), SIGCONT);
+            ASSERT_TRUE(attached);
+        };
+        QList<TRestoreStep> steps;
+        backup.AfterStep = [&](TRestoreStep step) { steps << step; };
+        if (c.Other == Before) {
             ASSERT_TRUE(other.Attach(db.dbPath()));
         }
         const TBackupResult result = backup.Restore(saved.File);
         EXPECT_FALSE(result.Ok);
-        EXPECT_TRUE(result.Message.contains(QStringLiteral("另有程序正在使用数据库"))) << result.Message.toStdString();
+        EXPECT_FALSE(result.Changed);
+        EXPECT_TRUE(result.Message.contains(QString::fromUtf8(c.Message))) << result.Message.toStdString();
+        EXPECT_EQ(gbakRuns, c.Other == Before ? 0 : 1) << "refused before gbak only while attached before";
+        EXPECT_FALSE(steps.contains(TRestoreStep::OldKept) || steps.contains(TRestoreStep::Swapped)) << "refused before the swap";
         EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("db"))), dbFiles);
-        EXPECT_EQ(other.WriteAndEnd("update PP_ITEMS set TITLE = 'other' where ID = (select min(ID) from PP_ITEMS)"), 0);
+        if (c.Other == ComesAndGoesDuringGbak) {
+            EXPECT_EQ(otherEnded, 0);
+        } else {
+            EXPECT_EQ(other.WriteAndEnd(write), 0);
+        }
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE = 'other'")).toInt(), 1)
             << "the other program's write is in the database in use";
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE = 'before'")).toInt(), 0);
     }
 }
 
-// Started by RestoreStopped.BetweenItsStepsLeavesADatabaseThatOpens: restores and ends the
-// process at once after the step named by QAP_RESTORE_CHILD_STEP, as a kill there would.
+// Started by RestoreStopped.BetweenItsStepsLeavesADatabaseThatOpens and
+// StartupCleanUp.LeavesTheNamesOfARestoreSwappingNow: restores and ends the process at once after
+// the step named by QAP_RESTORE_CHILD_STEP, as a kill there would, or with QAP_RESTORE_CHILD_PAUSE
+// says "paused" there and goes on after a line on its input (exit 0 when the restore was Ok).
+// QAP_RESTORE_CHILD_NOLINK: on a disk that takes no hard link.
 TEST(RestoreStoppedChild, StopsAfterItsStep)
 {
     const QString folder = qEnvironmentVariable("QAP_RESTORE_CHILD_DIR");
@@ -387,14 +505,22 @@ TEST(RestoreStoppedChild, StopsAfterItsStep)
     SetAppDir(folder);
     OpenFireBirdDb(ScratchDb::RelativeName());
     TDatabaseBackup backup;
+    if (qEnvironmentVariableIsSet("QAP_RESTORE_CHILD_NOLINK"))
+        backup.RefuseLinks = EPERM;
     const int stop = qEnvironmentVariableIntValue("QAP_RESTORE_CHILD_STEP");
-    backup.AfterStep = [stop](TRestoreStep step) {
-        if (int(step) == stop)
+    const bool pause = qEnvironmentVariableIsSet("QAP_RESTORE_CHILD_PAUSE");
+    backup.AfterStep = [stop, pause](TRestoreStep step) {
+        if (int(step) != stop)
+            return;
+        if (!pause)
             ::_exit(0);
+        std::cout << "paused" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
     };
     const TBackupResult result = backup.Restore(qEnvironmentVariable("QAP_RESTORE_CHILD_FBK"));
     std::cout << "restore ended: " << result.Message.toStdString() << std::endl;
-    ::_exit(3);
+    ::_exit(pause && result.Ok ? 0 : 3);
 }
 
 // A restore killed after each of its steps: the database's name opens a whole database (the old
@@ -407,18 +533,24 @@ TEST(RestoreStopped, BetweenItsStepsLeavesADatabaseThatOpens)
         TRestoreStep Step;
         const char *Title;   // in the database afterwards
         int Files;           // in db/ after the next start
-    } cases[] = {{TRestoreStep::Restored, "now", 1}, {TRestoreStep::OldKept, "now", 1}, {TRestoreStep::Swapped, "before", 2}};
+        bool HardLinks;      // on the database's disk
+    } cases[] = {{TRestoreStep::Restored, "now", 1, true},  {TRestoreStep::OldKept, "now", 1, true},
+                 {TRestoreStep::Swapped, "before", 2, true}, {TRestoreStep::OldKept, "now", 2, false},
+                 {TRestoreStep::Swapped, "before", 2, false}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(int(c.Step));
+        SCOPED_TRACE(QStringLiteral("step %1%2").arg(int(c.Step)).arg(c.HardLinks ? "" : ", no hard links").toStdString());
         ScratchDb db;
         TDatabaseBackup backup;
         const TBackupResult saved = BackupBeforeNow(backup);
         ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
         CloseFireBirdDb();
         QProcess child;
-        StartTestChild(child, "RestoreStoppedChild.StopsAfterItsStep",
-                       {{"QAP_RESTORE_CHILD_DIR", db.dir()}, {"QAP_RESTORE_CHILD_STEP", QString::number(int(c.Step))},
-                        {"QAP_RESTORE_CHILD_FBK", saved.File}});
+        QList<QPair<const char *, QString>> variables{{"QAP_RESTORE_CHILD_DIR", db.dir()},
+                                                      {"QAP_RESTORE_CHILD_STEP", QString::number(int(c.Step))},
+                                                      {"QAP_RESTORE_CHILD_FBK", saved.File}};
+        if (!c.HardLinks)
+            variables.append({"QAP_RESTORE_CHILD_NOLINK", QStringLiteral("1")});
+        StartTestChild(child, "RestoreStoppedChild.StopsAfterItsStep", variables);
         ASSERT_TRUE(child.waitForFinished(120000));
         ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 
@@ -438,7 +570,71 @@ TEST(RestoreStopped, BetweenItsStepsLeavesADatabaseThatOpens)
         EXPECT_EQ(FilesIn(dbFolder).size(), c.Files) << FilesIn(dbFolder).join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(FilesIn(dbFolder).contains(QStringLiteral("QAP_DATA3.FDB")));
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> :T"), {{"T", QString::fromLatin1(c.Title)}}).toInt(), 0);
+        CloseFireBirdDb();
+        // A dated copy kept is the old database, whole.
+        for (const QString &name : FilesIn(dbFolder)) {
+            if (name == QStringLiteral("QAP_DATA3.FDB"))
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_NO_THROW(OpenFireBirdDb(QStringLiteral("db\\") + name));
+            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+            CloseFireBirdDb();
+        }
         StopLogThread();
+    }
+}
+
+// Where the database's disk takes no hard link (vfat, exFAT, some network shares; here a hook
+// that refuses each link as vfat does), the old database keeps its dated name by a copy and the
+// restored one opens; where the copy does not fit either, the restore is refused before the swap
+// with the cause in plain words, and the database is as it was.
+TEST(RestoreWithoutHardLinks, KeepsTheOldDatabaseByACopyOrRefusesSayingWhy)
+{
+    {
+        ScratchDb db;
+        TDatabaseBackup backup;
+        backup.RefuseLinks = EPERM;
+        const TBackupResult saved = BackupBeforeNow(backup);
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        const TBackupResult result = backup.Restore(saved.File);
+        ASSERT_TRUE(result.Ok) << result.Message.toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'before'")).toInt(), 0);
+        EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("db"))),
+                  (QStringList{QStringLiteral("QAP_DATA3.FDB"), QFileInfo(result.File).fileName()}));
+        CloseFireBirdDb();
+        ASSERT_NO_THROW(OpenFireBirdDb(QStringLiteral("db\\") + QFileInfo(result.File).fileName()));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+        CloseFireBirdDb();
+    }
+    {
+        ScratchDb db(ScratchDb::FileOnly);
+        const QString dbFolder = AppFilePath(QStringLiteral("db"));
+        const QString aside = AppFilePath(QStringLiteral("QAP_DATA3.FDB"));
+        ASSERT_TRUE(QFile::rename(db.dbPath(), aside));
+        SmallDisk disk(dbFolder, 32 * 1024 * 1024);
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.Why().toStdString();
+        ASSERT_TRUE(QFile::copy(aside, db.dbPath()));
+        OpenFireBirdDb(ScratchDb::RelativeName());
+        TDatabaseBackup backup;
+        backup.RefuseLinks = EPERM;
+        const TBackupResult saved = BackupBeforeNow(backup);
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        // The restored file fits, the copy of the old one does not.
+        backup.AfterStep = [&](TRestoreStep step) {
+            if (step == TRestoreStep::Restored) {
+                ASSERT_TRUE(disk.LeaveFree(256 * 1024));
+            }
+        };
+        const TBackupResult result = backup.Restore(saved.File);
+        disk.Unfill();
+        EXPECT_FALSE(result.Ok);
+        EXPECT_FALSE(result.Changed);
+        EXPECT_TRUE(result.Message.contains(QStringLiteral("磁盘空间不足"))) << result.Message.toStdString();
+        EXPECT_TRUE(result.Message.contains(QStringLiteral("数据库未改变"))) << result.Message.toStdString();
+        EXPECT_EQ(FilesIn(dbFolder), QStringList{QStringLiteral("QAP_DATA3.FDB")});
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+        CloseFireBirdDb();
     }
 }
 
@@ -459,9 +655,11 @@ TEST(RestoreNotReopened, PutsTheOldDatabaseBackOrSaysItChanged)
             QFile restored(db.dbPath());
             ASSERT_TRUE(restored.resize(0));
             if (oldCopyGone) {
-                for (const QString &name : FilesIn(dbFolder))
-                    if (name != QFileInfo(db.dbPath()).fileName())
+                for (const QString &name : FilesIn(dbFolder)) {
+                    if (name != QFileInfo(db.dbPath()).fileName()) {
                         ASSERT_TRUE(QFile::remove(QDir(dbFolder).filePath(name)));
+                    }
+                }
             }
         };
         const TBackupResult result = backup.Restore(saved.File);
@@ -515,6 +713,45 @@ TEST(StartupCleanUp, CutShortBackupsAndRestoresAreRemoved)
     for (const QString &name : left)
         EXPECT_TRUE(log.contains(QStringLiteral("Left by an earlier run, removed: ") + AppFilePath(name))) << name.toStdString();
     running.Remove();
+}
+
+// Another program's restore that holds the database between its steps (the old file has its
+// dated second name, the restored one waits beside it): the start-up clean-up of a program that
+// starts now leaves both names alone, and the restore then ends with the old database kept.
+TEST(StartupCleanUp, LeavesTheNamesOfARestoreSwappingNow)
+{
+    ScratchDb db;
+    TDatabaseBackup backup;
+    const TBackupResult saved = BackupBeforeNow(backup);
+    ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+    CloseFireBirdDb();
+    QProcess child;
+    StartTestChild(child, "RestoreStoppedChild.StopsAfterItsStep",
+                   {{"QAP_RESTORE_CHILD_DIR", db.dir()}, {"QAP_RESTORE_CHILD_STEP", QString::number(int(TRestoreStep::OldKept))},
+                    {"QAP_RESTORE_CHILD_PAUSE", QStringLiteral("1")}, {"QAP_RESTORE_CHILD_FBK", saved.File}});
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains("paused\n") && clock.elapsed() < 120000 && child.state() != QProcess::NotRunning) {
+        child.waitForReadyRead(100);
+        said += child.readAll();
+    }
+    ASSERT_TRUE(said.contains("paused\n")) << said.toStdString();
+    const QString dbFolder = AppFilePath(QStringLiteral("db"));
+    const QStringList during = FilesIn(dbFolder);
+    EXPECT_EQ(during.size(), 3) << during.join(QLatin1Char(' ')).toStdString();
+    // Every file there counts as older than this start.
+    EXPECT_EQ(TDatabaseBackup().RemoveLeftovers(QDateTime::currentDateTime().addSecs(3600)), QStringList());
+    EXPECT_EQ(FilesIn(dbFolder), during);
+    child.write("\n");
+    ASSERT_TRUE(child.waitForFinished(120000));
+    said += child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    const QStringList after = FilesIn(dbFolder);
+    ASSERT_EQ(after.size(), 2) << after.join(QLatin1Char(' ')).toStdString();
+    ASSERT_NO_THROW(OpenFireBirdDb(QStringLiteral("db\\") + after.last()));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0) << "the old database";
+    CloseFireBirdDb();
 }
 
 } // namespace

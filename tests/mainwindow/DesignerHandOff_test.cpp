@@ -520,12 +520,15 @@ QString SaveScan(const QString &folder, const QSize &size)
 
 // 更换背景图片 with the scan the template was made from, or the same scan at twice its pixels,
 // keeps every field where it printed: the picture takes the page's design size. A template that
-// kept its scan large (not shrunk when made) keeps that size too.
+// kept its scan large (not shrunk when made) keeps that size too; the shrink option never enlarges
+// a small scan.
 TEST_F(DesignerHandOff, ANewBackgroundOfTheSameFormKeepsEveryFieldWhereItPrinted)
 {
     const QString scan = SaveScan(db.dir(), {1811, 1000});            // 230 x 127 mm at 200 dpi
     const QString twice = SaveScan(db.dir(), {3622, 2000});
-    ASSERT_FALSE(scan.isEmpty() || twice.isEmpty());
+    const QString small = SaveScan(db.dir(), {600, 331});             // at about 66 dpi
+    const QString smallTwice = SaveScan(db.dir(), {1200, 662});
+    ASSERT_FALSE(scan.isEmpty() || twice.isEmpty() || small.isEmpty() || smallTwice.isEmpty());
     PdfPrinters printers(db.dir());
     AppSettings.AutoPaperLength = true;
     AppSettings.LandscapePrint = false;
@@ -539,15 +542,25 @@ TEST_F(DesignerHandOff, ANewBackgroundOfTheSameFormKeepsEveryFieldWhereItPrinted
     };
     const double mmInPixels = 600 / 25.4;
 
-    for (const bool shrunk : {true, false}) {
-        SCOPED_TRACE(shrunk ? "made shrunk to 900 px" : "made at the scan's size");
+    const struct
+    {
+        const char *Name;
+        QString Title, Scan, Twice;
+        bool Shrink;
+        QSize Design;
+    } made[] = {
+        {"made shrunk to 900 px", QStringLiteral("换底模板"), scan, twice, true, {900, 496}},
+        {"made at the scan's size", QStringLiteral("大图模板"), scan, twice, false, {1811, 1000}},
+        {"a small scan made with the shrink option", QStringLiteral("小图模板"), small, smallTwice, true, {600, 331}},
+    };
+    for (const auto &m : made) {
+        SCOPED_TRACE(m.Name);
         tree.setCurrentItem(NodeOf(SampleCategoryId));
         manager->AskNewTemplate = [&]() -> std::optional<TNewTemplateRequest> {
-            return TNewTemplateRequest{shrunk ? QStringLiteral("换底模板") : QStringLiteral("大图模板"), QStringLiteral("230"),
-                                       QStringLiteral("127"), scan, shrunk};
+            return TNewTemplateRequest{m.Title, QStringLiteral("230"), QStringLiteral("127"), m.Scan, m.Shrink};
         };
         manager->NewTemplate();
-        const QSize design = shrunk ? QSize(900, 496) : QSize(1811, 1000);
+        const QSize design = m.Design;
         ShowDesignerHook = [&](TFrmDesign &d) {
             d.show();
             EXPECT_EQ(d.DesignerPage->DesignPanel()->size(), design);
@@ -569,7 +582,7 @@ TEST_F(DesignerHandOff, ANewBackgroundOfTheSameFormKeepsEveryFieldWhereItPrinted
         const QMap<QString, QPoint> first = print();
         ASSERT_EQ(first.keys(), (QStringList{QStringLiteral("张三"), QStringLiteral("收件人")}));
 
-        for (const QString &chosen : {scan, twice}) {
+        for (const QString &chosen : {m.Scan, m.Twice}) {
             SCOPED_TRACE(chosen.toStdString());
             boxes.Calls.clear();
             ShowDesignerHook = [&](TFrmDesign &d) {
@@ -582,7 +595,7 @@ TEST_F(DesignerHandOff, ANewBackgroundOfTheSameFormKeepsEveryFieldWhereItPrinted
                 // And one caption more, as a clerk changes a form.
                 Palette(d, "LabelBtn")->click();
                 Drag(d.DesignerPage->DesignPanel(), {600, 400}, {760, 428});
-                DesignOf(d.SelectedControl)->GetDesignObject()->setProperty("LableCaption", chosen == scan ? QStringLiteral("备注") : QStringLiteral("签收"));
+                DesignOf(d.SelectedControl)->GetDesignObject()->setProperty("LableCaption", chosen == m.Scan ? QStringLiteral("备注") : QStringLiteral("签收"));
                 d.ToolButton13->click();
                 d.close();
             };

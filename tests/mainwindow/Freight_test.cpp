@@ -5,11 +5,15 @@
 
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
+#include "common/ui/NumEdit.h"
 #include "common/ui/SingleTableEditFrm.h"
 #include "common/ui/XStandard.h"
 #include "printmodel/controls/QapEdit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -117,6 +121,7 @@ protected:
 
 const QList<TPageControl> kFullPage{{"TQAPEdit", "WEIGHT", 90},    {"TQAPEdit", "FREIGHT", 1100}, {"TQAPEdit", "COD_FEE", 1102},
                                     {"TQAPEdit", "DISCOUNT", 1103}, {"TQAPEdit", "INSURE", 1104},  {"TQAPEdit", "FUEL", 1120},
+                                    {"TQAPEdit", "FEE_1106", 1106}, {"TQAPEdit", "FEE_1107", 1107}, {"TQAPEdit", "FEE_1108", 1108},
                                     {"TQAPEdit", "TOTAL", 1109}};
 
 TEST_F(Freight, TheCalculationWritesFreightAndTotalOrRefusesWithoutWriting)
@@ -127,10 +132,13 @@ TEST_F(Freight, TheCalculationWritesFreightAndTotalOrRefusesWithoutWriting)
     type("DISCOUNT", "1");
     type("INSURE", "3");
     type("FUEL", "0.5");
-    EXPECT_EQ(PageFees(), 5 * U);
+    type("FEE_1106", "0.25");
+    type("FEE_1107", "0.5");
+    type("FEE_1108", "1.25");
+    EXPECT_EQ(PageFees(), 7 * U);
     ASSERT_TRUE(CalculateFreight(10));
     EXPECT_EQ(text("FREIGHT").toDouble(), 20.0);
-    EXPECT_EQ(text("TOTAL").toDouble(), 25.0);
+    EXPECT_EQ(text("TOTAL").toDouble(), 27.0);
 
     // Refused: nothing is written, a message says why.
     struct
@@ -156,6 +164,8 @@ TEST_F(Freight, TheCalculationWritesFreightAndTotalOrRefusesWithoutWriting)
     type("COD_FEE", "0");
     type("INSURE", "0");
     type("FUEL", "0");
+    for (const char *fee : {"FEE_1106", "FEE_1107", "FEE_1108"})
+        type(fee, "0");
     type("DISCOUNT", "4");
     type("WEIGHT", "1");
     ASSERT_TRUE(CalculateFreight(10));
@@ -254,6 +264,41 @@ TEST_F(Freight, TheEditorsAreSetUpAsTheirTables)
     SetUpPriceListEditor(lines, false);
     lines.BuildEditors();
     EXPECT_EQ(lines.MainData()->VisibleCount(), 2);
+}
+
+// 续重 of a price line typed over after Ctrl+A, then pasted over: each stored as shown.
+TEST_F(Freight, APriceLinesStepIsTypedOverAndPastedOver)
+{
+    TSingleTable_Edit_Frm lines;
+    SetUpPriceListEditor(lines, false);
+    lines.BuildEditors();
+    lines.show();
+    const qint64 id = lines.MainData()->FieldByName(QStringLiteral("id")).AsLargeInt();
+    auto stored = [id] {
+        TScopedQuery q;
+        if (!OpenQuerySql(q.Query, QStringLiteral("select ADDWEIGHT from PP_EXT_LETTERPRICELIST where ID = :Id"),
+                          {{QStringLiteral("Id"), id}}) || q->RecordCount() == 0)
+            return qint64(-1);
+        return q->FieldValue(0).toLongLong();   // in units of 1/10000
+    };
+    auto *step = qobject_cast<TFloatEdit *>(lines.Editor(4));
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(lines.Fields()[4]->FieldName, QStringLiteral("addWeight"));
+
+    lines.BtnEdit->click();
+    step->setFocus();
+    QTest::keyClick(step, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(step, QStringLiteral("0.5"));
+    lines.BtnSave->click();
+    EXPECT_EQ(stored(), U / 2);
+
+    lines.BtnEdit->click();
+    QGuiApplication::clipboard()->setText(QStringLiteral("0.75"));
+    QTest::keyClick(step, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(step, Qt::Key_V, Qt::ControlModifier);
+    lines.BtnSave->click();
+    EXPECT_EQ(stored(), 3 * U / 4);
+    EXPECT_EQ(step->text(), QStringLiteral("0.75"));
 }
 
 } // namespace

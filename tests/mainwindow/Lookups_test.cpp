@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
 #include <ostream>
 
 using namespace Qt::StringLiterals;
@@ -343,6 +344,30 @@ std::vector<TShownColumn> shownColumns(TInetSqlDbCombobox *drop)
 
 } // namespace
 
+// Every recipient field of the run panel (store numbers 1 to 7 and 14) drops down the recipient
+// book at a click on its button, and a pick fills the recipient's fields.
+TEST_F(Lookups, EveryRecipientFieldDropsDownTheRecipientBook)
+{
+    ASSERT_TRUE(OpenMadePage(*manager, kPage));
+    box.show();
+    for (const char *id : {"R_COMPANY", "R_NAME", "R_ADDRESS", "R_LANDLINE", "R_MOBILE", "R_PHONE"}) {
+        SCOPED_TRACE(id);
+        for (const char *other : {"R_COMPANY", "R_NAME", "R_MOBILE"})
+            Control<TQAPEdit>(other)->clear();
+        auto *edit = Control<TQAPEdit>(id);
+        ASSERT_NE(edit, nullptr);
+        box.ensureWidgetVisible(edit);
+        clickDropButton(edit);
+        ASSERT_TRUE(edit->Dropped());
+        EXPECT_EQ(ids(edit), (QList<qint64>{2, 1}));
+        pick(edit, 1);
+        EXPECT_FALSE(edit->Dropped());
+        EXPECT_EQ(Control<TQAPEdit>("R_COMPANY")->text(), QStringLiteral("甲公司"));
+        EXPECT_EQ(Control<TQAPEdit>("R_NAME")->text(), QStringLiteral("张三"));
+        EXPECT_EQ(Control<TQAPEdit>("R_MOBILE")->text(), QStringLiteral("13800000001"));
+    }
+}
+
 TEST_F(Lookups, SampleDropDownsShowTheirTitlesAndWidthsFromTheFirstOpening)
 {
     ASSERT_TRUE(ExecSql(QStringLiteral("insert into PP_DICTDIR (ID, INNERID, TITLE) values (901, 'DIR-G', '货物')")));
@@ -496,17 +521,26 @@ TEST_F(Lookups, RecipientDropDownStepsAsideForTheAddressBookAndBoxes)
     EXPECT_TRUE(boxSeen);
     EXPECT_FALSE(edit->Dropped());
 
-    // A modal window that is no widget (a native file dialog) closes it by blocking it.
-    clickDropButton(edit);
-    ASSERT_TRUE(edit->Dropped());
+    // Windows that are no box: a modal one that is no widget (a native file dialog) closes it by
+    // blocking it; a plain window, neither dialog nor modal (a record window), by showing over it.
     QWindow native;
     native.setModality(Qt::ApplicationModal);
     native.resize(300, 200);
-    native.show();
-    QApplication::processEvents();
-    EXPECT_FALSE(popup->isVisible());
-    EXPECT_FALSE(edit->Dropped());
-    native.close();
+    QWidget plain;
+    plain.resize(300, 200);
+    const std::pair<const char *, std::function<void(bool)>> windows[] = {
+        {"native modal window", [&](bool shown) { native.setVisible(shown); }},
+        {"plain window", [&](bool shown) { plain.setVisible(shown); }},
+    };
+    for (const auto &[name, show] : windows) {
+        clickDropButton(edit);
+        ASSERT_TRUE(edit->Dropped()) << name;
+        show(true);
+        QApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible()) << name;
+        EXPECT_FALSE(edit->Dropped()) << name;
+        show(false);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "printmodel/page/TemplateXml.h"
 #include "support/SmallDisk.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -53,6 +54,15 @@ QByteArray SamplePacket(const QString &title, const QString &category)
 {
     return BuildTemplatePacket(*ReadStoredPage(SampleTemplateId), *ReadStoredHeader(SampleTemplateId),
                                {title, category, {}, {}}, QDateTime::currentDateTime());
+}
+
+QPushButton *ButtonOf(QWidget &dialog, const QString &text)
+{
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
 }
 
 QStringList ChildTitles(QTreeWidgetItem *node)
@@ -194,6 +204,75 @@ TEST_F(TemplateStore, ExportedTemplateImportsIntoAnotherDatabaseUnchanged)
     EXPECT_EQ(q->FieldAsInteger(QStringLiteral("ItemType")), 1);
     EXPECT_EQ(q->FieldAsString(QStringLiteral("ParaID")), importer.RootCategoryId);
     QFile::remove(file);
+}
+
+// A template of the top category goes out by 导出模板 and comes back into the top category, by
+// 导入模板 and by the import at start, never into a new category of the same name below it.
+TEST_F(TemplateStore, TemplateOfTheTopCategoryComesBackIntoIt)
+{
+    const QString root = QStringLiteral("E868B3D2849A3A38B9082FC7B00E38F5");   // 快递单模板
+    AddCategory(NewUniqueId(), root, QStringLiteral("快递单模板"));   // what such an import made before
+    const QString id = NewUniqueId();
+    ASSERT_TRUE(InsertNewTemplate(id, root, QStringLiteral("顶层模板"), *ReadStoredPage(SampleTemplateId),
+                                  *ReadStoredHeader(SampleTemplateId), nullptr));
+    manager->LoadTemplateTree();
+    ASSERT_NE(NodeOf(id), nullptr);
+    tree.setCurrentItem(NodeOf(id));
+    const QString file = QDir(db.dir()).filePath(QStringLiteral("top.qap"));
+    QString exportedCategory;
+    OnModal<TFrmExports>([&](TFrmExports &dialog) {
+        exportedCategory = dialog.XEdit3->text();
+        dialog.XEdit1->setText(file);
+        if (QPushButton *ok = ButtonOf(dialog, QStringLiteral("确定")))
+            ok->click();
+        dialog.reject();
+    });
+    manager->ExportSelectedTemplate();
+    ASSERT_EQ(exportedCategory, QStringLiteral("快递单模板"));
+    ASSERT_TRUE(QFile::exists(file));
+
+    const int categories = CountRows(QStringLiteral("PP_LIST"));
+    const auto parentOf = [](const QString &title) {
+        TScopedQuery q;
+        QString para;
+        if (OpenQuerySql(q.Query, QStringLiteral("select ParaID from PP_Items where Title = :t"), {{QStringLiteral("t"), title}})
+            && q->RecordCount() == 1)
+            para = q->FieldAsString(QStringLiteral("ParaID")).trimmed();
+        return para;
+    };
+    QString offered;
+    OnModal<TFrmImports>([&](TFrmImports &dialog) {
+        OnModal<QFileDialog>([&](QFileDialog &files) {
+            files.selectFile(file);
+            QMetaObject::invokeMethod(&files, "accept");
+        });
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (b->toolTip() == QStringLiteral("选择模版文件"))
+                b->click();
+        offered = dialog.XComboBox1->currentText();
+        dialog.XEdit2->setText(QStringLiteral("顶层模板2"));
+        if (QPushButton *ok = ButtonOf(dialog, QStringLiteral("确定")))
+            ok->click();
+        dialog.reject();
+    });
+    manager->ImportTemplate();
+    EXPECT_EQ(offered, QStringLiteral("快递单模板"));
+    EXPECT_EQ(parentOf(QStringLiteral("顶层模板2")).toStdString(), root.toStdString());
+
+    // The updater's file of the top category, imported at start.
+    QDir().mkpath(AppFilePath(QStringLiteral("update")));
+    {
+        QFile waiting(AppFilePath(QStringLiteral("update\\top.qap")));
+        ASSERT_TRUE(waiting.open(QIODevice::WriteOnly));
+        const QByteArray packet = SamplePacket(QStringLiteral("顶层模板3"), QStringLiteral("快递单模板"));
+        ASSERT_EQ(waiting.write(packet), packet.size());
+    }
+    ConfigIni().WriteInteger(QStringLiteral("update"), QStringLiteral("load"), 1);
+    EXPECT_EQ(ImportWaitingTemplates(), 1);
+    EXPECT_EQ(parentOf(QStringLiteral("顶层模板3")).toStdString(), root.toStdString());
+    EXPECT_EQ(CountRows(QStringLiteral("PP_LIST")), categories) << "no new category";
+    ASSERT_EQ(boxes.BoxTexts().size(), 1) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.BoxTexts().first().startsWith(QStringLiteral("文件被创建在:")));
 }
 
 TEST_F(TemplateStore, DamagedExchangeFilesAreRefusedAndChangeNothing)
@@ -488,6 +567,10 @@ TEST_F(TemplateStore, DamagedWaitingFilesAreSkippedWithTheReasonLogged)
     for (const char *line : {"digest.qap skipped: digest differs", "short.qap skipped: shorter than its header",
                              "cut.qap skipped: size"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+    // The user is told once, with the files by name.
+    ASSERT_EQ(boxes.BoxTexts().size(), 1);
+    EXPECT_EQ(boxes.BoxTexts().first(), QStringLiteral("下载的模板文件已损坏或无法导入，未导入:\r\ncut.qap\r\ndigest.qap\r\n"
+                                                       "short.qap\r\n请重新下载模板(原因见错误日志)"));
 }
 
 TEST_F(TemplateStore, ManagementCommandsKeepTreeAndStoreTogether)
@@ -625,14 +708,6 @@ TEST_F(TemplateStore, NewTemplateTheStoreRefusesIsClosed)
 
 namespace {
 
-QPushButton *ButtonOf(QWidget &dialog, const QString &text)
-{
-    for (QPushButton *b : dialog.findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
 
 } // namespace
 

@@ -175,7 +175,9 @@ TEST(TemplateUpdaterCommand, EndsTheMainProgramWith998)
     EXPECT_EQ(program.Exec(), 998);
     ASSERT_EQ(boxes.Calls.size(), 1);
     EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("信息"));
-    EXPECT_EQ(boxes.Calls[0].Text, QStringLiteral("Ctrl+C 拷贝以下信息:\r\n\r\n程序将关闭\r\n请当执行完更新后,再手动启动程序"));
+    // Not "start it again by hand": the updater starts it when the downloads are done.
+    EXPECT_EQ(boxes.Calls[0].Text, QStringLiteral("Ctrl+C 拷贝以下信息:\r\n\r\n程序将关闭\r\n模板下载完毕后,模板升级程序会自动重新启动本程序\r\n"
+                                                  "(没有新模板可下载或按\"退出\"结束升级时,请再手动启动程序)"));
     EXPECT_EQ(shell.Programs, QStringList{AppFilePath(UpdaterProgramFileName)});
     EXPECT_EQ(ConfigIni().ReadDate("update", "uid", QDate()), QDate::currentDate());
     EXPECT_FALSE(QSqlDatabase::contains(QLatin1String(FbConnectionName)));

@@ -1,4 +1,5 @@
 #include "CellControlsSupport.h"
+#include "support/ClickAt.h"
 
 #include "printmodel/controls/CnMoneyEdit.h"
 #include "printmodel/model/PublishedProps.h"
@@ -74,13 +75,18 @@ TEST_F(CnMoneyEdit, StoreFlagAndFiguresItem)
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(GetPrintItemText(*item), QStringLiteral("250"));
     EXPECT_EQ(item->HAlign(), 3);
-    EXPECT_EQ(item->PrintRect().Left, 20 + edit->AmountInput()->x() + 4);
-    EXPECT_EQ(item->DesignRect().Top, 30 + edit->AmountInput()->y());
+    // The figures print at the layout's place, beside the cells, also where the input is shown
+    // moved inside the control.
+    const TXEdit *last = edit->GetCellEdit(4);
+    EXPECT_EQ(item->PrintRect().Left, 20 + last->x() + last->width() + 68 + 4);
+    EXPECT_EQ(item->DesignRect().Top, 30 + edit->height() - edit->AmountInput()->height() - 2);
 }
 
 TEST_F(CnMoneyEdit, PromptAndInputPlaces)
 {
     auto *edit = Add<TQapCnMoneyEdit>();
+    ShowPage();
+    edit->resize(500, 50);   // room for the prompt and the input beside the cells
     QObject *design = DesignOf(edit)->GetDesignObject();
     const int withPrompt = edit->AmountInput()->x();
     SetPublishedProp(design, "BoShowMoneyEditRight", false);
@@ -93,6 +99,46 @@ TEST_F(CnMoneyEdit, PromptAndInputPlaces)
     const TXEdit *last = edit->GetCellEdit(4);
     EXPECT_EQ(edit->Prompt()->x(), last->x() + last->width() + 2);
     EXPECT_EQ(edit->AmountInput()->y(), edit->Prompt()->y());
+}
+
+// The input lies inside the control at every size, right of the prompt where there is room:
+// a click there reaches it, at the palette's size too, and 1234.56 typed fills the capitals.
+TEST_F(CnMoneyEdit, AmountInputIsInsideTheControlAtEverySize)
+{
+    auto *edit = Add<TQapCnMoneyEdit>();
+    EXPECT_EQ(edit->size(), QSize(150, 50));
+    QObject *design = DesignOf(edit)->GetDesignObject();
+    ShowPage();
+    const struct
+    {
+        int width, height;
+        bool right, label;
+        bool besidePrompt;   // the input does not cover the prompt
+    } rows[] = {
+        {150, 50, false, true, true},  {150, 50, true, true, true},   {150, 50, false, false, true},
+        {309, 50, false, true, true},  {122, 50, false, true, true},  {100, 50, false, true, false},
+        {60, 30, false, true, false},  {400, 30, true, true, true},   {240, 50, true, true, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.width << "x" << row.height << " right " << row.right << " label " << row.label);
+        SetPublishedProp(design, "BoShowMoneyEditRight", row.right);
+        SetPublishedProp(design, "BoShowMoneylabel", row.label);
+        edit->resize(row.width, row.height);
+        const QRect input = edit->AmountInput()->geometry();
+        EXPECT_TRUE(edit->rect().contains(input)) << input.x() << "," << input.y() << " " << input.width();
+        EXPECT_GE(input.width(), qMin(50, row.width - 4));
+        if (row.label && row.besidePrompt) {
+            EXPECT_FALSE(input.intersects(edit->Prompt()->geometry()));
+        }
+        EXPECT_EQ(edit->childAt(input.center()), edit->AmountInput());
+    }
+
+    edit->resize(150, 50);
+    SetPublishedProp(design, "BoShowMoneyEditRight", false);
+    SetPublishedProp(design, "BoShowMoneylabel", true);
+    ASSERT_EQ(ClickAt(Page.get(), edit->mapTo(Page.get(), ShownCentre(edit->AmountInput()))), edit->AmountInput());
+    TypeKeys(QStringLiteral("1234.56"));
+    EXPECT_EQ(CellTexts(edit), QStringList({"￥", "壹", "贰", "叁", "伍"}));
 }
 
 // A "." ends the whole yuan: the amount is rounded as the whole-number edits round, and shown

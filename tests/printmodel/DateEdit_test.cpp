@@ -29,6 +29,7 @@ TEST_F(DateEdit, TextsInEachStyle)
         {S::DSENNum, day, {y, "3", "5"}, "Y"},
         {S::DSENChar, day, {y, "March", "5"}, "Y"},
         {S::DSCNSTDChar, late, {ChineseDigitsText(day.year()), "十二", "三十"}, "年"},
+        {S::DSCNSTDChar, QDate(day.year(), 11, 25), {ChineseDigitsText(day.year()), "十一", "二十五"}, "年"},
     };
     for (const auto &row : rows) {
         edit->SetDateStyle(row.style);

@@ -301,9 +301,17 @@ TEST_F(ZipCodeEdit, IdentityCardTakesXInItsLastCellOnly)
     for (QChar c : QStringLiteral("11010519491231002"))
         QTest::keyClicks(QApplication::focusWidget(), QString(c));
     EXPECT_TRUE(card->GetCellEdit(17)->hasFocus());
-    QTest::keyClick(card->GetCellEdit(17), Qt::Key_A);
-    EXPECT_EQ(card->GetCellEdit(17)->text(), QString());
-    QTest::keyClicks(card->GetCellEdit(17), QStringLiteral("X"));
+    // The check cell: digits and X in either case; any other letter is refused.
+    const struct
+    {
+        const char *typed;
+        const char *kept;
+    } check[] = {{"a", ""}, {"x", "x"}, {"5", "5"}, {"X", "X"}};
+    for (const auto &row : check) {
+        card->GetCellEdit(17)->clear();
+        QTest::keyClicks(card->GetCellEdit(17), QString::fromLatin1(row.typed));
+        EXPECT_EQ(card->GetCellEdit(17)->text(), QString::fromLatin1(row.kept)) << row.typed;
+    }
     EXPECT_EQ(card->GetCellText(), QStringLiteral("11010519491231002X"));
     EXPECT_TRUE(card->GetCellEdit(17)->hasFocus());
     // Other cells stay numbers only.

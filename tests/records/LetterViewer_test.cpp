@@ -6,10 +6,12 @@
 
 #include "waybill/templates/WaybillFields.h"
 
+#include "common/ui/NumEdit.h"
 #include "common/ui/SearchTextLimit.h"
 #include "support/SmallScreen.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -143,6 +145,17 @@ TEST_F(LetterViewer, FuzzyAndExactSearchDatesAndIds)
     d.IdTo = 9;
     ASSERT_TRUE(b.Search(d));
     EXPECT_EQ(Listed(b), (QList<qint64>{2, 3}));
+    // 打印编号 typed into the viewer: both ends of the range are listed.
+    TFrmViewExt_Letter2 view;
+    view.CbBasic->setChecked(false);
+    view.CbDate->setChecked(false);
+    view.CbId->setChecked(true);
+    for (const auto &[edit, keys] : {std::pair{view.EdIdFrom, "2"}, {view.EdIdTo, "3"}}) {
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(keys));
+    }
+    view.BtnSearch->click();
+    EXPECT_EQ(Listed(view.Browser()), (QList<qint64>{2, 3}));
 
     TLetterSearch none;
     none.ByDate = false;
@@ -151,6 +164,43 @@ TEST_F(LetterViewer, FuzzyAndExactSearchDatesAndIds)
     noField.Basic = true;
     EXPECT_FALSE(b.Search(noField));
     EXPECT_EQ(boxes.BoxTexts(), (QStringList{QStringLiteral("请选择至少一个查询项"), QStringLiteral("请选择查询条件")}));
+}
+
+// A phone is found whichever width it was typed in, in the search or (before phones were stored
+// as ASCII) in the record; other fields are searched as typed. The count shows what was found.
+TEST_F(LetterViewer, PhonesAreFoundInEitherWidthAndTheCountIsWhatWasFound)
+{
+    AddLetterRow(1, t, QStringLiteral("A1"), QStringLiteral("１号"));
+    AddLetterRow(2, t, QStringLiteral("A2"), QStringLiteral("1号"));
+    AddLetterRow(3, t, QStringLiteral("A3"), QStringLiteral("x"));
+    ASSERT_TRUE(ExecSql(QStringLiteral("update PP_EXT_LETTER set VALUE_14 = case ID when 1 then '13812345678' "
+                                       "when 2 then '１３８１２３４５６７８' else '13900000000' end")));
+    TFrmViewExt_Letter2 view;
+    EXPECT_EQ(view.LbCount->text(), QStringLiteral("前：1000 条记录"));
+    TLetterRecordBrowser &b = view.Browser();
+    const struct
+    {
+        const char *Field, *Text;
+        bool Fuzzy;
+        QList<qint64> Found;
+    } rows[] = {
+        {"收件人--座机/手机", "1381234", true, {2, 1}},
+        {"收件人--座机/手机", "１３８１２３４", true, {2, 1}},
+        {"收件人--座机/手机", "１３８１２３４５６７８", false, {2, 1}},
+        {"收件人--座机/手机", "13900000000", false, {3}},
+        {"收件人--名称", "１号", false, {1}},
+    };
+    for (const auto &r : rows) {
+        TLetterSearch s;
+        s.Basic = true;
+        s.ByDate = false;
+        s.Fuzzy = r.Fuzzy;
+        s.FieldIndex = CatalogueIndex(QString::fromUtf8(r.Field));
+        s.Text = QString::fromUtf8(r.Text);
+        ASSERT_TRUE(b.Search(s)) << r.Text;
+        EXPECT_EQ(Listed(b), r.Found) << r.Text;
+        EXPECT_EQ(view.LbCount->text(), QStringLiteral("共计：%1 条记录").arg(r.Found.size())) << r.Text;
+    }
 }
 
 // A pasted search text of 100,000 characters is cut at the edit's limit with a message; texts
@@ -375,6 +425,50 @@ TEST_F(LetterViewer, ClosingTheRangeDialogByItsFrameDeletesNothing)
     EXPECT_EQ(LogRows(6), 0);
 }
 
+// The id edits take Ctrl+A and a paste: 5 typed over a shown 1 searches from 5, not 15, and a
+// range pasted into 批量删除's edits deletes that range.
+TEST_F(LetterViewer, IdRangesTakeTypingOverASelectionAndAPaste)
+{
+    for (int id = 1; id <= 9; ++id)
+        AddLetterRow(id, t, QStringLiteral("N%1").arg(id), QStringLiteral("r"));
+    TFrmViewExt_Letter2 view;
+    view.show();
+    view.CbDate->setChecked(false);
+    view.CbId->setChecked(true);
+    QTest::keyClick(view.EdIdFrom, Qt::Key_1);
+    QTest::keyClick(view.EdIdFrom, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view.EdIdFrom, Qt::Key_5);
+    QApplication::clipboard()->setText(QStringLiteral("6"));
+    QTest::keyClick(view.EdIdTo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view.EdIdTo, Qt::Key_V, Qt::ControlModifier);
+    view.BtnSearch->click();
+    EXPECT_EQ(Listed(view.Browser()), (QList<qint64>{6, 5}));   // one stamp: id descending
+
+    boxes.BoxAnswers = {IDYES};
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TAutoDel_Frm *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->CheckAll->click();
+        QApplication::clipboard()->setText(QStringLiteral("3"));
+        QTest::keyClick(dialog->EditFrom, Qt::Key_V, Qt::ControlModifier);   // over the shown 0
+        QTest::keyClick(dialog->EditTo, Qt::Key_4);
+        QTest::keyClick(dialog->EditTo, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("4x"));
+        QTest::keyClick(dialog->EditTo, Qt::Key_Insert, Qt::ShiftModifier);   // refused whole
+        QTest::keyClick(dialog->EditTo, Qt::Key_7);
+        dialog->BtnOk->click();
+    });
+    view.BtnBatchDeleteClick();
+    QList<qint64> left;
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select ID from PP_EXT_LETTER order by ID")));
+    for (q->First(); !q->Eof(); q->Next())
+        left << q->FieldValue(0).toLongLong();
+    EXPECT_EQ(left, (QList<qint64>{1, 2, 8, 9}));
+    EXPECT_EQ(LastLog(6), QStringLiteral("批量删除历史数据 数据库编号 从:3 到7"));
+    EXPECT_EQ(boxes.Beeps, 1);
+}
+
 TEST_F(LetterViewer, ASearchReadsItsIdsInOrderAndTheRowsAsTheyAreShown)
 {
     // 600 rows a minute apart; the oldest first, so id 1 first.
@@ -554,6 +648,16 @@ TEST(SmallScreen, LetterViewerShowsEveryCommandOnA1024By768Screen)
     const QString folder = QStringLiteral(QAP_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(view.grab().save(folder + QStringLiteral("/letterviewer-1024x768.png")));
+
+    // The query-field list drops 16 rows below the box, inside the window: never over its title.
+    view.CbField->showPopup();
+    QWidget *popup = view.CbField->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    const int row = view.CbField->view()->sizeHintForRow(0);
+    EXPECT_LE(popup->height(), 17 * row) << popup->height() << " for rows of " << row;
+    EXPECT_GE(popup->geometry().top(), view.geometry().top()) << popup->geometry().top();
+    EXPECT_TRUE(screen.contains(popup->geometry()));
+    view.CbField->hidePopup();
 }
 
 } // namespace

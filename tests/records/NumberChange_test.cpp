@@ -54,6 +54,12 @@ QString NumberOf(qint64 id)
     return TextOf(QStringLiteral("select VALUE_31 from PP_EXT_LETTER where ID = :Id"), {{QStringLiteral("Id"), id}});
 }
 
+// The real input dialog for 修改单号 and 批量修改单号's length; other boxes scripted.
+struct TRealInput : TScriptedMessageService
+{
+    TInputAnswer Input(const TInputRequest &request) override { return RealMessageService().Input(request); }
+};
+
 class NumberChange : public ::testing::Test
 {
 protected:
@@ -131,10 +137,7 @@ TEST_F(NumberChange, BlankNumbersAreNeverStored)
 // 修改单号 through the real input dialog: typed over the old number after Ctrl+A, then Enter.
 TEST_F(NumberChange, SingleChangeTakesEnter)
 {
-    struct TRealInput : TScriptedMessageService
-    {
-        TInputAnswer Input(const TInputRequest &request) override { return RealMessageService().Input(request); }
-    } service;
+    TRealInput service;
     QTimer::singleShot(0, [] {
         auto *form = qobject_cast<TFrmInputStr *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
@@ -148,6 +151,31 @@ TEST_F(NumberChange, SingleChangeTakesEnter)
     ASSERT_GE(row, 0);
     EXPECT_EQ(browser.Model().Value(row, QStringLiteral("ID")).toLongLong(), 4);
     EXPECT_EQ(NumberOf(4), QStringLiteral("SF999"));
+}
+
+// A scanner sends its digits and Enter into the box as it opens, without Ctrl+A: the shown old
+// number is replaced, in the record and in the log.
+TEST_F(NumberChange, SingleChangeTakesAScannedNumberOverTheShownOne)
+{
+    TRealInput service;
+    TKeyStream<TFrmInputStr> keys(QStringLiteral("990000000013\n"));
+    const int row = browser.ChangeNumber(0);
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(keys.Done());
+    EXPECT_EQ(NumberOf(4), QStringLiteral("990000000013"));
+    EXPECT_EQ(LastLog(7), QStringLiteral("修改单号 数据 编号:4 旧单号:N4 新单号:990000000013"));
+}
+
+// 请输入单号长度 shows 12; a typed 7 replaces it, so a seven-digit number confirms itself.
+TEST_F(NumberChange, BatchLengthIsTypedOverTheShownTwelve)
+{
+    TRealInput service;
+    TKeyStream<TFrmInputStr> length(QStringLiteral("7\n"));
+    TKeyStream<TLetter_AutoEditSN_Frm> numbers(QStringLiteral("7000004\x1b"));
+    EXPECT_EQ(browser.BatchChangeNumbers(0), 1);
+    EXPECT_TRUE(length.Done());
+    EXPECT_TRUE(numbers.Done());
+    EXPECT_EQ((QStringList{NumberOf(4), NumberOf(3)}), (QStringList{"7000004", "N3"}));
 }
 
 } // namespace

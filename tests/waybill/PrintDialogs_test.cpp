@@ -2,6 +2,9 @@
 
 #include "waybill/print/PrinterSystem.h"
 
+#include "common/ui/TitleWidth.h"
+
+#include <QGuiApplication>
 #include <QTest>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -169,6 +172,30 @@ TEST(PrintDialogs, OffsetsGoBackOnlyWithOkAndPrinterChoiceIsRemembered)
     EXPECT_FALSE(choice.printOffSetBtn->isVisibleTo(&choice));
     choice.XListBox1DblClick();
     EXPECT_TRUE(PrinterChosen);
+}
+
+// Every print dialog shows its whole title, the program's name the frame adds included.
+TEST(PrintDialogs, TitlesAreShownWhole)
+{
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("QapLetter 快递单打印"));
+    TRunPanelOffsets target{true, QStringLiteral("3"), QStringLiteral("4"), nullptr, nullptr, nullptr};
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    dialogs.push_back(std::make_unique<TFrmPrint>());
+    dialogs.push_back(std::make_unique<TFrmPrintOffSet>(target));
+    dialogs.push_back(std::make_unique<TFrmPrintSettings>());
+    dialogs.push_back(std::make_unique<TFrmPrintAutoPaperSetting>());
+    dialogs.push_back(std::make_unique<TFrmPrintType>());
+    dialogs.push_back(std::make_unique<TFrmAutoPrints>());
+    dialogs.push_back(std::make_unique<TFrmFont>());
+    dialogs.push_back(std::make_unique<TDefaultPrintFrm>());
+    dialogs.push_back(std::make_unique<TFrmRePrintComm>());
+    for (const auto &dialog : dialogs) {
+        dialog->show();
+        EXPECT_GE(dialog->width(), WholeTitleWidth(dialog.get())) << dialog->windowTitle().toStdString();
+        dialog->hide();
+    }
+    QGuiApplication::setApplicationDisplayName(displayName);
 }
 
 }   // namespace

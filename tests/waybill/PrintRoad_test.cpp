@@ -16,7 +16,13 @@
 #include "printmodel/model/ControlRegistry.h"
 #include "printmodel/model/QapBaseObjects.h"
 
+#include "waybill/print/PrintDialogs.h"
+
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -138,6 +144,33 @@ TEST_F(PrintRoadTest, PrintLeavesRecordsHistoryCacheAndLastPrint)
     EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintDataChache")), 1);
 }
 
+// A blank sender or recipient (nothing or only blanks in its fields) is no address-book entry:
+// the waybill row is written, the empty book row is not.
+TEST_F(PrintRoadTest, BlankSenderOrRecipientAddsNoAddressBookRow)
+{
+    TQAPEdit *recipient = f.Edit(100, 100, 2, QString());
+    f.Edit(100, 150, 4, QString());
+    TQAPEdit *sender = f.Edit(100, 300, 101, QStringLiteral("  "));
+    const struct
+    {
+        const char *Recipient, *Sender;
+        qint64 Recipients, Senders;   // book rows afterwards
+    } prints[] = {
+        {"张三", "  ", 1, 0},
+        {"", "李四", 1, 1},
+        {" ", "", 1, 1},
+    };
+    int waybills = 0;
+    for (const auto &p : prints) {
+        recipient->setText(QString::fromUtf8(p.Recipient));
+        sender->setText(QString::fromUtf8(p.Sender));
+        ASSERT_EQ(Quick(), TPrintResult::Ok) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Rows(1), ++waybills);
+        EXPECT_EQ(Rows(0), p.Recipients) << p.Recipient << "/" << p.Sender;
+        EXPECT_EQ(Rows(2), p.Senders) << p.Recipient << "/" << p.Sender;
+    }
+}
+
 TEST_F(PrintRoadTest, PrintThatNeverReachedThePrinterLeavesNoTrace)
 {
     FillWaybill();
@@ -165,13 +198,14 @@ TEST_F(PrintRoadTest, ChecksRefuseWithTheirMessages)
         std::function<void()> arrange;
         int mode;
         QString box;   // empty: none
+        TPrintResult result = TPrintResult::Refused;
     };
     const QList<Case> cases{
         {"no page", [&] { CurrentPage = nullptr; }, 1, QStringLiteral("请先选择一个模板")},
         {"no real size", [&] { f.Page->RealHeight = 0; }, 1, QStringLiteral("请设置模板的真实长宽")},
         {"no printer", [&] { f.Printers.Names.clear(); }, 1, QStringLiteral("未发现打印机!")},
         {"no default printer", [&] { f.Printers.Default.clear(); }, 1, QStringLiteral("请选择打印机")},
-        {"dialog closed", [&] { f.ChooseConfirmed = false; }, 0, QString()},
+        {"dialog closed", [&] { f.ChooseConfirmed = false; }, 0, QString(), TPrintResult::Cancelled},
         {"a control refuses", [&] { new RefusingControl(f.Page->DesignPanel()); }, 1,
          QStringLiteral("提示:无法打印数据  \r\n面单号已用完")},
     };
@@ -184,7 +218,7 @@ TEST_F(PrintRoadTest, ChecksRefuseWithTheirMessages)
         c.arrange();
         TPrintRunOptions o;
         o.OwnPrinter = true;
-        EXPECT_EQ(PrintRoad().PrintCurrentTemplate(c.mode, o), TPrintResult::Refused) << c.what;
+        EXPECT_EQ(PrintRoad().PrintCurrentTemplate(c.mode, o), c.result) << c.what;
         if (c.box.isEmpty())
             EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty()) << c.what;
         else
@@ -198,6 +232,32 @@ TEST_F(PrintRoadTest, ChecksRefuseWithTheirMessages)
         f.ChooseConfirmed = true;
         CurrentPage = savedPage;
     }
+}
+
+// Esc on the real printer choice of the print command: nothing printed, kept or said.
+TEST_F(PrintRoadTest, EscOnThePrinterChoicePrintsNothingAndShowsNoBox)
+{
+    FillWaybill();
+    PrintRoad().ChoosePrinter = [](const QStringList &names, int &index) { return RunPrinterDialog(names, index); };
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *choice = qobject_cast<TFrmPrint *>(QApplication::activeModalWidget());
+        if (!choice || !choice->isVisible())
+            return;
+        shown = true;
+        choice->XListBox1->setCurrentRow(1);   // a printer marked, then Esc
+        QTest::keyClick(choice, Qt::Key_Escape);
+    });
+    poll.start();
+    PrintRoad().PrintCommand();
+    poll.stop();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty()) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(f.Printers.Written().isEmpty());
+    EXPECT_EQ(Rows(1), 0);
+    EXPECT_EQ(sn->text(), QStringLiteral("1000"));
 }
 
 TEST_F(PrintRoadTest, ChosenPrinterAndTemplatePrinter)
@@ -489,31 +549,55 @@ TEST_F(PrintRoadTest, TextFieldsUpToCode89KeepTheirColumns)
     EXPECT_TRUE(q->FieldValue(2).isNull()) << q->FieldValue(2).toString().toStdString();
 }
 
-// A product serial in bill mode prints the last bill of its range, and refuses the one after.
-TEST_F(PrintRoadTest, LastBillOfARangePrintsAndTheNextIsRefused)
+// A product serial with a range prints its highest value, and refuses the one after: in bill mode
+// (the bill range stored for it) and as a counter of its own range.
+TEST_F(PrintRoadTest, LastValueOfARangePrintsAndTheNextIsRefused)
 {
-    constexpr int kCounter = 2;
-    auto *serial = new TProductSerial(f.Page->DesignPanel());
-    serial->setGeometry(500, 80, 200, 30);
-    serial->SetID(QStringLiteral("BILLS1"));
-    serial->SerialDesign()->SetRuleCount(1);
-    serial->SerialDesign()->SetRule(BillRule(QStringLiteral("票据号"), kCounter, 50).Rec, 0);
-    serial->EditDesign()->SetDbStoreFlag(8);
-    ASSERT_TRUE(StoreSerialBillRange(serial->GetID(), 0, {1001, 1050}));
-    RestartSerialCounter(kCounter, 1050);
+    TSerialRule counter = CounterRule(QStringLiteral("箱号"), 3, 4);
+    counter.SetAutoIncrement(true);
+    counter.SetHasRange(true);
+    counter.SetMinValue(1);
+    counter.SetMaxValue(1050);
+    const struct
+    {
+        TSerialRule Rule;
+        std::optional<TSerialBillRange> Bills;
+    } rows[] = {
+        {BillRule(QStringLiteral("票据号"), 2, 50), TSerialBillRange{1001, 1050}},
+        {counter, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        const int counterNo = row.Rule.Counter();
+        SCOPED_TRACE(row.Rule.Name().toStdString());
+        auto *serial = new TProductSerial(f.Page->DesignPanel());
+        serial->setGeometry(500, 80, 200, 30);
+        serial->SetID(QStringLiteral("BILLS%1").arg(counterNo));
+        serial->SerialDesign()->SetRuleCount(1);
+        serial->SerialDesign()->SetRule(row.Rule.Rec, 0);
+        serial->EditDesign()->SetDbStoreFlag(8);
+        if (row.Bills) {
+            ASSERT_TRUE(StoreSerialBillRange(serial->GetID(), 0, *row.Bills));
+        }
+        RestartSerialCounter(counterNo, 1050);
+        const qint64 stored = Rows(1);
+        const qsizetype written = f.Printers.Written().size();
 
-    ASSERT_EQ(Quick(), TPrintResult::Ok) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and VALUE_8 = '1050'")), 1);
-    EXPECT_EQ(f.Printers.Written().size(), 1);
-    EXPECT_EQ(GetSerialCounter(kCounter, 0), 1051);
+        f.Boxes.Calls.clear();
+        ASSERT_EQ(Quick(), TPrintResult::Ok) << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and VALUE_8 = '1050'")),
+                  stored + 1);
+        EXPECT_EQ(f.Printers.Written().size(), written + 1);
+        EXPECT_EQ(GetSerialCounter(counterNo, 0), 1051);
 
-    f.Boxes.Calls.clear();
-    EXPECT_EQ(Quick(), TPrintResult::Refused);
-    EXPECT_TRUE(f.Boxes.BoxTexts().join(QLatin1Char('|')).contains(QStringLiteral("票据号")))
-        << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Rows(1), 1);
-    EXPECT_EQ(f.Printers.Written().size(), 1);
-    EXPECT_EQ(GetSerialCounter(kCounter, 0), 1051);
+        f.Boxes.Calls.clear();
+        EXPECT_EQ(Quick(), TPrintResult::Refused);
+        EXPECT_TRUE(f.Boxes.BoxTexts().join(QLatin1Char('|')).contains(row.Rule.Name()))
+            << f.Boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Rows(1), stored + 1);
+        EXPECT_EQ(f.Printers.Written().size(), written + 1);
+        EXPECT_EQ(GetSerialCounter(counterNo, 0), 1051);
+        delete serial;
+    }
 }
 
 // A Windows font name prints with the font the run panel shows it in: one installed CJK font

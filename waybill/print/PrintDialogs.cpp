@@ -1,6 +1,8 @@
 // Printer choice, offsets, layout, paper size and print range.
 #include "waybill/print/PrintDialogs.h"
 
+#include "common/ui/TitleWidth.h"
+
 #include "common/ui/WholeNumberEdit.h"
 
 #include <QCheckBox>
@@ -110,6 +112,7 @@ TRunPanelOffsets &RunPanelOffsets()
 TFrmPrintOffSet::TFrmPrintOffSet(TRunPanelOffsets &target, QWidget *parent) : QDialog(parent), FTarget(target)
 {
     setWindowTitle(QStringLiteral("设置打印偏移"));
+    ShowWholeTitle(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     auto *grid = new QGridLayout(this);
     XLabel39 = new QLabel(QStringLiteral("偏移类型"), this);
@@ -189,6 +192,7 @@ public:
 TFrmPrintSettings::TFrmPrintSettings(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("打印布局设置"));
+    ShowWholeTitle(this);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto *grid = new QGridLayout(this);
     CBBoUserPrintSetting = new QCheckBox(QStringLiteral("使用打印布局"), this);
@@ -239,6 +243,7 @@ void TFrmPrintSettings::cyBitBtn1Click()
 TFrmPrintAutoPaperSetting::TFrmPrintAutoPaperSetting(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("设置每次打印，打印机走纸长度"));
+    ShowWholeTitle(this);
     auto *grid = new QGridLayout(this);
     auto newEdit = [this] {
         // Set to no decimals (the real size), a decimal typed is rounded.
@@ -304,6 +309,7 @@ void TFrmPrintAutoPaperSetting::cySpeedButton9Click()
 TFrmPrintType::TFrmPrintType(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("打印范围"));
+    ShowWholeTitle(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
     XRadioButton1 = new QRadioButton(QStringLiteral("从第一条数据开始打印"), this);

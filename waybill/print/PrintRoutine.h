@@ -31,9 +31,10 @@ struct TPrintRunOptions
     int CellOriginY = 0;
 };
 
-// Ok: printed (or collected). Refused: a check failed and said so (or the user cancelled).
-// Failed: the print did not reach the printer, or broke off; its box was shown.
-enum class TPrintResult { Ok, Refused, Failed };
+// Ok: printed (or collected). Refused: a check failed and said so. Cancelled: the user closed
+// the printer choice; nothing was printed or shown. Failed: the print did not reach the printer,
+// or broke off; its box was shown.
+enum class TPrintResult { Ok, Refused, Failed, Cancelled };
 
 // The boundaries one print passes, in this order. The numbers are taken and kept before anything
 // is drawn, the records written (not committed) before the document reaches the printer; only

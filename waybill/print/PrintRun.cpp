@@ -201,6 +201,7 @@ private:
     std::unique_ptr<QPainter> OwnPainter;
     QPainter *Painter = nullptr;
     bool HandBack = false;
+    bool ChoiceCancelled = false;   // the printer choice was closed
     bool HandedOver = false;   // the document may have reached the printer
     std::unique_ptr<TStagedDocument> Staged;
     bool OnDocumentThread = false;
@@ -230,7 +231,7 @@ TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &
 TPrintResult TPrintRun::Run()
 {
     if (!Checks())
-        return TPrintResult::Refused;
+        return ChoiceCancelled ? TPrintResult::Cancelled : TPrintResult::Refused;
     PageValues = PageValuesOf(*Page);
     // The option follows the setting, also when the setting was changed directly.
     AutoCustomPaperOption = AppSettings.AutoPaperLength;
@@ -355,8 +356,10 @@ bool TPrintRun::ChoosePrinter()
             printers.SelectPrinter(Printer, chosen);
         if (Mode == PrinterModeChoose) {
             int index = -1;
-            if (!Road.ChoosePrinter || !Road.ChoosePrinter(names, index))
+            if (!Road.ChoosePrinter || !Road.ChoosePrinter(names, index)) {
+                ChoiceCancelled = true;
                 return false;
+            }
             if (index >= 0 && index < names.size() && printers.SelectPrinter(Printer, names.at(index)))
                 chosen = names.at(index);
         }
@@ -550,10 +553,11 @@ void TPrintRun::WriteRecordRows(const QByteArray &record)
         if (!SaveWaybillRecord(Page->Title, names, values, Page->LinkPriceId, iType, record, recordOnly, &why))
             throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
     };
-    if (IsNewAddressKey(Columns.RecipientKey, 0))
+    // A recipient or sender of blank fields is no address: the books get no empty row.
+    if (!Columns.RecipientKey.trimmed().isEmpty() && IsNewAddressKey(Columns.RecipientKey, 0))
         save(0, Columns.Names, Columns.Values);
     save(1, Columns.Names, Columns.Values);
-    if (IsNewAddressKey(Columns.SenderKey, 2))
+    if (!Columns.SenderKey.trimmed().isEmpty() && IsNewAddressKey(Columns.SenderKey, 2))
         save(2, Columns.SenderNames, Columns.SenderValues);
 }
 

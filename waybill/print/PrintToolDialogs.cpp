@@ -2,6 +2,8 @@
 #include "common/base/LogGuard.h"
 #include "waybill/print/PrintDialogs.h"
 
+#include "common/ui/TitleWidth.h"
+
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/print/PrinterSystem.h"
 
@@ -57,6 +59,7 @@ QIcon PrinterIcon(bool chosen)
 TFrmAutoPrints::TFrmAutoPrints(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("自动打印等待窗口"));
+    ShowWholeTitle(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
     Label1 = new QLabel(this);
@@ -133,6 +136,7 @@ bool TFrmAutoPrints::eventFilter(QObject *watched, QEvent *event)
 TFrmFont::TFrmFont(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("批量设置字体"));
+    ShowWholeTitle(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     auto *grid = new QGridLayout(this);
     FontComboBox = new QFontComboBox(this);
@@ -189,6 +193,7 @@ void TFrmFont::UpDown1ChangingEx(bool up)
 TDefaultPrintFrm::TDefaultPrintFrm(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("设置模板默认打印机"));
+    ShowWholeTitle(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(this);
     XCheckBox1 = new QCheckBox(QStringLiteral("启用模板默认打印机"), this);
@@ -229,6 +234,7 @@ void TDefaultPrintFrm::XButton1Click()
 TFrmRePrintComm::TFrmRePrintComm(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("重复打印"));
+    ShowWholeTitle(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     auto *grid = new QGridLayout(this);
     XLabel96 = new QLabel(QStringLiteral("打印次数"), this);

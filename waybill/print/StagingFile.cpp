@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -190,6 +191,31 @@ bool TStagingFile::MoveTo(const QString &path, QString &why)
         return false;
     }
     m_path = path;
+    return SyncNewName(why);
+}
+
+bool TStagingFile::MoveToNew(const QString &path, QString &why, bool &taken)
+{
+    taken = false;
+    const QByteArray from = QFile::encodeName(m_path), name = QFile::encodeName(path);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0) {
+        // A file system without the flag: a second name, which is never made over a file.
+        const bool linked = (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+                            && ::link(from.constData(), name.constData()) == 0;
+        if (!linked) {
+            taken = errno == EEXIST;
+            why = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+            return false;
+        }
+        ::unlink(from.constData());
+    }
+    m_path = path;
+    return SyncNewName(why);
+}
+
+bool TStagingFile::SyncNewName(QString &why)
+{
+    const QString path = m_path;
     if (!m_synced)
         return true;
     // The new name lasts once its folder is on the disk.

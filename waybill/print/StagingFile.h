@@ -31,6 +31,8 @@ public:
     // by Finish is synced too (its folder), so that it keeps its name after a crash. False with
     // the reason; a file renamed whose folder could not be synced has its new name.
     bool MoveTo(const QString &path, QString &why);
+    // The same where no file has the path; `taken` when one has (it stays as it was).
+    bool MoveToNew(const QString &path, QString &why, bool &taken);
     // Another writer (a tool given the file's name) synced the file's data: MoveTo syncs its new
     // name too.
     void MarkSynced() { m_synced = true; }
@@ -44,6 +46,9 @@ protected:
     qint64 writeData(const char *data, qint64 size) override;
 
 private:
+    // The new name (m_path) of a synced document reaches the disk.
+    bool SyncNewName(QString &why);
+
     QString m_path;
     int m_fd = -1;     // written through
     int m_lock = -1;   // the same open file, kept locked once m_fd is closed

@@ -246,6 +246,8 @@ QList<TAddrBtn *> HookRunControls(const QString &headerXml, const QString &pageX
             continue;
         try {
             auto *edit = qobject_cast<TPCostomEdit *>(control);
+            if (edit)
+                edit->FoldWideCharacters = IsPhoneStoreCode(edit->DbStoreFlag);
             if (auto *text = qobject_cast<TQAPEdit *>(control))
                 ResetDropDown(text);
             auto *bind = DesignInterfaceOf<IQAPDataBind>(control);

@@ -27,6 +27,12 @@ bool IsSenderStoreCode(int code)
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
+bool IsPhoneStoreCode(int code)
+{
+    static const int codes[] = {5, 6, 7, 14, 65, 103};
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
 int StoreColumnLength(int column)
 {
     if (column == 4 || column == 19)

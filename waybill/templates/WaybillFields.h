@@ -11,6 +11,9 @@ int StoreCodeToColumn(int code);
 // The codes whose texts make the recipient and the sender address-book keys.
 bool IsRecipientStoreCode(int code);
 bool IsSenderStoreCode(int code);
+// The codes of phone fields: landlines, their area code, mobiles, the sender's and the shop's
+// phone.
+bool IsPhoneStoreCode(int code);
 // The longest text a value column keeps.
 int StoreColumnLength(int column);
 

@@ -1,0 +1,100 @@
+#include "address/recognize/SenderPart.h"
+
+#include "address/recognize/ConsigneeBlock.h"
+
+#include <QList>
+
+namespace {
+
+bool OpensLabel(QChar before)
+{
+    static const QString brackets = QStringLiteral("【】[]（）()<>《》");
+    return IsBlockSeparator(before) || brackets.contains(before);
+}
+
+// The label is a word of its own: the text ends after it, or a separator, a bracket, a number or
+// a word of a longer label (寄件人电话, 收件人姓名) follows; 发件人请勿填写 is no label.
+bool EndsLabel(const QString &text, qsizetype end)
+{
+    static const QStringList longer{QStringLiteral("电话"), QStringLiteral("手机"), QStringLiteral("姓名"),
+                                    QStringLiteral("地址"), QStringLiteral("信息"), QStringLiteral("联系方式")};
+    for (const QString &word : longer)
+        if (QStringView(text).mid(end).startsWith(word)) {
+            end += word.size();
+            break;
+        }
+    if (end >= text.size())
+        return true;
+    const QChar c = text.at(end);
+    return OpensLabel(c) || c.isDigit() || c == u'+';
+}
+
+// The side whose label starts at the position: 1 for the sender, 2 for the recipient, 0 none.
+int LabelSideAt(const QString &text, qsizetype at)
+{
+    static const QStringList senderLabels{QStringLiteral("寄件人"), QStringLiteral("发件人"), QStringLiteral("寄件地址"),
+                                          QStringLiteral("发件地址")};
+    static const QStringList recipientLabels{QStringLiteral("收件人"), QStringLiteral("收货人"), QStringLiteral("收件地址"),
+                                             QStringLiteral("收货地址")};
+    // After a number or a house number too: 88号寄件人：.
+    if (at > 0 && !OpensLabel(text.at(at - 1)) && !text.at(at - 1).isDigit() && text.at(at - 1) != u'号')
+        return 0;
+    const QStringView rest = QStringView(text).mid(at);
+    for (const QString &label : senderLabels)
+        if (rest.startsWith(label))
+            return EndsLabel(text, at + label.size()) ? 1 : 0;
+    for (const QString &label : recipientLabels)
+        if (rest.startsWith(label))
+            return EndsLabel(text, at + label.size()) ? 2 : 0;
+    return 0;
+}
+
+} // namespace
+
+TSenderCut CutSenderPart(const QString &text)
+{
+    TSenderCut cut;
+    // Only the first characters of the labels are looked for, so a long text costs one pass.
+    bool sender = false;
+    qsizetype partStart = 0;
+    auto close = [&](qsizetype end) {
+        QString &part = sender ? cut.Sender : cut.Recipient;
+        if (!part.isEmpty())
+            part += QLatin1Char('\n');
+        part += QStringView(text).mid(partStart, end - partStart);
+        partStart = end;
+    };
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c != u'寄' && c != u'发' && c != u'收')
+            continue;
+        const int side = LabelSideAt(text, at);
+        if (side == 0 || (side == 1) == sender)
+            continue;
+        close(at);
+        sender = side == 1;
+    }
+    close(text.size());
+    cut.Recipient = DropRepeatedCopy(cut.Recipient);
+    return cut;
+}
+
+QString DropRepeatedCopy(const QString &text)
+{
+    // Copies shorter than this are left alone: a short text may repeat a word by right.
+    constexpr qsizetype kShortestCopy = 8;
+    QString result = text;
+    for (;;) {
+        QList<qsizetype> written;
+        for (qsizetype i = 0; i < result.size(); ++i)
+            if (!IsBlockSeparator(result.at(i)))
+                written.append(i);
+        const qsizetype half = written.size() / 2;
+        if (written.size() % 2 != 0 || half < kShortestCopy)
+            return result;
+        for (qsizetype i = 0; i < half; ++i)
+            if (result.at(written.at(i)) != result.at(written.at(i + half)))
+                return result;
+        result.truncate(written.at(half));
+    }
+}

@@ -1,0 +1,117 @@
+// Phone fields on the run panel typed in full width, as an input method's full-width mode types
+// them: stored, printed and found as ASCII.
+#include "PageSupport.h"
+
+#include "waybill/PrintSupport.h"
+
+#include "records/letters/LetterRecords.h"
+#include "waybill/templates/WaybillFields.h"
+
+#include "common/base/CommFun.h"
+#include "printmodel/job/PrinterUnits.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTest>
+
+namespace {
+
+class PhoneFields : public TemplateFixture
+{
+protected:
+    ~PhoneFields() override
+    {
+        PrintRoad() = TPrintRoad();
+        AppSettings = TProgramSettings();
+    }
+};
+
+// Each character as a key press with its text, the way a full-width key reaches the edit.
+void TypeWide(QWidget *edit, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+// Text an input method commits at once.
+void CommitWide(QWidget *edit, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(edit, &commit);
+}
+
+int CatalogueIndex(const QString &caption)
+{
+    const auto &catalogue = LetterFieldCatalogue();
+    for (int i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].Caption == caption)
+            return i;
+    return -1;
+}
+
+TEST_F(PhoneFields, AFullWidthMobileIsStoredPrintedAndFoundAsAscii)
+{
+    ASSERT_TRUE(OpenMadePage(*manager, {{"TQAPEdit", "NAME", 2},
+                                        {"TQAPEdit", "TEL", 14},
+                                        {"TQAPEdit", "LANDLINE", 6},
+                                        {"TQAPEdit", "NOTE", 78}}));
+    auto *tel = Control<TQAPEdit>("TEL");
+    auto *landline = Control<TQAPEdit>("LANDLINE");
+    auto *note = Control<TQAPEdit>("NOTE");
+    ASSERT_TRUE(tel && landline && note);
+    Control<TQAPEdit>("NAME")->setText(QStringLiteral("张三"));
+    box.show();
+
+    TypeWide(tel, QStringLiteral("１３８"));
+    CommitWide(tel, QStringLiteral("１２３４"));
+    TypeWide(tel, QStringLiteral("５６７８"));
+    EXPECT_EQ(tel->text(), QStringLiteral("13812345678"));
+    QApplication::clipboard()->setText(QStringLiteral("（０５７１）－６５１２３４５６"));
+    QTest::keyClick(landline, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(landline->text(), QStringLiteral("(0571)-65123456"));
+    TypeWide(note, QStringLiteral("１号"));   // not a phone: kept as typed
+    EXPECT_EQ(note->text(), QStringLiteral("１号"));
+
+    PdfPrinters printers(db.dir());
+    PrintRoad() = TPrintRoad();
+    PrintRoad().DesktopAlert = [](const QString &, int) {};
+    TPrintRunOptions o;
+    o.OwnPrinter = true;
+    ASSERT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o), TPrintResult::Ok)
+        << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    QStringList printed;
+    if (const auto job = LoadLastPrintJob())
+        for (int i = 0; i < job->ItemCount(); ++i)
+            if (job->Item(i).Kind() == pikText)
+                printed << GetPrintItemText(job->Item(i));
+    EXPECT_TRUE(printed.contains(QStringLiteral("13812345678"))) << printed.join(u'|').toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("(0571)-65123456"))) << printed.join(u'|').toStdString();
+
+    TScopedQuery q;
+    ASSERT_TRUE(OpenQuerySql(q.Query, QStringLiteral("select VALUE_14, VALUE_6 from PP_EXT_LETTER where ITYPE = 1")));
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldAsString(QStringLiteral("VALUE_14")).trimmed(), QStringLiteral("13812345678"));
+    EXPECT_EQ(q->FieldAsString(QStringLiteral("VALUE_6")).trimmed(), QStringLiteral("(0571)-65123456"));
+
+    // 查询统计 by the phone, typed in either width.
+    TLetterRecordBrowser records;
+    TLetterSearch s;
+    s.Basic = true;
+    s.ByDate = false;
+    s.FieldIndex = CatalogueIndex(QStringLiteral("收件人--座机/手机"));
+    for (const QString &typed : {QStringLiteral("1381234"), QStringLiteral("１３８１２３４")}) {
+        s.Text = typed;
+        ASSERT_TRUE(records.Search(s));
+        records.Model().FetchAll();
+        EXPECT_EQ(records.Model().RowCount(), 1) << typed.toStdString();
+    }
+}
+
+} // namespace
