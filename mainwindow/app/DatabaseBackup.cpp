@@ -177,7 +177,7 @@ bool syncPath(const QString &path)
 // without replacing a file, its folder synced. False with errno's cause.
 bool copyBeside(const QString &from, const QString &to, int *error)
 {
-    QByteArray part = QFile::encodeName(from + QStringLiteral(".restore.XXXXXX"));
+    QByteArray part = QFile::encodeName(TempPattern(from + QStringLiteral(".restore")));
     const int out = ::mkostemp(part.data(), O_CLOEXEC);
     if (out < 0) {
         *error = errno;
