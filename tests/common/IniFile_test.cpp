@@ -4,6 +4,8 @@
 #include "support/TempAppDir.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -621,4 +623,44 @@ TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
     for (const QString &home : {writerHome, otherHome})
         EXPECT_EQ(QDir(home + "/.local/share/QapLetter/in-place").entryList(QDir::Files), QStringList()) << home.toStdString();
+}
+
+// An earlier version kept the full copy of a rewrite in place in the writer's own data folder
+// ("QapLetter/in-place/<SHA-1 of the file's path>", its first line the file's device and inode): a
+// file it left cut short still reads whole, the start removes the other copies, and the next
+// write of the file removes its own.
+TEST(IniFile, CopiesOfRewritesAnEarlierVersionKeptAreReadOnceAndRemoved)
+{
+    TempAppDir dir;
+    QTemporaryDir data;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const QString path = dir.filePath("Config.ini");
+    const QByteArray whole = "[A]\r\nk=1\r\n[LetterSN]\r\nK=41\r\n";
+    writeFile(path, whole.left(9));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    const QString copies = data.path() + "/QapLetter/in-place";
+    ASSERT_TRUE(QDir().mkpath(copies));
+    const QString own = copies + "/"
+        + QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha1).toHex());
+    const QString other = copies + "/0123456789abcdef0123456789abcdef01234567";
+    writeFile(own, QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + '\n' + whole);
+    writeFile(other, "1 2\n[B]\r\n");
+    for (const QString &copy : {own, other}) {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(TIniFile(path).ReadInteger("LetterSN", "K", 0), 41);
+    EXPECT_EQ(RemoveInPlaceCopies(QDateTime::currentDateTime(), {path}), QStringList{other});
+    EXPECT_TRUE(QFile::exists(own)) << "still to be read";
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.WriteInteger("LetterSN", "K", 42));
+    EXPECT_FALSE(QFile::exists(own));
+    EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=1\r\n\r\n[LetterSN]\r\nK=42\r\n"));
+    if (dataHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
 }
