@@ -3,6 +3,7 @@
 #include "AppFolder.h"
 #include "IniText.h"
 #include "Log.h"
+#include "TempName.h"
 #include "WriterLock.h"
 
 #define SI_NO_CONVERSION
@@ -28,6 +29,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -164,10 +166,12 @@ QByteArray commentBrokenSectionLines(const QByteArray &bytes)
     return out;
 }
 
-bool writeAll(int fd, const char *data, size_t size)
+bool pwriteAll(int fd, const QByteArray &bytes, off_t at)
 {
+    const char *data = bytes.constData();
+    size_t size = size_t(bytes.size());
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = ::pwrite(fd, data, size, at);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -175,105 +179,123 @@ bool writeAll(int fd, const char *data, size_t size)
         }
         data += n;
         size -= size_t(n);
+        at += n;
     }
     return true;
 }
 
-bool writeAllAt(const QByteArray &path, int flags, const QByteArray &prefix, const std::string &data)
+QByteArray sha1Hex(const QByteArray &bytes)
 {
-    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+// A rewrite in place carries its new text inside the file while it runs, where every account that
+// writes the file reads it: one comment line after the old text, the journal
+// "\r\n;~qap-rewrite <blanks> <the text in base64> <its SHA-1>\r\n", with blanks enough that the
+// text written over the start of the file never reaches the base64. A kill leaves the old text
+// with the start of the journal after it, or the journal whole.
+const QByteArray JournalLead = QByteArrayLiteral("\r\n;~qap-rewrite");
+
+// A file we may write in a folder we may not: the journal is appended and synced, the new text
+// written over the start of the file, and the file cut to the text's length.
+bool rewriteInPlace(const QByteArray &target, const QByteArray &text)
+{
+    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, prefix.constData(), size_t(prefix.size())) && writeAll(fd, data.data(), data.size());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const off_t oldSize = st.st_size;
+    const qint64 blanks = std::max<qint64>(0, text.size() - (qint64(oldSize) + JournalLead.size()));
+    const QByteArray journal =
+        JournalLead + QByteArray(blanks, ' ') + ' ' + text.toBase64() + ' ' + sha1Hex(text) + "\r\n";
+    if (!pwriteAll(fd, journal, oldSize) || ::fsync(fd) != 0) {
+        const int error = errno;
+        // The old text stays as it was.
+        if (::ftruncate(fd, oldSize) == 0)
+            ::fsync(fd);
+        ::close(fd);
+        LogError(QStringLiteral("%1 is not written: its folder takes no new file, and the copy of its new text cannot be added to it: %2")
+                     .arg(QFile::decodeName(target), QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    }
+    bool ok = pwriteAll(fd, text, 0) && ::ftruncate(fd, off_t(text.size())) == 0;
     ok = ::fsync(fd) == 0 && ok;
     return ::close(fd) == 0 && ok;
 }
 
-// Where a file that is rewritten in place (its folder is not ours to write) has a full copy of its
-// new text while the rewrite runs: a folder of the user's own, one copy per file.
-QString inPlaceCopyPath(const QString &target)
+// The file as a rewrite in place meant it: the text of a whole journal at its end; the text before
+// a journal cut short. Otherwise the bytes as they are.
+QByteArray withoutJournal(const QString &fileName, const QByteArray &bytes)
+{
+    const qsizetype end = bytes.size() - 2;
+    if (bytes.endsWith("\r\n") && end >= 42 && bytes[end - 41] == ' ') {
+        const qsizetype sumAt = end - 40;
+        qsizetype from = end - 41;
+        while (from > 0 && (std::isalnum(uchar(bytes[from - 1])) || bytes[from - 1] == '+' || bytes[from - 1] == '/'
+                            || bytes[from - 1] == '='))
+            --from;
+        if (from > 0 && bytes[from - 1] == ' ') {
+            const auto text = QByteArray::fromBase64Encoding(bytes.mid(from, end - 41 - from),
+                                                             QByteArray::AbortOnBase64DecodingErrors);
+            if (text && sha1Hex(*text) == bytes.mid(sumAt, 40)) {
+                LogError(QStringLiteral("%1 was cut short while it was rewritten: read from the copy of its new text inside it")
+                             .arg(fileName));
+                return *text;
+            }
+        }
+    }
+    const qsizetype journal = bytes.indexOf(JournalLead);
+    return journal >= 0 ? bytes.left(journal) : bytes;
+}
+
+// An earlier version kept the full copy of a file rewritten in place in a folder of the writing
+// user's own, one copy per file; a rewrite it left cut short is still read from there.
+QString inPlaceCopyFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/QapLetter/in-place");
+}
+
+QString inPlaceCopyPath(const QString &target)
+{
+    const QString folder = inPlaceCopyFolder();
     if (folder.isEmpty())
         return QString();
     const QByteArray name =
         QCryptographicHash::hash(QFile::encodeName(QFileInfo(target).absoluteFilePath()), QCryptographicHash::Sha1).toHex();
-    return folder + QStringLiteral("/QapLetter/in-place/") + QString::fromLatin1(name);
+    return folder + QLatin1Char('/') + QString::fromLatin1(name);
 }
 
-// The copy's first line names the file it belongs to by device and inode: a file renamed over it
-// is another file.
-QByteArray inPlaceCopyHead(const struct stat &st)
+// The copy's first line names the file it belongs to by device and inode.
+QByteArray inPlaceCopyHead(const FileStamp &stamp)
 {
-    return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + '\n';
+    return QByteArray::number(quint64(stamp.dev)) + ' ' + QByteArray::number(quint64(stamp.ino)) + '\n';
 }
 
-bool replaceFile(const QString &fileName, const QByteArray &prefix, const std::string &data, bool inPlaceAllowed = true);
-
-// A file we may write in a folder we may not: rewritten in place. What a kill in the middle of it
-// leaves is the start of the new text; the full copy written first completes it (see load).
-bool rewriteInPlace(const QByteArray &target, const QByteArray &prefix, const std::string &data)
+// Replaces the file whole, or rewrites it in place where its folder takes no new file. A symbolic
+// link stays, and the file it names is written.
+bool replaceFile(const QString &fileName, const QByteArray &text)
 {
-    struct stat st {};
-    if (::stat(target.constData(), &st) != 0)
-        return false;
-    const QString copy = inPlaceCopyPath(QFile::decodeName(target));
-    if (copy.isEmpty() || !QDir().mkpath(QFileInfo(copy).path())
-        || !replaceFile(copy, inPlaceCopyHead(st) + prefix, data, false)) {
-        LogError(QStringLiteral("%1 is not written: its folder takes no new file, and its full copy %2 cannot be written")
-                     .arg(QFile::decodeName(target), copy));
-        return false;
+    const QString targetName = WriteTargetPath(fileName);
+    const QByteArray target = QFile::encodeName(targetName);
+    bool ok = ReplaceFileWhole(target, text);
+    if (!ok && (errno == EACCES || errno == EPERM))
+        ok = rewriteInPlace(target, text);
+    // A copy an earlier version kept is done with once the file is whole.
+    if (ok) {
+        const QString copy = inPlaceCopyPath(targetName);
+        if (!copy.isEmpty())
+            ::unlink(QFile::encodeName(copy).constData());
     }
-    if (!writeAllAt(target, O_WRONLY | O_TRUNC, prefix, data))
-        return false;
-    ::unlink(QFile::encodeName(copy).constData());
-    return true;
+    return ok;
 }
 
-// Replaces the file in one step: the new content goes to a temporary file beside it, is flushed
-// to disk and renamed over the old one, so a reader (or a crash) sees the old file or the new one,
-// never a part. The old file's permissions are kept. A symbolic link stays, and the file it names
-// is replaced.
-bool replaceFile(const QString &fileName, const QByteArray &prefix, const std::string &data, bool inPlaceAllowed)
-{
-    const QByteArray target = QFile::encodeName(WriteTargetPath(fileName));
-    QByteArray tmp = target + ".XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        if (!inPlaceAllowed || (errno != EACCES && errno != EPERM))
-            return false;
-        return rewriteInPlace(target, prefix, data);
-    }
-    struct stat st {};
-    if (::stat(target.constData(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    bool ok = writeAll(fd, prefix.constData(), size_t(prefix.size())) && writeAll(fd, data.data(), data.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(tmp.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(tmp.constData());
-        return false;
-    }
-    // The rename itself lasts once the folder is on disk.
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
-// The file as a rewrite in place meant it, where a kill cut that rewrite short: the bytes on disk
-// are then the start of its full copy. Otherwise the bytes as they are.
+// The file as an earlier version's rewrite in place meant it, where a kill cut that rewrite short:
+// the bytes on disk are then the start of its full copy. Otherwise the bytes as they are.
 QByteArray completeCutShort(const QString &fileName, const FileStamp &stamp, const QByteArray &bytes)
 {
     const QString copyPath = inPlaceCopyPath(WriteTargetPath(fileName));
@@ -282,10 +304,7 @@ QByteArray completeCutShort(const QString &fileName, const FileStamp &stamp, con
         return bytes;
     const QByteArray all = copy.readAll();
     const qsizetype head = all.indexOf('\n');
-    struct stat st {};
-    st.st_dev = stamp.dev;
-    st.st_ino = stamp.ino;
-    if (head < 0 || all.left(head + 1) != inPlaceCopyHead(st))
+    if (head < 0 || all.left(head + 1) != inPlaceCopyHead(stamp))
         return bytes;
     const QByteArray full = all.mid(head + 1);
     if (full.size() <= bytes.size() || !full.startsWith(bytes))
@@ -357,7 +376,7 @@ struct TIniFile::Private {
             return true;
         if (!f.open(QIODevice::ReadOnly))
             return false;
-        const TIniText text = ReadIniText(completeCutShort(fileName, stamp, f.readAll()));
+        const TIniText text = ReadIniText(completeCutShort(fileName, stamp, withoutJournal(fileName, f.readAll())));
         bom = text.Utf8Mark;
         damage = text.Damage;
         const QByteArray bytes = takeHead(commentBrokenSectionLines(text.Utf8));
@@ -458,7 +477,8 @@ struct TIniFile::Private {
 
     bool save()
     {
-        const bool ok = replaceFile(fileName, bom ? QByteArray(Utf8Bom) : QByteArray(), serialize());
+        const std::string text = serialize();
+        const bool ok = replaceFile(fileName, (bom ? QByteArray(Utf8Bom) : QByteArray()) + QByteArray(text.data(), qsizetype(text.size())));
         stamp = stampOf(fileName);
         return ok;
     }
@@ -700,4 +720,20 @@ TIniFile &ConfigIni()
     if (!slot)
         slot = std::make_unique<TIniFile>(path);
     return *slot;
+}
+
+QStringList RemoveInPlaceCopies(const QDateTime &before, const QStringList &keepFor)
+{
+    QStringList removed;
+    const QString folder = inPlaceCopyFolder();
+    if (folder.isEmpty())
+        return removed;
+    QStringList kept;
+    for (const QString &file : keepFor)
+        kept << inPlaceCopyPath(WriteTargetPath(file));
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (info.lastModified() < before && !kept.contains(info.filePath()) && QFile::remove(info.filePath()))
+            removed << info.filePath();
+    }
+    return removed;
 }

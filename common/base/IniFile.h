@@ -20,9 +20,9 @@ inline const QDate DateDayZero{1899, 12, 30};
 // under the writer lock (WriterLock.h), the file is read again, changed and put in place by
 // renaming a new file over it, so programs and objects writing different keys of one file lose
 // none of each other's, and a crash leaves the old file or the new one whole. In a folder that
-// takes no new file the file is rewritten in place after a full copy of its new text is on disk in
-// a folder of the user's own; a rewrite cut short is read from that copy. Without the copy the
-// write fails.
+// takes no new file the file is rewritten in place: a copy of its new text is first added to the
+// file itself and synced, so that a rewrite cut short reads as its new text for every account that
+// reads the file. Where the copy cannot be added the write fails and the file stays as it was.
 class TIniFile
 {
 public:
@@ -74,3 +74,9 @@ private:
 
 // The one object for Config.ini beside the program, created on first use.
 TIniFile &ConfigIni();
+
+// An earlier version kept a full copy of each file it rewrote in place in a folder of the writing
+// user's own (~/.local/share/QapLetter/in-place). Removes those older than `before`, but the copies
+// of the files given: they are read until their file is next written, which removes them. The
+// removed paths.
+QStringList RemoveInPlaceCopies(const QDateTime &before, const QStringList &keepFor);

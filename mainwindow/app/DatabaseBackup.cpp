@@ -8,6 +8,7 @@
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/TempName.h"
 #include "common/db/FbHelpers.h"
 
 #include <QCoreApplication>
@@ -176,7 +177,7 @@ bool syncPath(const QString &path)
 // without replacing a file, its folder synced. False with errno's cause.
 bool copyBeside(const QString &from, const QString &to, int *error)
 {
-    QByteArray part = QFile::encodeName(from + QStringLiteral(".restore.XXXXXX"));
+    QByteArray part = QFile::encodeName(TempPattern(from + QStringLiteral(".restore")));
     const int out = ::mkostemp(part.data(), O_CLOEXEC);
     if (out < 0) {
         *error = errno;
@@ -326,7 +327,7 @@ TBackupResult TDatabaseBackup::Backup()
     // when this run is cut short, and never while it runs.
     TStagingFile part;
     QString why;
-    if (!part.Create(file + QStringLiteral(".XXXXXX.part"), 0666, why, true)) {
+    if (!part.Create(TempPattern(file, QStringLiteral(".part")), 0666, why, true)) {
         result.Message = QStringLiteral("无法创建备份文件: ") + why;
         LogError(QStringLiteral("Backup to %1 failed: %2").arg(file, result.Message));
         return result;
@@ -399,7 +400,7 @@ TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
     // Restored into a file of ours beside the database, locked shared so that the engine can
     // write it and the next start removes it only when this run is gone.
     TStagingFile restored;
-    if (!restored.Create(target + QStringLiteral(".restore.XXXXXX"), 0600, why, true))
+    if (!restored.Create(TempPattern(target + QStringLiteral(".restore")), 0600, why, true))
         return failed(QStringLiteral("无法创建还原文件: ") + why);
     QFile::setPermissions(restored.FileName(), QFileInfo(target).permissions());
     TGbakRun gbak(GbakProgram, TimeoutMs);
@@ -526,7 +527,8 @@ QStringList TDatabaseBackup::RemoveLeftovers(const QDateTime &before) const
 {
     QStringList removed;
     const auto older = [&](const QFileInfo &file) { return file.lastModified() < before; };
-    static const QRegularExpression backupPart(QStringLiteral("^QAP_DATA3_\\d{8}_\\d{6}\\.fbk\\.[A-Za-z0-9]{6}\\.part$"),
+    // Only names with the program's mark: a copy a person made is theirs.
+    static const QRegularExpression backupPart(QStringLiteral("^QAP_DATA3_\\d{8}_\\d{6}\\.fbk\\.~qap[A-Za-z0-9]{6}\\.part$"),
                                                QRegularExpression::CaseInsensitiveOption);
     const QDir backups(BackupFolder());
     if (backups.exists())
@@ -536,7 +538,7 @@ QStringList TDatabaseBackup::RemoveLeftovers(const QDateTime &before) const
 
     const QString target = DatabasePath();
     const QFileInfo info(target);
-    const QRegularExpression restoreFile(QStringLiteral("^%1\\.restore\\.[A-Za-z0-9_]+$")
+    const QRegularExpression restoreFile(QStringLiteral("^%1\\.restore\\.~qap[A-Za-z0-9]{6}$")
                                              .arg(QRegularExpression::escape(info.fileName())),
                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression datedName(QStringLiteral("^%1_\\d{8}_\\d{6}\\.%2$")

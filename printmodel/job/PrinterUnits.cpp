@@ -3,6 +3,7 @@
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/TempName.h"
 #include "common/base/WriterLock.h"
 #include "printmodel/job/JobBase64.h"
 #include "printmodel/job/PrintRenderer.h"
@@ -12,9 +13,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 
@@ -148,11 +150,10 @@ bool SaveLastPrintInfo(const TPrintJobRec *job, int left, int top, double paperW
     {
         // Another program's start leaves the temporary file of a writer that holds the lock.
         TWriterLock lock(path, true);
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(job->Bytes()) == job->Bytes().size() && file.commit())
+        if (ReplaceFileWhole(QFile::encodeName(path), job->Bytes()))
             written = true;
         else
-            why = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            why = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (!written) {
         QFile::remove(path);

@@ -4,7 +4,10 @@
 #include "support/TempAppDir.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -12,8 +15,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -500,25 +506,52 @@ TEST(IniFile, LinesAreReadInTheirOwnEncodingWithoutTheirMarks)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files), QStringList());
 }
 
-// Writes the key over and over in the folder QAP_INI_INPLACE_DIR until it is killed.
+// Counts the key up in the folder QAP_INI_INPLACE_DIR until it is killed, and says the value it
+// found and each value once it is written.
 TEST(IniFileInPlaceChild, WritesUntilKilled)
 {
     const QString folder = qEnvironmentVariable("QAP_INI_INPLACE_DIR");
-    if (folder.isEmpty())
+    if (folder.isEmpty() || qEnvironmentVariableIsSet("QAP_INI_TAKE_ONE"))
         GTEST_SKIP() << "started only by IniFile.RewriteInPlaceKilledAnywhereLosesNoKey";
     TIniFile ini(QDir(folder).filePath("Config.ini"));
-    for (int i = 1;; ++i)
+    const int from = ini.ReadInteger("LetterSN", "K", 0);
+    std::printf("%d\n", from);
+    std::fflush(stdout);
+    for (int i = from + 1;; ++i) {
         ASSERT_TRUE(ini.WriteInteger("LetterSN", "K", i));
+        std::printf("%d\n", i);
+        std::fflush(stdout);
+    }
 }
 
-// A large Config.ini in a folder that takes no new file is rewritten in place: a writer killed at
-// any moment leaves every key readable (by the user who wrote it, from the full copy of a rewrite
-// cut short), and the program folder holds nothing else.
+// Takes one number as a print takes it from Config.ini in QAP_INI_INPLACE_DIR, and says it.
+TEST(IniFileInPlaceChild, TakesOneNumber)
+{
+    const QString folder = qEnvironmentVariable("QAP_INI_INPLACE_DIR");
+    if (folder.isEmpty() || !qEnvironmentVariableIsSet("QAP_INI_TAKE_ONE"))
+        GTEST_SKIP() << "started only by IniFile.RewriteInPlaceKilledAnywhereLosesNoKey";
+    TIniFile ini(QDir(folder).filePath("Config.ini"));
+    int taken = 0;
+    ASSERT_TRUE(ini.UpdateString("LetterSN", "K", [&](const std::optional<QString> &current) {
+        taken = current ? current->toInt() : 0;
+        return std::optional<QString>(QString::number(taken + 1));
+    }));
+    std::printf("taken=%d\n", taken);
+}
+
+// A large Config.ini in a folder that takes no new file is rewritten in place by two accounts: a
+// writer killed at any moment, then the other account taking a number, leaves every key and the
+// right number, for every account that reads the file; the program folder holds nothing else and
+// neither account keeps copies of its own.
 TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
 {
     QString why;
     const std::optional<TNoWriteUser> user = TNoWriteUser::Get(&why);
     ASSERT_TRUE(user) << why.toStdString();
+    // The other account: under root a second user id without the write right (it needs no name).
+    TNoWriteUser other = *user;
+    if (::geteuid() == 0)
+        other.Uid = user->Uid + 1;
     QTemporaryDir top;
     const QString folder = top.filePath("program");
     QByteArray text = "[dev]\r\nQuickExit=1\r\n[Notes]\r\n";
@@ -526,44 +559,108 @@ TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
         text += "Note" + QByteArray::number(i) + "=" + QByteArray(60, 'n') + "\r\n";
     text += "[Last]\r\nKept=1\r\n";
     ASSERT_TRUE(MakeFolderWithoutWriteRight(folder, text));
-    const QString own = top.filePath("writer");
-    ASSERT_TRUE(user->MakeOwnFolder(own));
-    // The checks below read as the writer does, with its folder for the copies.
-    struct THomeBack
-    {
-        QByteArray Home = qgetenv("HOME"), DataHome = qgetenv("XDG_DATA_HOME");
-        ~THomeBack()
-        {
-            qputenv("HOME", Home);
-            if (!DataHome.isEmpty())
-                qputenv("XDG_DATA_HOME", DataHome);
-        }
-    } homeBack;
-    qputenv("HOME", QFile::encodeName(own));
-    qunsetenv("XDG_DATA_HOME");
-    const QString self = user->Program(own);
+    const QString writerHome = top.filePath("writer"), otherHome = top.filePath("other");
+    ASSERT_TRUE(user->MakeOwnFolder(writerHome));
+    ASSERT_TRUE(other.MakeOwnFolder(otherHome));
+    const QString self = user->Program(writerHome), otherSelf = other.Program(otherHome);
     ASSERT_FALSE(self.isEmpty());
+    ASSERT_FALSE(otherSelf.isEmpty());
     int killedWriting = 0;
     for (int kill = 0; kill < 12; ++kill) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QAP_INI_INPLACE_DIR", folder);
         child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        user->RunAs(child, own);
+        user->RunAs(child, writerHome);
         child.start(self, {"--gtest_filter=IniFileInPlaceChild.WritesUntilKilled"});
         ASSERT_TRUE(child.waitForStarted());
         QThread::msleep(300 + QRandomGenerator::global()->bounded(700));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAll().constData();
+        // Killed inside a rewrite: once the file is shorter or longer than a whole one, at once
+        // or a little later.
+        const QByteArray iniPath = QFile::encodeName(QDir(folder).filePath("Config.ini"));
+        QElapsedTimer waited;
+        waited.start();
+        for (struct stat st {}; waited.elapsed() < 5000;)
+            if (::stat(iniPath.constData(), &st) == 0 && (st.st_size < text.size() || st.st_size > text.size() + 64))
+                break;
+        if (kill % 2 == 1)
+            QThread::usleep(QRandomGenerator::global()->bounded(20000));
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished(30000);
-        killedWriting += QFileInfo(QDir(folder).filePath("Config.ini")).size() < text.size() ? 1 : 0;
+        int written = 0;
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+            written = std::max(written, line.toInt());
+        const QByteArray left = readFile(QDir(folder).filePath("Config.ini"));
+        killedWriting += left.size() < text.size() || left.contains(";~qap-rewrite") ? 1 : 0;
+
+        QProcess taker;
+        QProcessEnvironment takerEnv = env;
+        takerEnv.insert("QAP_INI_TAKE_ONE", "1");
+        taker.setProcessEnvironment(takerEnv);
+        other.RunAs(taker, otherHome);
+        taker.start(otherSelf, {"--gtest_filter=IniFileInPlaceChild.TakesOneNumber"});
+        ASSERT_TRUE(taker.waitForFinished(60000));
+        const QByteArray said = taker.readAllStandardOutput();
+        ASSERT_EQ(taker.exitCode(), 0) << said.constData() << taker.readAllStandardError().constData();
+        const qsizetype at = said.indexOf("taken=");
+        ASSERT_GE(at, 0) << said.constData();
+        const int taken = said.mid(at + 6).split('\n').front().toInt();
+        // The number of the last whole rewrite, or of the one the kill cut.
+        EXPECT_TRUE(taken == written || taken == written + 1) << kill << ": took " << taken << " after " << written;
+
         TIniFile ini(QDir(folder).filePath("Config.ini"));
         EXPECT_EQ(ini.ReadString("dev", "QuickExit", ""), "1") << kill;
         EXPECT_EQ(ini.ReadString("Notes", "Note59999", ""), QString(60, QLatin1Char('n'))) << kill;
         EXPECT_EQ(ini.ReadString("Last", "Kept", ""), "1") << kill;
+        EXPECT_EQ(ini.ReadInteger("LetterSN", "K", 0), taken + 1) << kill;
+        if (HasFailure())
+            break;
     }
     RecordProperty("kills_in_the_rewrite", killedWriting);
+    EXPECT_GT(killedWriting, 0) << "no kill landed in a rewrite";
     GiveWriteRightBack(folder);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
+    for (const QString &home : {writerHome, otherHome})
+        EXPECT_EQ(QDir(home + "/.local/share/QapLetter/in-place").entryList(QDir::Files), QStringList()) << home.toStdString();
+}
+
+// An earlier version kept the full copy of a rewrite in place in the writer's own data folder
+// ("QapLetter/in-place/<SHA-1 of the file's path>", its first line the file's device and inode): a
+// file it left cut short still reads whole, the start removes the other copies, and the next
+// write of the file removes its own.
+TEST(IniFile, CopiesOfRewritesAnEarlierVersionKeptAreReadOnceAndRemoved)
+{
+    TempAppDir dir;
+    QTemporaryDir data;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const QString path = dir.filePath("Config.ini");
+    const QByteArray whole = "[A]\r\nk=1\r\n[LetterSN]\r\nK=41\r\n";
+    writeFile(path, whole.left(9));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    const QString copies = data.path() + "/QapLetter/in-place";
+    ASSERT_TRUE(QDir().mkpath(copies));
+    const QString own = copies + "/"
+        + QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha1).toHex());
+    const QString other = copies + "/0123456789abcdef0123456789abcdef01234567";
+    writeFile(own, QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + '\n' + whole);
+    writeFile(other, "1 2\n[B]\r\n");
+    for (const QString &copy : {own, other}) {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(TIniFile(path).ReadInteger("LetterSN", "K", 0), 41);
+    EXPECT_EQ(RemoveInPlaceCopies(QDateTime::currentDateTime(), {path}), QStringList{other});
+    EXPECT_TRUE(QFile::exists(own)) << "still to be read";
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.WriteInteger("LetterSN", "K", 42));
+    EXPECT_FALSE(QFile::exists(own));
+    EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=1\r\n\r\n[LetterSN]\r\nK=42\r\n"));
+    if (dataHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
 }

@@ -314,7 +314,7 @@ TEST_F(RunningProgram, SignalAtAnyMomentOfTheStartEndsCleanly)
             EXPECT_FALSE(errors.contains(QStringLiteral("连接数据库失败"))) << errors.toStdString();
         }
         const QStringList staging = QDir(db.dir()).entryList(
-            {QStringLiteral("*.ini.??????"), QStringLiteral("LastPrintInfo.dat.??????")}, QDir::Files);
+            {QStringLiteral("*.~qap??????")}, QDir::Files);
         EXPECT_EQ(staging, QStringList());
         const auto [code, output] = RunScript(QStringLiteral("check-database"), {db.dbPath()});
         EXPECT_EQ(code, 0) << output.toStdString();

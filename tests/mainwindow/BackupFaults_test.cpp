@@ -682,10 +682,11 @@ TEST(StartupCleanUp, CutShortBackupsAndRestoresAreRemoved)
     ScratchDb db;
     CloseFireBirdDb();
     QDir().mkpath(AppFilePath(QStringLiteral("backup")));
-    const QStringList left{QStringLiteral("backup/QAP_DATA3_20261201_101500.fbk.Ab12Cd.part"),
-                           QStringLiteral("db/QAP_DATA3.FDB.restore.20261201_101500"),
-                           QStringLiteral("db/QAP_DATA3.FDB.restore.x9Y8z7")};
-    const QStringList kept{QStringLiteral("backup/QAP_DATA3_20261201_101000.fbk"), QStringLiteral("db/QAP_DATA3_20261130_090000.FDB")};
+    const QStringList left{QStringLiteral("backup/QAP_DATA3_20261201_101500.fbk.~qapAb12Cd.part"),
+                           QStringLiteral("db/QAP_DATA3.FDB.restore.~qapx9Y8z7")};
+    // Copies a person made, which names without the program's mark may be.
+    const QStringList kept{QStringLiteral("backup/QAP_DATA3_20261201_101000.fbk"), QStringLiteral("db/QAP_DATA3_20261130_090000.FDB"),
+                           QStringLiteral("db/QAP_DATA3.FDB.restore.backup"), QStringLiteral("backup/QAP_DATA3_20261201_101500.fbk.orig01.part")};
     for (const QString &name : left + kept) {
         QFile file(AppFilePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -696,7 +697,7 @@ TEST(StartupCleanUp, CutShortBackupsAndRestoresAreRemoved)
     // A backup another program writes now.
     TStagingFile running;
     QString why;
-    ASSERT_TRUE(running.Create(AppFilePath(QStringLiteral("backup/QAP_DATA3_20261201_102000.fbk.XXXXXX.part")), 0600, why, true))
+    ASSERT_TRUE(running.Create(AppFilePath(QStringLiteral("backup/QAP_DATA3_20261201_102000.fbk.~qapXXXXXX.part")), 0600, why, true))
         << why.toStdString();
     QFile(running.FileName()).setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
 

@@ -195,19 +195,21 @@ TEST(DatabaseOpen, SignalThatBreaksOffTheVersionReadEndsTheProgramAsTheSignalDoe
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 
-// The start removes the staging files a killed run left, before it writes anything.
-TEST(StartupCleanUp, StagingFilesOfAKilledRunAreRemoved)
+// The start removes the staging files a killed run left, before it writes anything, and keeps the
+// copies a person made beside the files before editing them by hand.
+TEST(StartupCleanUp, StagingFilesOfAKilledRunAreRemovedAndCopiesOfTheUsersKept)
 {
     ScratchDb db;
-    const QStringList names{QStringLiteral("Config.ini.Ab12Cd"), QStringLiteral("slip.pdf.part"),
-                            QStringLiteral("print-staging/qap-print-a1b2c3")};
-    for (const QString &name : names) {
+    const QStringList names{QStringLiteral("Config.ini.~qapAb12Cd"), QStringLiteral("LastPrintInfo.dat.~qapQw3rTy"),
+                            QStringLiteral("slip.pdf.~qapx1Y2z3.part"), QStringLiteral("print-staging/qap-print-a1b2c3")};
+    const QStringList users{QStringLiteral("Config.ini.backup"), QStringLiteral("LastPrintInfo.dat.orig01")};
+    for (const QString &name : names + users) {
         QDir().mkpath(QFileInfo(AppFilePath(name)).path());
         QFile file(AppFilePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("%PDF-1.4\n");
         file.flush();
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     TScriptedMessageService boxes;
     TShellRecorder shell;
@@ -215,6 +217,8 @@ TEST(StartupCleanUp, StagingFilesOfAKilledRunAreRemoved)
     ASSERT_EQ(program.Start({}, false), 0);
     for (const QString &name : names)
         EXPECT_FALSE(QFile::exists(AppFilePath(name))) << name.toStdString();
+    for (const QString &name : users)
+        EXPECT_TRUE(QFile::exists(AppFilePath(name))) << name.toStdString();
 }
 
 // A log folder that cannot be written (a file named log stands in its place, which root cannot

@@ -570,10 +570,7 @@ TEST(PrintTwinChild, Run)
 // staged beside their output file (with a PDF inside, or nothing yet).
 QStringList StagingFilesIn(const QString &folder)
 {
-    QStringList files = QDir(folder).entryList({QStringLiteral("*.part"), QStringLiteral("Config.ini.??????"),
-                                                QStringLiteral("update.ini.??????"),
-                                                QStringLiteral("LastPrintInfo.dat.??????")},
-                                               QDir::Files);
+    QStringList files = QDir(folder).entryList({QStringLiteral("*.part"), QStringLiteral("*.~qap??????")}, QDir::Files);
     for (const QString &name : QDir(QDir(folder).filePath(QStringLiteral("print-staging"))).entryList(QDir::Files))
         files << QStringLiteral("print-staging/") + name;
     return files;
@@ -671,17 +668,21 @@ TEST(StagingLeftovers, RemovesOnlyOldStagingFiles)
             ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
         }
     };
-    const QStringList gone{QStringLiteral("Config.ini.Ab12Cd"), QStringLiteral("update.ini.x9Y8z7"),
-                           QStringLiteral("LastPrintInfo.dat.QwErTy"), QStringLiteral("slip00001.pdf.part"),
-                           QStringLiteral("p3.pdf.part"), QStringLiteral("print-staging/qap-print-a1b2c3")};
+    const QStringList gone{QStringLiteral("Config.ini.~qapAb12Cd"), QStringLiteral("update.ini.~qapx9Y8z7"),
+                           QStringLiteral("LastPrintInfo.dat.~qapQwErTy"), QStringLiteral("slip00001.pdf.~qap0a1B2c.part"),
+                           QStringLiteral("p3.pdf.~qapZz9y8X.part"), QStringLiteral("print-staging/qap-print-a1b2c3")};
     for (const QString &name : gone)
-        make(name, name == QStringLiteral("p3.pdf.part") ? QByteArray() : QByteArray("%PDF-1.4\n"), true);
+        make(name, name.startsWith(QStringLiteral("p3.pdf")) ? QByteArray() : QByteArray("%PDF-1.4\n"), true);
+    // A person's copies before an edit by hand, and what an earlier version left without the
+    // mark, which cannot be told from them.
     const QStringList kept{QStringLiteral("Config.ini"), QStringLiteral("Config.ini.lock"),
                            QStringLiteral("Config.ini.damaged-20260101-000000"), QStringLiteral("notes.part"),
-                           QStringLiteral("Config.ini.Fresh1"), QStringLiteral("print-staging/qap-print-fresh1")};
+                           QStringLiteral("Config.ini.backup"), QStringLiteral("LastPrintInfo.dat.orig01"),
+                           QStringLiteral("update.ini.Ab12Cd"), QStringLiteral("slip.pdf.backup.part"),
+                           QStringLiteral("Config.ini.~qapFresh1"), QStringLiteral("print-staging/qap-print-fresh1")};
     for (const QString &name : kept) {
         const bool fresh = name.contains(QStringLiteral("resh"));
-        make(name, name == QStringLiteral("notes.part") ? QByteArray("my notes") : QByteArray("[a]\nk=1\n"), !fresh);
+        make(name, name.endsWith(QStringLiteral(".part")) ? QByteArray("%PDF-1.4\n") : QByteArray("[a]\nk=1\n"), !fresh);
     }
     const QDateTime start = QDateTime::currentDateTime().addSecs(-60);
     QStringList removed = RemoveStagingLeftovers(start);
@@ -694,7 +695,7 @@ TEST(StagingLeftovers, RemovesOnlyOldStagingFiles)
     for (const QString &name : kept)
         EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
     EXPECT_EQ(QFileInfo(PrintStagingFolder()).permissions() & 0x0077, 0) << "for its owner only";
-    EXPECT_TRUE(InfoLogText().contains(QStringLiteral("removed: ") + dir.filePath(QStringLiteral("Config.ini.Ab12Cd"))));
+    EXPECT_TRUE(InfoLogText().contains(QStringLiteral("removed: ") + dir.filePath(QStringLiteral("Config.ini.~qapAb12Cd"))));
 }
 
 // A Config.ini that is a symbolic link is written beside the file it names: a temporary file a
@@ -714,12 +715,14 @@ TEST(StagingLeftovers, TemporaryFileBesideTheFileALinkedConfigIniNamesGoes)
     };
     make(QStringLiteral("qap.ini"), true);
     ASSERT_TRUE(QFile::link(QDir(shared.path()).filePath(QStringLiteral("qap.ini")), dir.filePath(QStringLiteral("Config.ini"))));
-    make(QStringLiteral("qap.ini.Ab12Cd"), true);
-    make(QStringLiteral("qap.ini.Fresh1"), false);
-    make(QStringLiteral("other.ini.Ab12Cd"), true);
+    make(QStringLiteral("qap.ini.~qapAb12Cd"), true);
+    make(QStringLiteral("qap.ini.~qapFresh1"), false);
+    make(QStringLiteral("qap.ini.backup"), true);
+    make(QStringLiteral("other.ini.~qapAb12Cd"), true);
     const QStringList removed = RemoveStagingLeftovers(QDateTime::currentDateTime().addSecs(-60));
-    EXPECT_EQ(Joined(removed), QDir(shared.path()).filePath(QStringLiteral("qap.ini.Ab12Cd")).toStdString());
-    EXPECT_EQ(Joined(QDir(shared.path()).entryList(QDir::Files, QDir::Name)), "other.ini.Ab12Cd qap.ini qap.ini.Fresh1");
+    EXPECT_EQ(Joined(removed), QDir(shared.path()).filePath(QStringLiteral("qap.ini.~qapAb12Cd")).toStdString());
+    EXPECT_EQ(Joined(QDir(shared.path()).entryList(QDir::Files, QDir::Name)),
+              "other.ini.~qapAb12Cd qap.ini qap.ini.backup qap.ini.~qapFresh1");
 }
 
 // The child of the crash test: prints once in the parent's folder and ends itself at the step.

@@ -3,6 +3,7 @@
 #include "PrintSupport.h"
 
 #include "MarkedQueue.h"
+#include "OwnCupsQueue.h"
 
 #include "common/base/AppFolder.h"
 #include "support/LogFiles.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -171,16 +173,86 @@ private:
     std::chrono::steady_clock::time_point m_nextCheck;
 };
 
-TEST(PrintMayHavePrinted, AnswerLostAfterTheWholeDocumentKeepsTheNumberAndSaysSo)
+// A printer on the network that takes a connection and never answers: a job sent to it stays
+// printing.
+class SilentPrinter
 {
+public:
+    SilentPrinter()
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+            || listen(m_listen, 16) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &size) != 0)
+            return;
+        Port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd p{m_listen, POLLIN, 0};
+                if (poll(&p, 1, 50) > 0) {
+                    const int fd = accept(m_listen, nullptr, nullptr);
+                    if (fd >= 0)
+                        m_taken.push_back(fd);
+                }
+            }
+        });
+    }
+    ~SilentPrinter()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        for (const int fd : m_taken)
+            close(fd);
+        if (m_listen >= 0)
+            close(m_listen);
+    }
+
+    int Port = 0;
+
+private:
+    int m_listen = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::vector<int> m_taken;
+};
+
+// Where the queue is with the job when the answer to its document is lost.
+struct TLostAnswer
+{
+    const char *Name;
+    bool Printing;   // still printing it (a queue of the test's own); else printed (the PDF queue)
+};
+
+class PrintMayHavePrinted : public ::testing::TestWithParam<TLostAnswer>
+{
+};
+
+// The job is cancelled after the lost answer; one that had begun (printed, or cancelled while it
+// printed) may be on paper whatever its end.
+TEST_P(PrintMayHavePrinted, AnswerLostAfterTheWholeDocumentKeepsTheNumberAndSaysSo)
+{
+    const TLostAnswer c = GetParam();
     if (!PdfQueueThere())
         QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << PdfQueueName.toStdString()
                                                               << " (scripts/cups-setup makes it)");
+    SilentPrinter printer;
+    std::optional<OwnCupsQueue> slow;
+    if (c.Printing) {
+        ASSERT_GT(printer.Port, 0);
+        slow.emplace(QStringLiteral("cupsenable"), QStringLiteral("socket://127.0.0.1:%1").arg(printer.Port));
+        if (!slow->Made)
+            QAP_SKIP_WITHOUT_PRINT_QUEUE("no queue of the test's own: " << slow->Why.toStdString());
+    }
+    const QString queueName = c.Printing ? slow->Name : PdfQueueName;
     OwnQueueJobs own;
     PrintPage f;
     MarkedQueue queue(own.Title(QStringLiteral("lost")));
     f.Page->BoUseDocDefaultPrint = true;
-    f.Page->DefaultPrint = PdfQueueName;
+    f.Page->DefaultPrint = queueName;
     const QString key = QStringLiteral("WAYBILL1");
     TQapLetterSN *sn = NumberedWaybill(f, key, QStringLiteral("8000"));
     AnswerLosingRelay relay;
@@ -188,17 +260,22 @@ TEST(PrintMayHavePrinted, AnswerLostAfterTheWholeDocumentKeepsTheNumberAndSaysSo
     cupsSetServer(QByteArray("127.0.0.1:" + QByteArray::number(relay.Port)).constData());
     ForgetCupsDestinations();
     // The next client bytes after the staged document is finished carry it: the answer to them is
-    // lost once the queue has printed it (other programs' jobs on the queue may come first).
+    // lost once the queue has printed it (other programs' jobs on the queue may come first), or
+    // once its own queue prints it.
     const QString mark = queue.Mark;
-    PrintRoad().StepHook = [&relay, &own, mark](TPrintStep step) {
+    const std::function<bool()> closeWhen = [&own, mark, c, queueName] {
+        QString why;
+        if (!c.Printing)
+            return !own.WaitForFile(mark, why, 0).isEmpty();
+        const auto jobs = QueueJobsOf(queueName, [](const QString &) { return true; }, why);
+        return jobs && !jobs->isEmpty() && jobs->first().State == IPP_JSTATE_PROCESSING;
+    };
+    PrintRoad().StepHook = [&relay, closeWhen](TPrintStep step) {
         if (step != TPrintStep::BeforeDocument)
             return;
-        const QStringList files = QDir(PrintStagingFolder()).entryList(QDir::Files);
+        const QStringList files = QDir(PrintStagingFolder()).entryList({QStringLiteral("qap-print-*")}, QDir::Files);
         const qint64 size = files.isEmpty() ? 0 : QFileInfo(QDir(PrintStagingFolder()).filePath(files.first())).size();
-        relay.LoseAnswerAfter(size, 1000, [&own, mark] {
-            QString why;
-            return !own.WaitForFile(mark, why, 0).isEmpty();
-        });
+        relay.LoseAnswerAfter(size, 1000, closeWhen);
     };
     const TPrintResult result = PrintOnOwnPrinter();
     PrintRoad().StepHook = nullptr;
@@ -207,12 +284,16 @@ TEST(PrintMayHavePrinted, AnswerLostAfterTheWholeDocumentKeepsTheNumberAndSaysSo
     EXPECT_TRUE(relay.Lost());
     EXPECT_EQ(result, TPrintResult::Failed);
     QString why;
-    const auto jobs = own.Jobs(queue.Mark, why);
+    const auto jobs = c.Printing ? QueueJobsOf(queueName, [](const QString &) { return true; }, why)
+                                 : own.Jobs(queue.Mark, why);
     ASSERT_TRUE(jobs) << why.toStdString();
     ASSERT_EQ(jobs->size(), 1);
+    if (c.Printing) {
+        EXPECT_EQ(jobs->first().State, IPP_JSTATE_CANCELED) << "cancelled while it printed";
+    }
     ASSERT_EQ(f.Boxes.BoxTexts().size(), 1);
     const QString box = f.Boxes.BoxTexts().first();
-    EXPECT_TRUE(box.contains(QStringLiteral("可能已打印")) && box.contains(QStringLiteral("%1-%2").arg(PdfQueueName).arg(jobs->first().Id)))
+    EXPECT_TRUE(box.contains(QStringLiteral("可能已打印")) && box.contains(QStringLiteral("%1-%2").arg(queueName).arg(jobs->first().Id)))
         << box.toStdString();
     EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), key, QString()), QStringLiteral("8001"))
         << "the number the queue may have printed is not given back";
@@ -221,9 +302,15 @@ TEST(PrintMayHavePrinted, AnswerLostAfterTheWholeDocumentKeepsTheNumberAndSaysSo
     StopLogThread();
     const QString log = LogFilesText(AppFilePath(QStringLiteral("log")), QStringLiteral("*_Error.log"));
     EXPECT_EQ(log.count(QStringLiteral("打印失败: ")), 1) << log.toStdString();
-    // The queue did print it.
-    const QString printed = own.WaitForFile(queue.Mark, why);
-    EXPECT_FALSE(printed.isEmpty()) << why.toStdString();
+    if (!c.Printing) {
+        // The queue did print it.
+        const QString printed = own.WaitForFile(queue.Mark, why);
+        EXPECT_FALSE(printed.isEmpty()) << why.toStdString();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Queues, PrintMayHavePrinted,
+                         ::testing::Values(TLostAnswer{"Printed", false}, TLostAnswer{"CancelledWhilePrinting", true}),
+                         [](const ::testing::TestParamInfo<TLostAnswer> &info) { return std::string(info.param.Name); });
 
 }   // namespace

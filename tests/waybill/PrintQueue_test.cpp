@@ -2,8 +2,11 @@
 // output and through the system's PDF printer queue (scripts/cups-setup makes it).
 #include "PrintSupport.h"
 
+#include "MarkedQueue.h"
+
 #include "waybill/templates/TemplateHeader.h"
 
+#include "common/base/AppFolder.h"
 #include "common/base/Base64.h"
 #include "common/base/IniFile.h"
 #include "printmodel/job/PrinterUnits.h"
@@ -13,12 +16,15 @@
 #include "support/PrintQueue.h"
 #include "waybill/print/StagingLeftovers.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QThread>
 
 #include <cups/cups.h>
+
+#include <csignal>
 
 #include <iostream>
 
@@ -422,6 +428,63 @@ TEST(CupsJob, FailuresNameTheQueueAndLeaveNoJob)
     ForgetCupsDestinations();
 }
 
+// A program killed after its job was made and before the job got its document: the job waits on
+// the queue for a document that never comes (and counts against the queue's job limit); the next
+// start withdraws it.
+TEST(CupsJob, KillBetweenTheJobAndItsDocumentLeavesNoWaitingJobAfterTheNextStart)
+{
+    if (!PdfQueueThere())
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << PdfQueueName.toStdString());
+    OwnQueueJobs own;
+    PrintPage f;
+    const QString mark = own.Title(QStringLiteral("killed"));
+    CloseFireBirdDb();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QAP_KILLED_JOB_DIR"), f.Db.dir());
+    env.insert(QStringLiteral("QAP_KILLED_JOB_MARK"), mark);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CupsJobChild.KilledBeforeItsDocument")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+    QString why;
+    auto jobs = own.Jobs(mark, why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    ASSERT_EQ(jobs->size(), 1) << "the killed program made its job";
+    EXPECT_EQ(jobs->first().State, IPP_JSTATE_HELD) << "the job waits for its document";
+    RemoveStagingLeftovers(QDateTime::currentDateTime().addMSecs(1));
+    jobs = own.Jobs(mark, why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    ASSERT_EQ(jobs->size(), 1);
+    EXPECT_EQ(jobs->first().State, IPP_JSTATE_CANCELED) << "job " << jobs->first().Id;
+    EXPECT_EQ(QDir(PrintStagingPath()).entryList(QDir::Files), QStringList());
+    OpenFireBirdDb(ScratchDb::RelativeName());
+}
+
+// The program of the test above: prints to the PDF queue in its folder and is killed once the
+// job is made, before its document goes.
+TEST(CupsJobChild, KilledBeforeItsDocument)
+{
+    const QString folder = qEnvironmentVariable("QAP_KILLED_JOB_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by CupsJob.KillBetweenTheJobAndItsDocumentLeavesNoWaitingJobAfterTheNextStart";
+    PrintPage f;
+    SetAppDir(folder);
+    CloseFireBirdDb();
+    OpenFireBirdDb(ScratchDb::RelativeName());
+    MarkedQueue queue(qEnvironmentVariable("QAP_KILLED_JOB_MARK"));
+    f.Page->BoUseDocDefaultPrint = true;
+    f.Page->DefaultPrint = PdfQueueName;
+    NumberedWaybill(f, QStringLiteral("WAYBILL1"), QStringLiteral("8000"));
+    PrintRoad().StepHook = [](TPrintStep step) {
+        if (step == TPrintStep::BeforeDocument)
+            ::raise(SIGKILL);
+    };
+    PrintOnOwnPrinter();
+    ADD_FAILURE() << "not killed";
+}
+
 // The job is made before the numbers are taken; a hand-over that then fails before the document
 // left (the scheduler gone, the staged document gone) gives the number back: the job got no
 // document, so it prints nothing, whether its cancel reached the queue or not. Nothing is
@@ -441,7 +504,7 @@ TEST_F(PrintQueue, DocumentThatNeverLeftGivesItsNumberBack)
          IPP_JSTATE_HELD},
         {"the staged document is gone",
          [] {
-             for (const QString &file : QDir(PrintStagingFolder()).entryList(QDir::Files))
+             for (const QString &file : QDir(PrintStagingFolder()).entryList({QStringLiteral("qap-print-*")}, QDir::Files))
                  QFile::remove(QDir(PrintStagingFolder()).filePath(file));
          },
          [] {}, IPP_JSTATE_CANCELED},
@@ -459,7 +522,7 @@ TEST_F(PrintQueue, DocumentThatNeverLeftGivesItsNumberBack)
         PrintRoad().StepHook = [&staged, &c](TPrintStep step) {
             if (step != TPrintStep::BeforeDocument)
                 return;
-            staged = !QDir(PrintStagingFolder()).entryList(QDir::Files).isEmpty();
+            staged = !QDir(PrintStagingFolder()).entryList({QStringLiteral("qap-print-*")}, QDir::Files).isEmpty();
             c.AtHandOver();
         };
         TPrintRunOptions o;

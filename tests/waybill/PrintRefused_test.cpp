@@ -3,8 +3,12 @@
 // one box and one error-log line name the queue's reason.
 #include "PrintSupport.h"
 
+#include "OwnCupsQueue.h"
+
 #include "waybill/print/CupsJob.h"
 #include "waybill/print/SalesPrint.h"
+#include "waybill/print/StagingFile.h"
+#include "waybill/print/StagingLeftovers.h"
 
 #include "common/base/AppFolder.h"
 #include "printmodel/controls/GoodsSN.h"
@@ -12,92 +16,18 @@
 #include "printmodel/controls/SerialRule.h"
 #include "support/LogFiles.h"
 #include "support/PrintQueue.h"
+#include "support/TempAppDir.h"
 
-#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <cups/cups.h>
 
-#include <csignal>
-#include <cstdlib>
+#include <algorithm>
+
 
 namespace {
 
 const QString kKey = QStringLiteral("WAYBILL1");
-const QString kPrefix = QStringLiteral("QapRefuse-");
-
-bool Run(const QString &program, const QStringList &arguments, QString &why)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        return true;
-    why = QStringLiteral("%1 %2: %3 %4").arg(program, arguments.join(QLatin1Char(' ')), p.errorString(),
-                                             QString::fromLocal8Bit(p.readAllStandardError()));
-    return false;
-}
-
-// A CUPS queue of this test's own, left as the command leaves it (`cupsreject`: it refuses every
-// job; `cupsdisable`: it holds them), the default printer of this process while it lives and
-// removed with it. Queues left by a test process that was killed go when the next one is made.
-class OwnCupsQueue
-{
-public:
-    explicit OwnCupsQueue(const QString &command)
-        : Name(kPrefix + QStringLiteral("%1-%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
-    {
-        RemoveLeftovers();
-        Made = Run(QStringLiteral("lpadmin"),
-                   {QStringLiteral("-p"), Name, QStringLiteral("-E"), QStringLiteral("-v"),
-                    QStringLiteral("socket://127.0.0.1:9"), QStringLiteral("-m"), QStringLiteral("raw")},
-                   Why)
-            && Run(command, {Name}, Why);
-        m_hadPrinter = qEnvironmentVariableIsSet("PRINTER");
-        m_printer = qgetenv("PRINTER");
-        setenv("PRINTER", Name.toLocal8Bit().constData(), 1);
-        ResetPrinterSystem();
-    }
-    ~OwnCupsQueue()
-    {
-        if (m_hadPrinter)
-            setenv("PRINTER", m_printer.constData(), 1);
-        else
-            unsetenv("PRINTER");
-        QString why;
-        Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Name}, why);
-        ResetPrinterSystem();
-    }
-    // Every job the queue ever made (it is this test's own); -1 when the scheduler cannot say.
-    int Jobs() const
-    {
-        QString why;
-        const auto jobs = QueueJobsOf(Name, [](const QString &) { return true; }, why);
-        return jobs ? int(jobs->size()) : -1;
-    }
-
-    const QString Name;
-    bool Made = false;
-    QString Why;
-
-private:
-    static void RemoveLeftovers()
-    {
-        cups_dest_t *dests = nullptr;
-        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-        for (int i = 0; i < count; ++i) {
-            const QString name = QString::fromLocal8Bit(dests[i].name);
-            const qint64 pid = name.mid(kPrefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
-            QString why;
-            if (name.startsWith(kPrefix) && pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-                Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}, why);
-        }
-        cupsFreeDests(count, dests);
-    }
-    bool m_hadPrinter = false;
-    QByteArray m_printer;
-};
-
 // What a print uses up and leaves.
 struct TTrace
 {
@@ -242,6 +172,66 @@ TEST(CupsJobSend, SendBrokenOffOnAQueueThatHoldsItsJobsIsWithdrawn)
     ASSERT_TRUE(jobs) << why.toStdString();
     ASSERT_EQ(jobs->size(), 1);
     EXPECT_EQ(jobs->first().State, IPP_JSTATE_CANCELED);
+    ForgetCupsDestinations();
+}
+
+// The next start reads the ticket a killed program left for its job ("<queue>\n<job id>\n", or
+// only the queue while the job was being made) and withdraws the job only when it never got its
+// document: one that has it may print and keeps its numbers.
+TEST(CupsJobSend, StartWithdrawsOnlyTheJobsAKilledProgramLeftWithoutDocument)
+{
+    OwnCupsQueue queue(QStringLiteral("cupsdisable"));
+    if (!queue.Made)
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no queue of the test's own: " << queue.Why.toStdString());
+    TempAppDir dir;
+    QTemporaryDir work;
+    const QString slip = QDir(work.path()).filePath(QStringLiteral("slip.pdf"));
+    {
+        QFile file(slip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write("%PDF-1.4\n%%EOF\n"), 0);
+    }
+    ForgetCupsDestinations();
+    const struct
+    {
+        const char *What;
+        bool Document, Numbered, Running;   // Running: a running program's ticket names the job
+        ipp_jstate_t After;
+    } cases[] = {
+        {"killed before the document", false, true, false, IPP_JSTATE_CANCELED},
+        {"killed while the job was made", false, false, false, IPP_JSTATE_CANCELED},
+        {"killed while a running program's job was made", false, false, true, IPP_JSTATE_HELD},
+        {"killed after the document went", true, true, false, IPP_JSTATE_PENDING},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        QString why;
+        const int job = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+        ASSERT_GT(job, 0) << why.toStdString();
+        if (c.Document) {
+            ASSERT_EQ(SendCupsDocument(queue.Name, job, slip, "slip", why), TCupsSend::Sent) << why.toStdString();
+        }
+        ASSERT_FALSE(PrintStagingFolder(&why).isEmpty()) << why.toStdString();
+        const QString ticket = QDir(PrintStagingPath()).filePath(QStringLiteral("qap-job-a1b2c3"));
+        QFile file(ticket);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write(queue.Name.toUtf8() + '\n' + (c.Numbered ? QByteArray::number(job) + '\n' : QByteArray())), 0);
+        file.close();
+        TStagingFile running;
+        if (c.Running) {
+            ASSERT_TRUE(running.Create(QDir(PrintStagingPath()).filePath(QStringLiteral("qap-job-XXXXXX")), 0600, why));
+            ASSERT_GT(running.write(queue.Name.toUtf8() + '\n' + QByteArray::number(job) + '\n'), 0);
+        }
+        RemoveStagingLeftovers(QDateTime::currentDateTime().addSecs(1));
+        EXPECT_FALSE(QFile::exists(ticket));
+        EXPECT_EQ(QFile::exists(running.FileName()), c.Running);
+        running.Remove();
+        const auto jobs = QueueJobsOf(queue.Name, [](const QString &) { return true; }, why);
+        ASSERT_TRUE(jobs) << why.toStdString();
+        const auto found = std::find_if(jobs->begin(), jobs->end(), [job](const TQueueJob &j) { return j.Id == job; });
+        ASSERT_NE(found, jobs->end());
+        EXPECT_EQ(found->State, c.After) << "job " << job;
+    }
     ForgetCupsDestinations();
 }
 

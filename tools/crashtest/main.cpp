@@ -181,7 +181,7 @@ TRunResult CheckFolder(const QString &folder)
     // The next start removes every staging file the kill left.
     r.Removed = int(RemoveStagingLeftovers(QDateTime::currentDateTime()).size());
     const QStringList left = QDir(folder).entryList(
-        {QStringLiteral("*.part"), QStringLiteral("Config.ini.??????"), QStringLiteral("LastPrintInfo.dat.??????")},
+        {QStringLiteral("*.part"), QStringLiteral("*.~qap??????")},
         QDir::Files);
     for (const QString &name : left)
         r.Faults << QStringLiteral("%1 left after the next start").arg(name);

@@ -1,8 +1,10 @@
 #include "waybill/print/CupsJob.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -187,4 +189,59 @@ void DropCupsJob(const QString &queue, int job)
 void ForgetCupsDestinations()
 {
     Destinations().clear();
+}
+
+QStringList WithdrawEmptyCupsJobs(const QString &queue, int job, const QDateTime &from, const QDateTime &to,
+                                  const QList<int> &spare)
+{
+    QStringList withdrawn;
+    QString why;
+    TDestination *d = DestinationOf(queue, why);
+    if (!d)
+        return withdrawn;
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(*d));
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    static const char *const wanted[] = {"job-id", "job-state", "number-of-documents", "time-at-creation"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    ipp_t *answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QList<int> empty;
+    // One group of attributes per job.
+    int id = 0, state = 0, documents = -1;
+    qint64 created = -1;
+    const auto take = [&] {
+        const bool named = job > 0 ? id == job
+                                   : created >= from.toSecsSinceEpoch() && created <= to.toSecsSinceEpoch()
+                                         && !spare.contains(id);
+        if (id > 0 && named && documents == 0 && state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_STOPPED)
+            empty << id;
+        id = state = 0;
+        documents = -1;
+        created = -1;
+    };
+    for (ipp_attribute_t *a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
+        const char *name = ippGetName(a);
+        if (!name) {
+            take();
+            continue;
+        }
+        if (ippGetGroupTag(a) != IPP_TAG_JOB)
+            continue;
+        if (!std::strcmp(name, "job-id"))
+            id = ippGetInteger(a, 0);
+        else if (!std::strcmp(name, "job-state"))
+            state = ippGetInteger(a, 0);
+        else if (!std::strcmp(name, "number-of-documents"))
+            documents = ippGetInteger(a, 0);
+        else if (!std::strcmp(name, "time-at-creation"))
+            created = ippGetInteger(a, 0);
+    }
+    take();
+    ippDelete(answer);
+    for (const int empty_job : empty)
+        if (cupsCancelDestJob(CUPS_HTTP_DEFAULT, d->Dest, empty_job) <= IPP_STATUS_OK_CONFLICTING)
+            withdrawn << QStringLiteral("%1-%2").arg(queue).arg(empty_job);
+    return withdrawn;
 }

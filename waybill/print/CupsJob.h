@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+class QDateTime;
 
 #include <cups/cups.h>
 
@@ -26,6 +30,13 @@ TCupsSend SendCupsDocument(const QString &queue, int job, const QString &file, c
                            QString &why);
 // Cancels a job that gets no document (a job without one prints nothing in any case).
 void DropCupsJob(const QString &queue, int job);
+
+// Withdraws this user's job on the queue that never got its document (its program was killed
+// between the two steps); a job with its document, or ended, stays. Without a job id (0), the
+// user's jobs on the queue without a document made from `from` to `to` go, but those in spare.
+// The jobs withdrawn ("<queue>-<id>").
+QStringList WithdrawEmptyCupsJobs(const QString &queue, int job, const QDateTime &from, const QDateTime &to,
+                                  const QList<int> &spare = {});
 
 // Forgets the kept destinations (tests start from here).
 void ForgetCupsDestinations();

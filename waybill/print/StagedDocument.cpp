@@ -4,6 +4,9 @@
 #include "waybill/print/StagingFile.h"
 #include "waybill/print/StagingLeftovers.h"
 
+#include "common/base/Log.h"
+#include "common/base/TempName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
@@ -76,8 +79,8 @@ class TStagedFile : public TStagedPdf
 {
 public:
     TStagedFile(QPrinter *printer, const QString &target)
-        // The name ends in ".part", which the start-up clean-up knows.
-        : TStagedPdf(printer, target + QStringLiteral(".XXXXXX.part"), 0666), m_target(target)
+        // A temporary name ending in ".part", which the start-up clean-up knows.
+        : TStagedPdf(printer, TempPattern(target, QStringLiteral(".part")), 0666), m_target(target)
     {
     }
     THandOver HandOver(QString &why) override
@@ -107,16 +110,34 @@ public:
         // A job that never got its document prints nothing; it goes from the queue.
         if (m_job > 0 && !m_delivered)
             DropCupsJob(m_queue, m_job);
+        m_ticket.Remove();
     }
     bool Open(QString &why) override
     {
         if (m_job > 0)
             return true;
+        // The job's ticket names it while it waits for its document: the next start withdraws the
+        // job of a program killed meanwhile. Without one the print goes on (a staging folder that
+        // cannot be written fails it with its own reason when the document is staged).
+        QString noTicket;
+        if (PrintStagingFolder(&noTicket).isEmpty()
+            || !m_ticket.Create(QDir(PrintStagingPath()).filePath(QStringLiteral("qap-job-XXXXXX")), 0600, noTicket)
+            || m_ticket.write(m_queue.toUtf8() + '\n') < 0) {
+            LogError(QStringLiteral("No ticket for the job on %1: %2").arg(m_queue, noTicket.isEmpty() ? m_ticket.errorString() : noTicket));
+            m_ticket.Remove();
+        }
         cups_option_t *options = nullptr;
         const int count = JobOptions(&options);
         m_job = CreateCupsJob(m_queue, m_printer->docName().toLocal8Bit(), count, options, why);
         cupsFreeOptions(count, options);
-        return m_job > 0;
+        if (m_job <= 0) {
+            m_ticket.Remove();
+            return false;
+        }
+        // Without its number the ticket still has the job found by the time it was made.
+        if (m_ticket.isOpen())
+            m_ticket.write(QByteArray::number(m_job) + '\n');
+        return true;
     }
     THandOver HandOver(QString &why) override
     {
@@ -126,6 +147,7 @@ public:
         }
         const TCupsSend sent = SendCupsDocument(m_queue, m_job, m_file.FileName(), m_printer->docName().toLocal8Bit(), why);
         m_file.Remove();
+        m_ticket.Remove();
         // The job is the queue's now, or it was cancelled already.
         m_delivered = true;
         switch (sent) {
@@ -190,6 +212,7 @@ private:
 
     const QString m_queue;
     int m_job = 0;
+    TStagingFile m_ticket;
 };
 
 }   // namespace

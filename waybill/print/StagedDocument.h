@@ -2,7 +2,7 @@
 
 #include "waybill/print/PrinterSystem.h"
 
-// A printer that writes a file stages its document beside that file ("<file>.XXXXXX.part") and
+// A printer that writes a file stages its document beside that file ("<file>.~qapXXXXXX.part") and
 // hands it over by renaming it; nullptr for any other printer.
 std::unique_ptr<TStagedDocument> StageBesideOutputFile(QPrinter *printer);
 // A printer on a CUPS queue stages its document in a file of the program's staging folder and

@@ -244,7 +244,7 @@ bool TStagingFile::Remove()
     return removed;
 }
 
-TLeftover RemoveLeftover(const QString &path)
+TLeftover RemoveLeftover(const QString &path, const std::function<void(int fd)> &first)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -253,12 +253,15 @@ TLeftover RemoveLeftover(const QString &path)
     TLeftover result = TLeftover::Owned;
     if (LockNow(fd)) {
         // Removed while locked, and only the file that was locked.
-        if (!SameFile(fd, name))
+        if (!SameFile(fd, name)) {
             result = TLeftover::Gone;
-        else
+        } else {
+            if (first)
+                first(fd);
             result = ::unlink(name.constData()) == 0 ? TLeftover::Removed
                      : errno == ENOENT               ? TLeftover::Gone
                                                      : TLeftover::Failed;
+        }
     } else if (errno != EWOULDBLOCK) {
         result = TLeftover::Failed;
     }

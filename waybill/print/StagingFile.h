@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 // A file a print stages its document in. It appears with its owner's lock already held, and the
 // lock goes only with the object: another program's start-up clean-up sees the file taken and
 // leaves it, whatever its age; the kernel drops the lock of a program that was killed. The
@@ -63,5 +65,6 @@ enum class TLeftover {
     Failed,    // could not be removed
 };
 
-// Removes a staging file unless a running program holds its lock.
-TLeftover RemoveLeftover(const QString &path);
+// Removes a staging file unless a running program holds its lock; first, when given, gets the
+// file's descriptor while it is locked, before it goes.
+TLeftover RemoveLeftover(const QString &path, const std::function<void(int fd)> &first = {});

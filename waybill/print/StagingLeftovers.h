@@ -13,11 +13,13 @@ QString PrintStagingFolder(QString *why = nullptr);
 
 // Removes what a run that was killed left behind, when it is older than `before` (the start of
 // this run) and no running program holds it (a second program on the folder keeps its own
-// files): the temporary files of the atomic replaces of Config.ini, update.ini and
-// LastPrintInfo.dat (under their writers' lock; those of a Config.ini that is a symbolic link
-// beside the file it names), documents staged beside their output file in the
-// program folder (".part") and the staging folder's documents (each under the lock its program
-// holds while it exists). Each removal is logged. The removed paths.
+// files): in the program folder the files whose names carry the program's mark (TempName.h),
+// the temporary files of atomic replaces such as those of Config.ini (under their writers' lock;
+// those of a Config.ini that is a symbolic link beside the file it names) and documents staged
+// beside their output file (".part"); every file of the staging folder (each under the lock its
+// program holds while it exists), where a job's ticket first has its job withdrawn from the queue
+// when the job never got its document; and the copies of rewrites in place an earlier version
+// kept (IniFile.h). Each removal is logged. The removed paths.
 QStringList RemoveStagingLeftovers(const QDateTime &before);
 
 // Removes one file a killed run left; the removal (or its failure) is logged and the path added

@@ -1,0 +1,77 @@
+#include "TempName.h"
+
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+bool WriteAll(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+QString TempPattern(const QString &fileName, const QString &suffix)
+{
+    return fileName + QLatin1String(TempMark) + QStringLiteral("XXXXXX") + suffix;
+}
+
+QString TempNameOwner(const QString &name)
+{
+    static const QRegularExpression temp(
+        QStringLiteral("^(.+)%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(QLatin1String(TempMark))));
+    const QRegularExpressionMatch match = temp.match(name);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+bool ReplaceFileWhole(const QByteArray &path, const QByteArray &bytes)
+{
+    QByteArray tmp = path + TempMark + "XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    bool ok = WriteAll(fd, bytes.constData(), size_t(bytes.size()));
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(tmp.constData(), path.constData()) == 0;
+    if (!ok) {
+        const int error = errno;
+        ::unlink(tmp.constData());
+        errno = error;
+        return false;
+    }
+    // The rename itself lasts once the folder is on disk.
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
