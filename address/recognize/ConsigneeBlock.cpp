@@ -10,6 +10,7 @@
 namespace {
 
 constexpr QChar kLabelMark = QChar(0x1f);
+constexpr QChar kNameMark = QChar(0x1e);   // a name label
 
 // What parts the block: blanks and control characters, the ideographic space, commas, semicolons,
 // 、, 。, | and colons. A full stop does not (No.5, 3.5号).
@@ -25,35 +26,92 @@ struct TPiece
     QChar Ending;              // the separator that ended it, or none
     bool Glued = false;        // follows the previous piece without a separator (after 号)
     bool BreakBefore = false;  // a label stands before it; for 收 and 000000, they part the pieces
-    bool Dropped = false;      // a lone separator, 收, or the placeholder zip 000000
+    bool Dropped = false;      // a lone separator, 收, 选填, the placeholder zip 000000, an identity
+                               // or a masked number
     bool Taken = false;        // part of a unit
+    bool NameLabelled = false; // a name label stands before it
+    bool Phone = false;        // part of a phone, or a masked number
 };
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsHan(QChar c)
+{
+    return c.script() == QChar::Script_Han;
+}
+
+// A mobile written without blanks starts at the position: +86, 0086 or 86- and then, or only,
+// 11 digits beginning with 1 and no digit after them.
+bool MobileStartsAt(const QString &text, qsizetype at)
+{
+    const QStringView rest = QStringView(text).mid(at);
+    qsizetype skip = 0;
+    if (rest.startsWith(u"+86"))
+        skip = 3;
+    else if (rest.startsWith(u"0086"))
+        skip = 4;
+    else if (rest.startsWith(u"86-"))
+        skip = 2;
+    if (skip > 0 && skip < rest.size() && rest.at(skip) == u'-')
+        ++skip;
+    qsizetype digits = 0;
+    while (skip + digits < rest.size() && digits <= 13 && IsAsciiDigit(rest.at(skip + digits)))
+        ++digits;
+    if (skip == 0 && digits == 13 && rest.startsWith(u"861"))
+        return true;
+    return digits == 11 && rest.at(skip) == u'1';
+}
+
+bool IsClosingBracket(QChar c)
+{
+    return c == u'】' || c == u'）' || c == u')' || c == u']';
+}
+
+bool IsOpeningBracket(QChar c)
+{
+    return c == u'【' || c == u'（' || c == u'(' || c == u'[';
+}
 
 QList<TPiece> SplitPieces(const QString &text)
 {
     QList<TPiece> pieces;
     QString current;
-    bool glued = false, breakBefore = false;
+    bool glued = false, breakBefore = false, nameLabelled = false;
     auto flush = [&](QChar ending) {
         if (!current.isEmpty()) {
-            pieces.append({current, ending, glued, breakBefore});
-            breakBefore = false;
+            TPiece piece{current, ending, glued, breakBefore};
+            piece.NameLabelled = nameLabelled;
+            pieces.append(piece);
+            breakBefore = nameLabelled = false;
         }
         current.clear();
         glued = false;
     };
-    for (QChar c : text) {
-        if (c == kLabelMark) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == kLabelMark || c == kNameMark) {
             flush(QLatin1Char(' '));
             breakBefore = true;
+            nameLabelled = c == kNameMark;
         } else if (IsBlockSeparator(c)) {
             flush(c);
         } else {
+            // A note or a mobile glued to a name starts a piece of its own (欧阳娜娜（放门卫）,
+            // 张三13812345678).
+            if (!current.isEmpty() && IsHan(current.back())
+                && (IsOpeningBracket(c) || ((IsAsciiDigit(c) || c == u'+') && MobileStartsAt(text, i))))
+                flush(QChar());
             current.append(c);
             // A house number ends its piece; what follows it at once is glued to it.
-            if (c == u'号') {
+            if (c == u'号' && !current.endsWith(QStringLiteral("分机号"))) {
                 flush(QChar());
                 glued = true;
+            } else if (IsClosingBracket(c) && !(i + 1 < text.size() && IsAsciiDigit(text.at(i + 1)))) {
+                // A closing bracket parts the block ((0571)88123456 aside).
+                flush(QChar());
             }
         }
     }
@@ -68,9 +126,48 @@ bool HasLetterOrDigit(const QString &text)
 
 const QString kPhoneChars = QStringLiteral("0123456789+-()（）");
 
+// The words that put an extension after a mobile (13812345678转4567, 分机号：4567).
+const QStringList &ExtensionWords()
+{
+    static const QStringList words{QStringLiteral("分机号"), QStringLiteral("分机"), QStringLiteral("转")};
+    return words;
+}
+
+bool StartsWithExtensionWord(QStringView text)
+{
+    return std::any_of(ExtensionWords().begin(), ExtensionWords().end(), [&](const QString &w) { return text.startsWith(w); });
+}
+
+// Digits, as many as an extension has.
+bool IsExtensionNumber(QStringView text)
+{
+    return !text.isEmpty() && text.size() <= 6 && std::all_of(text.begin(), text.end(), IsAsciiDigit);
+}
+
+// The extension a text written after a mobile gives: -4567, [4567], 转4567, 分机4567, 分机号4567;
+// empty for anything else.
+QString ExtensionOf(QStringView text)
+{
+    if (text.startsWith(u'-'))
+        text = text.mid(1);
+    else if (text.startsWith(u'[') && text.endsWith(u']'))
+        text = text.mid(1, text.size() - 2);
+    else
+        for (const QString &word : ExtensionWords())
+            if (text.startsWith(word)) {
+                text = text.mid(word.size());
+                break;
+            }
+    return IsExtensionNumber(text) ? text.toString() : QString();
+}
+
 bool IsPhoneLike(const QString &text)
 {
-    return ConsistsOfChars(text, kPhoneChars + QLatin1Char('/')) && CountDigits(text) > 0;
+    if (CountDigits(text) == 0)
+        return false;
+    return ConsistsOfChars(text, kPhoneChars + QStringLiteral("/[]"))
+        || ((IsAsciiDigit(text.front()) || text.front() == u'+')
+            && std::any_of(ExtensionWords().begin(), ExtensionWords().end(), [&](const QString &w) { return text.contains(w); }));
 }
 
 // The 11 digits of a mobile written with or without its country code (86, +86, 0086, brackets
@@ -89,41 +186,149 @@ QString MobileOf(const QString &number)
     return QString();
 }
 
-// A landline as the splitter takes it (landline characters, longer than 6, not beginning with 1),
-// holding a local number: at least 7 digits, so 5-3-2475 stays a house number.
+// Where an extension may start in a number: its word, its bracket, its last hyphen.
+QList<qsizetype> ExtensionStarts(const QString &number)
+{
+    QList<qsizetype> starts;
+    for (const QString &word : ExtensionWords())
+        if (const qsizetype at = number.indexOf(word); at > 0)
+            starts.append(at);
+    for (const qsizetype at : {number.indexOf(u'['), number.lastIndexOf(u'-')})
+        if (at > 0)
+            starts.append(at);
+    return starts;
+}
+
+// A mobile and the extension written after it in the same piece; false when the number is none.
+bool ReadMobile(const QString &number, QString &mobile, QString &extension)
+{
+    mobile = MobileOf(number);
+    extension.clear();
+    if (!mobile.isEmpty())
+        return true;
+    for (const qsizetype at : ExtensionStarts(number)) {
+        extension = ExtensionOf(QStringView(number).mid(at));
+        mobile = extension.isEmpty() ? QString() : MobileOf(number.left(at));
+        if (!mobile.isEmpty())
+            return true;
+    }
+    extension.clear();
+    return false;
+}
+
+// A mobile as an order page masks it (138****5678), with or without its country code or an
+// extension: no number to call.
+bool IsMaskedNumber(const QString &text)
+{
+    if (!text.contains(QStringLiteral("***")))
+        return false;
+    auto masked = [](const QString &number) {
+        QString core = RemoveChars(number, QStringLiteral("- "));
+        if (core.startsWith(QStringLiteral("+86")))
+            core = core.mid(3);
+        else if (core.startsWith(QStringLiteral("0086")))
+            core = core.mid(4);
+        else if (core.size() == 13 && core.startsWith(QStringLiteral("86")))
+            core = core.mid(2);
+        if (core.size() != 11 || !core.startsWith(u'1') || !ConsistsOfChars(core, AddressDigits + QLatin1Char('*')))
+            return false;
+        const qsizetype first = core.indexOf(u'*'), last = core.lastIndexOf(u'*');
+        return first >= 3 && last - first + 1 == core.count(u'*');
+    };
+    if (masked(text))
+        return true;
+    for (const qsizetype at : ExtensionStarts(text))
+        if (!ExtensionOf(QStringView(text).mid(at)).isEmpty() && masked(text.left(at)))
+            return true;
+    return false;
+}
+
+// 17 digits and a digit or X: an identity card's number.
+bool IsIdentityNumber(const QString &text)
+{
+    return text.size() == 18 && std::all_of(text.begin(), text.end() - 1, IsAsciiDigit)
+        && (IsAsciiDigit(text.back()) || text.back() == u'X' || text.back() == u'x');
+}
+
+// One number of a landline: 7 or 8 digits.
+bool IsLocalNumber(QStringView digits)
+{
+    return (digits.size() == 7 || digits.size() == 8) && std::all_of(digits.begin(), digits.end(), IsAsciiDigit);
+}
+
+// A landline's shape: 0 and a two- or three-digit area code before a 7- or 8-digit number
+// (0571-88889999, (0571)88889999, 057188889999), or the 7 or 8 digits alone; several joined by
+// "/" (0571-65123456/65123457). 37-6-1163 and 5-3-2475 are house numbers.
 bool IsLandline(const QString &text)
 {
-    return text.size() > 6 && !text.startsWith(u'1') && ConsistsOfChars(text, LandlineChars) && CountDigits(text) >= 7;
+    if (text.startsWith(u'1') || !ConsistsOfChars(text, LandlineChars) || text.contains(u' '))
+        return false;
+    QString number = text;
+    number.remove(u'(').remove(u'（').replace(u')', u'-').replace(u'）', u'-');
+    const QStringList numbers = number.split(u'/', Qt::SkipEmptyParts);
+    if (numbers.isEmpty())
+        return false;
+    for (qsizetype n = 0; n < numbers.size(); ++n) {
+        const QStringList groups = numbers.at(n).split(u'-');
+        bool fits = false;
+        if (groups.size() == 1) {
+            const QString &g = groups.first();
+            fits = IsLocalNumber(g) || (g.startsWith(u'0') && g.size() >= 10 && g.size() <= 12
+                                        && std::all_of(g.begin(), g.end(), IsAsciiDigit));
+        } else if (groups.size() == 2) {
+            const QString &area = groups.first();
+            fits = (area.size() == 3 || area.size() == 4) && area.startsWith(u'0')
+                && std::all_of(area.begin(), area.end(), IsAsciiDigit) && IsLocalNumber(groups.last());
+        }
+        if (!fits)
+            return false;
+    }
+    return true;
 }
 
 struct TPhone
 {
     qsizetype First = 0, Last = 0;
-    QStringList Mobiles;
+    QStringList Mobiles, Written;
     QString Landline;
 };
 
-// A mobile written in groups from the piece on: an optional country code, then 3, 4 and 4 digits
-// (or 3 and 8), each its own piece. The last piece of it, or -1.
-qsizetype GroupedMobileEnd(const QList<TPiece> &pieces, qsizetype first, QString &mobile)
+// A mobile written in groups from the piece on: an optional country code (a piece of its own or
+// the head of the first group: 86-135), then 3, 4 and 4 digits (or 3 and 8), each its own piece.
+// The last piece of it, or -1; a country code's piece may be followed by the mobile with its
+// extension.
+qsizetype GroupedMobileEnd(const QList<TPiece> &pieces, qsizetype first, QString &mobile, QString &extension)
 {
     auto next = [&](qsizetype i) {
         return i < pieces.size() && !pieces.at(i).Glued && !pieces.at(i).BreakBefore && !pieces.at(i).Dropped
             && ConsistsOfChars(pieces.at(i).Text, QStringLiteral("0123456789-"));
     };
     qsizetype at = first;
-    const QString head = KeepCharsOf(pieces.at(first).Text, AddressDigits);
-    if (head == QStringLiteral("86") || head == QStringLiteral("0086")) {
+    QString head = pieces.at(first).Text;
+    bool countryCode = true;
+    if (head.startsWith(QStringLiteral("+86")))
+        head = head.mid(3);
+    else if (head.startsWith(QStringLiteral("0086")))
+        head = head.mid(4);
+    else if (head == QStringLiteral("86") || head.startsWith(QStringLiteral("86-")))
+        head = head.mid(2);
+    else
+        countryCode = false;
+    while (countryCode && head.startsWith(u'-'))
+        head = head.mid(1);
+    if (countryCode && head.isEmpty()) {
         if (first + 1 >= pieces.size() || pieces.at(first + 1).Glued || pieces.at(first + 1).BreakBefore)
             return -1;
-        mobile = MobileOf(pieces.at(first + 1).Text);
-        if (!mobile.isEmpty())
+        if (ReadMobile(pieces.at(first + 1).Text, mobile, extension))
             return first + 1;
         if (!next(first + 1))
             return -1;
         at = first + 1;
+        head = pieces.at(at).Text;
     }
-    QString digits = KeepCharsOf(pieces.at(at).Text, AddressDigits);
+    if (!ConsistsOfChars(head, QStringLiteral("0123456789-")))
+        return -1;
+    QString digits = KeepCharsOf(head, AddressDigits);
     if (digits.size() != 3 || !digits.startsWith(u'1'))
         return -1;
     while (digits.size() < 11 && next(at + 1)) {
@@ -136,18 +341,45 @@ qsizetype GroupedMobileEnd(const QList<TPiece> &pieces, qsizetype first, QString
     return at;
 }
 
+// An extension in the pieces after a mobile (转 4567, 分机号：4567, [4567]): its last piece, or -1.
+qsizetype ExtensionEnd(const QList<TPiece> &pieces, qsizetype after, QString &extension)
+{
+    auto usable = [&](qsizetype i) {
+        return i < pieces.size() && !pieces.at(i).Dropped && !pieces.at(i).BreakBefore && !pieces.at(i).Glued;
+    };
+    if (!usable(after + 1))
+        return -1;
+    const QString &text = pieces.at(after + 1).Text;
+    if (StartsWithExtensionWord(text) || text.startsWith(u'[')) {
+        extension = ExtensionOf(text);
+        if (!extension.isEmpty())
+            return after + 1;
+    }
+    // 分机号 ends its piece like a house number: the number is glued to it.
+    if (ExtensionWords().contains(text) && after + 2 < pieces.size() && !pieces.at(after + 2).Dropped
+        && !pieces.at(after + 2).BreakBefore && IsExtensionNumber(pieces.at(after + 2).Text)) {
+        extension = pieces.at(after + 2).Text;
+        return after + 2;
+    }
+    return -1;
+}
+
 // The piece before is an area code written apart from the number: 0 and two or three digits.
 bool IsAreaCodeBefore(const QList<TPiece> &pieces, qsizetype i)
 {
-    if (i == 0 || pieces.at(i).Glued || pieces.at(i).BreakBefore || !AreaCodeOf(pieces.at(i).Text).isEmpty()
-        || pieces.at(i).Text.startsWith(u'0'))
+    if (i == 0 || pieces.at(i).Glued || pieces.at(i).BreakBefore || !IsLocalNumber(pieces.at(i).Text))
         return false;
     const TPiece &before = pieces.at(i - 1);
     return !before.Dropped && (before.Text.size() == 3 || before.Text.size() == 4) && before.Text.startsWith(u'0')
         && ConsistsOfChars(before.Text, AddressDigits);
 }
 
-// The phone pieces: mobiles (also several joined by "/") and landlines.
+QString WrittenMobile(const QString &mobile, const QString &extension)
+{
+    return extension.isEmpty() ? mobile : mobile + QLatin1Char('-') + extension;
+}
+
+// The phone pieces: mobiles (also several joined by "/", each with its extension) and landlines.
 QList<TPhone> FindPhones(const QList<TPiece> &pieces)
 {
     QList<TPhone> phones;
@@ -159,10 +391,12 @@ QList<TPhone> FindPhones(const QList<TPiece> &pieces)
         phone.First = phone.Last = i;
         QStringList rest;
         for (const QString &number : piece.Text.split(QLatin1Char('/'))) {
-            if (const QString mobile = MobileOf(number); !mobile.isEmpty())
+            if (QString mobile, extension; ReadMobile(number, mobile, extension)) {
                 phone.Mobiles.append(mobile);
-            else if (!number.isEmpty())
+                phone.Written.append(WrittenMobile(mobile, extension));
+            } else if (!number.isEmpty()) {
                 rest.append(number);
+            }
         }
         if (phone.Mobiles.isEmpty()) {
             // The whole piece as written, "/" and all (0571-65123456/65123457); an area code
@@ -174,17 +408,26 @@ QList<TPhone> FindPhones(const QList<TPiece> &pieces)
                     phone.Landline = pieces.at(i - 1).Text + QLatin1Char('-') + piece.Text;
                 }
             } else {
-                QString mobile;
-                const qsizetype last = GroupedMobileEnd(pieces, i, mobile);
+                QString mobile, extension;
+                const qsizetype last = GroupedMobileEnd(pieces, i, mobile, extension);
                 if (last < 0)
                     continue;
                 phone.Last = last;
                 phone.Mobiles.append(mobile);
-                i = last;
+                phone.Written.append(WrittenMobile(mobile, extension));
             }
         } else if (const QString landline = rest.join(QLatin1Char('/')); IsLandline(landline)) {
             phone.Landline = landline;
         }
+        // An extension in the pieces after a mobile standing last.
+        if (!phone.Mobiles.isEmpty() && phone.Written.last() == phone.Mobiles.last()) {
+            QString extension;
+            if (const qsizetype end = ExtensionEnd(pieces, phone.Last, extension); end >= 0) {
+                phone.Last = end;
+                phone.Written.last() = WrittenMobile(phone.Mobiles.last(), extension);
+            }
+        }
+        i = phone.Last;
         phones.append(phone);
     }
     return phones;
@@ -229,14 +472,29 @@ bool HoldsAddressWord(const QString &name)
         || name.contains(QStringLiteral("单元")) || name.contains(QStringLiteral("公司"));
 }
 
+// A region piece standing apart: a county with its 县, 中国, a province with a wrong suffix (广西省).
+bool IsRegionPiece(const QString &t)
+{
+    return t == QStringLiteral("中国") || CountyList().Contains(RemoveChars(t, QStringLiteral("县")))
+        || ProvinceList().Contains(RemoveChars(t, QStringLiteral("省市")));
+}
+
 bool IsPersonName(const QList<TPiece> &pieces, qsizetype i)
 {
     const TPiece &piece = pieces.at(i);
     if (piece.Glued || (i + 1 < pieces.size() && pieces.at(i + 1).Glued))
         return false;
     const QString &t = piece.Text;
-    return std::all_of(t.begin(), t.end(), [](QChar c) { return c.script() == QChar::Script_Han; }) && IsNameLike(t)
-        && !HoldsAddressWord(t);
+    return std::all_of(t.begin(), t.end(), IsHan) && IsNameLike(t) && !HoldsAddressWord(t) && !IsRegionPiece(t);
+}
+
+// What a name label labels is the name, a region's name (沈阳) or Latin letters (NUA王小明)
+// included, but no number and no address.
+bool IsLabelledName(const TPiece &piece)
+{
+    constexpr qsizetype kLongestName = 12;
+    const QString &t = piece.Text;
+    return piece.NameLabelled && t.size() <= kLongestName && CountDigits(t) == 0 && !(t.size() > 4 && NamesRegion(t));
 }
 
 // The units found so far, each with its first piece.
@@ -269,15 +527,21 @@ QString TokenOf(const TPiece &piece)
     return piece.Ending.isNull() ? piece.Text : piece.Text + piece.Ending;
 }
 
-// Marks lone separators and the pieces that only part the others (收, 000000) as dropped.
+// Marks lone separators and the pieces that only part the others as dropped: 收, 选填 left by
+// the form, 000000, identity numbers and masked numbers (no number to call; they part the
+// block like a phone).
 void DropSeparators(QList<TPiece> &pieces)
 {
+    static const QStringList partingWords{QStringLiteral("收"), QStringLiteral("000000"), QStringLiteral("选填"),
+                                          QStringLiteral("(选填)"), QStringLiteral("必填"), QStringLiteral("(必填)")};
     for (TPiece &piece : pieces) {
         if (!HasLetterOrDigit(piece.Text)) {
             piece.Dropped = true;
-        } else if (piece.Text == QStringLiteral("收") || piece.Text == QStringLiteral("000000")) {
+        } else if (partingWords.contains(piece.Text) || IsIdentityNumber(piece.Text)) {
             piece.Dropped = true;
             piece.BreakBefore = true;
+        } else if (IsMaskedNumber(piece.Text)) {
+            piece.Dropped = piece.BreakBefore = piece.Phone = true;
         }
     }
 }
@@ -297,9 +561,13 @@ void TakePhones(QList<TPiece> &pieces, TConsigneeBlock &block, TUnits &units)
         if (phone.Mobiles.isEmpty() && phone.Landline.isEmpty())
             continue;
         block.Mobiles += phone.Mobiles;
+        block.Written += phone.Written;
         if (!phone.Landline.isEmpty())
             block.Landline = phone.Landline;
         AddUnit(units, pieces, TBlockUnit::Phone, phone.First, phone.Last, phone.Mobiles, phone.Landline);
+        units.last().second.Written = phone.Written;
+        for (qsizetype p = phone.First; p <= phone.Last; ++p)
+            pieces[p].Phone = true;
     }
 }
 
@@ -332,14 +600,67 @@ QList<QList<qsizetype>> FindRuns(const QList<TPiece> &pieces)
     return runs;
 }
 
-// The name: its own piece at either end of a run, the first one in the text; -1 for none.
+// The piece stands beside a phone, lone separators aside.
+bool BesidePhone(const QList<TPiece> &pieces, qsizetype i)
+{
+    for (const int step : {-1, 1}) {
+        qsizetype j = i + step;
+        while (j >= 0 && j < pieces.size() && pieces.at(j).Dropped && !pieces.at(j).Phone && !pieces.at(j).BreakBefore)
+            j += step;
+        if (j >= 0 && j < pieces.size() && pieces.at(j).Phone)
+            return true;
+    }
+    return false;
+}
+
+// The name: what a name label labels; else its own piece at either end of a run, one beside a
+// phone first, then the first one in the text; -1 for none.
 qsizetype FindName(const QList<TPiece> &pieces, const QList<QList<qsizetype>> &runs)
 {
     for (const QList<qsizetype> &run : runs)
-        for (qsizetype i : {run.first(), run.last()})
-            if (IsPersonName(pieces, i))
+        for (qsizetype i : run)
+            if (IsLabelledName(pieces.at(i)))
                 return i;
-    return -1;
+    qsizetype first = -1;
+    for (const QList<qsizetype> &run : runs)
+        for (qsizetype i : {run.first(), run.last()})
+            if (IsPersonName(pieces, i)) {
+                if (BesidePhone(pieces, i))
+                    return i;
+                if (first < 0)
+                    first = i;
+            }
+    return first;
+}
+
+// A street's words: a company word beside them (城南街道, 润泽大院3幢, 五显镇王显邮政局) makes no
+// company; a registered company (…有限公司) stays one.
+bool HoldsStreetWord(const QString &text)
+{
+    static const QString chars = QStringLiteral("路街道巷弄号村镇乡组栋幢楼室");
+    return !text.contains(QStringLiteral("公司"))
+        && (std::any_of(text.begin(), text.end(), [](QChar c) { return chars.contains(c); })
+            || text.contains(QStringLiteral("单元")) || text.contains(QStringLiteral("小区")));
+}
+
+// The text is made of region names only, each with or without its suffix (浙江省温州市苍南县).
+bool IsRegionsOnly(const QString &text)
+{
+    constexpr qsizetype kLongestName = 8;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = -1;
+        for (qsizetype size = std::min(kLongestName, text.size() - at); size >= 2 && end < 0; --size) {
+            const QString name = text.mid(at, size);
+            if (ProvinceList().Contains(name) || CityList().Contains(name) || CountyList().Contains(name))
+                end = at + size;
+        }
+        if (end < 0)
+            return false;
+        if (end < text.size() && QStringLiteral("省市区县州").contains(text.at(end)))
+            ++end;
+        at = end;
+    }
+    return !text.isEmpty();
 }
 
 // The company: the only piece of a run but for the name, no region name, picked by the splitter's
@@ -355,7 +676,8 @@ qsizetype FindCompany(const QList<TPiece> &pieces, const QList<QList<qsizetype>>
             continue;
         const qsizetype i = rest.first();
         const TPiece &piece = pieces.at(i);
-        if (piece.Glued || (i + 1 < pieces.size() && pieces.at(i + 1).Glued) || NamesRegion(piece.Text))
+        if (piece.Glued || (i + 1 < pieces.size() && pieces.at(i + 1).Glued) || NamesRegion(piece.Text)
+            || HoldsStreetWord(piece.Text))
             continue;
         candidates.append(TokenOf(piece));
         candidatePieces.append(i);
@@ -366,12 +688,55 @@ qsizetype FindCompany(const QList<TPiece> &pieces, const QList<QList<qsizetype>>
 
 } // namespace
 
+QString FoldFullWidth(const QString &source)
+{
+    static const QString wide = QStringLiteral("－＋（）［］：＃"), narrow = QStringLiteral("-+()[]:#");
+    QString text = source;
+    for (QChar &c : text) {
+        if (c >= u'０' && c <= u'９')
+            c = QChar(u'0' + (c.unicode() - u'０'));
+        else if (const qsizetype at = wide.indexOf(c); at >= 0)
+            c = narrow.at(at);
+    }
+    return text;
+}
+
+namespace {
+
+bool IsAsciiLetterOrDigit(QChar c)
+{
+    return IsAsciiDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsBlank(QChar c)
+{
+    return c.unicode() <= 0x20 || c == u'\u3000';
+}
+
+// The address: the free pieces but the company, as written; a blank between two numbers or
+// words of Latin letters stays one blank (幸福小区3 502).
+QString JoinAddress(const QList<TPiece> &pieces, qsizetype company)
+{
+    QString address;
+    const TPiece *previous = nullptr;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const TPiece &piece = pieces.at(i);
+        if (!IsFree(piece) || i == company)
+            continue;
+        if (previous && IsBlank(previous->Ending) && IsAsciiLetterOrDigit(previous->Text.back())
+            && IsAsciiLetterOrDigit(piece.Text.front()))
+            address += QLatin1Char(' ');
+        address += piece.Text;
+        previous = &piece;
+    }
+    return address;
+}
+
+} // namespace
+
 TConsigneeBlock ReadConsigneeBlock(const QString &source)
 {
-    QString text = source;
-    for (char16_t d = u'０'; d <= u'９'; ++d)
-        text.replace(QChar(d), QChar(u'0' + (d - u'０')));
-    QList<TPiece> pieces = SplitPieces(ReplaceAddressLabels(text, kLabelMark));
+    QList<TPiece> pieces = SplitPieces(ReplaceAddressLabels(FoldFullWidth(source), kLabelMark, kNameMark));
     DropSeparators(pieces);
     TConsigneeBlock block;
     TUnits units;
@@ -387,19 +752,18 @@ TConsigneeBlock ReadConsigneeBlock(const QString &source)
     const qsizetype name = FindName(pieces, runs);
     if (name >= 0) {
         block.Name = pieces.at(name).Text;
+        block.NameLabelled = pieces.at(name).NameLabelled;
         AddUnit(units, pieces, TBlockUnit::Name, name, name);
     }
-    // The address: every free piece as written; the company only when something else is left.
-    const qsizetype company = FindCompany(pieces, runs, name);
-    QString address;
-    for (qsizetype i = 0; i < pieces.size(); ++i)
-        if (IsFree(pieces.at(i)) && i != company)
-            address += pieces.at(i).Text;
-    if (company >= 0 && !address.isEmpty()) {
+    // The address: every free piece as written; the company only when a street is left, never
+    // when only region names would be.
+    qsizetype company = FindCompany(pieces, runs, name);
+    QString address = JoinAddress(pieces, company);
+    if (company >= 0 && !address.isEmpty() && !IsRegionsOnly(address)) {
         block.Company = pieces.at(company).Text;
         AddUnit(units, pieces, TBlockUnit::Company, company, company);
     } else if (company >= 0) {
-        address = pieces.at(company).Text;
+        address = JoinAddress(pieces, -1);
     }
     block.Address = TrimAddress(address);
     std::stable_sort(units.begin(), units.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -410,6 +774,11 @@ TConsigneeBlock ReadConsigneeBlock(const QString &source)
 
 QString BlockPhones(const TConsigneeBlock &block, bool dropAreaCode)
 {
-    return JoinPhones(dropAreaCode ? DropAreaCode(block.Landline) : block.Landline,
-                      block.Mobiles.join(QLatin1Char('/')));
+    QString phones = JoinPhones(dropAreaCode ? DropAreaCode(block.Landline) : block.Landline,
+                                block.Written.join(QLatin1Char('/')));
+    while (phones.endsWith(u'/'))
+        phones.chop(1);
+    while (phones.startsWith(u'/'))
+        phones.remove(0, 1);
+    return phones;
 }

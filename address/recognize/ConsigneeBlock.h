@@ -15,6 +15,7 @@ struct TBlockUnit
     enum TKind { Name, Phone, Zip, Company } Kind = Name;
     QString Text;          // as written, its pieces joined by a blank
     QStringList Mobiles;   // a phone piece's mobiles, 11 digits each
+    QStringList Written;   // each mobile as the phones field shows it: with its extension (13812345678-4567)
     QString Landline;      // a phone piece's landline, as written
 };
 
@@ -23,11 +24,17 @@ struct TConsigneeBlock
     QList<TBlockUnit> Units;   // in text order
     QString Name, Company, Landline, Zip;
     QStringList Mobiles;   // every mobile, in text order
+    QStringList Written;   // every mobile as the phones field shows it
     QString Address;       // the address pieces joined, each as written
+    bool NameLabelled = false;   // the name is what a name label labels
 };
+
+// The text with full-width digits and the full-width － ＋ （ ） ［ ］ ： ＃ made ASCII.
+QString FoldFullWidth(const QString &text);
 
 TConsigneeBlock ReadConsigneeBlock(const QString &text);
 
 // Every landline and mobile of the block for one phones field: the landline (without its area
-// code when the page has a field of its own for it), then the mobiles, "/" between them.
+// code when the page has a field of its own for it), then the mobiles, "/" between them and
+// none at either end.
 QString BlockPhones(const TConsigneeBlock &block, bool dropAreaCode);
