@@ -257,8 +257,9 @@ bool IsLocalNumber(QStringView digits)
 }
 
 // A landline's shape: 0 and a two- or three-digit area code before a 7- or 8-digit number
-// (0571-88889999, (0571)88889999, 057188889999), or the 7 or 8 digits alone; several joined by
-// "/" (0571-65123456/65123457). 37-6-1163 and 5-3-2475 are house numbers.
+// (0571-88889999, (0571)88889999, 057188889999, with an extension: 0571-88889999-123), or the
+// 7 or 8 digits alone; several joined by "/" (0571-65123456/65123457). 37-6-1163 and 5-3-2475
+// are house numbers.
 bool IsLandline(const QString &text)
 {
     if (text.startsWith(u'1') || !ConsistsOfChars(text, LandlineChars) || text.contains(u' '))
@@ -275,10 +276,11 @@ bool IsLandline(const QString &text)
             const QString &g = groups.first();
             fits = IsLocalNumber(g) || (g.startsWith(u'0') && g.size() >= 10 && g.size() <= 12
                                         && std::all_of(g.begin(), g.end(), IsAsciiDigit));
-        } else if (groups.size() == 2) {
+        } else if (groups.size() == 2 || groups.size() == 3) {
             const QString &area = groups.first();
             fits = (area.size() == 3 || area.size() == 4) && area.startsWith(u'0')
-                && std::all_of(area.begin(), area.end(), IsAsciiDigit) && IsLocalNumber(groups.last());
+                && std::all_of(area.begin(), area.end(), IsAsciiDigit) && IsLocalNumber(groups.at(1))
+                && (groups.size() == 2 || IsExtensionNumber(groups.last()));
         }
         if (!fits)
             return false;
@@ -546,6 +548,27 @@ void DropSeparators(QList<TPiece> &pieces)
     }
 }
 
+// A masked mobile written in groups (138 **** 5678, +86 138 **** 5678): its pieces dropped.
+void DropGroupedMasked(QList<TPiece> &pieces)
+{
+    for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
+        const QString &stars = pieces.at(i).Text;
+        if (stars.size() < 3 || stars.count(u'*') != stars.size())
+            continue;
+        const QString &head = pieces.at(i - 1).Text, &tail = pieces.at(i + 1).Text;
+        if (head.size() != 3 || !head.startsWith(u'1') || !ConsistsOfChars(head, AddressDigits) || tail.size() != 4
+            || !ConsistsOfChars(tail, AddressDigits) || pieces.at(i - 1).Dropped || pieces.at(i + 1).Dropped)
+            continue;
+        qsizetype first = i - 1;
+        if (first > 0 && QStringList{QStringLiteral("+86"), QStringLiteral("86"), QStringLiteral("0086")}.contains(pieces.at(first - 1).Text))
+            --first;
+        for (qsizetype p = first; p <= i + 1; ++p)
+            pieces[p].Dropped = pieces[p].Phone = true;
+        pieces[first].BreakBefore = true;
+        i += 1;
+    }
+}
+
 // Phones: every mobile; the longest landline, the first of equally long ones.
 void TakePhones(QList<TPiece> &pieces, TConsigneeBlock &block, TUnits &units)
 {
@@ -738,6 +761,7 @@ TConsigneeBlock ReadConsigneeBlock(const QString &source)
 {
     QList<TPiece> pieces = SplitPieces(ReplaceAddressLabels(FoldFullWidth(source), kLabelMark, kNameMark));
     DropSeparators(pieces);
+    DropGroupedMasked(pieces);
     TConsigneeBlock block;
     TUnits units;
     TakePhones(pieces, block, units);

@@ -35,6 +35,7 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
         {"张伟 138****5678 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {STREET " 张伟 +86-138****5678", "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {"张伟 138****5678-4567 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
+        {"收货人：张伟 手机：138 **** 5678 地址：" STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         // A name glued to its mobile.
         {"张三13812345678 " STREET, "", "张三", "13812345678", "", "", "13812345678", REGIONS, STREET, ""},
         {"欧阳娜娜13812345678-4567 " STREET, "", "欧阳娜娜", "13812345678", "", "", "13812345678-4567", REGIONS, STREET,
@@ -107,6 +108,9 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
         // Landlines: a three-digit area code written apart, seven digits without an area code.
         {"张伟 010 88123456 北京市朝阳区建国路88号", "", "张伟", "", "010", "010-88123456", "88123456", "北京", "北京",
          "朝阳", "", "北京市朝阳区建国路88号", ""},
+        // A landline's extension stays with it.
+        {"杭州某某贸易有限公司 张三 0571-88889999-123 杭州市西湖区文三路15-4100", "杭州某某贸易有限公司", "张三", "", "0571",
+         "0571-88889999-123", "88889999-123", "", "杭州", "西湖", "", "杭州市西湖区文三路15-4100", ""},
         {"张伟 8812345 13812345678 " STREET, "", "张伟", "13812345678", "", "8812345", "8812345/13812345678", REGIONS,
          STREET, ""},
         // A zip first; a phone label right before +86.
