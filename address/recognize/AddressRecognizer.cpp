@@ -29,7 +29,7 @@ QString NormaliseAddressText(const QString &text, const QString &labelledName)
     for (qsizetype at = s.indexOf(kNameMark); at >= 0; at = s.indexOf(kNameMark, at + 1)) {
         s[at] = QLatin1Char(' ');
         qsizetype start = at + 1;
-        while (start < s.size() && s.at(start).unicode() <= 0x20)
+        while (start < s.size() && s.at(start).unicode() <= 0x20 && s.at(start) != kNameMark)
             ++start;
         const qsizetype end = start + labelledName.size();
         if (!labelledName.isEmpty() && QStringView(s).mid(start).startsWith(labelledName)
