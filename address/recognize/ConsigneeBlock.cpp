@@ -25,7 +25,7 @@ struct TPiece
     QString Text;
     QChar Ending;              // the separator that ended it, or none
     bool Glued = false;        // follows the previous piece without a separator (after 号)
-    bool BreakBefore = false;  // a label stands before it; for 收 and 000000, they part the pieces
+    bool BreakBefore = false;  // a label stands before it; for dropped words and numbers, they part the pieces
     bool Dropped = false;      // a lone separator, 收, 选填, the placeholder zip 000000, an identity
                                // or a masked number
     bool Taken = false;        // part of a unit
@@ -474,10 +474,17 @@ bool HoldsAddressWord(const QString &name)
         || name.contains(QStringLiteral("单元")) || name.contains(QStringLiteral("公司"));
 }
 
-// A region piece standing apart: a county with its 县, 中国, a province with a wrong suffix (广西省).
+// A region piece standing apart: a county with its 县, 中国, a province with a wrong suffix (广西省),
+// a district named after the built-in lists were made (柯桥).
 bool IsRegionPiece(const QString &t)
 {
-    return t == QStringLiteral("中国") || CountyList().Contains(RemoveChars(t, QStringLiteral("县")))
+    static const QStringList newerDistricts{
+        QStringLiteral("柯桥"), QStringLiteral("梁溪"), QStringLiteral("新吴"), QStringLiteral("清江浦"),
+        QStringLiteral("浑南"), QStringLiteral("郫都"), QStringLiteral("云州"), QStringLiteral("平城"),
+        QStringLiteral("云冈"), QStringLiteral("钱塘"), QStringLiteral("临平"), QStringLiteral("坪山"),
+        QStringLiteral("光明"), QStringLiteral("姑苏")};
+    const QString core = RemoveChars(t, QStringLiteral("区县"));
+    return t == QStringLiteral("中国") || CountyList().Contains(core) || newerDistricts.contains(core)
         || ProvinceList().Contains(RemoveChars(t, QStringLiteral("省市")));
 }
 

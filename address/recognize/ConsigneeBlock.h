@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // A pasted consignee block read into the pieces the customer wrote. The name, the phones, the zip
-// code and a company standing apart are taken out; labels and lone separators are dropped; what
-// is left is the address, as written and in its order.
+// code and a company standing apart are taken out; labels, lone separators, masked and identity
+// numbers are dropped; what is left is the address, as written and in its order.
 
 // A name, a phone piece (a mobile may be written in groups: +86 138 1234 5678), a zip code or the
 // company, as the customer wrote it.
