@@ -706,8 +706,9 @@ qsizetype FindCompany(const QList<TPiece> &pieces, const QList<QList<qsizetype>>
             continue;
         const qsizetype i = rest.first();
         const TPiece &piece = pieces.at(i);
+        // A note in brackets (放物业服务中心) stays in the address.
         if (piece.Glued || (i + 1 < pieces.size() && pieces.at(i + 1).Glued) || NamesRegion(piece.Text)
-            || HoldsStreetWord(piece.Text))
+            || HoldsStreetWord(piece.Text) || IsOpeningBracket(piece.Text.front()))
             continue;
         candidates.append(TokenOf(piece));
         candidatePieces.append(i);

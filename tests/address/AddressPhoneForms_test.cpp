@@ -52,6 +52,8 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
          "【备注周末不收货】" STREET, ""},
         {"欧阳娜娜（放门卫） 13812345678 " STREET, "", "欧阳娜娜", "13812345678", "", "", "13812345678", REGIONS,
          "(放门卫)" STREET, ""},
+        {"欧阳娜娜（放物业服务中心） 13812345678 " STREET, "", "欧阳娜娜", "13812345678", "", "", "13812345678", REGIONS,
+         "(放物业服务中心)" STREET, ""},
         // English labels of shop exports.
         {"Name: 张伟 Tel: 13812345678 Address: " STREET " Zip: 310000", "", "张伟", "13812345678", "", "",
          "13812345678", REGIONS, STREET, "310000"},
