@@ -700,15 +700,15 @@ qsizetype FindCompany(const QList<TPiece> &pieces, const QList<QList<qsizetype>>
     QStringList candidates;
     QList<qsizetype> candidatePieces;
     for (const QList<qsizetype> &run : runs) {
+        // A note in brackets ((总部), (放物业服务中心)) stays in the address and counts for nothing.
         QList<qsizetype> rest = run;
-        rest.removeAll(name);
+        rest.removeIf([&](qsizetype i) { return i == name || IsOpeningBracket(pieces.at(i).Text.front()); });
         if (rest.size() != 1)
             continue;
         const qsizetype i = rest.first();
         const TPiece &piece = pieces.at(i);
-        // A note in brackets (放物业服务中心) stays in the address.
         if (piece.Glued || (i + 1 < pieces.size() && pieces.at(i + 1).Glued) || NamesRegion(piece.Text)
-            || HoldsStreetWord(piece.Text) || IsOpeningBracket(piece.Text.front()))
+            || HoldsStreetWord(piece.Text))
             continue;
         candidates.append(TokenOf(piece));
         candidatePieces.append(i);

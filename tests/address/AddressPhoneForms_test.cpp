@@ -54,6 +54,8 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
          "(放门卫)" STREET, ""},
         {"欧阳娜娜（放物业服务中心） 13812345678 " STREET, "", "欧阳娜娜", "13812345678", "", "", "13812345678", REGIONS,
          "(放物业服务中心)" STREET, ""},
+        {"杭州某某贸易有限公司(总部) 张三 13812345678 " STREET, "杭州某某贸易有限公司", "张三", "13812345678", "", "",
+         "13812345678", REGIONS, "(总部)" STREET, ""},
         // English labels of shop exports.
         {"Name: 张伟 Tel: 13812345678 Address: " STREET " Zip: 310000", "", "张伟", "13812345678", "", "",
          "13812345678", REGIONS, STREET, "310000"},
