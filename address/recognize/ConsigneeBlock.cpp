@@ -2,6 +2,7 @@
 
 #include "address/lists/AddressLists.h"
 #include "address/recognize/AddressLabels.h"
+#include "address/recognize/PhoneNumbers.h"
 #include "address/splitter/AddressSplitter.h"
 
 #include <algorithm>
@@ -41,28 +42,6 @@ bool IsAsciiDigit(QChar c)
 bool IsHan(QChar c)
 {
     return c.script() == QChar::Script_Han;
-}
-
-// A mobile written without blanks starts at the position: +86, 0086 or 86- and then, or only,
-// 11 digits beginning with 1 and no digit after them.
-bool MobileStartsAt(const QString &text, qsizetype at)
-{
-    const QStringView rest = QStringView(text).mid(at);
-    qsizetype skip = 0;
-    if (rest.startsWith(u"+86"))
-        skip = 3;
-    else if (rest.startsWith(u"0086"))
-        skip = 4;
-    else if (rest.startsWith(u"86-"))
-        skip = 2;
-    if (skip > 0 && skip < rest.size() && rest.at(skip) == u'-')
-        ++skip;
-    qsizetype digits = 0;
-    while (skip + digits < rest.size() && digits <= 13 && IsAsciiDigit(rest.at(skip + digits)))
-        ++digits;
-    if (skip == 0 && digits == 13 && rest.startsWith(u"861"))
-        return true;
-    return digits == 11 && rest.at(skip) == u'1';
 }
 
 bool IsClosingBracket(QChar c)
@@ -122,170 +101,6 @@ QList<TPiece> SplitPieces(const QString &text)
 bool HasLetterOrDigit(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
-}
-
-const QString kPhoneChars = QStringLiteral("0123456789+-()（）");
-
-// The words that put an extension after a mobile (13812345678转4567, 分机号：4567).
-const QStringList &ExtensionWords()
-{
-    static const QStringList words{QStringLiteral("分机号"), QStringLiteral("分机"), QStringLiteral("转")};
-    return words;
-}
-
-bool StartsWithExtensionWord(QStringView text)
-{
-    return std::any_of(ExtensionWords().begin(), ExtensionWords().end(), [&](const QString &w) { return text.startsWith(w); });
-}
-
-// Digits, as many as an extension has.
-bool IsExtensionNumber(QStringView text)
-{
-    return !text.isEmpty() && text.size() <= 6 && std::all_of(text.begin(), text.end(), IsAsciiDigit);
-}
-
-// The extension a text written after a mobile gives: -4567, [4567], 转4567, 分机4567, 分机号4567;
-// empty for anything else.
-QString ExtensionOf(QStringView text)
-{
-    if (text.startsWith(u'-'))
-        text = text.mid(1);
-    else if (text.startsWith(u'[') && text.endsWith(u']'))
-        text = text.mid(1, text.size() - 2);
-    else
-        for (const QString &word : ExtensionWords())
-            if (text.startsWith(word)) {
-                text = text.mid(word.size());
-                break;
-            }
-    return IsExtensionNumber(text) ? text.toString() : QString();
-}
-
-bool IsPhoneLike(const QString &text)
-{
-    if (CountDigits(text) == 0)
-        return false;
-    return ConsistsOfChars(text, kPhoneChars + QStringLiteral("/[]"))
-        || ((IsAsciiDigit(text.front()) || text.front() == u'+')
-            && std::any_of(ExtensionWords().begin(), ExtensionWords().end(), [&](const QString &w) { return text.contains(w); }));
-}
-
-// The 11 digits of a mobile written with or without its country code (86, +86, 0086, brackets
-// and hyphens anywhere); empty for anything else.
-QString MobileOf(const QString &number)
-{
-    if (!ConsistsOfChars(number, kPhoneChars))
-        return QString();
-    const QString digits = KeepCharsOf(number, AddressDigits);
-    if (digits.size() == 11 && digits.startsWith(u'1'))
-        return digits;
-    if (digits.size() == 13 && digits.startsWith(QStringLiteral("861")))
-        return digits.mid(2);
-    if (digits.size() == 15 && digits.startsWith(QStringLiteral("00861")))
-        return digits.mid(4);
-    return QString();
-}
-
-// Where an extension may start in a number: its word, its bracket, its last hyphen.
-QList<qsizetype> ExtensionStarts(const QString &number)
-{
-    QList<qsizetype> starts;
-    for (const QString &word : ExtensionWords())
-        if (const qsizetype at = number.indexOf(word); at > 0)
-            starts.append(at);
-    for (const qsizetype at : {number.indexOf(u'['), number.lastIndexOf(u'-')})
-        if (at > 0)
-            starts.append(at);
-    return starts;
-}
-
-// A mobile and the extension written after it in the same piece; false when the number is none.
-bool ReadMobile(const QString &number, QString &mobile, QString &extension)
-{
-    mobile = MobileOf(number);
-    extension.clear();
-    if (!mobile.isEmpty())
-        return true;
-    for (const qsizetype at : ExtensionStarts(number)) {
-        extension = ExtensionOf(QStringView(number).mid(at));
-        mobile = extension.isEmpty() ? QString() : MobileOf(number.left(at));
-        if (!mobile.isEmpty())
-            return true;
-    }
-    extension.clear();
-    return false;
-}
-
-// A mobile as an order page masks it (138****5678), with or without its country code or an
-// extension: no number to call.
-bool IsMaskedNumber(const QString &text)
-{
-    if (!text.contains(QStringLiteral("***")))
-        return false;
-    auto masked = [](const QString &number) {
-        QString core = RemoveChars(number, QStringLiteral("- "));
-        if (core.startsWith(QStringLiteral("+86")))
-            core = core.mid(3);
-        else if (core.startsWith(QStringLiteral("0086")))
-            core = core.mid(4);
-        else if (core.size() == 13 && core.startsWith(QStringLiteral("86")))
-            core = core.mid(2);
-        if (core.size() != 11 || !core.startsWith(u'1') || !ConsistsOfChars(core, AddressDigits + QLatin1Char('*')))
-            return false;
-        const qsizetype first = core.indexOf(u'*'), last = core.lastIndexOf(u'*');
-        return first >= 3 && last - first + 1 == core.count(u'*');
-    };
-    if (masked(text))
-        return true;
-    for (const qsizetype at : ExtensionStarts(text))
-        if (!ExtensionOf(QStringView(text).mid(at)).isEmpty() && masked(text.left(at)))
-            return true;
-    return false;
-}
-
-// 17 digits and a digit or X: an identity card's number.
-bool IsIdentityNumber(const QString &text)
-{
-    return text.size() == 18 && std::all_of(text.begin(), text.end() - 1, IsAsciiDigit)
-        && (IsAsciiDigit(text.back()) || text.back() == u'X' || text.back() == u'x');
-}
-
-// One number of a landline: 7 or 8 digits.
-bool IsLocalNumber(QStringView digits)
-{
-    return (digits.size() == 7 || digits.size() == 8) && std::all_of(digits.begin(), digits.end(), IsAsciiDigit);
-}
-
-// A landline's shape: 0 and a two- or three-digit area code before a 7- or 8-digit number
-// (0571-88889999, (0571)88889999, 057188889999, with an extension: 0571-88889999-123), or the
-// 7 or 8 digits alone; several joined by "/" (0571-65123456/65123457). 37-6-1163 and 5-3-2475
-// are house numbers.
-bool IsLandline(const QString &text)
-{
-    if (text.startsWith(u'1') || !ConsistsOfChars(text, LandlineChars) || text.contains(u' '))
-        return false;
-    QString number = text;
-    number.remove(u'(').remove(u'（').replace(u')', u'-').replace(u'）', u'-');
-    const QStringList numbers = number.split(u'/', Qt::SkipEmptyParts);
-    if (numbers.isEmpty())
-        return false;
-    for (qsizetype n = 0; n < numbers.size(); ++n) {
-        const QStringList groups = numbers.at(n).split(u'-');
-        bool fits = false;
-        if (groups.size() == 1) {
-            const QString &g = groups.first();
-            fits = IsLocalNumber(g) || (g.startsWith(u'0') && g.size() >= 10 && g.size() <= 12
-                                        && std::all_of(g.begin(), g.end(), IsAsciiDigit));
-        } else if (groups.size() == 2 || groups.size() == 3) {
-            const QString &area = groups.first();
-            fits = (area.size() == 3 || area.size() == 4) && area.startsWith(u'0')
-                && std::all_of(area.begin(), area.end(), IsAsciiDigit) && IsLocalNumber(groups.at(1))
-                && (groups.size() == 2 || IsExtensionNumber(groups.last()));
-        }
-        if (!fits)
-            return false;
-    }
-    return true;
 }
 
 struct TPhone
@@ -358,7 +173,7 @@ qsizetype ExtensionEnd(const QList<TPiece> &pieces, qsizetype after, QString &ex
             return after + 1;
     }
     // 分机号 ends its piece like a house number: the number is glued to it.
-    if (ExtensionWords().contains(text) && after + 2 < pieces.size() && !pieces.at(after + 2).Dropped
+    if (IsExtensionWord(text) && after + 2 < pieces.size() && !pieces.at(after + 2).Dropped
         && !pieces.at(after + 2).BreakBefore && IsExtensionNumber(pieces.at(after + 2).Text)) {
         extension = pieces.at(after + 2).Text;
         return after + 2;
@@ -374,11 +189,6 @@ bool IsAreaCodeBefore(const QList<TPiece> &pieces, qsizetype i)
     const TPiece &before = pieces.at(i - 1);
     return !before.Dropped && (before.Text.size() == 3 || before.Text.size() == 4) && before.Text.startsWith(u'0')
         && ConsistsOfChars(before.Text, AddressDigits);
-}
-
-QString WrittenMobile(const QString &mobile, const QString &extension)
-{
-    return extension.isEmpty() ? mobile : mobile + QLatin1Char('-') + extension;
 }
 
 // The phone pieces: mobiles (also several joined by "/", each with its extension) and landlines.
