@@ -70,7 +70,8 @@ qsizetype LabelEndAt(const QString &text, qsizetype at, const TLabel **found, bo
             continue;
         const qsizetype wordEnd = at + label.Word.size();
         // An English label is a word of its own (not Tel in Hotel or Telford).
-        if (label.Latin && ((at > 0 && IsAsciiLetter(text.at(at - 1))) || (wordEnd < text.size() && IsAsciiLetter(text.at(wordEnd)))))
+        if (label.Latin
+            && ((at > 0 && IsAsciiLetter(text.at(at - 1))) || (wordEnd < text.size() && IsAsciiLetter(text.at(wordEnd)))))
             continue;
         *found = &label;
         qsizetype end = SkipBlanks(text, wordEnd);

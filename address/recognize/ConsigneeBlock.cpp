@@ -377,7 +377,8 @@ void DropGroupedMasked(QList<TPiece> &pieces)
             || !ConsistsOfChars(tail, AddressDigits) || pieces.at(i - 1).Dropped || pieces.at(i + 1).Dropped)
             continue;
         qsizetype first = i - 1;
-        if (first > 0 && QStringList{QStringLiteral("+86"), QStringLiteral("86"), QStringLiteral("0086")}.contains(pieces.at(first - 1).Text))
+        static const QStringList countryCodes{QStringLiteral("+86"), QStringLiteral("86"), QStringLiteral("0086")};
+        if (first > 0 && countryCodes.contains(pieces.at(first - 1).Text))
             --first;
         for (qsizetype p = first; p <= i + 1; ++p)
             pieces[p].Dropped = pieces[p].Phone = true;

@@ -63,7 +63,8 @@ bool IsExtensionWord(const QString &text)
 
 bool StartsWithExtensionWord(QStringView text)
 {
-    return std::any_of(ExtensionWords().begin(), ExtensionWords().end(), [&](const QString &w) { return text.startsWith(w); });
+    const QStringList &words = ExtensionWords();
+    return std::any_of(words.begin(), words.end(), [&](const QString &w) { return text.startsWith(w); });
 }
 
 bool IsExtensionNumber(QStringView text)
@@ -90,9 +91,10 @@ bool IsPhoneLike(const QString &text)
 {
     if (CountDigits(text) == 0)
         return false;
+    const QStringList &words = ExtensionWords();
     return ConsistsOfChars(text, kPhoneChars + QStringLiteral("/[]"))
         || ((IsAsciiDigit(text.front()) || text.front() == u'+')
-            && std::any_of(ExtensionWords().begin(), ExtensionWords().end(), [&](const QString &w) { return text.contains(w); }));
+            && std::any_of(words.begin(), words.end(), [&](const QString &w) { return text.contains(w); }));
 }
 
 QString MobileOf(const QString &number)
