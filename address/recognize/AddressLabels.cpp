@@ -9,7 +9,7 @@ namespace {
 struct TLabel
 {
     QString Word;
-    bool Phone = false, Zip = false, Name = false, Latin = false;
+    bool Phone = false, Zip = false, Name = false, Latin = false, Identity = false;
 };
 
 // Longest first, so that 收货地址 goes before 地址 and 手机号码 before 手机.
@@ -19,8 +19,10 @@ const QList<TLabel> &Labels()
         QList<TLabel> list;
         for (const char16_t *word : {u"收货人", u"收件人", u"姓名", u"联系人"})
             list.append({QString::fromUtf16(word), false, false, true});
-        for (const char16_t *word : {u"地址", u"收货地址", u"详细地址", u"所在地区", u"身份证", u"身份证号", u"身份证号码"})
+        for (const char16_t *word : {u"地址", u"收货地址", u"详细地址", u"所在地区"})
             list.append({QString::fromUtf16(word)});
+        for (const char16_t *word : {u"身份证", u"身份证号", u"身份证号码"})
+            list.append({QString::fromUtf16(word), false, false, false, false, true});
         for (const char16_t *word : {u"手机", u"手机号", u"手机号码", u"电话", u"联系电话", u"联系方式"})
             list.append({QString::fromUtf16(word), true});
         for (const char16_t *word : {u"邮编", u"邮政编码"})
@@ -84,10 +86,10 @@ qsizetype LabelEndAt(const QString &text, qsizetype at, const TLabel **found, bo
         }
         if (end < text.size() && (text.at(end) == u':' || text.at(end) == u'：'))
             return end + 1;
-        // Without a colon: a zip label only before a number (not 邮编大厦), a phone label right
-        // before its number, an English label before anything but a letter.
+        // Without a colon: a zip or identity label only before a number (not 邮编大厦), a phone
+        // label right before its number, an English label before anything but a letter.
         const bool numberFollows = end < text.size() && (IsAsciiDigit(text.at(end)) || text.at(end) == u'+');
-        if ((label.Zip || label.Phone) && numberFollows)
+        if ((label.Zip || label.Phone || label.Identity) && numberFollows)
             return end;
         if (label.Latin && !label.Zip)
             return end;

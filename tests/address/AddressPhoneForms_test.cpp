@@ -87,6 +87,8 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
         // An identity number is no phone and stays out of the address.
         {"张伟 13812345678 " STREET " 身份证号: 110101192007207351", "", "张伟", "13812345678", "", "", "13812345678",
          REGIONS, STREET, ""},
+        {"张伟 13812345678 " STREET " 身份证110101192007207351", "", "张伟", "13812345678", "", "", "13812345678",
+         REGIONS, STREET, ""},
         {"11010119900307803X 张伟 13812345678 " STREET, "", "张伟", "13812345678", "", "", "13812345678", REGIONS,
          STREET, ""},
         // A county-level city by its name alone after its city.
