@@ -165,9 +165,17 @@ bool IsLocalNumber(QStringView digits)
 
 bool IsLandline(const QString &text)
 {
-    if (text.startsWith(u'1') || !ConsistsOfChars(text, LandlineChars) || text.contains(u' '))
-        return false;
     QString number = text;
+    // An extension after its word counts as one after a hyphen (0571-88889999转8001).
+    for (const QString &word : ExtensionWords()) {
+        const qsizetype at = number.indexOf(word);
+        if (at > 0 && IsExtensionNumber(QStringView(number).mid(at + word.size()))) {
+            number.replace(at, word.size(), QStringLiteral("-"));
+            break;
+        }
+    }
+    if (number.startsWith(u'1') || !ConsistsOfChars(number, LandlineChars) || number.contains(u' '))
+        return false;
     number.remove(u'(').remove(u'（').replace(u')', u'-').replace(u'）', u'-');
     const QStringList numbers = number.split(u'/', Qt::SkipEmptyParts);
     if (numbers.isEmpty())

@@ -34,7 +34,8 @@ bool IsIdentityNumber(const QString &text);
 // One number of a landline: 7 or 8 digits.
 bool IsLocalNumber(QStringView digits);
 // A landline's shape: 0 and a two- or three-digit area code before a 7- or 8-digit number
-// (0571-88889999, (0571)88889999, 057188889999, with an extension: 0571-88889999-123), or the
+// (0571-88889999, (0571)88889999, 057188889999, with an extension: 0571-88889999-123,
+// 0571-88889999转123), or the
 // 7 or 8 digits alone; several joined by "/" (0571-65123456/65123457). 37-6-1163 and 5-3-2475
 // are house numbers.
 bool IsLandline(const QString &text);
