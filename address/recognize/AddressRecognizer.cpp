@@ -22,13 +22,22 @@ constexpr int kCompany = 1, kRecipient = 2, kCity = 3, kAddress = 4, kAreaCode =
 
 } // namespace
 
-QString NormaliseAddressText(const QString &text)
+QString NormaliseAddressText(const QString &text, const QString &labelledName)
 {
-    QString s = text;
-    for (char16_t d = u'０'; d <= u'９'; ++d)
-        s.replace(QChar(d), QChar(u'0' + (d - u'０')));
-    // Form labels, tabs, 、, semicolons, 。, | and the ideographic space part the text like a blank.
-    s = ReplaceAddressLabels(s, QLatin1Char(' '));
+    // A name label's name is no region (收货人：沈阳): it goes with its label.
+    constexpr QChar kNameMark = QChar(0x1e);
+    QString s = ReplaceAddressLabels(FoldAddressWidth(text), QLatin1Char(' '), kNameMark);
+    for (qsizetype at = s.indexOf(kNameMark); at >= 0; at = s.indexOf(kNameMark, at + 1)) {
+        s[at] = QLatin1Char(' ');
+        qsizetype start = at + 1;
+        while (start < s.size() && s.at(start).unicode() <= 0x20 && s.at(start) != kNameMark)
+            ++start;
+        const qsizetype end = start + labelledName.size();
+        if (!labelledName.isEmpty() && QStringView(s).mid(start).startsWith(labelledName)
+            && (end == s.size() || !s.at(end).isLetterOrNumber()))
+            s.replace(start, labelledName.size(), QString(labelledName.size(), QLatin1Char(' ')));
+    }
+    // Tabs, 、, semicolons, 。, | and the ideographic space part the text like a blank.
     for (QChar c : {QChar(u'\t'), QChar(u'、'), QChar(u'\u3000'), QChar(u'；'), QChar(u';'), QChar(u'。'), QChar(u'|')})
         s.replace(c, QLatin1Char(' '));
     s.replace(QStringLiteral("号"), QStringLiteral("号 "));
@@ -56,8 +65,8 @@ TAddressParts AnalyseAddress(const QString &text, const TRegionTables *tables)
     TAddressParts p;
     // Only the recipient's part fills the recipient fields, regions included.
     const QString recipient = CutSenderPart(text).Recipient;
-    p.Normalised = NormaliseAddressText(recipient);
     p.Block = ReadConsigneeBlock(recipient);
+    p.Normalised = NormaliseAddressText(recipient, p.Block.NameLabelled ? p.Block.Name : QString());
     p.Town = ExtractTownPart(p.Normalised);
     p.CountiesRead = tables && tables->CountiesRead;
     if (!tables)
@@ -163,13 +172,27 @@ QString RecognizeAddressText(const QString &text, TControlList &controls)
             return true;
         const bool landlinePlaced = unit.Landline.isEmpty() || flags.contains(kLandline);
         const bool mobilesPlaced = unit.Mobiles.isEmpty()
-            || (flags.contains(kMobile) && unit.Mobiles.size() == 1 && unit.Mobiles.first() == mobile);
+            || (flags.contains(kMobile) && unit.Mobiles.size() == 1 && unit.Mobiles.first() == mobile
+                && unit.Written.value(0) == mobile);
         return landlinePlaced && mobilesPlaced;
+    };
+    // Of a phone piece partly placed, the numbers that are not (the mobile field shows one of two
+    // mobiles, or a mobile without its extension).
+    auto unplaced = [&](const TBlockUnit &unit) {
+        QStringList numbers;
+        if (!unit.Landline.isEmpty() && !flags.contains(kLandline))
+            numbers.append(unit.Landline);
+        for (qsizetype i = 0; i < unit.Mobiles.size(); ++i)
+            if (!flags.contains(kMobile) || unit.Mobiles.at(i) != mobile || unit.Written.value(i) != mobile)
+                numbers.append(unit.Written.value(i));
+        const bool nonePlaced = numbers.size() == unit.Mobiles.size() + (unit.Landline.isEmpty() ? 0 : 1)
+            && unit.Written == unit.Mobiles;
+        return nonePlaced ? unit.Text : numbers.join(QLatin1Char('/'));
     };
     QStringList leftovers;
     for (const TBlockUnit &unit : block.Units)
         if (!placed(unit))
-            leftovers.append(unit.Text);
+            leftovers.append(unit.Kind == TBlockUnit::Phone ? unplaced(unit) : unit.Text);
     if (!leftovers.isEmpty())
         for (IQAPRunData *runData : addressFields)
             runData->SetRunText(block.Address.isEmpty() ? leftovers.join(QStringLiteral("  "))

@@ -24,8 +24,9 @@ struct TAddressParts
 
 // The text the region finder and the town rule see: form labels (ReplaceAddressLabels), tabs,
 // 、, semicolons, 。, |, the ideographic space and the commas (， and ,) become blanks, 号 ends a
-// token, full-width digits become ASCII.
-QString NormaliseAddressText(const QString &text);
+// token, full-width digits and punctuation become ASCII; the name a name label labels goes with
+// its label.
+QString NormaliseAddressText(const QString &text, const QString &labelledName = QString());
 // The warning shown when the tokens name more than one city; empty when they do not.
 QString CityCheckMessage(const QStringList &entries);
 // Splits the recipient's part of the text (CutSenderPart) and finds the regions it names (a field

@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // A pasted consignee block read into the pieces the customer wrote. The name, the phones, the zip
-// code and a company standing apart are taken out; labels and lone separators are dropped; what
-// is left is the address, as written and in its order.
+// code and a company standing apart are taken out; labels, lone separators, masked and identity
+// numbers are dropped; what is left is the address, as written and in its order.
 
 // A name, a phone piece (a mobile may be written in groups: +86 138 1234 5678), a zip code or the
 // company, as the customer wrote it.
@@ -15,6 +15,7 @@ struct TBlockUnit
     enum TKind { Name, Phone, Zip, Company } Kind = Name;
     QString Text;          // as written, its pieces joined by a blank
     QStringList Mobiles;   // a phone piece's mobiles, 11 digits each
+    QStringList Written;   // each mobile as the phones field shows it: with its extension (13812345678-4567)
     QString Landline;      // a phone piece's landline, as written
 };
 
@@ -23,8 +24,13 @@ struct TConsigneeBlock
     QList<TBlockUnit> Units;   // in text order
     QString Name, Company, Landline, Zip;
     QStringList Mobiles;   // every mobile, in text order
+    QStringList Written;   // every mobile as the phones field shows it
     QString Address;       // the address pieces joined, each as written
+    bool NameLabelled = false;   // the name is what a name label labels
 };
+
+// The text with full-width digits and the full-width － ＋ （ ） ［ ］ ： ＃ made ASCII.
+QString FoldAddressWidth(const QString &text);
 
 TConsigneeBlock ReadConsigneeBlock(const QString &text);
 
@@ -33,5 +39,6 @@ TConsigneeBlock ReadConsigneeBlock(const QString &text);
 bool IsBlockSeparator(QChar c);
 
 // Every landline and mobile of the block for one phones field: the landline (without its area
-// code when the page has a field of its own for it), then the mobiles, "/" between them.
+// code when the page has a field of its own for it), then the mobiles, "/" between them and
+// none at either end.
 QString BlockPhones(const TConsigneeBlock &block, bool dropAreaCode);

@@ -265,7 +265,7 @@ bool IsMunicipality(const TRegionTables &t, int provinceId)
 }
 
 TMatch FindCounty(const QString &text, qsizetype start, const QList<const TCountyRow *> &counties,
-                  const TRegionTables &t, bool shortNamesAllowed)
+                  const TRegionTables &t, bool shortNamesAllowed, bool afterCity)
 {
     TMatch full, bare;
     const qsizetype first = SkipSeparators(text, start);
@@ -281,7 +281,9 @@ TMatch FindCounty(const QString &text, qsizetype start, const QList<const TCount
             }
         }
         const QString shortName = shortNamesAllowed ? ShortCountyName(*county) : QString();
-        if (!shortName.isEmpty() && StartsWithAt(text, first, shortName) && BoundaryAfter(text, first + shortName.size())
+        // Right after its own city the short name needs no separator after it (宁德福鼎太姥山镇).
+        const bool stands = afterCity || BoundaryAfter(text, first + shortName.size());
+        if (!shortName.isEmpty() && StartsWithAt(text, first, shortName) && stands
             && shortName != CityShortName(t, county->CityId))
             Keep(bare, {first, first + shortName.size(), false, county});
     }
@@ -349,7 +351,7 @@ TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
         counties = CountiesOf(t, {cityRow});
     else
         counties = CountiesOf(t, cities);
-    const TMatch county = FindCounty(text, after, counties, t, provinceRow || cityRow);
+    const TMatch county = FindCounty(text, after, counties, t, provinceRow || cityRow, cityRow != nullptr);
     if (county.Found()) {
         const auto *row = static_cast<const TCountyRow *>(county.Row);
         if (row->Suffix == QStringLiteral("市"))

@@ -20,8 +20,9 @@ struct TFoundRegions
 // - city: among the province's cities (all cities without a province), after the province,
 //   not inside a longer word (马鞍山, 朝阳村, 北京路);
 // - county: among the city's counties, else the province's, after the city; its full name first,
-//   its short name (two characters or more, not its city's name) only standing alone right after
-//   the city or province; without province and city only a full name that names one county.
+//   its short name (two characters or more, not its city's name) only right after the city
+//   (宁德福鼎), or standing alone right after the province; without province and city only a
+//   full name that names one county.
 // A name that fits more than one region gives nothing.
 TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &tables);
 

@@ -66,9 +66,9 @@ TEST_F(AddressMarketplaceForms, EveryFieldOfTheCopiedForms)
         {"王五 13812345678 北京市朝阳区 SOHO现代城2号 1203室", "", "王五", "13812345678", "", "", "13812345678",
          "北京", "北京", "朝阳", "", "北京市朝阳区SOHO现代城2号1203室", ""},
         {"杭州某某贸易有限公司 张三 0571-65123456 杭州市西湖区文三路15-4100", "杭州某某贸易有限公司", "张三", "", "0571",
-         "0571-65123456", "65123456/", "", "杭州", "西湖", "", "杭州市西湖区文三路15-4100", ""},
+         "0571-65123456", "65123456", "", "杭州", "西湖", "", "杭州市西湖区文三路15-4100", ""},
         {"浙江某某贸易有限公司，张三，浙江省杭州市西湖区文三路100号，0571 88889999", "浙江某某贸易有限公司", "张三", "",
-         "0571", "0571-88889999", "88889999/", "浙江", "杭州", "西湖", "", "浙江省杭州市西湖区文三路100号", ""},
+         "0571", "0571-88889999", "88889999", "浙江", "杭州", "西湖", "", "浙江省杭州市西湖区文三路100号", ""},
         // 000000 and digits glued to a word are no zip code.
         {"张伟，13812345678，浙江省杭州市西湖区文三路100号，000000", "", "张伟", "13812345678", "", "", "13812345678",
          "浙江", "杭州", "西湖", "", "浙江省杭州市西湖区文三路100号", ""},
@@ -97,7 +97,7 @@ TEST_F(AddressMarketplaceForms, LandlineKeepsItsAreaCodeWithoutAnAreaCodeField)
     TQAPEdit *area = Field(5);
     ClickRecognise(QStringLiteral("张伟 0571-88889999 浙江省杭州市西湖区文三路100号"));
     EXPECT_EQ(area->text(), QStringLiteral("0571"));
-    EXPECT_EQ(phonesWithArea->text(), QStringLiteral("88889999/"));
+    EXPECT_EQ(phonesWithArea->text(), QStringLiteral("88889999"));
 
     // An area code written apart from the number is the landline's, not the address's.
     page = std::make_unique<QWidget>();
@@ -106,7 +106,7 @@ TEST_F(AddressMarketplaceForms, LandlineKeepsItsAreaCodeWithoutAnAreaCodeField)
     TQAPEdit *addressApart = Field(4);
     ClickRecognise(QStringLiteral("收货人: 李四 电话: 0571 88889999 地址: 浙江省杭州市西湖区学院路5号"));
     EXPECT_EQ(landline->text(), QStringLiteral("0571-88889999"));
-    EXPECT_EQ(phonesApart->text(), QStringLiteral("0571-88889999/"));
+    EXPECT_EQ(phonesApart->text(), QStringLiteral("0571-88889999"));
     EXPECT_EQ(addressApart->text(), QStringLiteral("浙江省杭州市西湖区学院路5号  李四"));
 }
 
