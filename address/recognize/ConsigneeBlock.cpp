@@ -490,8 +490,11 @@ bool IsRegionsOnly(const QString &text)
     constexpr qsizetype kLongestName = 8;
     for (qsizetype at = 0; at < text.size();) {
         qsizetype end = -1;
-        for (qsizetype size = std::min(kLongestName, text.size() - at); size >= 2 && end < 0; --size) {
+        // A name of one character only before its suffix (漳县).
+        for (qsizetype size = std::min(kLongestName, text.size() - at); size >= 1 && end < 0; --size) {
             const QString name = text.mid(at, size);
+            if (size == 1 && (at + 1 >= text.size() || !QStringLiteral("省市区县州").contains(text.at(at + 1))))
+                break;
             if (ProvinceList().Contains(name) || CityList().Contains(name) || CountyList().Contains(name))
                 end = at + size;
         }
