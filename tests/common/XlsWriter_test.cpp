@@ -6,6 +6,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 QByteArray File(const TXlsSheetWriter &sheet)
@@ -29,29 +32,71 @@ QList<QPair<int, QByteArray>> Records(const QByteArray &stream)
     return records;
 }
 
-// The workbook names its code page (UTF-16) and stores a Chinese text as UTF-16, a Latin one in
-// bytes.
+// The workbook names its code page (UTF-16) and one visible worksheet per sheet that points at
+// the sheet's BOF; each sheet states its extent (none for an empty one), stores a Chinese text as
+// UTF-16, a Latin one in bytes and an empty one as BLANK.
 TEST(XlsWriter, WorkbookRecords)
 {
     TXlsSheetWriter sheet;
     sheet.AddLabel(1, 2, QStringLiteral("张a"));
     sheet.AddLabel(0, 0, "ab");
-    const auto records = Records(sheet.WorkbookStream());
+    sheet.NewSheet();
+    sheet.AddLabel(3, 0, "");
+    const QByteArray stream = sheet.WorkbookStream();
+    const auto records = Records(stream);
     ASSERT_GE(records.size(), 3);
     EXPECT_EQ(records[0].first, 0x0809);
     EXPECT_EQ(records[0].second.left(4).toHex(), "00060500");   // BIFF8 workbook part
     EXPECT_EQ(records[1].first, 0x0042);
     EXPECT_EQ(records[1].second.toHex(), "b004");                // code page 1200
-    QList<QByteArray> labels;
+    std::vector<std::string> cells, bounds, dimensions;
     int sheets = 0;
     for (const auto &[type, data] : records) {
-        if (type == 0x0204)
-            labels << data.toHex();
+        if (type == 0x0204 || type == 0x0201)
+            cells.push_back((QByteArray::number(type, 16) + ":" + data.toHex()).toStdString());
+        if (type == 0x0085) {
+            const quint32 at = qFromLittleEndian<quint32>(data.constData());
+            EXPECT_EQ(stream.mid(at, 8).toHex(), "0908100000061000");   // a sheet's BOF
+            bounds.push_back(data.mid(4).toHex().toStdString());
+        }
+        if (type == 0x0200)
+            dimensions.push_back(data.toHex().toStdString());
         sheets += type == 0x0809 && data.mid(2, 2) == QByteArray::fromHex("1000");
     }
-    EXPECT_EQ(sheets, 1);
-    EXPECT_EQ(labels, (QList<QByteArray>{"010002000f000200" "01" "205f6100", "000000000f000200" "00" "6162"}));
+    EXPECT_EQ(sheets, 2);
+    // Visible (0), worksheet (0), the name.
+    EXPECT_EQ(bounds, (std::vector<std::string>{"00000600" "536865657431", "00000600" "536865657432"}));
+    // First row, the row after the last, first column, the column after the last, reserved.
+    EXPECT_EQ(dimensions, (std::vector<std::string>{"00000000" "02000000" "0000" "0300" "0000",
+                                                    "00000000" "04000000" "0000" "0100" "0000"}));
+    EXPECT_EQ(cells, (std::vector<std::string>{"204:010002000f000200" "01" "205f6100",
+                                               "204:000000000f000200" "00" "6162", "201:030000000f00"}));
     EXPECT_EQ(records.last().first, 0x000A);
+
+    std::vector<std::string> empty;
+    for (const auto &[type, data] : Records(TXlsSheetWriter().WorkbookStream()))
+        if (type == 0x0200)
+            empty.push_back(data.toHex().toStdString());
+    EXPECT_EQ(empty, std::vector<std::string>{std::string(28, '0')});
+}
+
+// A sheet holds rows 0-65535 and columns 0-255: the last ones are kept, a cell past them (or
+// before the first) writes nothing, so no row or column wraps onto another cell.
+TEST(XlsWriter, CellsPastASheetAreLeftOut)
+{
+    TXlsSheetWriter sheet;
+    sheet.AddLabel(65535, 255, "last");
+    for (const auto &[row, column] : QList<QPair<int, int>>{{65536, 0}, {0, 256}, {65536, 256}, {-1, 0}, {0, -1}})
+        sheet.AddLabel(row, column, "out");
+    std::vector<std::string> cells, dimensions;
+    for (const auto &[type, data] : Records(sheet.WorkbookStream())) {
+        if (type == 0x0204 || type == 0x0201)
+            cells.push_back(data.left(4).toHex().toStdString());
+        if (type == 0x0200)
+            dimensions.push_back(data.toHex().toStdString());
+    }
+    EXPECT_EQ(cells, std::vector<std::string>{"ffffff00"});
+    EXPECT_EQ(dimensions, std::vector<std::string>{"00000000" "00000100" "0000" "0001" "0000"});
 }
 
 // The file as written, read by the independent reader: every cell, Chinese and characters
