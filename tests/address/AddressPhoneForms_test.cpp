@@ -27,6 +27,8 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
         {"张伟，13812345678转4567，" STREET, "", "张伟", "13812345678", "", "", "13812345678-4567", REGIONS, STREET, ""},
         {"张伟 13812345678 分机号4567 " STREET, "", "张伟", "13812345678", "", "", "13812345678-4567", REGIONS, STREET,
          ""},
+        {"张伟 13812345678-123456 " STREET, "", "张伟", "13812345678", "", "", "13812345678-123456", REGIONS, STREET,
+         ""},
         {STREET " 张伟 +86 13812345678 分机号：4567", "", "张伟", "13812345678", "", "", "13812345678-4567", REGIONS,
          STREET, ""},
         {STREET "，13812345678分机4567，张伟", "", "张伟", "13812345678", "", "", "13812345678-4567", REGIONS, STREET,
@@ -35,9 +37,13 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
         {"张伟 138****5678 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {STREET " 张伟 +86-138****5678", "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {"张伟 138****5678-4567 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
+        {"张伟 86-138****5678 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
+        {"张伟 +86 138 **** 5678 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {"收货人：张伟 手机：138 **** 5678 地址：" STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         // A name glued to its mobile.
         {"张三13812345678 " STREET, "", "张三", "13812345678", "", "", "13812345678", REGIONS, STREET, ""},
+        {"张三008613812345678 " STREET, "", "张三", "13812345678", "", "", "13812345678", REGIONS, STREET, ""},
+        {"张三+8613812345678 " STREET, "", "张三", "13812345678", "", "", "13812345678", REGIONS, STREET, ""},
         {"欧阳娜娜13812345678-4567 " STREET, "", "欧阳娜娜", "13812345678", "", "", "13812345678-4567", REGIONS, STREET,
          ""},
         // The street is never the company: the only piece besides the regions, or a company word
@@ -71,6 +77,8 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
         // What a name label labels is the name: a city's name, Latin letters.
         {"收货人：沈阳\n手机：13812345678\n地址：四川省成都市武侯区人民南路4号", "", "沈阳", "13812345678", "", "",
          "13812345678", "四川", "成都", "武侯", "", "四川省成都市武侯区人民南路4号", ""},
+        {"Consignee Name: 沈阳 Mobile: 13812345678 Address: 四川省成都市武侯区人民南路4号", "", "沈阳", "13812345678", "",
+         "", "13812345678", "四川", "成都", "武侯", "", "四川省成都市武侯区人民南路4号", ""},
         {"收货人：NUA王小明 13812345678 " STREET, "", "NUA王小明", "13812345678", "", "", "13812345678", REGIONS,
          STREET, ""},
         // The name last: the piece beside the phone, never a region piece at the head.

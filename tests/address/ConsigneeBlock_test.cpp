@@ -21,10 +21,12 @@ TEST_F(ConsigneeBlock, NamePhonesAndZipOverTheTableOfCases)
         {Mobile, "浙江省杭州市 138-1234-5678", "13812345678"},
         {Landline, "浙江省杭州市 138-1234-5678", ""},
         {Mobile, "13800000001 13900000002", "13900000002"},
-        // The earlier of two equally long landlines, else the longest; six digits are none.
+        // The earlier of two equally long landlines, else the longest; six digits are none, nor nine
+        // beginning with 0.
         {Landline, "0571-1234567 0572-7654321", "0571-1234567"},
         {Landline, "0571-1234567 (0572)76543210", "(0572)76543210"},
         {Landline, "123456", ""},
+        {Landline, "057188889", ""},
         // Area codes, and the phones text without the area code beside an area-code field.
         {AreaCode, "(0571)65123456 13812345678", "0571"},
         {AreaCode, "65123456", ""},
