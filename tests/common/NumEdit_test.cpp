@@ -171,6 +171,7 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
         {false, "7", "AXZ", "", "7", 0},
         {false, "-1", "V", "5", "-1", 1},         // a minus set through Value freezes the text
         {false, "-12", "V", "3", "-123", 0, true},
+        {false, "0", "V", "-5", "-5", 0, true},
         {false, "0", "M", "５", "5", 0},          // full-width digits from an input method
         {false, "0", "M", "五", "0", 1},
         {true, "0.5", "AM", "１.２５", "1.25", 0},
