@@ -139,7 +139,7 @@ TEST(HintEdit, PlaceholderAtTheRightWhileEmptyAndUnfocused)
 // The editing keys work in both edits; a paste goes in whole when typing it would be taken, else
 // it is refused whole with one beep. Each row: the shown text, the keys (A = Ctrl+A, V = Ctrl+V,
 // I = Shift+Insert, X = Ctrl+X, Z = Ctrl+Z, C = Ctrl+C, M = the input method commits the
-// clipboard's text, D = the clipboard's text dropped at the end, anything else typed), the
+// clipboard's text, P = the input method composes it, D = the clipboard's text dropped at the end, anything else typed), the
 // clipboard.
 TEST(NumberEdits, EditingKeysAndCheckedPastes)
 {
@@ -174,6 +174,7 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
         {false, "0", "V", "-5", "-5", 0, true},
         {false, "0", "M", "５", "5", 0},          // full-width digits from an input method
         {false, "0", "M", "五", "0", 1},
+        {false, "0", "P", "ｗｕ", "0", 0},       // what the input method still composes
         {true, "0.5", "AM", "１.２５", "1.25", 0},
         {true, "0.5", "AM", "x", "0.5", 1},
         {false, "12", "D", "3", "123", 0},
@@ -203,6 +204,11 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
                 QInputMethodEvent commit;
                 commit.setCommitString(QString::fromUtf8(r.Clipboard));
                 QApplication::sendEvent(edit.get(), &commit);
+                break;
+            }
+            case 'P': {
+                QInputMethodEvent composing(QString::fromUtf8(r.Clipboard), {});
+                QApplication::sendEvent(edit.get(), &composing);
                 break;
             }
             case 'D': {
