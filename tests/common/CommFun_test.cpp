@@ -165,6 +165,23 @@ TEST(CommFun, FoldersAndFrameVersion)
     EXPECT_FALSE(IsExcelInstalled());
 }
 
+// The full-width forms of ASCII fold to it, its ends included, and the ideographic space to a
+// space; ASCII widens back. Other characters stay as they are.
+TEST(CommFun, FullWidthFoldsToAsciiAndBack)
+{
+    const struct
+    {
+        const char *wide, *ascii;
+    } rows[] = {{"！～", "!~"}, {"（０５７１）－６５", "(0571)-65"}, {"ａＺ", "aZ"}, {"１号", "1号"}};
+    for (const auto &row : rows) {
+        const QString wide = QString::fromUtf8(row.wide), ascii = QString::fromUtf8(row.ascii);
+        EXPECT_EQ(FoldFullWidth(wide), ascii) << row.wide;
+        EXPECT_EQ(WidenToFullWidth(ascii), wide) << row.ascii;
+    }
+    EXPECT_EQ(FoldFullWidth(QStringLiteral("\u3000\uFF00\uFF5F")), QStringLiteral(" \uFF00\uFF5F"));
+    EXPECT_EQ(WidenToFullWidth(QStringLiteral(" \u007F")), QStringLiteral(" \u007F"));
+}
+
 TEST(Config, ExprDesignSwitchReadsThePerUserKey)
 {
     TempAppDir dir;

@@ -139,7 +139,7 @@ TEST(HintEdit, PlaceholderAtTheRightWhileEmptyAndUnfocused)
 // The editing keys work in both edits; a paste goes in whole when typing it would be taken, else
 // it is refused whole with one beep. Each row: the shown text, the keys (A = Ctrl+A, V = Ctrl+V,
 // I = Shift+Insert, X = Ctrl+X, Z = Ctrl+Z, C = Ctrl+C, M = the input method commits the
-// clipboard's text, D = the clipboard's text dropped at the end, anything else typed), the
+// clipboard's text, P = the input method composes it, D = the clipboard's text dropped at the end, anything else typed), the
 // clipboard.
 TEST(NumberEdits, EditingKeysAndCheckedPastes)
 {
@@ -148,6 +148,7 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
         bool Decimal;
         const char *Shown, *Keys, *Clipboard, *Expected;
         int Beeps;
+        bool Minus = false;   // an integer edit that allows a minus
     };
     const Row rows[] = {
         {true, "0.5", "A1", "", "1", 0},
@@ -168,8 +169,12 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
         {false, "51", "AV", "1234567890", "51", 1},   // cut to nine digits it would be another number
         {false, "51", "AV", "123456789", "123456789", 0},
         {false, "7", "AXZ", "", "7", 0},
+        {false, "-1", "V", "5", "-1", 1},         // a minus set through Value freezes the text
+        {false, "-12", "V", "3", "-123", 0, true},
+        {false, "0", "V", "-5", "-5", 0, true},
         {false, "0", "M", "５", "5", 0},          // full-width digits from an input method
         {false, "0", "M", "五", "0", 1},
+        {false, "0", "P", "ｗｕ", "0", 0},       // what the input method still composes
         {true, "0.5", "AM", "１.２５", "1.25", 0},
         {true, "0.5", "AM", "x", "0.5", 1},
         {false, "12", "D", "3", "123", 0},
@@ -180,8 +185,11 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
         std::unique_ptr<QLineEdit> edit;
         if (r.Decimal)
             edit = std::make_unique<TFloatEdit>();
-        else
-            edit = std::make_unique<TIntEdit>();
+        else {
+            auto number = std::make_unique<TIntEdit>();
+            number->AllowMinus = r.Minus;
+            edit = std::move(number);
+        }
         edit->setText(QString::fromUtf8(r.Shown));
         QApplication::clipboard()->setText(QString::fromUtf8(r.Clipboard));
         for (const char *k = r.Keys; *k; ++k) {
@@ -196,6 +204,11 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
                 QInputMethodEvent commit;
                 commit.setCommitString(QString::fromUtf8(r.Clipboard));
                 QApplication::sendEvent(edit.get(), &commit);
+                break;
+            }
+            case 'P': {
+                QInputMethodEvent composing(QString::fromUtf8(r.Clipboard), {});
+                QApplication::sendEvent(edit.get(), &composing);
                 break;
             }
             case 'D': {

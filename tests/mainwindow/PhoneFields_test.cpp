@@ -114,4 +114,29 @@ TEST_F(PhoneFields, AFullWidthMobileIsStoredPrintedAndFoundAsAscii)
     }
 }
 
+// Every phone field folds what is typed in full width; the fields beside them keep it.
+TEST_F(PhoneFields, EveryPhoneFieldFoldsAndNoOtherDoes)
+{
+    const struct
+    {
+        const char *name;
+        int code;
+        bool folds;
+    } rows[] = {{"AREA", 5, true},           {"LANDLINE", 6, true},         {"MOBILE", 7, true},
+                {"TEL", 14, true},           {"SHOPTEL", 65, true},         {"SENDERTEL", 103, true},
+                {"SENDERCITY", 102, false},  {"SENDERADDR", 104, false},    {"NOTE", 78, false}};
+    QList<TPageControl> controls;
+    for (const auto &row : rows)
+        controls.append({"TQAPEdit", row.name, row.code});
+    ASSERT_TRUE(OpenMadePage(*manager, controls));
+    box.show();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto *edit = Control<TQAPEdit>(row.name);
+        ASSERT_NE(edit, nullptr);
+        TypeWide(edit, QStringLiteral("０５７１"));
+        EXPECT_EQ(edit->text(), row.folds ? QStringLiteral("0571") : QStringLiteral("０５７１"));
+    }
+}
+
 } // namespace

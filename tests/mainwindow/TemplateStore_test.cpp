@@ -187,7 +187,11 @@ TEST_F(TemplateStore, ExportedTemplateImportsIntoAnotherDatabaseUnchanged)
     importer.LoadImportCategories();
     ASSERT_TRUE(importer.ChooseFile(file));
     EXPECT_EQ(importer.Title, QStringLiteral("Exported"));
-    EXPECT_EQ(importer.ChosenCategory, importer.FindCategory(QStringLiteral("示例模板")));
+    // The category it came from is offered, below the top one, and chosen.
+    const int sample = importer.FindCategory(QStringLiteral("示例模板"));
+    ASSERT_GE(sample, 0);
+    EXPECT_NE(importer.CategoryIds.value(sample), importer.RootCategoryId);
+    EXPECT_EQ(importer.ChosenCategory, sample);
     ASSERT_TRUE(importer.Import()) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(*ReadStoredPage(importer.ImportedId), page);
     EXPECT_EQ(*ReadStoredHeader(importer.ImportedId), header);

@@ -189,6 +189,7 @@ TEST_F(LetterViewer, PhonesAreFoundInEitherWidthAndTheCountIsWhatWasFound)
         {"收件人--座机/手机", "１３８１２３４５６７８", false, {2, 1}},
         {"收件人--座机/手机", "13900000000", false, {3}},
         {"收件人--名称", "１号", false, {1}},
+        {"收件人--名称", "1号", false, {2}},   // not a phone: the other width is another text
     };
     for (const auto &r : rows) {
         TLetterSearch s;

@@ -4,6 +4,7 @@
 
 #include "common/ui/TitleWidth.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QTest>
 #include <QComboBox>
@@ -193,6 +194,11 @@ TEST(PrintDialogs, TitlesAreShownWhole)
     for (const auto &dialog : dialogs) {
         dialog->show();
         EXPECT_GE(dialog->width(), WholeTitleWidth(dialog.get())) << dialog->windowTitle().toStdString();
+        // The title as the frame writes it, bold, and room for the frame's buttons.
+        QFont bold = dialog->font();
+        bold.setBold(true);
+        const QString whole = dialog->windowTitle() + QStringLiteral(" \u2014 QapLetter 快递单打印");
+        EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(whole) + 100) << whole.toStdString();
         dialog->hide();
     }
     QGuiApplication::setApplicationDisplayName(displayName);

@@ -142,6 +142,13 @@ TEST_F(PrintRoadTest, PrintLeavesRecordsHistoryCacheAndLastPrint)
     EXPECT_EQ(Rows(2), 1);
     EXPECT_EQ(History(), 2);
     EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintDataChache")), 1);
+
+    // Taken out of the books, they come back with the next print; their waybills do not count.
+    ASSERT_TRUE(ExecSql(QStringLiteral("delete from PP_EXT_LETTER where iType in (0, 2)")));
+    ASSERT_EQ(Quick(), TPrintResult::Ok);
+    EXPECT_EQ(Rows(0), 1);
+    EXPECT_EQ(Rows(1), 3);
+    EXPECT_EQ(Rows(2), 1);
 }
 
 // A blank sender or recipient (nothing or only blanks in its fields) is no address-book entry:
