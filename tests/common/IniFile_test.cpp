@@ -625,6 +625,59 @@ TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
         EXPECT_EQ(QDir(home + "/.local/share/QapLetter/in-place").entryList(QDir::Files), QStringList()) << home.toStdString();
 }
 
+// Config.ini as a kill leaves a rewrite in place: the old text with the journal of the new one
+// after it, whole or cut short, or the new text already written over the start. Texts with
+// Chinese values give a journal with '+' and '/', and with each length of base64 padding.
+TEST(IniFile, RewriteInPlaceCutAtEachStepReadsOneWholeText)
+{
+    const auto journal = [](const QByteArray &text, qsizetype oldSize) {
+        const QByteArray lead = "\r\n;~qap-rewrite";
+        const qsizetype blanks = std::max<qsizetype>(0, text.size() - (oldSize + lead.size()));
+        return lead + QByteArray(blanks, ' ') + ' ' + text.toBase64() + ' '
+            + QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex() + "\r\n";
+    };
+    const QByteArray shortOld = "[LetterSN]\r\nK=7\r\n";
+    for (int pad = 0; pad < 3; ++pad) {
+        const QByteArray text = QStringLiteral("[Sender]\r\nName=张三\r\nAddress=广州市天河区体育西路1号\r\n"
+                                               "Memo=易碎品，请勿倒置，使用前请阅读说明\r\n\r\n[LetterSN]\r\nK=8\r\n\r\n[Pad]\r\nP=%1\r\n")
+                                    .arg(QString(pad, QLatin1Char('x')))
+                                    .toUtf8();
+        const QByteArray longOld = QStringLiteral("[Sender]\r\nName=张三\r\nAddress=广州市天河区体育西路1号\r\n"
+                                                  "Memo=%1\r\n\r\n[Gone]\r\nOld=1\r\n\r\n[LetterSN]\r\nK=7\r\n")
+                                       .arg(QString(120, QChar(0x4E00)))
+                                       .toUtf8();
+        const QByteArray base64 = text.toBase64();
+        ASSERT_TRUE(base64.contains('+') && base64.contains('/') && base64.count('=') == (3 - text.size() % 3) % 3);
+        const QByteArray overShortOld = shortOld + journal(text, shortOld.size());
+        const struct
+        {
+            const char *name;
+            QByteArray bytes;
+            QByteArray meant;
+        } cases[] = {
+            {"journal added, nothing written over", longOld + journal(text, longOld.size()), text},
+            {"written over a longer old text, not yet cut", text + longOld.mid(text.size()) + journal(text, longOld.size()), text},
+            {"written over a shorter old text and the journal's blanks", text + overShortOld.mid(text.size()), text},
+            {"journal cut short", longOld + journal(text, longOld.size()).left(60), longOld},
+            {"journal cut in its sum", longOld + journal(text, longOld.size()).chopped(12), longOld},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", padding " << pad);
+            TempAppDir dir;
+            const QString path = dir.filePath(QStringLiteral("Config.ini"));
+            writeFile(path, c.bytes);
+            TIniFile ini(path);
+            EXPECT_EQ(ini.ReadInteger("LetterSN", "K", 0), c.meant == text ? 8 : 7);
+            EXPECT_EQ(ini.ReadString("Sender", "Address", ""), QStringLiteral("广州市天河区体育西路1号"));
+            EXPECT_EQ(ini.ReadSections(), c.meant == text ? (QStringList{"Sender", "LetterSN", "Pad"})
+                                                          : (QStringList{"Sender", "Gone", "LetterSN"}));
+            ASSERT_TRUE(ini.WriteInteger("LetterSN", "K", 9));
+            EXPECT_EQ(readFile(path).toStdString(), QByteArray(c.meant).replace("K=7", "K=9").replace("K=8", "K=9").toStdString());
+            EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files), QStringList());
+        }
+    }
+}
+
 // An earlier version kept the full copy of a rewrite in place in the writer's own data folder
 // ("QapLetter/in-place/<SHA-1 of the file's path>", its first line the file's device and inode): a
 // file it left cut short still reads whole, the start removes the other copies, and the next
