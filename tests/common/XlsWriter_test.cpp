@@ -84,6 +84,20 @@ TEST(XlsWriter, SpreadsheetReaderSeesTheSameCells)
     EXPECT_EQ(two.Names, (QStringList{"Sheet1", "Sheet2"}));
     EXPECT_EQ(two.Sheets, (QList<QList<QStringList>>{expected, {{QStringLiteral("第二"), ""}, {"", ""}}}));
 
+    // A cell past the last column (255) or the last row (65535) is left out, never written over
+    // another.
+    TXlsSheetWriter edge;
+    edge.AddLabel(0, 0, "a");
+    edge.AddLabel(0, 255, "z");
+    for (const auto &[row, column] : {std::pair{0, 256}, {0, 300}, {0, -1}, {65536, 0}, {-1, 0}})
+        edge.AddLabel(row, column, "out");
+    const TXlsSheet wide = ReadXlsSheet(File(edge));
+    ASSERT_TRUE(wide.Error.isEmpty()) << wide.Error.toStdString();
+    QStringList widest(256);
+    widest.first() = "a";
+    widest.last() = "z";
+    EXPECT_EQ(wide.Cells, QList<QStringList>{widest});
+
     const TXlsSheet empty = ReadXlsSheet(File(TXlsSheetWriter()));
     ASSERT_TRUE(empty.Error.isEmpty()) << empty.Error.toStdString();
     EXPECT_TRUE(empty.Cells.isEmpty());

@@ -107,6 +107,23 @@ private:
     std::thread m_thread;
 };
 
+// Stands for a disk whose rename takes no RENAME_NOREPLACE (a network share, an older kernel):
+// the error a rename with flags then fails with; 0 lets every rename through.
+std::atomic<int> RefuseRenameFlags{0};
+
+} // namespace
+
+extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char *newPath, unsigned int flags) noexcept
+{
+    if (flags != 0 && RefuseRenameFlags != 0) {
+        errno = RefuseRenameFlags;
+        return -1;
+    }
+    return int(::syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, flags));
+}
+
+namespace {
+
 QStringList FilesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -265,36 +282,43 @@ TEST(BackupNamesChild, BacksUpThreeTimes)
 }
 
 // A backup whose dated name another program's backup of the same second has (here made for this
-// second and the next ones) gets a name of its own and leaves that file as it was; two programs
-// backing up at once keep every backup each reports Ok.
+// second and the next ones) gets a name of its own and leaves that file as it was, also on a disk
+// whose rename refuses to be told not to replace; two programs backing up at once keep every
+// backup each reports Ok.
 TEST(BackupNames, TwoProgramsInTheSameSecondKeepEveryBackup)
 {
     ScratchDb db;
     const QString folder = AppFilePath(QStringLiteral("backup"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QDateTime now = QDateTime::currentDateTime();
-    QStringList others;
-    for (int second = 0; second < 5; ++second) {
-        const QString name = QStringLiteral("QAP_DATA3_%1.fbk").arg(now.addSecs(second).toString(QStringLiteral("yyyyMMdd_HHmmss")));
-        QFile file(QDir(folder).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(name.toUtf8()), name.toUtf8().size());
-        file.close();
-        others << name;
+    for (const int refused : {0, EINVAL, ENOSYS, EOPNOTSUPP}) {
+        SCOPED_TRACE(refused);
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList others;
+        for (int second = 0; second < 5; ++second) {
+            const QString name = QStringLiteral("QAP_DATA3_%1.fbk").arg(now.addSecs(second).toString(QStringLiteral("yyyyMMdd_HHmmss")));
+            QFile file(QDir(folder).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(name.toUtf8()), name.toUtf8().size());
+            file.close();
+            others << name;
+        }
+        RefuseRenameFlags = refused;
+        const TBackupResult saved = TDatabaseBackup().Backup();
+        RefuseRenameFlags = 0;
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        EXPECT_FALSE(others.contains(QFileInfo(saved.File).fileName())) << saved.File.toStdString();
+        EXPECT_TRUE(QFileInfo(saved.File).fileName().endsWith(QStringLiteral(".fbk")));
+        for (const QString &name : others) {
+            QFile file(QDir(folder).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_EQ(file.readAll(), name.toUtf8());
+        }
+        EXPECT_GT(QFileInfo(saved.File).size(), 4096);
+        for (const QString &name : others)
+            ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
+        ASSERT_TRUE(QFile::remove(saved.File));
+        EXPECT_EQ(FilesIn(folder), QStringList());
     }
-    const TBackupResult saved = TDatabaseBackup().Backup();
-    ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
-    EXPECT_FALSE(others.contains(QFileInfo(saved.File).fileName())) << saved.File.toStdString();
-    EXPECT_TRUE(QFileInfo(saved.File).fileName().endsWith(QStringLiteral(".fbk")));
-    for (const QString &name : others) {
-        QFile file(QDir(folder).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        EXPECT_EQ(file.readAll(), name.toUtf8());
-    }
-    EXPECT_GT(QFileInfo(saved.File).size(), 4096);
-    for (const QString &name : others)
-        ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
-    ASSERT_TRUE(QFile::remove(saved.File));
 
     CloseFireBirdDb();
     QProcess first, second;
