@@ -69,6 +69,9 @@ TEST(SenderPart, CutsAtLabelsAndDropsOnlyAWholeRepeatedCopy)
         // Four copies give one; a short repeat stays.
         {"王五 文三路100号 王五 文三路100号 王五 文三路100号 王五 文三路100号", "王五 文三路100号 ", ""},
         {"王五 王五", "王五 王五", ""},
+        // Eight written characters are the shortest copy dropped, seven stay.
+        {"王五 文三路10号 王五 文三路10号", "王五 文三路10号 ", ""},
+        {"王五 文三路1号 王五 文三路1号", "王五 文三路1号 王五 文三路1号", ""},
         {"王五 文三路100号 王五 文三路101号", "王五 文三路100号 王五 文三路101号", ""},
     };
     for (const TCase &c : cases) {
