@@ -610,17 +610,21 @@ TEST(RestoreStopped, BetweenItsStepsLeavesADatabaseThatOpens)
 
 // Where the database's disk takes no hard link (vfat, exFAT, some network shares; here a hook
 // that refuses each link as vfat does), the old database keeps its dated name by a copy and the
-// restored one opens; where the copy does not fit either, the restore is refused before the swap
-// with the cause in plain words, and the database is as it was.
+// restored one opens, also where its rename refuses to be told not to replace; where the copy
+// does not fit either, the restore is refused before the swap with the cause in plain words, and
+// the database is as it was.
 TEST(RestoreWithoutHardLinks, KeepsTheOldDatabaseByACopyOrRefusesSayingWhy)
 {
-    {
+    for (const int refused : {0, EINVAL, ENOSYS, EOPNOTSUPP}) {
+        SCOPED_TRACE(refused);
         ScratchDb db;
         TDatabaseBackup backup;
         backup.RefuseLinks = EPERM;
         const TBackupResult saved = BackupBeforeNow(backup);
         ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        RefuseRenameFlags = refused;
         const TBackupResult result = backup.Restore(saved.File);
+        RefuseRenameFlags = 0;
         ASSERT_TRUE(result.Ok) << result.Message.toStdString();
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'before'")).toInt(), 0);
         EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("db"))),
