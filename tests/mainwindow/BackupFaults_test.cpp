@@ -122,6 +122,26 @@ extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char
     return int(::syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, flags));
 }
 
+// Stands for a disk that fails a read of one file: the next read() of the file at this path fails
+// with EIO, once.
+std::atomic<bool> FailNextRead{false};
+std::string FailReadPath;
+
+extern "C" ssize_t FailingRead(int fd, void *buffer, size_t size) __asm__("read");
+extern "C" ssize_t FailingRead(int fd, void *buffer, size_t size)
+{
+    if (FailNextRead) {
+        char target[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+        if (length > 0 && std::string(target, size_t(length)) == FailReadPath && FailNextRead.exchange(false)) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return ::syscall(SYS_read, fd, buffer, size);
+}
+
 namespace {
 
 QStringList FilesIn(const QString &folder)
@@ -631,6 +651,25 @@ TEST(RestoreWithoutHardLinks, KeepsTheOldDatabaseByACopyOrRefusesSayingWhy)
                   (QStringList{QStringLiteral("QAP_DATA3.FDB"), QFileInfo(result.File).fileName()}));
         CloseFireBirdDb();
         ASSERT_NO_THROW(OpenFireBirdDb(QStringLiteral("db\\") + QFileInfo(result.File).fileName()));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+        CloseFireBirdDb();
+    }
+    {
+        // The old database's disk fails a read while it is copied: refused before the swap, the
+        // database as it was.
+        ScratchDb db;
+        TDatabaseBackup backup;
+        backup.RefuseLinks = EPERM;
+        const TBackupResult saved = BackupBeforeNow(backup);
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        FailReadPath = QFileInfo(db.dbPath()).canonicalFilePath().toStdString();
+        FailNextRead = true;
+        const TBackupResult result = backup.Restore(saved.File);
+        EXPECT_FALSE(FailNextRead.exchange(false)) << "the old database was read";
+        EXPECT_FALSE(result.Ok);
+        EXPECT_FALSE(result.Changed);
+        EXPECT_TRUE(result.Message.contains(QStringLiteral("数据库未改变"))) << result.Message.toStdString();
+        EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("db"))), QStringList{QStringLiteral("QAP_DATA3.FDB")});
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
         CloseFireBirdDb();
     }
