@@ -326,8 +326,11 @@ TEST(BackupNames, TwoProgramsInTheSameSecondKeepEveryBackup)
         const TBackupResult saved = TDatabaseBackup().Backup();
         RefuseRenameFlags = 0;
         ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
-        EXPECT_FALSE(others.contains(QFileInfo(saved.File).fileName())) << saved.File.toStdString();
-        EXPECT_TRUE(QFileInfo(saved.File).fileName().endsWith(QStringLiteral(".fbk")));
+        // The next free name of its second: <dated>_2.fbk.
+        const QString savedName = QFileInfo(saved.File).fileName();
+        EXPECT_TRUE(savedName.endsWith(QStringLiteral("_2.fbk"))
+                    && others.contains(savedName.chopped(6) + QStringLiteral(".fbk")))
+            << saved.File.toStdString();
         for (const QString &name : others) {
             QFile file(QDir(folder).filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
