@@ -48,6 +48,9 @@ TEST(XlsWriter, WorkbookRecords)
         if (type == 0x0204)
             labels << data.toHex();
         sheets += type == 0x0809 && data.mid(2, 2) == QByteArray::fromHex("1000");
+        if (type == 0x0085) {
+            EXPECT_EQ(data.mid(4, 2).toHex(), "0000");   // a worksheet, not hidden
+        }
     }
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(labels, (QList<QByteArray>{"010002000f000200" "01" "205f6100", "000000000f000200" "00" "6162"}));
