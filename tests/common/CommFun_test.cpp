@@ -86,6 +86,26 @@ TEST(CommFun, BufferToTextStopsAtTheFirstZeroCharacter)
     EXPECT_EQ(TextByteLength(QString()), 0);
 }
 
+// The full-width block's ends and its neighbours, the ideographic space, a Chinese character.
+TEST(CommFun, FullWidthFormsFoldAndWidenAtTheEndsOfTheirBlock)
+{
+    const struct {
+        const char16_t *wide, *ascii;
+    } rows[] = {
+        {u"\uFF01\uFF5E", u"!~"},
+        {u"\uFF10\uFF19\uFF0B\uFF0D\uFF08\uFF09", u"09+-()"},
+    };
+    for (const auto &r : rows) {
+        EXPECT_EQ(FoldFullWidth(QString::fromUtf16(r.wide)), QString::fromUtf16(r.ascii));
+        EXPECT_EQ(WidenToFullWidth(QString::fromUtf16(r.ascii)), QString::fromUtf16(r.wide));
+    }
+    EXPECT_EQ(FoldFullWidth(QStringLiteral("138\u30001234")), QStringLiteral("138 1234"));
+    const QString outside = QStringLiteral("\uFF00\uFF5F\u3001张");
+    EXPECT_EQ(FoldFullWidth(outside), outside);
+    const QString notWidened = QString::fromUtf16(u" \u007F\u0020张");
+    EXPECT_EQ(WidenToFullWidth(notWidened), notWidened);
+}
+
 TEST(CommFun, ListFilesByMaskMatchesLikeWindows)
 {
     TempAppDir dir;

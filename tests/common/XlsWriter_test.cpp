@@ -62,6 +62,9 @@ TEST(XlsWriter, WorkbookRecords)
         if (type == 0x0200)
             dimensions.push_back(data.toHex().toStdString());
         sheets += type == 0x0809 && data.mid(2, 2) == QByteArray::fromHex("1000");
+        if (type == 0x0085) {
+            EXPECT_EQ(data.mid(4, 2).toHex(), "0000");   // a worksheet, not hidden
+        }
     }
     EXPECT_EQ(sheets, 2);
     // Visible (0), worksheet (0), the name.
@@ -128,6 +131,20 @@ TEST(XlsWriter, SpreadsheetReaderSeesTheSameCells)
     ASSERT_TRUE(two.Error.isEmpty()) << two.Error.toStdString();
     EXPECT_EQ(two.Names, (QStringList{"Sheet1", "Sheet2"}));
     EXPECT_EQ(two.Sheets, (QList<QList<QStringList>>{expected, {{QStringLiteral("第二"), ""}, {"", ""}}}));
+
+    // A cell past the last column (255) or the last row (65535) is left out, never written over
+    // another.
+    TXlsSheetWriter edge;
+    edge.AddLabel(0, 0, "a");
+    edge.AddLabel(0, 255, "z");
+    for (const auto &[row, column] : {std::pair{0, 256}, {0, 300}, {0, -1}, {65536, 0}, {-1, 0}})
+        edge.AddLabel(row, column, "out");
+    const TXlsSheet wide = ReadXlsSheet(File(edge));
+    ASSERT_TRUE(wide.Error.isEmpty()) << wide.Error.toStdString();
+    QStringList widest(256);
+    widest.first() = "a";
+    widest.last() = "z";
+    EXPECT_EQ(wide.Cells, QList<QStringList>{widest});
 
     const TXlsSheet empty = ReadXlsSheet(File(TXlsSheetWriter()));
     ASSERT_TRUE(empty.Error.isEmpty()) << empty.Error.toStdString();

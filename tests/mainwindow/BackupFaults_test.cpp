@@ -107,6 +107,43 @@ private:
     std::thread m_thread;
 };
 
+// Stands for a disk whose rename takes no RENAME_NOREPLACE (a network share, an older kernel):
+// the error a rename with flags then fails with; 0 lets every rename through.
+std::atomic<int> RefuseRenameFlags{0};
+
+} // namespace
+
+extern "C" int renameat2(int oldDir, const char *oldPath, int newDir, const char *newPath, unsigned int flags) noexcept
+{
+    if (flags != 0 && RefuseRenameFlags != 0) {
+        errno = RefuseRenameFlags;
+        return -1;
+    }
+    return int(::syscall(SYS_renameat2, oldDir, oldPath, newDir, newPath, flags));
+}
+
+// Stands for a disk that fails a read of one file: the next read() of the file at this path fails
+// with EIO, once.
+std::atomic<bool> FailNextRead{false};
+std::string FailReadPath;
+
+extern "C" ssize_t FailingRead(int fd, void *buffer, size_t size) __asm__("read");
+extern "C" ssize_t FailingRead(int fd, void *buffer, size_t size)
+{
+    if (FailNextRead) {
+        char target[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+        if (length > 0 && std::string(target, size_t(length)) == FailReadPath && FailNextRead.exchange(false)) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return ::syscall(SYS_read, fd, buffer, size);
+}
+
+namespace {
+
 QStringList FilesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -265,36 +302,46 @@ TEST(BackupNamesChild, BacksUpThreeTimes)
 }
 
 // A backup whose dated name another program's backup of the same second has (here made for this
-// second and the next ones) gets a name of its own and leaves that file as it was; two programs
-// backing up at once keep every backup each reports Ok.
+// second and the next ones) gets a name of its own and leaves that file as it was, also on a disk
+// whose rename refuses to be told not to replace; two programs backing up at once keep every
+// backup each reports Ok.
 TEST(BackupNames, TwoProgramsInTheSameSecondKeepEveryBackup)
 {
     ScratchDb db;
     const QString folder = AppFilePath(QStringLiteral("backup"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QDateTime now = QDateTime::currentDateTime();
-    QStringList others;
-    for (int second = 0; second < 5; ++second) {
-        const QString name = QStringLiteral("QAP_DATA3_%1.fbk").arg(now.addSecs(second).toString(QStringLiteral("yyyyMMdd_HHmmss")));
-        QFile file(QDir(folder).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(name.toUtf8()), name.toUtf8().size());
-        file.close();
-        others << name;
+    for (const int refused : {0, EINVAL, ENOSYS, EOPNOTSUPP}) {
+        SCOPED_TRACE(refused);
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList others;
+        for (int second = 0; second < 5; ++second) {
+            const QString name = QStringLiteral("QAP_DATA3_%1.fbk").arg(now.addSecs(second).toString(QStringLiteral("yyyyMMdd_HHmmss")));
+            QFile file(QDir(folder).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(name.toUtf8()), name.toUtf8().size());
+            file.close();
+            others << name;
+        }
+        RefuseRenameFlags = refused;
+        const TBackupResult saved = TDatabaseBackup().Backup();
+        RefuseRenameFlags = 0;
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        // The next free name of its second: <dated>_2.fbk.
+        const QString savedName = QFileInfo(saved.File).fileName();
+        EXPECT_TRUE(savedName.endsWith(QStringLiteral("_2.fbk"))
+                    && others.contains(savedName.chopped(6) + QStringLiteral(".fbk")))
+            << saved.File.toStdString();
+        for (const QString &name : others) {
+            QFile file(QDir(folder).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_EQ(file.readAll(), name.toUtf8());
+        }
+        EXPECT_GT(QFileInfo(saved.File).size(), 4096);
+        for (const QString &name : others)
+            ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
+        ASSERT_TRUE(QFile::remove(saved.File));
+        EXPECT_EQ(FilesIn(folder), QStringList());
     }
-    const TBackupResult saved = TDatabaseBackup().Backup();
-    ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
-    EXPECT_FALSE(others.contains(QFileInfo(saved.File).fileName())) << saved.File.toStdString();
-    EXPECT_TRUE(QFileInfo(saved.File).fileName().endsWith(QStringLiteral(".fbk")));
-    for (const QString &name : others) {
-        QFile file(QDir(folder).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        EXPECT_EQ(file.readAll(), name.toUtf8());
-    }
-    EXPECT_GT(QFileInfo(saved.File).size(), 4096);
-    for (const QString &name : others)
-        ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
-    ASSERT_TRUE(QFile::remove(saved.File));
 
     CloseFireBirdDb();
     QProcess first, second;
@@ -588,23 +635,46 @@ TEST(RestoreStopped, BetweenItsStepsLeavesADatabaseThatOpens)
 
 // Where the database's disk takes no hard link (vfat, exFAT, some network shares; here a hook
 // that refuses each link as vfat does), the old database keeps its dated name by a copy and the
-// restored one opens; where the copy does not fit either, the restore is refused before the swap
-// with the cause in plain words, and the database is as it was.
+// restored one opens, also where its rename refuses to be told not to replace; where the copy
+// does not fit either, the restore is refused before the swap with the cause in plain words, and
+// the database is as it was.
 TEST(RestoreWithoutHardLinks, KeepsTheOldDatabaseByACopyOrRefusesSayingWhy)
 {
-    {
+    for (const int refused : {0, EINVAL, ENOSYS, EOPNOTSUPP}) {
+        SCOPED_TRACE(refused);
         ScratchDb db;
         TDatabaseBackup backup;
         backup.RefuseLinks = EPERM;
         const TBackupResult saved = BackupBeforeNow(backup);
         ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        RefuseRenameFlags = refused;
         const TBackupResult result = backup.Restore(saved.File);
+        RefuseRenameFlags = 0;
         ASSERT_TRUE(result.Ok) << result.Message.toStdString();
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'before'")).toInt(), 0);
         EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("db"))),
                   (QStringList{QStringLiteral("QAP_DATA3.FDB"), QFileInfo(result.File).fileName()}));
         CloseFireBirdDb();
         ASSERT_NO_THROW(OpenFireBirdDb(QStringLiteral("db\\") + QFileInfo(result.File).fileName()));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+        CloseFireBirdDb();
+    }
+    {
+        // The old database's disk fails a read while it is copied: refused before the swap, the
+        // database as it was.
+        ScratchDb db;
+        TDatabaseBackup backup;
+        backup.RefuseLinks = EPERM;
+        const TBackupResult saved = BackupBeforeNow(backup);
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        FailReadPath = QFileInfo(db.dbPath()).canonicalFilePath().toStdString();
+        FailNextRead = true;
+        const TBackupResult result = backup.Restore(saved.File);
+        EXPECT_FALSE(FailNextRead.exchange(false)) << "the old database was read";
+        EXPECT_FALSE(result.Ok);
+        EXPECT_FALSE(result.Changed);
+        EXPECT_TRUE(result.Message.contains(QStringLiteral("数据库未改变"))) << result.Message.toStdString();
+        EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("db"))), QStringList{QStringLiteral("QAP_DATA3.FDB")});
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
         CloseFireBirdDb();
     }

@@ -61,7 +61,12 @@ TEST_F(PhoneFields, AFullWidthMobileIsStoredPrintedAndFoundAsAscii)
     ASSERT_TRUE(OpenMadePage(*manager, {{"TQAPEdit", "NAME", 2},
                                         {"TQAPEdit", "TEL", 14},
                                         {"TQAPEdit", "LANDLINE", 6},
-                                        {"TQAPEdit", "NOTE", 78}}));
+                                        {"TQAPEdit", "NOTE", 78},
+                                        {"TQAPEdit", "AREA", 5},
+                                        {"TQAPEdit", "MOBILE", 7},
+                                        {"TQAPEdit", "SENDERTEL", 103},
+                                        {"TQAPEdit", "SHOPTEL", 65},
+                                        {"TQAPEdit", "SENDERCITY", 102}}));
     auto *tel = Control<TQAPEdit>("TEL");
     auto *landline = Control<TQAPEdit>("LANDLINE");
     auto *note = Control<TQAPEdit>("NOTE");
@@ -78,6 +83,15 @@ TEST_F(PhoneFields, AFullWidthMobileIsStoredPrintedAndFoundAsAscii)
     EXPECT_EQ(landline->text(), QStringLiteral("(0571)-65123456"));
     TypeWide(note, QStringLiteral("１号"));   // not a phone: kept as typed
     EXPECT_EQ(note->text(), QStringLiteral("１号"));
+    // The other phone fields: the area code, the mobile, the sender's and the shop's phone; the
+    // sender's city beside them is no phone.
+    for (const char *name : {"AREA", "MOBILE", "SENDERTEL", "SHOPTEL", "SENDERCITY"}) {
+        auto *edit = Control<TQAPEdit>(name);
+        ASSERT_TRUE(edit) << name;
+        TypeWide(edit, QStringLiteral("０５７１"));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(name) == "SENDERCITY" ? QStringLiteral("０５７１") : QStringLiteral("0571"))
+            << name;
+    }
 
     PdfPrinters printers(db.dir());
     PrintRoad() = TPrintRoad();

@@ -225,15 +225,17 @@ TEST(StartupCleanUp, StagingFilesOfAKilledRunAreRemovedAndCopiesOfTheUsersKept)
 // write into either) is said once, and the program starts and prints as ever.
 TEST(StartupLog, FolderThatCannotBeWrittenIsSaidOnceAndTheProgramGoesOn)
 {
-    ScratchDb db;
-    TScriptedMessageService boxes;
-    TShellRecorder shell;
-    PdfPrinters printers(db.dir());
-    RegisterPrintControls();
+    // The file is there before anything logs: the writer would make the folder on its first pass.
+    ScratchDb db(ScratchDb::FileOnly);
     {
         QFile log(AppFilePath(QStringLiteral("log")));
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     }
+    OpenFireBirdDb(ScratchDb::RelativeName());
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    PdfPrinters printers(db.dir());
+    RegisterPrintControls();
     const auto said = [&boxes] {
         QStringList texts;
         for (const QString &text : boxes.BoxTexts())
