@@ -140,12 +140,13 @@ TEST_F(CloseFixture, WithoutABackupTheChoiceIsDisabledAndCloseIsTicked)
 TEST_F(CloseFixture, BackupChoiceIsRecommendedAndAFailedBackupKeepsTheProgramOpen)
 {
     QString backupResult;
+    bool cancelled = false;
     int runs = 0;
     check.Backup.Available = [] { return true; };
     check.Backup.Run = [&](QString *error) {
         ++runs;
         *error = backupResult;
-        return backupResult.isEmpty();
+        return !cancelled && backupResult.isEmpty();
     };
     press = [](TCloseQueryFrm &p) { p.XOk1Click(); };
     backupResult = QStringLiteral("gbak: 无法写入备份文件");
@@ -156,10 +157,18 @@ TEST_F(CloseFixture, BackupChoiceIsRecommendedAndAFailedBackupKeepsTheProgramOpe
     ASSERT_EQ(boxes.BoxTexts().size(), 1);
     EXPECT_TRUE(boxes.BoxTexts().first().contains(backupResult));
 
+    // A backup the clerk cancelled keeps the program open too, with no failure box.
     WriteBackupReminderDate(kToday.addDays(-5));
     backupResult.clear();
+    cancelled = true;
+    EXPECT_FALSE(check.FormCloseQuery());
+    EXPECT_EQ(boxes.BoxTexts().size(), 1);
+    EXPECT_FALSE(AppClosing);
+
+    WriteBackupReminderDate(kToday.addDays(-5));
+    cancelled = false;
     EXPECT_TRUE(check.FormCloseQuery());
-    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(runs, 3);
     EXPECT_TRUE(AppClosing);
 }
 

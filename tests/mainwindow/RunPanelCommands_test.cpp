@@ -34,6 +34,19 @@
 
 namespace {
 
+// Clicks a button where the clerk sees it: on what lies under its centre, which must be the button
+// itself and no control laid over it. A click that closed nothing closes the dialog as cancelled.
+void ClickWhereShown(QDialog &d, QPushButton *button)
+{
+    const QPoint centre = button->mapTo(&d, button->rect().center());
+    QWidget *under = d.childAt(centre);
+    EXPECT_EQ(under, button) << qPrintable(button->text()) << " lies under another control";
+    QWidget *target = under ? under : button;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&d, centre));
+    if (d.isVisible())
+        d.reject();
+}
+
 class RunPanelFixture : public ::testing::Test
 {
 protected:
@@ -239,7 +252,7 @@ TEST_F(RunPanelFixture, RealSizeAndLayoutDialogsRoundADecimalTyped)
         Retype(d.Fedit_2, "127.4");
         EXPECT_EQ(d.Fedit_1->text(), QStringLiteral("181.5"));
         EXPECT_EQ(d.Fedit_2->text(), QStringLiteral("127.4"));
-        d.cySpeedButton9->click();
+        ClickWhereShown(d, d.cySpeedButton9);
     });
     commands->cySpeedButton15Click();
     EXPECT_EQ(CurrentPage->RangeLink->text(), QStringLiteral("模板打印范围长:[182] 宽:[127]"));
@@ -268,7 +281,7 @@ TEST_F(RunPanelFixture, DialogsClosedWithoutOkChangeNothing)
     enum TWay { Esc, Frame, Cancel };
     auto close = [](QDialog &d, TWay way, QPushButton *cancel) {
         if (way == Cancel)
-            QTest::mouseClick(cancel, Qt::LeftButton);
+            ClickWhereShown(d, cancel);
         else if (way == Frame)
             d.close();
         else
