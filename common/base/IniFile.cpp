@@ -166,24 +166,6 @@ QByteArray commentBrokenSectionLines(const QByteArray &bytes)
     return out;
 }
 
-bool pwriteAll(int fd, const QByteArray &bytes, off_t at)
-{
-    const char *data = bytes.constData();
-    size_t size = size_t(bytes.size());
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-        at += n;
-    }
-    return true;
-}
-
 QByteArray sha1Hex(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
@@ -212,7 +194,7 @@ bool rewriteInPlace(const QByteArray &target, const QByteArray &text)
     const qint64 blanks = std::max<qint64>(0, text.size() - (qint64(oldSize) + JournalLead.size()));
     const QByteArray journal =
         JournalLead + QByteArray(blanks, ' ') + ' ' + text.toBase64() + ' ' + sha1Hex(text) + "\r\n";
-    if (!pwriteAll(fd, journal, oldSize) || ::fsync(fd) != 0) {
+    if (!WriteAllAt(fd, journal, oldSize) || ::fsync(fd) != 0) {
         const int error = errno;
         // The old text stays as it was.
         if (::ftruncate(fd, oldSize) == 0)
@@ -222,7 +204,7 @@ bool rewriteInPlace(const QByteArray &target, const QByteArray &text)
                      .arg(QFile::decodeName(target), QString::fromLocal8Bit(std::strerror(error))));
         return false;
     }
-    bool ok = pwriteAll(fd, text, 0) && ::ftruncate(fd, off_t(text.size())) == 0;
+    bool ok = WriteAllAt(fd, text, 0) && ::ftruncate(fd, off_t(text.size())) == 0;
     ok = ::fsync(fd) == 0 && ok;
     return ::close(fd) == 0 && ok;
 }

@@ -8,12 +8,12 @@
 
 #include <cerrno>
 
-namespace {
-
-bool WriteAll(int fd, const char *data, size_t size)
+bool WriteAllAt(int fd, const QByteArray &bytes, off_t at)
 {
+    const char *data = bytes.constData();
+    size_t size = size_t(bytes.size());
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = at < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, at);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -21,11 +21,11 @@ bool WriteAll(int fd, const char *data, size_t size)
         }
         data += n;
         size -= size_t(n);
+        if (at >= 0)
+            at += n;
     }
     return true;
 }
-
-} // namespace
 
 QString TempPattern(const QString &fileName, const QString &suffix)
 {
@@ -54,7 +54,7 @@ bool ReplaceFileWhole(const QByteArray &path, const QByteArray &bytes)
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    bool ok = WriteAll(fd, bytes.constData(), size_t(bytes.size()));
+    bool ok = WriteAllAt(fd, bytes);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (ok)

@@ -29,6 +29,24 @@
 
 namespace {
 
+// A socket listening on a free port of 127.0.0.1, its port in port; -1 when none could be made.
+int ListenOnLoopback(int &port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 16) != 0
+        || getsockname(fd, reinterpret_cast<sockaddr *>(&a), &size) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
 // A relay in front of the scheduler (localhost:631) that can lose one answer: armed with a byte
 // count, once the client has sent that many more bytes on a connection, the scheduler's answers
 // on it are dropped and the connection is closed after a pause, once the given check says so (or
@@ -38,15 +56,9 @@ class AnswerLosingRelay
 public:
     AnswerLosingRelay()
     {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
-            || listen(m_listen, 16) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &size) != 0)
+        m_listen = ListenOnLoopback(Port);
+        if (m_listen < 0)
             return;
-        Port = ntohs(a.sin_port);
         m_thread = std::thread([this] { Loop(); });
     }
     ~AnswerLosingRelay()
@@ -180,15 +192,9 @@ class SilentPrinter
 public:
     SilentPrinter()
     {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
-            || listen(m_listen, 16) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &size) != 0)
+        m_listen = ListenOnLoopback(Port);
+        if (m_listen < 0)
             return;
-        Port = ntohs(a.sin_port);
         m_thread = std::thread([this] {
             while (!m_stop) {
                 pollfd p{m_listen, POLLIN, 0};
