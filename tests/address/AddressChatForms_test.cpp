@@ -30,6 +30,9 @@ TEST_F(AddressChatForms, BlanksAndCommasGiveTheSameFields)
         {"杭州某某贸易有限公司|张三|0571-65123456|13812345678|浙江省杭州市西湖区文三路100号|310000",
          "杭州某某贸易有限公司", "张三", "13812345678", "0571", "0571-65123456", "65123456/13812345678", "浙江",
          "杭州", "西湖", "", "浙江省杭州市西湖区文三路100号", "310000"},
+        // A company first with only region names after it stays in the address.
+        {"杭州某某贸易有限公司|张三|13812345678|浙江省杭州市西湖区", "", "张三", "13812345678", "", "", "13812345678",
+         "浙江", "杭州", "西湖", "", "杭州某某贸易有限公司浙江省杭州市西湖区", ""},
         // Without a province: the address is what the text gives, never lost, no blank first; a
         // company word inside it (学院) makes no company of the address.
         {"赵六|13600002222|杭州市学院路", "", "赵六", "13600002222", "", "", "13600002222", "", "杭州",

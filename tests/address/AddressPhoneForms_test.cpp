@@ -143,6 +143,8 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
         {"310000 张伟 13812345678 " STREET, "", "张伟", "13812345678", "", "", "13812345678", REGIONS, STREET,
          "310000"},
         {"手机+8613812345678 张伟 " STREET, "", "张伟", "13812345678", "", "", "13812345678", REGIONS, STREET, ""},
+        // +86 written apart, the mobile ending the text.
+        {STREET " 张伟 +86 13812345678", "", "张伟", "13812345678", "", "", "13812345678", REGIONS, STREET, ""},
     };
     for (const TExpectedFields &c : cases) {
         SCOPED_TRACE(c.Text);

@@ -21,6 +21,8 @@ TEST_F(ConsigneeBlock, NamePhonesAndZipOverTheTableOfCases)
         {Mobile, "浙江省杭州市 138-1234-5678", "13812345678"},
         {Landline, "浙江省杭州市 138-1234-5678", ""},
         {Mobile, "13800000001 13900000002", "13900000002"},
+        // House numbers written apart are no mobile, however many digits they hold together.
+        {Mobile, "13812345678 浙江省杭州市文三路 158 弄 32 幢 12 单元 1502 室", "13812345678"},
         // The earlier of two equally long landlines, else the longest; six digits are none, nor nine
         // beginning with 0.
         {Landline, "0571-1234567 0572-7654321", "0571-1234567"},
@@ -30,6 +32,7 @@ TEST_F(ConsigneeBlock, NamePhonesAndZipOverTheTableOfCases)
         // Area codes, and the phones text without the area code beside an area-code field.
         {AreaCode, "(0571)65123456 13812345678", "0571"},
         {AreaCode, "65123456", ""},
+        {Landline, "浙江省杭州市幸福小区 502 88123456", "88123456"},
         {Phones, "(0571)65123456 13812345678", "65123456/13812345678"},
         {Phones, "0571-65123456 13812345678", "65123456/13812345678"},
         {PhonesKeepingTheAreaCode, "0571-65123456 13812345678", "0571-65123456/13812345678"},
