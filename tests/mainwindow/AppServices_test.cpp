@@ -105,6 +105,9 @@ TEST_F(Backup, BackupAndRestoreWhileTheConnectionIsOpen)
     Exec({QStringLiteral("update PP_ITEMS set TITLE = 'after'")});
     const TBackupResult restored = backup.Restore(saved.File);
     ASSERT_TRUE(restored.Ok) << restored.Message.toStdString();
+    // Nothing went wrong, so the error log holds nothing.
+    const QString errors = ErrorLogText();
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE = 'before'")).toInt(),
               Scalar(QStringLiteral("select count(*) from PP_ITEMS")).toInt());
     // The old file is kept as a dated copy beside the database; nothing else is left there.
