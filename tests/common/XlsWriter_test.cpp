@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ TEST(XlsWriter, WorkbookRecords)
     const auto records = Records(stream);
     ASSERT_GE(records.size(), 3);
     EXPECT_EQ(records[0].first, 0x0809);
-    EXPECT_EQ(records[0].second.left(4).toHex(), "00060500");   // BIFF8 workbook part
+    // BIFF8 workbook part, build and year, no history flags, lowest version BIFF8.
+    EXPECT_EQ(records[0].second.toHex(), "00060500bb0dcc07" "00000000" "06000000");
     EXPECT_EQ(records[1].first, 0x0042);
     EXPECT_EQ(records[1].second.toHex(), "b004");                // code page 1200
     std::vector<std::string> cells, bounds, dimensions;
@@ -175,23 +177,34 @@ TEST(XlsWriter, ReaderReportsADamagedWorkbook)
     }
 }
 
+// A long text fills its LABEL record up to the 8224 data bytes a record holds, no further (a
+// longer record needs CONTINUE records, which the writer does not make).
 TEST(XlsWriter, LongTextIsCutWithoutSplittingACharacter)
 {
     const QString wide = QString(kXlsMaxLabelChars - 1, QChar(0x5F20)) + QStringLiteral("𠮷");
     EXPECT_EQ(XlsLabelText(wide), wide.left(kXlsMaxLabelChars - 1));
     const QString latin = "a" + QString(9000, 'b');
     EXPECT_EQ(XlsLabelText(latin), latin.left(kXlsMaxLabelChars));
+    const QString chinese(9000, QChar(0x674E));
 
     TXlsSheetWriter sheet;
     sheet.AddLabel(0, 0, wide);
     sheet.AddLabel(0, 1, latin);
+    sheet.AddLabel(0, 2, chinese);
+    qsizetype longest = 0;
+    for (const auto &[type, data] : Records(sheet.WorkbookStream()))
+        if (type == 0x0204)
+            longest = std::max(longest, data.size());
+    EXPECT_LE(longest, 8224);
+    EXPECT_GE(longest, 8223);
     const TXlsSheet read = ReadXlsSheet(File(sheet));
     ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();
-    EXPECT_EQ(read.Cells, (QList<QStringList>{{XlsLabelText(wide), XlsLabelText(latin)}}));
+    EXPECT_EQ(read.Cells, (QList<QStringList>{{XlsLabelText(wide), XlsLabelText(latin), XlsLabelText(chinese)}}));
 }
 
 // A workbook beyond what 109 FAT sectors map (about 7 MB) needs the DIFAT chain, one sector for
-// each further 127 FAT sectors: read back whole at the sizes where the count steps.
+// each further 127 FAT sectors (none up to 109): read back whole at the sizes where the count
+// steps.
 TEST(XlsWriter, LargeWorkbookIsReadBackWhole)
 {
     struct Case
@@ -199,7 +212,7 @@ TEST(XlsWriter, LargeWorkbookIsReadBackWhole)
         quint32 fatSectors;
         quint32 difatSectors;
     };
-    for (const Case &c : {Case{110, 1}, Case{122, 1}, Case{236, 1}, Case{237, 2}}) {
+    for (const Case &c : {Case{109, 0}, Case{110, 1}, Case{122, 1}, Case{236, 1}, Case{237, 2}}) {
         SCOPED_TRACE(c.fatSectors);
         // Three columns of texts up to the middle of what the FAT sectors map.
         const qint64 target = (qint64(c.fatSectors) * 127 - c.difatSectors - 61) * 512;
@@ -216,6 +229,7 @@ TEST(XlsWriter, LargeWorkbookIsReadBackWhole)
         }
         const QByteArray bytes = File(sheet);
         ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 0x2C), c.fatSectors);
+        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 0x44), c.difatSectors ? c.fatSectors : 0xFFFFFFFEu);
         EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 0x48), c.difatSectors);
         const TXlsSheet read = ReadXlsSheet(bytes);
         ASSERT_TRUE(read.Error.isEmpty()) << read.Error.toStdString();

@@ -105,6 +105,9 @@ TEST_F(Backup, BackupAndRestoreWhileTheConnectionIsOpen)
     Exec({QStringLiteral("update PP_ITEMS set TITLE = 'after'")});
     const TBackupResult restored = backup.Restore(saved.File);
     ASSERT_TRUE(restored.Ok) << restored.Message.toStdString();
+    // Nothing went wrong, so the error log holds nothing.
+    const QString errors = ErrorLogText();
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE = 'before'")).toInt(),
               Scalar(QStringLiteral("select count(*) from PP_ITEMS")).toInt());
     // The old file is kept as a dated copy beside the database; nothing else is left there.
@@ -131,6 +134,20 @@ TEST_F(Backup, FailuresShowTheToolsMessageAndChangeNothing)
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(QDir(AppFilePath(QStringLiteral("db"))).entryList(QDir::Files), before);
     EXPECT_GT(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE = 'kept'")).toInt(), 0);
+
+    // A backup that gbak restores but that holds no database version is not put in place.
+    const int version = Scalar(QStringLiteral("select max(VER) from PP_VER")).toInt();
+    ASSERT_GT(version, 0);
+    Exec({QStringLiteral("delete from PP_VER")});
+    const TBackupResult unversioned = backup.Backup();
+    ASSERT_TRUE(unversioned.Ok) << unversioned.Message.toStdString();
+    Exec({QStringLiteral("insert into PP_VER (VER) values (%1)").arg(version)});
+    result = backup.Restore(unversioned.File);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_TRUE(result.Message.contains(QStringLiteral("无版本信息"))) << result.Message.toStdString();
+    EXPECT_EQ(QDir(AppFilePath(QStringLiteral("db"))).entryList(QDir::Files), before);
+    EXPECT_EQ(Scalar(QStringLiteral("select max(VER) from PP_VER")).toInt(), version);
+    EXPECT_TRUE(QFile::remove(unversioned.File));
 
     // A backup folder that is a file, and a gbak that is not there.
     QFile blocker(AppFilePath(QStringLiteral("blocked")));

@@ -165,11 +165,15 @@ TEST_F(ZipCodeEdit, BackspaceAndDeleteEraseAsInALineEdit)
     KeyToFocus(Qt::Key_Backspace);
     EXPECT_EQ(CellTexts(zip), QStringList({"1", "", "", "4", "5", "6"}));
     EXPECT_TRUE(zip->GetCellEdit(1)->hasFocus());
+    // From the second cell, empty now, Backspace erases the first one's.
+    KeyToFocus(Qt::Key_Backspace);
+    EXPECT_EQ(CellTexts(zip), QStringList({"", "", "", "4", "5", "6"}));
+    EXPECT_TRUE(zip->GetCellEdit(0)->hasFocus());
     // Behind a character Delete erases the next cell's.
     zip->GetCellEdit(3)->setFocus();
     zip->GetCellEdit(3)->end(false);
     KeyToFocus(Qt::Key_Delete);
-    EXPECT_EQ(CellTexts(zip), QStringList({"1", "", "", "4", "", "6"}));
+    EXPECT_EQ(CellTexts(zip), QStringList({"", "", "", "4", "", "6"}));
 
     // Ctrl+A then Backspace or Delete empties every cell.
     for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
