@@ -8,12 +8,12 @@
 
 #include <cerrno>
 
-bool WriteAllAt(int fd, const QByteArray &bytes, off_t at)
+bool WriteAllAt(int fd, const QByteArray &bytes, std::optional<off_t> at)
 {
     const char *data = bytes.constData();
     size_t size = size_t(bytes.size());
     while (size > 0) {
-        const ssize_t n = at < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, at);
+        const ssize_t n = at ? ::pwrite(fd, data, size, *at) : ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -21,8 +21,8 @@ bool WriteAllAt(int fd, const QByteArray &bytes, off_t at)
         }
         data += n;
         size -= size_t(n);
-        if (at >= 0)
-            at += n;
+        if (at)
+            *at += n;
     }
     return true;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include <sys/types.h>
 
 // The temporary files this program makes beside a file carry a mark of its own before their six
@@ -23,6 +25,6 @@ QString TempNameOwner(const QString &name);
 // (EACCES or EPERM when the folder takes no new file); the temporary file is gone then.
 bool ReplaceFileWhole(const QByteArray &path, const QByteArray &bytes);
 
-// Writes every byte, at the offset (pwrite) or, with -1, at the file's position; a write cut by a
-// signal goes on. False with errno set.
-bool WriteAllAt(int fd, const QByteArray &bytes, off_t at = -1);
+// Writes every byte, at the offset (pwrite) or, without one, at the file's position; a write cut by
+// a signal goes on. False with errno set.
+bool WriteAllAt(int fd, const QByteArray &bytes, std::optional<off_t> at = std::nullopt);
