@@ -150,6 +150,37 @@ TEST_F(PrintRefused, AQueueThatRefusesJobsUsesUpNothingAndSaysWhy)
     EXPECT_EQ(sn->text(), QStringLiteral("7001"));
 }
 
+// A print the queue refuses withdraws no job of another program's on it.
+TEST_F(PrintRefused, ARefusedPrintLeavesTheOtherJobsOnTheQueue)
+{
+    QTemporaryDir work;
+    const QString slip = QDir(work.path()).filePath(QStringLiteral("other.pdf"));
+    {
+        QFile file(slip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write("%PDF-1.4\n%%EOF\n"), 0);
+    }
+    // Another program's job, held by the queue from before it refused jobs.
+    QString why;
+    ASSERT_TRUE(RunTool(QStringLiteral("cupsdisable"), {queue.Name}, why)) << why.toStdString();
+    ASSERT_TRUE(RunTool(QStringLiteral("cupsaccept"), {queue.Name}, why)) << why.toStdString();
+    ForgetCupsDestinations();
+    const int other = CreateCupsJob(queue.Name, "other", 0, nullptr, why);
+    ASSERT_GT(other, 0) << why.toStdString();
+    ASSERT_EQ(SendCupsDocument(queue.Name, other, slip, "other", why), TCupsSend::Sent) << why.toStdString();
+    ASSERT_TRUE(RunTool(QStringLiteral("cupsreject"), {queue.Name}, why)) << why.toStdString();
+    ForgetCupsDestinations();
+    PrintRoad().PrintCommand();
+    const QStringList boxes = f.Boxes.BoxTexts();
+    EXPECT_TRUE(!boxes.isEmpty() && boxes.last().contains(QStringLiteral("打印机未能接收打印文档: "))) << Joined(boxes);
+    const auto jobs = QueueJobsOf(queue.Name, [](const QString &) { return true; }, why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    ASSERT_EQ(jobs->size(), 1);
+    EXPECT_EQ(jobs->first().Id, other);
+    EXPECT_EQ(jobs->first().State, IPP_JSTATE_PENDING);
+    ForgetCupsDestinations();
+}
+
 // A send that fails after it began to a queue that holds its jobs (the file cannot be read, or
 // the queue answers the document with an error: it is empty): the job is cancelled and the queue
 // shows it never began, so it counts as not printed.
