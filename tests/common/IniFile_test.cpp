@@ -16,9 +16,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -335,6 +340,36 @@ TEST(IniFile, TwoProcessesWritingDifferentKeysLoseNone)
     for (const QString &prefix : {QStringLiteral("a"), QStringLiteral("b")})
         for (int i = 0; i < 150; ++i)
             EXPECT_EQ(ini.ReadInteger("update", prefix + QString::number(i), -1), i) << prefix.toStdString() << i;
+}
+
+// A write that waits for another writer's lock outlasts signals whose handler does not restart
+// the wait.
+TEST(IniFile, WriteWaitingForTheLockOutlastsSignals)
+{
+    TempAppDir dir;
+    const QString path = dir.filePath("Config.ini");
+    writeFile(path, "[A]\r\nk=1\r\n");
+    struct sigaction action {}, old {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ASSERT_EQ(::sigaction(SIGUSR2, &action, &old), 0);
+    const int held = ::open(QFile::encodeName(path + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::atomic<bool> written{false};
+    std::thread writer([&] { written = TIniFile(path).WriteString("A", "k", "2"); });
+    for (int i = 0; i < 15; ++i) {
+        QThread::msleep(20);
+        ::pthread_kill(writer.native_handle(), SIGUSR2);
+    }
+    EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=1\r\n")) << "the write waits for the lock";
+    ::flock(held, LOCK_UN);
+    ::close(held);
+    writer.join();
+    ::sigaction(SIGUSR2, &old, nullptr);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=2\r\n"));
 }
 
 TEST(IniFile, WritableFileInAFolderWeMayNotWriteIsStillWritten)

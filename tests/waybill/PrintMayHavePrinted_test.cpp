@@ -301,6 +301,10 @@ TEST_P(PrintMayHavePrinted, AnswerLostAfterTheWholeDocumentKeepsTheNumberAndSays
     const QString box = f.Boxes.BoxTexts().first();
     EXPECT_TRUE(box.contains(QStringLiteral("可能已打印")) && box.contains(QStringLiteral("%1-%2").arg(queueName).arg(jobs->first().Id)))
         << box.toStdString();
+    if (c.Printing) {
+        EXPECT_TRUE(box.contains(QStringLiteral("%1-%2, canceled)").arg(queueName).arg(jobs->first().Id)))
+            << "the box names the state the job ended in: " << box.toStdString();
+    }
     EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), key, QString()), QStringLiteral("8001"))
         << "the number the queue may have printed is not given back";
     EXPECT_EQ(sn->text(), QStringLiteral("8001"));

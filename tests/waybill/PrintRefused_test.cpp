@@ -150,9 +150,41 @@ TEST_F(PrintRefused, AQueueThatRefusesJobsUsesUpNothingAndSaysWhy)
     EXPECT_EQ(sn->text(), QStringLiteral("7001"));
 }
 
-// A send that breaks off after it began (the file cannot be read) to a queue that holds its jobs:
-// the job is cancelled and the queue shows it never began, so it counts as not printed.
-TEST(CupsJobSend, SendBrokenOffOnAQueueThatHoldsItsJobsIsWithdrawn)
+// A print the queue refuses withdraws no job of another program's on it.
+TEST_F(PrintRefused, ARefusedPrintLeavesTheOtherJobsOnTheQueue)
+{
+    QTemporaryDir work;
+    const QString slip = QDir(work.path()).filePath(QStringLiteral("other.pdf"));
+    {
+        QFile file(slip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write("%PDF-1.4\n%%EOF\n"), 0);
+    }
+    // Another program's job, held by the queue from before it refused jobs.
+    QString why;
+    ASSERT_TRUE(RunTool(QStringLiteral("cupsdisable"), {queue.Name}, why)) << why.toStdString();
+    ASSERT_TRUE(RunTool(QStringLiteral("cupsaccept"), {queue.Name}, why)) << why.toStdString();
+    ForgetCupsDestinations();
+    const int other = CreateCupsJob(queue.Name, "other", 0, nullptr, why);
+    ASSERT_GT(other, 0) << why.toStdString();
+    ASSERT_EQ(SendCupsDocument(queue.Name, other, slip, "other", why), TCupsSend::Sent) << why.toStdString();
+    ASSERT_TRUE(RunTool(QStringLiteral("cupsreject"), {queue.Name}, why)) << why.toStdString();
+    ForgetCupsDestinations();
+    PrintRoad().PrintCommand();
+    const QStringList boxes = f.Boxes.BoxTexts();
+    EXPECT_TRUE(!boxes.isEmpty() && boxes.last().contains(QStringLiteral("打印机未能接收打印文档: "))) << Joined(boxes);
+    const auto jobs = QueueJobsOf(queue.Name, [](const QString &) { return true; }, why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    ASSERT_EQ(jobs->size(), 1);
+    EXPECT_EQ(jobs->first().Id, other);
+    EXPECT_EQ(jobs->first().State, IPP_JSTATE_PENDING);
+    ForgetCupsDestinations();
+}
+
+// A send that fails after it began to a queue that holds its jobs (the file cannot be read, or
+// the queue answers the document with an error: it is empty): the job is cancelled and the queue
+// shows it never began, so it counts as not printed.
+TEST(CupsJobSend, SendFailedOnAQueueThatHoldsItsJobsIsWithdrawn)
 {
     OwnCupsQueue queue(QStringLiteral("cupsdisable"));
     if (!queue.Made)
@@ -161,17 +193,35 @@ TEST(CupsJobSend, SendBrokenOffOnAQueueThatHoldsItsJobsIsWithdrawn)
     ASSERT_TRUE(unreadable.open(QIODevice::ReadOnly));
     char byte = 0;
     ASSERT_LT(unreadable.read(&byte, 1), 0);
+    QTemporaryDir work;
+    const QString empty = QDir(work.path()).filePath(QStringLiteral("slip.pdf"));
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        const char *What;
+        QString File;
+        QString Why;   // how the reason begins
+    } cases[] = {
+        {"file unreadable", unreadable.fileName(), queue.Name + QStringLiteral(": /proc/self/mem: ")},
+        {"error answer", empty, queue.Name + QStringLiteral(": ")},
+    };
     ForgetCupsDestinations();
-    QString why;
-    const int job = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
-    ASSERT_GT(job, 0) << why.toStdString();
-    EXPECT_EQ(SendCupsDocument(queue.Name, job, unreadable.fileName(), "slip", why), TCupsSend::Withdrawn)
-        << why.toStdString();
-    EXPECT_TRUE(why.startsWith(queue.Name + QStringLiteral(": /proc/self/mem: "))) << why.toStdString();
-    const auto jobs = QueueJobsOf(queue.Name, [](const QString &) { return true; }, why);
-    ASSERT_TRUE(jobs) << why.toStdString();
-    ASSERT_EQ(jobs->size(), 1);
-    EXPECT_EQ(jobs->first().State, IPP_JSTATE_CANCELED);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        QString why;
+        const int job = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+        ASSERT_GT(job, 0) << why.toStdString();
+        EXPECT_EQ(SendCupsDocument(queue.Name, job, c.File, "slip", why), TCupsSend::Withdrawn) << why.toStdString();
+        EXPECT_TRUE(why.startsWith(c.Why) && why.size() > c.Why.size()) << why.toStdString();
+        const auto jobs = QueueJobsOf(queue.Name, [](const QString &) { return true; }, why);
+        ASSERT_TRUE(jobs) << why.toStdString();
+        const auto found = std::find_if(jobs->begin(), jobs->end(), [job](const TQueueJob &j) { return j.Id == job; });
+        ASSERT_NE(found, jobs->end());
+        EXPECT_EQ(found->State, IPP_JSTATE_CANCELED);
+    }
     ForgetCupsDestinations();
 }
 
