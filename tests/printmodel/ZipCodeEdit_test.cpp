@@ -202,6 +202,7 @@ TEST_F(ZipCodeEdit, PasteFillsTheCellsFromTheOnePastedIntoOrIsRefusedWithAMessag
         {3, false, "78", "123786", false},
         {3, true, "78", "78", false},
         {0, false, " 200001\n", "200001", false},   // what a sheet's cell copies
+        {0, true, " \n", "123456", false},          // blanks over a selected code change nothing
         {2, false, "200001", "123456", true},        // four cells left
         {0, false, "2000011", "123456", true},
         {0, false, "20A001", "123456", true},
