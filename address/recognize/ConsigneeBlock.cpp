@@ -620,11 +620,6 @@ TConsigneeBlock ReadConsigneeBlock(const QString &source)
 
 QString BlockPhones(const TConsigneeBlock &block, bool dropAreaCode)
 {
-    QString phones = JoinPhones(dropAreaCode ? DropAreaCode(block.Landline) : block.Landline,
-                                block.Written.join(QLatin1Char('/')));
-    while (phones.endsWith(u'/'))
-        phones.chop(1);
-    while (phones.startsWith(u'/'))
-        phones.remove(0, 1);
-    return phones;
+    return JoinPhones(dropAreaCode ? DropAreaCode(block.Landline) : block.Landline,
+                      block.Written.join(QLatin1Char('/')));
 }

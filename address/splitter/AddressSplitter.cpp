@@ -154,11 +154,17 @@ QString DropAreaCode(QString landline)
 
 QString JoinPhones(const QString &landline, const QString &mobiles)
 {
-    if (landline.isEmpty())
-        return mobiles;
-    // A landline ending in "/" needs no second one; otherwise the two numbers stay apart.
-    const QString separator = landline.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    return landline + separator + mobiles;
+    // "/" only between the two: none at either end, none doubled.
+    QStringList parts;
+    for (QString part : {landline, mobiles}) {
+        while (part.endsWith(u'/'))
+            part.chop(1);
+        while (part.startsWith(u'/'))
+            part.remove(0, 1);
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QLatin1Char('/'));
 }
 
 bool IsProvinceName(const QString &text)
