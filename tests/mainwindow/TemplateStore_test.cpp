@@ -65,6 +65,18 @@ QPushButton *ButtonOf(QWidget &dialog, const QString &text)
     return nullptr;
 }
 
+// Chooses the file in the import dialog's file box through its 选择模版文件 button.
+void PickImportFile(QWidget &dialog, const QString &file)
+{
+    OnModal<QFileDialog>([&](QFileDialog &files) {
+        files.selectFile(file);
+        QMetaObject::invokeMethod(&files, "accept");
+    });
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->toolTip() == QStringLiteral("选择模版文件"))
+            b->click();
+}
+
 QStringList ChildTitles(QTreeWidgetItem *node)
 {
     QStringList out;
@@ -246,13 +258,7 @@ TEST_F(TemplateStore, TemplateOfTheTopCategoryComesBackIntoIt)
     };
     QString offered;
     OnModal<TFrmImports>([&](TFrmImports &dialog) {
-        OnModal<QFileDialog>([&](QFileDialog &files) {
-            files.selectFile(file);
-            QMetaObject::invokeMethod(&files, "accept");
-        });
-        for (QPushButton *b : dialog.findChildren<QPushButton *>())
-            if (b->toolTip() == QStringLiteral("选择模版文件"))
-                b->click();
+        PickImportFile(dialog, file);
         offered = dialog.XComboBox1->currentText();
         dialog.XEdit2->setText(QStringLiteral("顶层模板2"));
         if (QPushButton *ok = ButtonOf(dialog, QStringLiteral("确定")))
@@ -738,13 +744,7 @@ TEST_F(TemplateStore, ImportDialogRefusesATitleThatIsNotGbk)
     QStringList afterPick;
     OnModal<TFrmImports>([&](TFrmImports &dialog) {
         ran = true;
-        OnModal<QFileDialog>([&](QFileDialog &files) {
-            files.selectFile(file);
-            QMetaObject::invokeMethod(&files, "accept");
-        });
-        for (QPushButton *b : dialog.findChildren<QPushButton *>())
-            if (b->toolTip() == QStringLiteral("选择模版文件"))
-                b->click();
+        PickImportFile(dialog, file);
         shownTitle = dialog.XEdit2->text();
         afterPick = boxes.BoxTexts();
         if (QPushButton *ok = ButtonOf(dialog, QStringLiteral("确定")))
