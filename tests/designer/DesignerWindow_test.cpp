@@ -273,6 +273,19 @@ TEST_F(DesignerWindow, SavedPageReloadsUnchangedAndTakesABackgroundPicture)
     EXPECT_TRUE(Boxes.BoxTexts().last().startsWith(QStringLiteral("所选图片的宽高比例与模版不同")))
         << Boxes.BoxTexts().last().toStdString();
     EXPECT_TRUE(Designer->DesignerPage->Picture()->Empty()) << "refused: the page keeps its white page";
+    // A rescan off by 1% of the height at the most is stretched without a question; one pixel
+    // more asks.
+    const int allowed = std::max(1, page.height() / 100);
+    for (const int off : {allowed, allowed + 1}) {
+        QImage rescan(page.width(), page.height() + off, QImage::Format_RGB32);
+        rescan.fill(Qt::white);
+        const QString file = dir.filePath(QStringLiteral("rescan-%1.bmp").arg(off));
+        ASSERT_TRUE(rescan.save(file));
+        const qsizetype before = Boxes.BoxTexts().size();
+        Boxes.BoxAnswers = {IDNO};
+        EXPECT_EQ(Designer->LoadBackgroundFile(file), off == allowed) << off;
+        EXPECT_EQ(Boxes.BoxTexts().size() - before, off == allowed ? 0 : 1) << off;
+    }
     Boxes.BoxAnswers = {IDYES};
     ASSERT_TRUE(Designer->LoadBackgroundFile(bmp));
     EXPECT_EQ(Panel()->size(), page);
