@@ -23,6 +23,9 @@ TEST_F(ConsigneeBlock, NamePhonesAndZipOverTheTableOfCases)
         {Mobile, "13800000001 13900000002", "13900000002"},
         // House numbers written apart are no mobile, however many digits they hold together.
         {Mobile, "13812345678 浙江省杭州市文三路 158 弄 32 幢 12 单元 1502 室", "13812345678"},
+        // A country code with nothing after it ends the text and is no mobile.
+        {Mobile, "13812345678 浙江省杭州市文三路100号 +86", "13812345678"},
+        {Mobile, "浙江省杭州市文三路100号 张伟 0086", ""},
         // The earlier of two equally long landlines, else the longest; six digits are none, nor nine
         // beginning with 0.
         {Landline, "0571-1234567 0572-7654321", "0571-1234567"},
