@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 TEST(StagingFile, OnlyADocumentEndingWithItsEndMarkerIsWhole)
@@ -36,6 +38,8 @@ TEST(StagingFile, OnlyADocumentEndingWithItsEndMarkerIsWhole)
             ASSERT_TRUE(file.Create(QDir(dir.path()).filePath(QStringLiteral("slip.XXXXXX.part")), 0600, why))
                 << why.toStdString();
             ASSERT_EQ(file.write(row.Bytes), row.Bytes.size());
+            // An earlier call cut by a signal leaves errno so; a read that went well is not repeated.
+            errno = EINTR;
             EXPECT_EQ(file.Finish(sync, why), row.Whole) << why.toStdString();
             if (!row.Whole) {
                 EXPECT_TRUE(why.startsWith(file.FileName() + QStringLiteral(": no %%EOF at its end"))) << why.toStdString();
