@@ -85,6 +85,47 @@ TEST(XlsWriter, WorkbookRecords)
     EXPECT_EQ(empty, std::vector<std::string>{std::string(28, '0')});
 }
 
+// The compound document around the workbook stream as every reader expects it (libfreexl
+// checks less): the root storage entry (type 5) with the stream as its one child, the stream
+// (type 2) "Workbook" at its start sector with its size, and unused entries empty.
+TEST(XlsWriter, DirectoryNamesTheRootAndTheWorkbookStream)
+{
+    TXlsSheetWriter sheet;
+    sheet.AddLabel(0, 0, QStringLiteral("编号"));
+    const QByteArray bytes = File(sheet);
+    ASSERT_GE(bytes.size(), 1024);
+    EXPECT_EQ(bytes.left(8).toHex(), "d0cf11e0a1b11ae1");
+    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    EXPECT_EQ(u16(0x1A), 3);        // version 3: 512-byte sectors
+    EXPECT_EQ(u16(0x1C), 0xFFFE);   // little-endian
+    EXPECT_EQ(u16(0x1E), 9);
+    EXPECT_EQ(u16(0x20), 6);
+    EXPECT_EQ(u32(0x38), 4096u);    // mini stream cutoff
+    const qsizetype directory = 512 + qsizetype(u32(0x30)) * 512;
+    ASSERT_LE(directory + 512, bytes.size());
+    const auto name = [&](qsizetype entry) {
+        const qsizetype at = directory + entry * 128;
+        const int length = u16(at + 0x40);
+        return length >= 2 ? QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + at), length / 2 - 1)
+                           : QString();
+    };
+    const auto type = [&](qsizetype entry) { return int(uint8_t(bytes[directory + entry * 128 + 0x42])); };
+    EXPECT_EQ(name(0), QStringLiteral("Root Entry"));
+    EXPECT_EQ(type(0), 5);
+    EXPECT_EQ(u32(directory + 0x4C), 1u);                        // its child: the stream
+    EXPECT_EQ(name(1), QStringLiteral("Workbook"));
+    EXPECT_EQ(type(1), 2);
+    const quint32 start = u32(directory + 128 + 0x74), size = u32(directory + 128 + 0x78);
+    // At least the mini stream cutoff, so that the stream lies in the big sectors.
+    EXPECT_EQ(size, std::max<quint32>(4096, quint32(sheet.WorkbookStream().size())));
+    EXPECT_EQ(bytes.mid(512 + qsizetype(start) * 512, 4).toHex(), "09081000");   // the workbook's BOF
+    for (const qsizetype unused : {2, 3}) {
+        EXPECT_EQ(name(unused), QString()) << unused;
+        EXPECT_EQ(type(unused), 0) << unused;
+    }
+}
+
 // A sheet holds rows 0-65535 and columns 0-255: the last ones are kept, a cell past them (or
 // before the first) writes nothing, so no row or column wraps onto another cell.
 TEST(XlsWriter, CellsPastASheetAreLeftOut)
