@@ -5,6 +5,7 @@
 #include "waybill/PrintSupport.h"
 
 #include "records/letters/LetterRecords.h"
+#include "support/LetterCatalogue.h"
 #include "waybill/templates/WaybillFields.h"
 
 #include "common/base/CommFun.h"
@@ -45,15 +46,6 @@ void CommitWide(QWidget *edit, const QString &text)
     QInputMethodEvent commit;
     commit.setCommitString(text);
     QApplication::sendEvent(edit, &commit);
-}
-
-int CatalogueIndex(const QString &caption)
-{
-    const auto &catalogue = LetterFieldCatalogue();
-    for (int i = 0; i < catalogue.size(); ++i)
-        if (catalogue[i].Caption == caption)
-            return i;
-    return -1;
 }
 
 TEST_F(PhoneFields, AFullWidthMobileIsStoredPrintedAndFoundAsAscii)

@@ -8,6 +8,7 @@
 
 #include "common/ui/NumEdit.h"
 #include "common/ui/SearchTextLimit.h"
+#include "support/LetterCatalogue.h"
 #include "support/SmallScreen.h"
 
 #include <QAbstractButton>
@@ -27,15 +28,6 @@
 #include <QTimer>
 
 namespace {
-
-int CatalogueIndex(const QString &caption)
-{
-    const auto &catalogue = LetterFieldCatalogue();
-    for (int i = 0; i < catalogue.size(); ++i)
-        if (catalogue[i].Caption == caption)
-            return i;
-    return -1;
-}
 
 class LetterViewer : public ::testing::Test
 {
