@@ -1,8 +1,11 @@
 #include "address/recognize/SenderPart.h"
 
+#include "address/recognize/AddressLabels.h"
 #include "address/recognize/ConsigneeBlock.h"
 
 #include <QList>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,40 @@ int LabelSideAt(const QString &text, qsizetype at)
     return 0;
 }
 
+// Where the text's first phone-sized number starts (seven digits or more, a blank or a hyphen
+// between them allowed), -1 when it holds none.
+qsizetype NumberAt(QStringView text)
+{
+    qsizetype digits = 0, start = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit()) {
+            if (digits++ == 0)
+                start = i;
+            if (digits >= 7)
+                return start;
+        } else if (!(digits > 0 && (c == u' ' || c == u'-') && i + 1 < text.size() && text.at(i + 1).isDigit())) {
+            digits = 0;
+        }
+    }
+    return -1;
+}
+
+// A sender's part that already holds its number ends before a line of a block of its own: a
+// number with no label before it and words beside it (王五 13812345678 浙江省...), so a recipient
+// left unlabelled after the sender's block is the recipient's. A second number alone on its line
+// stays the sender's.
+bool OpensUnlabelledBlock(QStringView senderPart, QStringView line)
+{
+    if (NumberAt(senderPart) < 0)
+        return false;
+    const qsizetype number = NumberAt(line);
+    if (number < 0 || std::none_of(line.begin(), line.end(), [](QChar c) { return c.isLetter(); }))
+        return false;
+    const QString before = line.left(number).toString();
+    return ReplaceAddressLabels(before, QChar(0x1f)) == before;
+}
+
 } // namespace
 
 TSenderCut CutSenderPart(const QString &text)
@@ -66,6 +103,15 @@ TSenderCut CutSenderPart(const QString &text)
     };
     for (qsizetype at = 0; at < text.size(); ++at) {
         const QChar c = text.at(at);
+        if (c == u'\n' && sender) {
+            const qsizetype lineEnd = text.indexOf(u'\n', at + 1);
+            const QStringView line = QStringView(text).mid(at + 1, lineEnd < 0 ? -1 : lineEnd - at - 1);
+            if (OpensUnlabelledBlock(QStringView(text).mid(partStart, at - partStart), line)) {
+                close(at);
+                sender = false;
+            }
+            continue;
+        }
         if (c != u'寄' && c != u'发' && c != u'收')
             continue;
         const int side = LabelSideAt(text, at);

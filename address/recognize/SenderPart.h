@@ -12,7 +12,8 @@ struct TSenderCut
 
 // A sender label (寄件人, 发件人, 寄件地址, 发件地址; 寄件人电话 and the like begin with one)
 // opens the sender's part, a recipient label (收件人, 收货人, 收件地址, 收货地址) the recipient's;
-// each part runs to the next label of the other side. A label counts as a word of its own: after
+// each part runs to the next label of the other side, and the sender's also to a line that holds a
+// number of its own, unlabelled, with words beside it, once the sender's number was written. A label counts as a word of its own: after
 // the start of the text, a blank, a separator, a bracket, a number or 号, and before the end, a
 // separator, a bracket, a number or 电话/手机/姓名/地址/信息/联系方式, so a word inside a note
 // (发件人请勿填写) opens nothing. The recipient's part is everything that is not the sender's, in
