@@ -139,6 +139,11 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
          "88889999转8001", REGIONS, STREET, ""},
         {"张伟 8812345 13812345678 " STREET, "", "张伟", "13812345678", "", "8812345", "8812345/13812345678", REGIONS,
          STREET, ""},
+        // A mobile and a landline in one number, "/" between them, in either order.
+        {"张伟 13812345678/0571-88123456 " STREET, "", "张伟", "13812345678", "0571", "0571-88123456",
+         "88123456/13812345678", REGIONS, STREET, ""},
+        {"张伟 0571-88123456/13812345678 " STREET, "", "张伟", "13812345678", "0571", "0571-88123456",
+         "88123456/13812345678", REGIONS, STREET, ""},
         // A zip first; a phone label right before +86.
         {"310000 张伟 13812345678 " STREET, "", "张伟", "13812345678", "", "", "13812345678", REGIONS, STREET,
          "310000"},
