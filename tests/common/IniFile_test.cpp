@@ -1,6 +1,7 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
 #include "support/NoWriteUser.h"
+#include "support/SmallDisk.h"
 #include "support/TempAppDir.h"
 
 #include <QCoreApplication>
@@ -255,6 +256,33 @@ TEST(IniFile, WriteReplacesTheFileWholeAndKeepsItsPermissions)
     EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     // Nothing is left beside it but the lock file.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Config.ini", "Config.ini.lock"}));
+}
+
+// A write the disk has no room for fails and leaves the file as it was, nothing beside it; with
+// room again the same write goes through.
+TEST(IniFile, WriteOnAFullDiskFailsAndKeepsTheFile)
+{
+    TempAppDir dir;
+    SmallDisk disk(dir.filePath("disk"), 256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString path = QDir(disk.Folder()).filePath("Config.ini");
+    writeFile(path, "[A]\r\nk=1\r\n");
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("A", "j", "2"));
+    const QByteArray before = readFile(path);
+    ASSERT_TRUE(disk.LeaveFree(0));
+    const QString big(20000, QLatin1Char('x'));
+    EXPECT_FALSE(ini.WriteString("A", "big", big));
+    EXPECT_EQ(readFile(path), before);
+    QStringList left = QDir(disk.Folder()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("Config.ini.lock");
+    for (const QString &name : left)
+        EXPECT_TRUE(name == "Config.ini" || !name.startsWith("Config.ini")) << name.toStdString();
+    EXPECT_EQ(TIniFile(path).ReadString("A", "k", "?"), "1");
+    disk.Unfill();
+    EXPECT_TRUE(ini.WriteString("A", "big", big));
+    EXPECT_EQ(TIniFile(path).ReadString("A", "big", ""), big);
 }
 
 TEST(IniFile, UnreadableFileIsNotReplacedByOneKey)
