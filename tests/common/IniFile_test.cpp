@@ -688,6 +688,58 @@ TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
         EXPECT_EQ(QDir(home + "/.local/share/QapLetter/in-place").entryList(QDir::Files), QStringList()) << home.toStdString();
 }
 
+// Writes a long key into Config.ini in QAP_INI_FULL_DIR and says whether the write went through.
+TEST(IniFileFullDiskChild, WritesALongKey)
+{
+    const QString folder = qEnvironmentVariable("QAP_INI_FULL_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started only by IniFile.RewriteInPlaceOnAFullDiskIsRefusedAndKeepsTheFile";
+    TIniFile ini(QDir(folder).filePath("Config.ini"));
+    std::printf("written=%d\n", ini.WriteString("A", "big", QString(20000, QLatin1Char('x'))) ? 1 : 0);
+}
+
+// In a folder that takes no new file, on a disk with no room for the copy of the new text the
+// rewrite in place needs: the write is refused and Config.ini stays byte for byte; with room
+// again the same write goes through.
+TEST(IniFile, RewriteInPlaceOnAFullDiskIsRefusedAndKeepsTheFile)
+{
+    QString why;
+    const std::optional<TNoWriteUser> user = TNoWriteUser::Get(&why);
+    ASSERT_TRUE(user) << why.toStdString();
+    QTemporaryDir top;
+    ASSERT_TRUE(QFile::setPermissions(top.path(), OpenFolderPermissions));
+    SmallDisk disk(top.filePath("disk"), 256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString folder = QDir(disk.Folder()).filePath("program");
+    const QByteArray text = "[A]\r\nk=1\r\n";
+    ASSERT_TRUE(MakeFolderWithoutWriteRight(folder, text));
+    const QString home = top.filePath("writer");
+    ASSERT_TRUE(user->MakeOwnFolder(home));
+    const QString self = user->Program(home);
+    ASSERT_FALSE(self.isEmpty());
+    const auto writeLongKey = [&] {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QAP_INI_FULL_DIR", folder);
+        child.setProcessEnvironment(env);
+        user->RunAs(child, home);
+        child.start(self, {"--gtest_filter=IniFileFullDiskChild.WritesALongKey"});
+        child.waitForFinished(60000);
+        return child.readAllStandardOutput();
+    };
+    const QString path = QDir(folder).filePath("Config.ini");
+    ASSERT_TRUE(disk.LeaveFree(0));
+    EXPECT_TRUE(writeLongKey().contains("written=0"));
+    EXPECT_EQ(readFile(path), text);
+    disk.Unfill();
+    EXPECT_TRUE(writeLongKey().contains("written=1"));
+    EXPECT_EQ(TIniFile(path).ReadString("A", "big", ""), QString(20000, QLatin1Char('x')));
+    EXPECT_EQ(TIniFile(path).ReadString("A", "k", ""), "1");
+    GiveWriteRightBack(folder);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
+}
+
 // Config.ini as a kill leaves a rewrite in place: the old text with the journal of the new one
 // after it, whole or cut short, or the new text already written over the start. Texts with
 // Chinese values give a journal with '+' and '/', and with each length of base64 padding.
