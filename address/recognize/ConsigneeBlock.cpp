@@ -211,13 +211,14 @@ QList<TPhone> FindPhones(const QList<TPiece> &pieces)
             }
         }
         if (phone.Mobiles.isEmpty()) {
-            // The whole piece as written, "/" and all (0571-65123456/65123457); an area code
-            // written apart before it (0571 88123456) joins it with a hyphen.
-            if (IsLandline(piece.Text)) {
-                phone.Landline = piece.Text;
+            // The numbers as written, "/" between them (0571-65123456/65123457), none at either
+            // end (13812345678 /0571-88123456); an area code written apart before it
+            // (0571 88123456) joins it with a hyphen.
+            if (const QString landline = rest.join(QLatin1Char('/')); IsLandline(landline)) {
+                phone.Landline = landline;
                 if (IsAreaCodeBefore(pieces, i)) {
                     phone.First = i - 1;
-                    phone.Landline = pieces.at(i - 1).Text + QLatin1Char('-') + piece.Text;
+                    phone.Landline = pieces.at(i - 1).Text + QLatin1Char('-') + landline;
                 }
             } else {
                 QString mobile, extension;

@@ -149,6 +149,9 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
          "88123456/13812345678", REGIONS, STREET, ""},
         {"张伟 0571-88123456/13812345678 " STREET, "", "张伟", "13812345678", "0571", "0571-88123456",
          "88123456/13812345678", REGIONS, STREET, ""},
+        // A "/" standing apart between them is a separator, not the landline's.
+        {"张伟 13812345678 /0571-88123456 " STREET, "", "张伟", "13812345678", "0571", "0571-88123456",
+         "88123456/13812345678", REGIONS, STREET, ""},
         // A zip first; a phone label right before +86.
         {"310000 张伟 13812345678 " STREET, "", "张伟", "13812345678", "", "", "13812345678", REGIONS, STREET,
          "310000"},
