@@ -31,6 +31,8 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
          ""},
         {STREET " 张伟 +86 13812345678 分机号：4567", "", "张伟", "13812345678", "", "", "13812345678-4567", REGIONS,
          STREET, ""},
+        {"张伟 13812345678 分机号：4567 地址：" STREET, "", "张伟", "13812345678", "", "", "13812345678-4567", REGIONS,
+         STREET, ""},
         {STREET "，13812345678分机4567，张伟", "", "张伟", "13812345678", "", "", "13812345678-4567", REGIONS, STREET,
          ""},
         // Masked numbers: out of the address, no mobile, no phone.
