@@ -42,6 +42,7 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
         {"张伟 86-138****5678 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {"张伟 +86 138 **** 5678 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {"收货人：张伟 手机：138 **** 5678 地址：" STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
+        {"张伟 / 138 **** 5678 / " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         // A name glued to its mobile.
         {"张三13812345678 " STREET, "", "张三", "13812345678", "", "", "13812345678", REGIONS, STREET, ""},
         {"张三008613812345678 " STREET, "", "张三", "13812345678", "", "", "13812345678", REGIONS, STREET, ""},
