@@ -44,6 +44,19 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Starts the child test of this program as the user, the variables given added to the
+// environment.
+void StartChildAs(QProcess &child, const TNoWriteUser &user, const QString &home, const QString &program,
+                  const QString &test, const QList<std::pair<QString, QString>> &variables)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : variables)
+        env.insert(name, value);
+    child.setProcessEnvironment(env);
+    user.RunAs(child, home);
+    child.start(program, {"--gtest_filter=" + test});
+}
+
 } // namespace
 
 TEST(IniFile, LooksUpWithoutCaseAndKeepsOrderAndCommentsOnWrite)
@@ -631,11 +644,8 @@ TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
     int killedWriting = 0;
     for (int kill = 0; kill < 12; ++kill) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QAP_INI_INPLACE_DIR", folder);
-        child.setProcessEnvironment(env);
-        user->RunAs(child, writerHome);
-        child.start(self, {"--gtest_filter=IniFileInPlaceChild.WritesUntilKilled"});
+        StartChildAs(child, *user, writerHome, self, "IniFileInPlaceChild.WritesUntilKilled",
+                     {{"QAP_INI_INPLACE_DIR", folder}});
         ASSERT_TRUE(child.waitForStarted());
         QThread::msleep(300 + QRandomGenerator::global()->bounded(700));
         ASSERT_EQ(child.state(), QProcess::Running) << child.readAll().constData();
@@ -658,11 +668,8 @@ TEST(IniFile, RewriteInPlaceKilledAnywhereLosesNoKey)
         killedWriting += left.size() < text.size() || left.contains(";~qap-rewrite") ? 1 : 0;
 
         QProcess taker;
-        QProcessEnvironment takerEnv = env;
-        takerEnv.insert("QAP_INI_TAKE_ONE", "1");
-        taker.setProcessEnvironment(takerEnv);
-        other.RunAs(taker, otherHome);
-        taker.start(otherSelf, {"--gtest_filter=IniFileInPlaceChild.TakesOneNumber"});
+        StartChildAs(taker, other, otherHome, otherSelf, "IniFileInPlaceChild.TakesOneNumber",
+                     {{"QAP_INI_INPLACE_DIR", folder}, {"QAP_INI_TAKE_ONE", "1"}});
         ASSERT_TRUE(taker.waitForFinished(60000));
         const QByteArray said = taker.readAllStandardOutput();
         ASSERT_EQ(taker.exitCode(), 0) << said.constData() << taker.readAllStandardError().constData();
@@ -720,11 +727,7 @@ TEST(IniFile, RewriteInPlaceOnAFullDiskIsRefusedAndKeepsTheFile)
     ASSERT_FALSE(self.isEmpty());
     const auto writeLongKey = [&] {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QAP_INI_FULL_DIR", folder);
-        child.setProcessEnvironment(env);
-        user->RunAs(child, home);
-        child.start(self, {"--gtest_filter=IniFileFullDiskChild.WritesALongKey"});
+        StartChildAs(child, *user, home, self, "IniFileFullDiskChild.WritesALongKey", {{"QAP_INI_FULL_DIR", folder}});
         child.waitForFinished(60000);
         return child.readAllStandardOutput();
     };
