@@ -10,6 +10,7 @@
 #include "common/base/Log.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
+#include "common/ui/FileDialogSize.h"
 #include "common/ui/QtTranslations.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int TQapLetterProgram::Start(const QStringList &arguments, bool show)
             Qt::QueuedConnection);
     });
     InstallQtTranslations();   // Qt's own dialogs in Chinese
+    InstallFileDialogSizing();
     const QDateTime started = QDateTime::currentDateTime();
     RemoveStagingLeftovers(started);
     TDatabaseBackup().RemoveLeftovers(started);

@@ -49,12 +49,14 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QHeaderView>
 
 #include <functional>
 #include <optional>
@@ -540,14 +542,26 @@ TEST_F(MainWindow, QtFileDialogSpeaksChineseWithTheTemplateFilter)
     const QString filter = boxes.CallsOf(QStringLiteral("save")).first().Text;
     EXPECT_EQ(filter, QStringLiteral("QAP 模板 (*.qap *.QAP)"));
 
-    // The Qt dialog the program shows for it.
+    // The Qt dialog the program shows for it, as a user sees it the first time: Qt keeps the
+    // widths of its columns from the last dialog.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
     QStringList texts, filters;
     QTimer::singleShot(50, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        dialog->resize(640, 420);
-        QApplication::processEvents();
+        // At the size the program gives it, a file's whole date is shown beside its name.
+        // (No ASSERT here: the dialog must be closed whatever is found.)
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        for (int waited = 0; view && waited < 200 && view->model()->rowCount(view->rootIndex()) == 0; ++waited)
+            QTest::qWait(10);
+        if (!view || view->model()->rowCount(view->rootIndex()) == 0) {
+            ADD_FAILURE() << "no file list in the dialog";
+        } else {
+            const QString date = view->model()->index(0, 3, view->rootIndex()).data().toString();
+            EXPECT_GE(view->header()->sectionSize(3), static_cast<QAbstractItemView *>(view)->sizeHintForColumn(3))
+                << date.toStdString() << " in " << view->header()->sectionSize(3) << " px";
+        }
         for (QLabel *l : dialog->findChildren<QLabel *>())
             if (l->isVisible())
                 texts << l->text();
