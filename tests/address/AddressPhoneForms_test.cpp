@@ -152,8 +152,10 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
          "88123456/13812345678", REGIONS, STREET, ""},
         {"张伟 0571-88123456/13812345678 " STREET, "", "张伟", "13812345678", "0571", "0571-88123456",
          "88123456/13812345678", REGIONS, STREET, ""},
-        // A "/" standing apart between them is a separator, not the landline's.
+        // A "/" standing apart beside the landline is a separator, not the landline's.
         {"张伟 13812345678 /0571-88123456 " STREET, "", "张伟", "13812345678", "0571", "0571-88123456",
+         "88123456/13812345678", REGIONS, STREET, ""},
+        {"张伟 0571-88123456/ 13812345678 " STREET, "", "张伟", "13812345678", "0571", "0571-88123456",
          "88123456/13812345678", REGIONS, STREET, ""},
         // A zip first; a phone label right before +86.
         {"310000 张伟 13812345678 " STREET, "", "张伟", "13812345678", "", "", "13812345678", REGIONS, STREET,
