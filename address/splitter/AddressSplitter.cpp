@@ -154,16 +154,10 @@ QString DropAreaCode(QString landline)
 
 QString JoinPhones(const QString &landline, const QString &mobiles)
 {
-    // "/" only between the two: none at either end, none doubled.
     QStringList parts;
-    for (QString part : {landline, mobiles}) {
-        while (part.endsWith(u'/'))
-            part.chop(1);
-        while (part.startsWith(u'/'))
-            part.remove(0, 1);
+    for (const QString &part : {landline, mobiles})
         if (!part.isEmpty())
             parts << part;
-    }
     return parts.join(QLatin1Char('/'));
 }
 

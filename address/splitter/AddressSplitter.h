@@ -34,7 +34,8 @@ bool HasPlaceNameChar(const QString &text);
 QString AreaCodeOf(QString landline);
 // The landline without its area code and brackets (a leading "-" becomes a blank).
 QString DropAreaCode(QString landline);
-// The phone text of a landline and the mobiles: "/" between them and at neither end.
+// The phone text of a landline and the mobiles, each written without a "/" at its ends: "/"
+// between the two when both are there.
 QString JoinPhones(const QString &landline, const QString &mobiles);
 // Every occurrence of each character of chars removed.
 QString RemoveChars(const QString &text, const QString &chars);
