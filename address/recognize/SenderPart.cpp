@@ -71,14 +71,12 @@ qsizetype NumberAt(QStringView text)
     return -1;
 }
 
-// A sender's part that already holds its number ends before a line of a block of its own: a
-// number with no label before it and words beside it (王五 13812345678 浙江省...), so a recipient
-// left unlabelled after the sender's block is the recipient's. A second number alone on its line
+// After the sender's number, a line of a block of its own ends the sender's part: a number with
+// no label before it and words beside it (王五 13812345678 浙江省...), so a recipient left
+// unlabelled after the sender's block is the recipient's. A second number alone on its line
 // stays the sender's.
-bool OpensUnlabelledBlock(QStringView senderPart, QStringView line)
+bool OpensUnlabelledBlock(QStringView line)
 {
-    if (NumberAt(senderPart) < 0)
-        return false;
     const qsizetype number = NumberAt(line);
     if (number < 0 || std::none_of(line.begin(), line.end(), [](QChar c) { return c.isLetter(); }))
         return false;
@@ -91,9 +89,11 @@ bool OpensUnlabelledBlock(QStringView senderPart, QStringView line)
 TSenderCut CutSenderPart(const QString &text)
 {
     TSenderCut cut;
-    // Only the first characters of the labels are looked for, so a long text costs one pass.
+    // Only the first characters of the labels are looked for, and each line is scanned for a
+    // number at most twice, so a long text costs one pass.
     bool sender = false;
-    qsizetype partStart = 0;
+    bool senderNumber = false;   // the sender's part so far holds its number
+    qsizetype partStart = 0, lineStart = 0;
     auto close = [&](qsizetype end) {
         QString &part = sender ? cut.Sender : cut.Recipient;
         if (!part.isEmpty())
@@ -103,13 +103,18 @@ TSenderCut CutSenderPart(const QString &text)
     };
     for (qsizetype at = 0; at < text.size(); ++at) {
         const QChar c = text.at(at);
-        if (c == u'\n' && sender) {
-            const qsizetype lineEnd = text.indexOf(u'\n', at + 1);
-            const QStringView line = QStringView(text).mid(at + 1, lineEnd < 0 ? -1 : lineEnd - at - 1);
-            if (OpensUnlabelledBlock(QStringView(text).mid(partStart, at - partStart), line)) {
-                close(at);
-                sender = false;
+        if (c == u'\n') {
+            if (sender) {
+                const qsizetype from = std::max(partStart, lineStart);
+                senderNumber = senderNumber || NumberAt(QStringView(text).mid(from, at - from)) >= 0;
+                const qsizetype lineEnd = text.indexOf(u'\n', at + 1);
+                if (senderNumber
+                    && OpensUnlabelledBlock(QStringView(text).mid(at + 1, lineEnd < 0 ? -1 : lineEnd - at - 1))) {
+                    close(at);
+                    sender = false;
+                }
             }
+            lineStart = at + 1;
             continue;
         }
         if (c != u'寄' && c != u'发' && c != u'收')
@@ -119,6 +124,7 @@ TSenderCut CutSenderPart(const QString &text)
             continue;
         close(at);
         sender = side == 1;
+        senderNumber = false;
     }
     close(text.size());
     cut.Recipient = DropRepeatedCopy(cut.Recipient);
