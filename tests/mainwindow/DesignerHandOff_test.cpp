@@ -216,10 +216,7 @@ TEST_F(DesignerHandOff, DesignedControlsComeBackOnTheRunPanelAndPrintAtTheirPlac
     AppSettings.LandscapePrint = false;
     PrintRoad() = TPrintRoad();
     PrintRoad().DesktopAlert = [](const QString &, int) {};
-    TPrintRunOptions o;
-    o.OwnPrinter = true;
-    ASSERT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o), TPrintResult::Ok)
-        << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(PrintOnOwnPrinter(), TPrintResult::Ok) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(printers.Written().size(), 1);
     const QImage page = RenderPdf(printers.Written().first(), 96, db.dir());
     ASSERT_FALSE(page.isNull());

@@ -88,10 +88,7 @@ TEST_F(PhoneFields, AFullWidthMobileIsStoredPrintedAndFoundAsAscii)
     PdfPrinters printers(db.dir());
     PrintRoad() = TPrintRoad();
     PrintRoad().DesktopAlert = [](const QString &, int) {};
-    TPrintRunOptions o;
-    o.OwnPrinter = true;
-    ASSERT_EQ(PrintRoad().PrintCurrentTemplate(PrinterModeDefault, o), TPrintResult::Ok)
-        << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(PrintOnOwnPrinter(), TPrintResult::Ok) << boxes.BoxTexts().join(QLatin1Char('|')).toStdString();
     QStringList printed;
     if (const auto job = LoadLastPrintJob())
         for (int i = 0; i < job->ItemCount(); ++i)
