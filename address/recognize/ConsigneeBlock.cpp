@@ -751,15 +751,23 @@ bool IsBlank(QChar c)
     return c.unicode() <= 0x20 || c == u'\u3000';
 }
 
-// The address: the free pieces but the company, as written; a blank between two numbers or
+// Latin letters and what a company's name puts between them (Peach, Co., A&B).
+bool IsLatinWord(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), IsAsciiLetterOrDigit)
+        && std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return (IsAsciiLetterOrDigit(c) && !IsAsciiDigit(c)) || QStringView(u".&'-").contains(c); });
+}
+
+// The address: the free pieces but the company's, as written; a blank between two numbers or
 // words of Latin letters stays one blank (幸福小区3 502).
-QString JoinAddress(const QList<TPiece> &pieces, qsizetype company)
+QString JoinAddress(const QList<TPiece> &pieces, qsizetype company, qsizetype companyLast)
 {
     QString address;
     const TPiece *previous = nullptr;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const TPiece &piece = pieces.at(i);
-        if (!IsFree(piece) || i == company)
+        if (!IsFree(piece) || (i >= company && i <= companyLast))
             continue;
         if (previous && IsBlank(previous->Ending) && IsAsciiLetterOrDigit(previous->Text.back())
             && IsAsciiLetterOrDigit(piece.Text.front()))
@@ -803,18 +811,23 @@ TConsigneeBlock ReadConsigneeBlock(const QString &source)
     // The address: every free piece as written; the company (what a company label labels, else
     // the company rule's piece) only when a street is left, never when only region names or
     // notes would be.
-    qsizetype company = -1;
+    // A labelled company of Latin words takes them all (Company: Peach Island Ltd).
+    qsizetype company = -1, companyLast = -1;
     for (qsizetype i = 0; i < pieces.size() && company < 0; ++i)
         if (IsFree(pieces.at(i)) && pieces.at(i).CompanyLabelled)
-            company = i;
+            company = companyLast = i;
+    while (company >= 0 && IsLatinWord(pieces.at(companyLast).Text) && companyLast + 1 < pieces.size()
+           && IsFree(pieces.at(companyLast + 1)) && !pieces.at(companyLast + 1).BreakBefore
+           && IsLatinWord(pieces.at(companyLast + 1).Text))
+        ++companyLast;
     if (company < 0)
-        company = FindCompany(pieces, runs, name);
-    QString address = JoinAddress(pieces, company);
+        company = companyLast = FindCompany(pieces, runs, name);
+    QString address = JoinAddress(pieces, company, companyLast);
     if (company >= 0 && HoldsStreet(address)) {
-        block.Company = pieces.at(company).Text;
-        AddUnit(units, pieces, TBlockUnit::Company, company, company);
+        AddUnit(units, pieces, TBlockUnit::Company, company, companyLast);
+        block.Company = units.last().second.Text;
     } else if (company >= 0) {
-        address = JoinAddress(pieces, -1);
+        address = JoinAddress(pieces, -1, -1);
     }
     block.Address = TrimAddress(address);
     std::stable_sort(units.begin(), units.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

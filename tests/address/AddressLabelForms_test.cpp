@@ -46,6 +46,11 @@ TEST_F(AddressLabelForms, CompanyLabelsFillTheCompanyField)
          "13800001111", "", "13800001111", STREET, "", REGIONS},
         {"Company: 桃花岛商行 Name: 黄药师 Tel: 13800001111 Address: " STREET, "桃花岛商行", "黄药师", "13800001111",
          "", "13800001111", STREET, "", REGIONS},
+        {"company Peach Island Co. Ltd 黄药师 13800001111 " STREET, "Peach Island Co. Ltd", "黄药师", "13800001111", "",
+         "13800001111", STREET, "", REGIONS},
+        // Company words inside a street are no label.
+        {"黄药师 13800001111 浙江省杭州市西湖区单位宿舍3栋", "", "黄药师", "13800001111", "", "13800001111",
+         "浙江省杭州市西湖区单位宿舍3栋", "", REGIONS},
     });
 }
 
