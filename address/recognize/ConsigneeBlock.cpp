@@ -481,20 +481,38 @@ void DropMaskedExtensions(QList<TPiece> &pieces)
     }
 }
 
-// 收 written after a name is no part of it (张三收, 100号唐娜明收): the name stands apart and 收
-// parts it from what follows.
+// 收 written after a name is no part of it (张三收, 100号唐娜明收, 12-302唐娜明收): the name
+// stands apart and 收 parts it from what follows. A name glued after a house number's digits
+// splits off the piece.
 void SplitReceiveMark(QList<TPiece> &pieces)
 {
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         TPiece &piece = pieces[i];
-        if (piece.Dropped || piece.Text.size() < 3 || !piece.Text.endsWith(u'收') || !HasNameShape(piece.Text.chopped(1)))
+        if (piece.Dropped || piece.Text.size() < 3 || !piece.Text.endsWith(u'收'))
             continue;
+        const QString stem = piece.Text.chopped(1);
+        qsizetype start = 0;
+        if (!HasNameShape(stem)) {
+            start = stem.size();
+            while (start > 0 && IsHan(stem.at(start - 1)))
+                --start;
+            if (start == 0 || !IsAsciiDigit(stem.at(start - 1)) || !HasNameShape(stem.mid(start)))
+                continue;
+        }
         TPiece mark{QStringLiteral("收"), piece.Ending};
         mark.Dropped = mark.BreakBefore = true;
-        piece.Text.chop(1);
-        piece.Ending = QChar();
-        piece.Glued = false;
+        TPiece name{stem.mid(start), QChar()};
         pieces.insert(i + 1, mark);
+        if (start > 0) {
+            pieces[i].Text = stem.left(start);
+            pieces[i].Ending = QChar();
+            pieces.insert(i + 1, name);
+            ++i;
+        } else {
+            pieces[i].Text = stem;
+            pieces[i].Ending = QChar();
+            pieces[i].Glued = false;
+        }
     }
 }
 
