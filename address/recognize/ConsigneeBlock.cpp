@@ -69,6 +69,12 @@ bool IsOpeningBracket(QChar c)
     return c == u'【' || c == u'（' || c == u'(' || c == u'[';
 }
 
+// A note in brackets, whole ((总部), 【放门卫】); not a street that starts with one ((21号楼)21单元).
+bool IsNote(const QString &t)
+{
+    return t.size() >= 2 && IsOpeningBracket(t.front()) && IsClosingBracket(t.back());
+}
+
 // The text opens a bracket it does not close.
 bool InBrackets(const QString &text)
 {
@@ -407,7 +413,7 @@ QString TokenOf(const TPiece &piece)
 // A header above the block: a bracketed name of what follows (【收货信息】, 【收件人信息】).
 bool IsHeader(const QString &t)
 {
-    return t.size() > 2 && IsOpeningBracket(t.front()) && IsClosingBracket(t.back()) && t.chopped(1).endsWith(u"信息");
+    return IsNote(t) && t.chopped(1).endsWith(u"信息");
 }
 
 // An order number: what an order label labels (no Han in it), or more digits than any phone or
@@ -482,8 +488,8 @@ void DropMaskedExtensions(QList<TPiece> &pieces)
 }
 
 // 收 written after a name is no part of it (张三收, 100号唐娜明收, 12-302唐娜明收): the name
-// stands apart and 收 parts it from what follows. A name glued after a house number's digits
-// splits off the piece.
+// stands apart and 收 parts it from what follows. A name glued after a house number (its digits,
+// 室, 栋 ...) splits off the piece.
 void SplitReceiveMark(QList<TPiece> &pieces)
 {
     for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -493,10 +499,16 @@ void SplitReceiveMark(QList<TPiece> &pieces)
         const QString stem = piece.Text.chopped(1);
         qsizetype start = 0;
         if (!HasNameShape(stem)) {
-            start = stem.size();
-            while (start > 0 && IsHan(stem.at(start - 1)))
-                --start;
-            if (start == 0 || !IsAsciiDigit(stem.at(start - 1)) || !HasNameShape(stem.mid(start)))
+            // The longest name of two to four characters after a house number (12-302, 5幢302室).
+            constexpr qsizetype kLongestName = 4;
+            static const QString houseEnds = QStringLiteral("号室栋幢楼座层户");
+            start = -1;
+            for (qsizetype size = std::min(kLongestName, stem.size() - 1); size >= 2 && start < 0; --size) {
+                const QChar before = stem.at(stem.size() - size - 1);
+                if ((IsAsciiDigit(before) || houseEnds.contains(before)) && HasNameShape(stem.right(size)))
+                    start = stem.size() - size;
+            }
+            if (start < 0)
                 continue;
         }
         TPiece mark{QStringLiteral("收"), piece.Ending};
@@ -524,7 +536,7 @@ void ReadPhoneNotes(QList<TPiece> &pieces)
         TPiece &note = pieces[i + 1];
         const QString &t = note.Text;
         if (!pieces.at(i).Phone || !pieces.at(i).Ending.isNull() || note.Taken || note.Dropped || t.size() < 3
-            || !IsOpeningBracket(t.front()) || !IsClosingBracket(t.back()))
+            || !IsNote(t))
             continue;
         if (const QString inner = t.mid(1, t.size() - 2); HasNameShape(inner)) {
             note.Text = inner;
@@ -695,7 +707,7 @@ qsizetype FindCompany(const QList<TPiece> &pieces, const QList<QList<qsizetype>>
         // A note in brackets ((总部), (放物业服务中心)) stays in the address and counts for nothing.
         QList<qsizetype> rest = run;
         rest.removeIf(
-            [&](qsizetype i) { return i == name || !IsFree(pieces.at(i)) || IsOpeningBracket(pieces.at(i).Text.front()); });
+            [&](qsizetype i) { return i == name || !IsFree(pieces.at(i)) || IsNote(pieces.at(i).Text); });
         if (rest.size() != 1)
             continue;
         const qsizetype i = rest.first();
