@@ -96,33 +96,22 @@ qsizetype LabelEndAt(const QString &text, qsizetype at, const TLabel **found, bo
         if (QStringView(text).mid(wordEnd).startsWith(u"信息"))
             continue;
         *found = &label;
-        qsizetype end = SkipBlanks(text, wordEnd);
-        if (end < text.size() && (text.at(end) == u'(' || text.at(end) == u'（')) {
-            for (qsizetype close = end + 1; close < text.size() && close <= end + kLongestNote; ++close)
+        // A bracketed note after the word (手机号(必填)：) goes with the label; an area code in
+        // brackets (电话(0571)88889999) is no note.
+        qsizetype colon = SkipBlanks(text, wordEnd);
+        if (colon < text.size() && (text.at(colon) == u'(' || text.at(colon) == u'（')) {
+            for (qsizetype close = colon + 1; close < text.size() && close <= colon + kLongestNote; ++close) {
+                if (IsAsciiDigit(text.at(close)))
+                    break;
                 if (text.at(close) == u')' || text.at(close) == u'）') {
-                    end = SkipBlanks(text, close + 1);
+                    colon = SkipBlanks(text, close + 1);
                     break;
                 }
+            }
         }
-        if (end < text.size() && (text.at(end) == u':' || text.at(end) == u'：'))
-            return end + 1;
-        // Without a colon. A phone, zip, identity or order label right before its number, wherever
-        // it stands (李娜电话13812345678); a zip label only there (not 邮编大厦).
-        qsizetype value = end;
-        while (value < text.size() && IsLabelSeparator(text.at(value)))
-            ++value;
-        const bool numberFollows = value < text.size() && (IsAsciiDigit(text.at(value)) || text.at(value) == u'+');
-        const TLabelKind kind = label.Kind;
-        if ((kind == TLabelKind::Phone || kind == TLabelKind::Zip || kind == TLabelKind::Identity
-             || kind == TLabelKind::Order)
-            && numberFollows)
-            return value;
-        // Any other label standing apart, before a separator or its text; a company label only
-        // before a separator (not 单位宿舍); an English label as a whole word.
-        const bool apart = label.Latin || StandsApart(text, at);
-        if (apart && kind != TLabelKind::Zip && (value < text.size() || label.Latin)
-            && (kind != TLabelKind::Company || value > wordEnd || label.Latin))
-            return value;
+        if (colon < text.size() && (text.at(colon) == u':' || text.at(colon) == u'：'))
+            return colon + 1;
+        // A label word right before another label (收件人姓名 张三, 联系人电话：).
         if (!inner) {
             const TLabel *next = nullptr;
             if (const qsizetype nextEnd = LabelEndAt(text, wordEnd, &next, true); nextEnd > wordEnd) {
@@ -130,6 +119,35 @@ qsizetype LabelEndAt(const QString &text, qsizetype at, const TLabel **found, bo
                 return nextEnd;
             }
         }
+        // Without a colon. A phone, zip or identity label right before its number, an order label
+        // before its number or letters, wherever it stands (李娜电话13812345678); only there (not
+        // 邮编大厦, 电话亭).
+        qsizetype value = colon;
+        while (value < text.size() && IsLabelSeparator(text.at(value)))
+            ++value;
+        const QChar first = value < text.size() ? text.at(value) : QChar();
+        const TLabelKind kind = label.Kind;
+        const bool numberFollows = IsAsciiDigit(first) || first == u'+' || first == u'(' || first == u'（';
+        // An English label is a word of its own: before anything (a zip label before a number).
+        if (label.Latin) {
+            if (kind != TLabelKind::Zip || numberFollows)
+                return value;
+            continue;
+        }
+        if (kind == TLabelKind::Phone || kind == TLabelKind::Zip || kind == TLabelKind::Identity) {
+            if (numberFollows)
+                return value;
+            continue;
+        }
+        if (kind == TLabelKind::Order) {
+            if (IsAsciiDigit(first) || IsAsciiLetter(first))
+                return value;
+            continue;
+        }
+        // A name, address or company label standing apart (or inside a label run), before a
+        // separator or its text; a company label only before a separator (not 单位宿舍).
+        if ((inner || StandsApart(text, at)) && value < text.size() && (kind != TLabelKind::Company || value > wordEnd))
+            return value;
     }
     return -1;
 }

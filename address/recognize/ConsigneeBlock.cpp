@@ -265,12 +265,20 @@ QList<TPhone> FindPhones(const QList<TPiece> &pieces)
         } else if (const QString landline = rest.join(QLatin1Char('/')); IsLandline(landline)) {
             phone.Landline = landline;
         }
-        // An extension in the pieces after a mobile standing last.
+        // An extension in the pieces after a mobile standing last, or after a landline without
+        // one (0571-87654321 转 802): the landline keeps it as written, blanks aside.
+        QString extension;
         if (!phone.Mobiles.isEmpty() && phone.Written.last() == phone.Mobiles.last()) {
-            QString extension;
             if (const qsizetype end = ExtensionEnd(pieces, phone.Last, extension); end >= 0) {
                 phone.Last = end;
                 phone.Written.last() = WrittenMobile(phone.Mobiles.last(), extension);
+            }
+        } else if (phone.Mobiles.isEmpty() && !phone.Landline.isEmpty() && IsLandline(phone.Landline + u'-' + u'1')) {
+            if (const qsizetype end = ExtensionEnd(pieces, phone.Last, extension); end >= 0) {
+                const QString &word = pieces.at(phone.Last + 1).Text;
+                phone.Landline += word.startsWith(u'[') ? u'-' + extension
+                                                        : end > phone.Last + 1 ? word + extension : word;
+                phone.Last = end;
             }
         }
         i = phone.Last;
@@ -410,10 +418,14 @@ QString TokenOf(const TPiece &piece)
     return piece.Ending.isNull() ? piece.Text : piece.Text + piece.Ending;
 }
 
-// A header above the block: a bracketed name of what follows (【收货信息】, 【收件人信息】).
+// A header above the block: the name of what follows, in brackets or between pictures
+// (【收货信息】, 【收件人信息】, ★收货信息★).
 bool IsHeader(const QString &t)
 {
-    return IsNote(t) && t.chopped(1).endsWith(u"信息");
+    constexpr qsizetype kLongestHeader = 8;
+    const QString inner = IsNote(t) ? t.mid(1, t.size() - 2) : t;
+    return inner.size() > 2 && inner.size() <= kLongestHeader && inner.endsWith(u"信息")
+        && std::all_of(inner.begin(), inner.end(), IsHan);
 }
 
 // An order number: what an order label labels (no Han in it), or more digits than any phone or

@@ -25,6 +25,10 @@ TEST_F(AddressLabelForms, LabelsWithoutAColonInEveryPosition)
          REGIONS},
         {"收件人李明，联系电话、13800001111，所在地区 浙江省杭州市西湖区 详细地址 文三路100号", "", "李明",
          "13800001111", "", "13800001111", STREET, "", REGIONS},
+        {"收件人姓名 李明 联系人电话 13800001111 " STREET, "", "李明", "13800001111", "", "13800001111", STREET, "",
+         REGIONS},
+        // A phone label's word inside a street is no label.
+        {"李明 13800001111 " STREET "电话亭", "", "李明", "13800001111", "", "13800001111", STREET "电话亭", "", REGIONS},
         {STREET "，邮政编码，310000，李明，13800001111", "", "李明", "13800001111", "", "13800001111", STREET, "310000",
          REGIONS},
     });
@@ -79,6 +83,7 @@ TEST_F(AddressLabelForms, OrderNumbersHeadersAndJoiningWordsStayOut)
          "", REGIONS},
         {"李明 13800001111 " STREET "\n7372009691314662813", "", "李明", "13800001111", "", "13800001111", STREET, "",
          REGIONS},
+        {"★★★收货信息★★★ 李明 13800001111 " STREET, "", "李明", "13800001111", "", "13800001111", STREET, "", REGIONS},
         {"【收件人信息】李明 13800001111 " STREET, "", "李明", "13800001111", "", "13800001111", STREET, "", REGIONS},
         {"订单号7372009691314662813 李明 13800001111 " STREET, "", "李明", "13800001111", "", "13800001111", STREET, "",
          REGIONS},
