@@ -68,6 +68,9 @@ TEST_F(AddressLabelForms, PicturesAndSymbolsAreSeparators)
         // Joined and varied pictures, a picture glued to the street.
         {"🙋‍♂️ 司徒明 📱16910792906 🏡" STREET "✅", "", "司徒明", "16910792906", "", "16910792906", STREET, "",
          REGIONS},
+        // A picture before the sender's and the recipient's labels.
+        {"📤寄件人：李四 13912345678 北京市朝阳区建国路88号\n📥收件人：司徒明 16910792906 " STREET, "", "司徒明",
+         "16910792906", "", "16910792906", STREET, "", REGIONS},
         {"♥司徒明♥16910792906♥" STREET, "", "司徒明", "16910792906", "", "16910792906", STREET, "", REGIONS},
     });
 }
