@@ -13,7 +13,8 @@ bool IsAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-const QString kPhoneChars = QStringLiteral("0123456789+-()（）");
+// Digits, the country code's +, brackets and what customers put between digit groups.
+const QString kPhoneChars = QStringLiteral("0123456789+-()（）._—–");
 
 const QStringList &ExtensionWords()
 {

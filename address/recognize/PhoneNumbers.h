@@ -24,8 +24,8 @@ bool IsExtensionNumber(QStringView text);
 QString ExtensionOf(QStringView text);
 // Phone characters, "/" and brackets only, or a number with an extension word in it.
 bool IsPhoneLike(const QString &text);
-// The 11 digits of a mobile written with or without its country code (86, +86, 0086, brackets
-// and hyphens anywhere); empty for anything else.
+// The 11 digits of a mobile written with or without its country code or trunk 0 (86, +86, 0086,
+// 0; brackets, hyphens, dots, underscores and dashes anywhere); empty for anything else.
 QString MobileOf(const QString &number);
 // A mobile and the extension written after it in the same text; false when the text is none.
 bool ReadMobile(const QString &number, QString &mobile, QString &extension);
