@@ -145,8 +145,9 @@ qsizetype LabelEndAt(const QString &text, qsizetype at, const TLabel **found, bo
             continue;
         }
         // A name, address or company label standing apart (or inside a label run), before a
-        // separator or its text; a company label only before a separator (not 单位宿舍).
-        if ((inner || StandsApart(text, at)) && value < text.size() && (kind != TLabelKind::Company || value > wordEnd))
+        // separator, its text or the end; a company label only before a separator or the end (not
+        // 单位宿舍).
+        if ((inner || StandsApart(text, at)) && (kind != TLabelKind::Company || value > wordEnd || value == text.size()))
             return value;
     }
     return -1;

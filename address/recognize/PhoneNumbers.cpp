@@ -204,7 +204,12 @@ bool IsLandline(const QString &text)
     if (numbers.isEmpty())
         return false;
     for (qsizetype n = 0; n < numbers.size(); ++n) {
-        const QStringList groups = numbers.at(n).split(u'-');
+        QStringList groups = numbers.at(n).split(u'-');
+        // A local number written in two groups (021-6123-4567): 3 or 4 digits and 4.
+        if (groups.size() >= 3 && (groups.at(1).size() == 3 || groups.at(1).size() == 4) && groups.at(2).size() == 4) {
+            groups[1] += groups.at(2);
+            groups.removeAt(2);
+        }
         bool fits = false;
         if (groups.size() == 1) {
             const QString &g = groups.first();

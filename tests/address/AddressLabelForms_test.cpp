@@ -27,6 +27,8 @@ TEST_F(AddressLabelForms, LabelsWithoutAColonInEveryPosition)
          "13800001111", "", "13800001111", STREET, "", REGIONS},
         {"收件人姓名 李明 联系人电话 13800001111 " STREET, "", "李明", "13800001111", "", "13800001111", STREET, "",
          REGIONS},
+        // A label with nothing after it.
+        {"李明 13800001111 " STREET " 收件人", "", "李明", "13800001111", "", "13800001111", STREET, "", REGIONS},
         // A phone label's word inside a street is no label.
         {"李明 13800001111 " STREET "电话亭", "", "李明", "13800001111", "", "13800001111", STREET "电话亭", "", REGIONS},
         {STREET "，邮政编码，310000，李明，13800001111", "", "李明", "13800001111", "", "13800001111", STREET, "310000",

@@ -46,6 +46,7 @@ TEST_F(AddressNumberForms, LandlinesWithBracketsExtensionsAndServiceNumbers)
         {"李明 0571-87654321 转 802 " STREET, "", "李明", "", "0571-87654321转802", "87654321转802", STREET, "",
          REGIONS},
         {"李明 电话(0571)87654321 " STREET, "", "李明", "", "(0571)87654321", "87654321", STREET, "", REGIONS},
+        {"李明 （021）6123-4567 " STREET, "", "李明", "", "(021)6123-4567", "6123-4567", STREET, "", REGIONS},
         {"李明 [0571]87654321 " STREET, "", "李明", "", "[0571]87654321", "87654321", STREET, "", REGIONS},
         {"李明 【0571】87654321-802 " STREET, "", "李明", "", "【0571】87654321-802", "87654321-802", STREET, "",
          REGIONS},
