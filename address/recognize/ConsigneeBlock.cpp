@@ -657,6 +657,36 @@ qsizetype FindName(const QList<TPiece> &pieces, const QList<QList<qsizetype>> &r
     return -1;
 }
 
+// Without a name found: a name glued before a province's or a city's name (13812345678张三浙江省...,
+// 欧阳娜娜杭州市...) at the head of the text or beside a phone stands apart. The piece split, or -1.
+qsizetype SplitGluedName(QList<TPiece> &pieces)
+{
+    constexpr qsizetype kLongestName = 4;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (!IsFree(pieces.at(i)))
+            continue;
+        const bool head = std::none_of(pieces.begin(), pieces.begin() + i, [](const TPiece &p) { return IsFree(p); });
+        if (pieces.at(i).Glued || (!head && !BesidePhone(pieces, i)))
+            continue;
+        const QString t = pieces.at(i).Text;
+        for (qsizetype size = 2; size <= kLongestName && size + 2 <= t.size(); ++size) {
+            const QString rest = t.mid(size);
+            const bool regionFollows = ProvinceList().Contains(rest.left(2)) || ProvinceList().Contains(rest.left(3))
+                || CityList().Contains(rest.left(2)) || CityList().Contains(rest.left(3));
+            if (!regionFollows || !HasNameShape(t.left(size)))
+                continue;
+            TPiece name = pieces.at(i);
+            name.Text = t.left(size);
+            name.Ending = QChar();
+            pieces[i].Text = rest;
+            pieces[i].BreakBefore = false;
+            pieces.insert(i, name);
+            return i;
+        }
+    }
+    return -1;
+}
+
 // A street's words: a company word beside them (城南街道, 润泽大院3幢, 五显镇王显邮政局) makes no
 // company; a registered company (…有限公司) stays one.
 bool HoldsStreetWord(const QString &text)
@@ -840,8 +870,14 @@ TConsigneeBlock ReadConsigneeBlock(const QString &source)
             AddUnit(units, pieces, TBlockUnit::Zip, i, i);
             break;
         }
-    const QList<QList<qsizetype>> runs = FindRuns(pieces);
-    const qsizetype name = FindName(pieces, runs);
+    QList<QList<qsizetype>> runs = FindRuns(pieces);
+    qsizetype name = FindName(pieces, runs);
+    if (const qsizetype split = name < 0 ? SplitGluedName(pieces) : -1; split >= 0) {
+        for (auto &[first, unit] : units)
+            first += first >= split ? 1 : 0;
+        runs = FindRuns(pieces);
+        name = FindName(pieces, runs);
+    }
     for (qsizetype i = 0; i < pieces.size(); ++i)
         if (pieces.at(i).PhoneNote && i != name)
             pieces[i].Dropped = true;
