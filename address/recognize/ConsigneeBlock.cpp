@@ -646,10 +646,8 @@ qsizetype FindName(const QList<TPiece> &pieces, const QList<QList<qsizetype>> &r
             }
     if (first >= 0 || runs.isEmpty())
         return first;
-    for (const QList<qsizetype> &run : runs)
-        for (qsizetype i : {run.first(), run.last()})
-            if (IsPersonName(pieces, i, true) && i == runs.first().first())
-                return i;
+    if (const qsizetype head = runs.first().first(); IsPersonName(pieces, head, true))
+        return head;
     // A name in brackets after a phone (13812345678（张伟）).
     for (qsizetype i = 0; i < pieces.size(); ++i)
         if (pieces.at(i).PhoneNote && IsFree(pieces.at(i)) && HasNameShape(pieces.at(i).Text))
@@ -698,25 +696,6 @@ bool HoldsStreetWord(const QString &text)
 }
 
 // The text is made of region names only, each with or without its suffix (浙江省温州市苍南县).
-bool IsRegionsOnly(const QString &text);
-
-// What is left for the address holds a street: more than notes in brackets and region names.
-bool HoldsStreet(const QString &address)
-{
-    QString rest;
-    int depth = 0;
-    for (QChar c : address) {
-        if (IsOpeningBracket(c))
-            ++depth;
-        else if (IsClosingBracket(c))
-            depth = std::max(0, depth - 1);
-        else if (depth == 0 && c.unicode() > 0x20)
-            rest.append(c);
-    }
-    return !rest.isEmpty() && !IsRegionsOnly(rest);
-}
-
-// The text is made of region names only, each with or without its suffix (浙江省温州市苍南县).
 bool IsRegionsOnly(const QString &text)
 {
     constexpr qsizetype kLongestName = 8;
@@ -737,6 +716,22 @@ bool IsRegionsOnly(const QString &text)
         at = end;
     }
     return !text.isEmpty();
+}
+
+// What is left for the address holds a street: more than notes in brackets and region names.
+bool HoldsStreet(const QString &address)
+{
+    QString rest;
+    int depth = 0;
+    for (QChar c : address) {
+        if (IsOpeningBracket(c))
+            ++depth;
+        else if (IsClosingBracket(c))
+            depth = std::max(0, depth - 1);
+        else if (depth == 0 && c.unicode() > 0x20)
+            rest.append(c);
+    }
+    return !rest.isEmpty() && !IsRegionsOnly(rest);
 }
 
 // The company: the only piece of a run but for the name, no region name, picked by the splitter's
