@@ -379,13 +379,14 @@ bool IsPersonName(const QList<TPiece> &pieces, qsizetype i, bool addressWordsAll
     return HasNameShape(piece.Text, addressWordsAllowed);
 }
 
-// What a name label labels is the name, a region's name (沈阳) or Latin letters (NUA王小明)
-// included, but no number and no address.
+// What a name label labels is the name, a region's name (沈阳), Latin letters (NUA王小明) or a
+// long name with middle dots included, but no number and no address.
 bool IsLabelledName(const TPiece &piece)
 {
     constexpr qsizetype kLongestName = 12;
     const QString &t = piece.Text;
-    return piece.NameLabelled && t.size() <= kLongestName && CountDigits(t) == 0 && !(t.size() > 4 && NamesRegion(t));
+    return piece.NameLabelled && (t.size() <= kLongestName || IsDottedName(t)) && CountDigits(t) == 0
+        && !(t.size() > 4 && NamesRegion(t));
 }
 
 // The units found so far, each with its first piece.

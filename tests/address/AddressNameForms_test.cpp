@@ -30,6 +30,8 @@ TEST_F(AddressNameForms, NamesAsWritten)
          REGIONS},
         {"收货人：古丽・买买提 手机：13812345678 地址：" STREET, "", "古丽・买买提", "13812345678", "", "13812345678",
          STREET, "", REGIONS},
+        {"收货人：穆罕默德·阿卜杜勒·买买提江 手机：13812345678 地址：" STREET, "", "穆罕默德·阿卜杜勒·买买提江",
+         "13812345678", "", "13812345678", STREET, "", REGIONS},
         {STREET " 13812345678 艾合买提‧吐尔逊", "", "艾合买提‧吐尔逊", "13812345678", "", "13812345678", STREET, "",
          REGIONS},
         // A name glued before the address.
