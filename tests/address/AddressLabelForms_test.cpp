@@ -29,8 +29,6 @@ TEST_F(AddressLabelForms, LabelsWithoutAColonInEveryPosition)
          REGIONS},
         // A label with nothing after it.
         {"李明 13800001111 " STREET " 收件人", "", "李明", "13800001111", "", "13800001111", STREET, "", REGIONS},
-        // A phone label's word inside a street is no label.
-        {"李明 13800001111 " STREET "电话亭", "", "李明", "13800001111", "", "13800001111", STREET "电话亭", "", REGIONS},
         {STREET "，邮政编码，310000，李明，13800001111", "", "李明", "13800001111", "", "13800001111", STREET, "310000",
          REGIONS},
     });
@@ -54,9 +52,6 @@ TEST_F(AddressLabelForms, CompanyLabelsFillTheCompanyField)
          "", "13800001111", STREET, "", REGIONS},
         {"company Peach Island Co. Ltd 黄药师 13800001111 " STREET, "Peach Island Co. Ltd", "黄药师", "13800001111", "",
          "13800001111", STREET, "", REGIONS},
-        // Company words inside a street are no label.
-        {"黄药师 13800001111 浙江省杭州市西湖区单位宿舍3栋", "", "黄药师", "13800001111", "", "13800001111",
-         "浙江省杭州市西湖区单位宿舍3栋", "", REGIONS},
     });
 }
 
@@ -65,8 +60,6 @@ TEST_F(AddressLabelForms, PicturesAndSymbolsAreSeparators)
     ExpectRows({
         {"👤司徒明\n📞16910792906\n🏠" STREET, "", "司徒明", "16910792906", "", "16910792906", STREET, "", REGIONS},
         {"★司徒明 ●16910792906 ▶" STREET, "", "司徒明", "16910792906", "", "16910792906", STREET, "", REGIONS},
-        {"司徒明 ☎ 16910792906 📍 " STREET " ✉ 310000", "", "司徒明", "16910792906", "", "16910792906", STREET,
-         "310000", REGIONS},
         // Joined and varied pictures, a picture glued to the street.
         {"🙋‍♂️ 司徒明 📱16910792906 🏡" STREET "✅", "", "司徒明", "16910792906", "", "16910792906", STREET, "",
          REGIONS},
@@ -101,5 +94,18 @@ TEST_F(AddressLabelForms, OrderNumbersHeadersAndJoiningWordsStayOut)
          REGIONS},
         {"李明 13800001111 " STREET "（310051）", "", "李明", "13800001111", "", "13800001111", STREET, "310051",
          REGIONS},
+    });
+}
+
+// Forms read before the label and picture rules, and must stay so: label words inside a street,
+// pictures standing apart.
+TEST_F(AddressLabelForms, FormsReadBeforeStayRead)
+{
+    ExpectRows({
+        {"李明 13800001111 " STREET "电话亭", "", "李明", "13800001111", "", "13800001111", STREET "电话亭", "", REGIONS},
+        {"黄药师 13800001111 浙江省杭州市西湖区单位宿舍3栋", "", "黄药师", "13800001111", "", "13800001111",
+         "浙江省杭州市西湖区单位宿舍3栋", "", REGIONS},
+        {"司徒明 ☎ 16910792906 📍 " STREET " ✉ 310000", "", "司徒明", "16910792906", "", "16910792906", STREET,
+         "310000", REGIONS},
     });
 }

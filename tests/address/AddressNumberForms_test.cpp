@@ -27,7 +27,6 @@ TEST_F(AddressNumberForms, MobilesInAnyGroupingWithNotesAndGlued)
         {"李明，13111111111浙江省杭州市西湖区文三路100号", "", "李明", "13111111111", "", "13111111111", STREET, "",
          REGIONS},
         {"李娜电话13812345678" STREET, "", "李娜", "13812345678", "", "13812345678", STREET, "", REGIONS},
-        {"李娜手机号13812345678，" STREET, "", "李娜", "13812345678", "", "13812345678", STREET, "", REGIONS},
         // A trunk 0 before a mobile.
         {"收货人：李明 联系电话：013812345676 地址：" STREET, "", "李明", "13812345676", "", "13812345676", STREET, "",
          REGIONS},
@@ -60,5 +59,13 @@ TEST_F(AddressNumberForms, LandlinesWithBracketsExtensionsAndServiceNumbers)
         {"李明 137****0000 转 1234 " STREET, "", "李明", "", "", "", STREET, "", REGIONS},
         {"李明 137****0000 分机号：1234 " STREET, "", "李明", "", "", "", STREET, "", REGIONS},
         {STREET " 137****0000 [1234] 李明", "", "李明", "", "", "", STREET, "", REGIONS},
+    });
+}
+
+// A form read before the phone rules, and must stay so: a phone label glued to its number.
+TEST_F(AddressNumberForms, FormsReadBeforeStayRead)
+{
+    ExpectRows({
+        {"李娜手机号13812345678，" STREET, "", "李娜", "13812345678", "", "13812345678", STREET, "", REGIONS},
     });
 }
