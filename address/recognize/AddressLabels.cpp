@@ -155,6 +155,14 @@ qsizetype LabelEndAt(const QString &text, qsizetype at, const TLabel **found, bo
 
 } // namespace
 
+qsizetype LabelWordSizeAt(QStringView text)
+{
+    for (const TLabel &label : Labels())
+        if (text.startsWith(label.Word, label.Latin ? Qt::CaseInsensitive : Qt::CaseSensitive))
+            return label.Word.size();
+    return 0;
+}
+
 QString ReplaceAddressLabels(const QString &text, const std::function<QChar(TLabelKind)> &markOf)
 {
     QString out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -17,6 +18,8 @@ enum class TLabelKind { Field, Name, Phone, Zip, Identity, Company, Order };
 // before a separator (not 单位宿舍). The English labels of shop exports (Name, Tel, Address, Zip,
 // Company ...) in any case, as whole words. The separators after a label without a colon go with it.
 QString ReplaceAddressLabels(const QString &text, const std::function<QChar(TLabelKind)> &markOf);
+// The size of the longest label word the text starts with (手机号码, 姓名, 地址, 公司 ...), 0 for none.
+qsizetype LabelWordSizeAt(QStringView text);
 // A name label gets the name marker, any other the marker.
 QString ReplaceAddressLabels(const QString &text, QChar marker, QChar nameMarker);
 inline QString ReplaceAddressLabels(const QString &text, QChar marker)

@@ -97,6 +97,17 @@ TEST_F(AddressLabelForms, OrderNumbersHeadersAndJoiningWordsStayOut)
     });
 }
 
+// The sender's label joined to any field label of the list opens the sender's part.
+TEST_F(AddressLabelForms, SendersLabelBeforeAnyFieldLabel)
+{
+    ExpectRows({
+        {"寄件人手机号码：13912345678\n收件人：王五 13812345678 " STREET, "", "王五", "13812345678", "", "13812345678",
+         STREET, "", REGIONS},
+        {"寄件人公司：北京某某商行\n收件人：王五 13812345678 " STREET, "", "王五", "13812345678", "", "13812345678",
+         STREET, "", REGIONS},
+    });
+}
+
 // Forms read before the label and picture rules, and must stay so: label words inside a street,
 // pictures standing apart.
 TEST_F(AddressLabelForms, FormsReadBeforeStayRead)
