@@ -60,7 +60,7 @@ protected:
 TEST_F(MainWindowAddress, StartFillsTheListsAndStartsThePoll)
 {
     EXPECT_EQ(ProvinceList().Count(), 68);
-    EXPECT_EQ(SurnameList().Count(), 1070);
+    EXPECT_EQ(SurnameList().Count(), 1071);
     ASSERT_NE(window->AddressPanel, nullptr);
     EXPECT_EQ(window->AddressPanel->parentWidget(), window->TaddrPanel);
     EXPECT_TRUE(window->AddressPanel->Timer2->isActive());
