@@ -23,6 +23,8 @@ struct TFormBlock
     QString Extension;        // the mobile's extension the phones field must keep after it
     QString Street;           // what the address must keep; empty: the street of the form
     QString RecipientAlone;   // the recipient's block without the sender's, for the regions
+    QString Company;          // the company field; empty: none
+    QString Landline;         // the landline field; empty: not checked
 };
 
 struct TMarketplaceForm
@@ -67,6 +69,18 @@ inline TFormBlock WithExtension(TFormBlock b, const QString &second)
 inline TFormBlock WithSender(TFormBlock b, const QString &recipientAlone)
 {
     b.RecipientAlone = recipientAlone;
+    return b;
+}
+
+inline TFormBlock WithCompany(TFormBlock b, const QString &company)
+{
+    b.Company = company;
+    return b;
+}
+
+inline TFormBlock WithLandline(TFormBlock b, const QString &landline)
+{
+    b.Landline = landline;
     return b;
 }
 
@@ -250,6 +264,73 @@ inline const QList<TMarketplaceForm> &Forms()
         {"full-width digits and hyphens",
          [](S n, S m, S, P p, S st, S) {
              return Block(n + " " + FullWidth(Grouped(m, "-")) + " " + Whole(p, st), n, m, {}, Whole(p, st));
+         }},
+        {"labels without a colon",
+         [](S n, S m, S, P p, S st, S) {
+             return Block("收件人 " + n + " 电话 " + m + " 地址 " + Whole(p, st), n, m, {}, Whole(p, st));
+         }},
+        {"labels before ， and 、, name label last",
+         [](S n, S m, S, P p, S st, S) {
+             return Block("地址，" + Whole(p, st) + "，电话、" + m + "，收件人、" + n, n, m, {}, Whole(p, st));
+         }},
+        {"company label line",
+         [](S n, S m, S, P p, S st, S) {
+             return WithCompany(Block("收货人：" + n + "\n公司：丐帮物流有限公司\n手机：" + m + "\n地址：" + Whole(p, st), n, m,
+                                      {}, Whole(p, st)),
+                                "丐帮物流有限公司");
+         }},
+        {"pictures as labels",
+         [](S n, S m, S, P p, S st, S) {
+             return Block("👤" + n + "\n📞" + m + "\n🏠" + Whole(p, st), n, m, {}, Whole(p, st));
+         }},
+        {"mobile 4-4-3 with a note",
+         [](S n, S m, S, P p, S st, S) {
+             return Block(n + " " + m.left(4) + " " + m.mid(4, 4) + " " + m.mid(8) + "（微信同号） " + Whole(p, st), n, m, {},
+                          Whole(p, st));
+         }},
+        {"mobile glued to name and address",
+         [](S n, S m, S, P p, S st, S) { return Block(n + m + Whole(p, st), n, m, {}, Whole(p, st)); }},
+        {"trunk 0 before the mobile",
+         [](S n, S m, S, P p, S st, S) {
+             return Block("收货人：" + n + " 联系电话：0" + m + " 地址：" + Whole(p, st), n, m, {}, Whole(p, st));
+         }},
+        {"（area code）landline转extension",
+         [](S n, S, S s, P p, S st, S) {
+             const QString landline = "(0571)8765" + s.right(4) + "转802";
+             return WithLandline(Block(n + " （0571）8765" + s.right(4) + "转802 " + Whole(p, st), n, {}, {}, Whole(p, st)),
+                                 landline);
+         }},
+        {"service number",
+         [](S n, S, S, P p, S st, S) {
+             return WithLandline(Block(n + " 400-820-8820 " + Whole(p, st), n, {}, {}, Whole(p, st)), "400-820-8820");
+         }},
+        {"masked mobile, extension apart",
+         [](S n, S m, S s, P p, S st, S) {
+             return Block(n + " " + Masked(m) + " 转 " + s.right(4) + " " + Whole(p, st), n, {}, {}, Whole(p, st));
+         }},
+        {"name收 glued after the house number",
+         [](S n, S m, S, P p, S st, S) { return Block(Whole(p, st) + n + "收 " + m, n, m, {}, Whole(p, st)); }},
+        {"name with a middle dot",
+         [](S n, S m, S, P p, S st, S) {
+             return Block("阿依古丽•" + n + " " + m + " " + Whole(p, st), "阿依古丽•" + n, m, {}, Whole(p, st));
+         }},
+        {"header, 或 between mobiles, order number",
+         [](S n, S m, S s, P p, S st, S) {
+             TFormBlock b = Block("【收货信息】\n" + n + " " + m + "或" + s + " " + Whole(p, st) + "\n订单号：7372009691314662813",
+                                  n, m, {}, Whole(p, st));
+             b.SecondMobile = s;
+             return b;
+         }},
+        {"zip in brackets",
+         [](S n, S m, S, P p, S st, S z) {
+             return Block(n + " " + m + " " + Whole(p, st) + "（" + z + "）", n, m, z, Whole(p, st));
+         }},
+        {"note beside a street without regions",
+         [](S n, S m, S, P, S st, S) {
+             const QString street = "润泽大院" + st;
+             TFormBlock b = Block("【备注：周末不收货】" + n + " " + m + " " + street, n, m, {}, street);
+             b.Street = street;
+             return Unchecked(b);
          }},
     };
     return forms;

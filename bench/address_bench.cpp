@@ -10,6 +10,7 @@
 #include "address/lists/AddressLists.h"
 #include "address/recognize/AddressRecognizer.h"
 #include "address/recognize/RoutingMark.h"
+#include "address/splitter/AddressSplitter.h"
 
 #include "common/base/AppFolder.h"
 #include "common/base/Log.h"
@@ -419,19 +420,24 @@ void BM_MarketplaceForms(benchmark::State &state)
                 ++recognitions;
                 const QString got = page.Fields[4]->text();
                 const QString phones = page.Fields[14]->text();
+                const bool landlineRight = b.Landline.isEmpty() || page.Fields[6]->text() == b.Landline;
                 // The mobile, once, with nothing but its extension beside it in the phones text.
                 QString otherPhones = phones;
                 otherPhones.remove(b.Mobile);
                 if (!b.Extension.isEmpty())
                     otherPhones.remove(b.Extension);
+                // The landline as the phones field shows it, without its area code.
+                if (!b.Landline.isEmpty())
+                    otherPhones.remove(DropAreaCode(b.Landline).trimmed());
                 bool mobileRight = page.Fields[7]->text() == b.Mobile && phones.count(b.Mobile) == 1
                     && std::none_of(otherPhones.begin(), otherPhones.end(), [](QChar c) { return c.isDigit(); });
                 if (!b.SecondMobile.isEmpty())
                     mobileRight = phones.contains(b.Mobile) && phones.contains(b.SecondMobile) && !got.contains(b.Mobile)
                         && !got.contains(b.SecondMobile);
                 else if (b.Mobile.isEmpty())
-                    mobileRight = page.Fields[7]->text().isEmpty() && !got.contains(QLatin1Char('*'));
+                    mobileRight = page.Fields[7]->text().isEmpty() && !got.contains(QLatin1Char('*')) && landlineRight;
                 const bool nameRight = page.Fields[2]->text() == b.Name;
+                const bool companyRight = page.Fields[1]->text() == b.Company;
                 const bool addressRight = !b.AddressChecked || got == b.Address;
                 const bool zipRight = page.Zip->GetCellText().trimmed() == b.Zip;
                 // A note standing in the address may hold a label's word (不收货).
@@ -465,7 +471,7 @@ void BM_MarketplaceForms(benchmark::State &state)
                 house += got.contains(houseNumber);
                 left += labelLeft;
                 if ((!mobileRight || !extensionKept || !nameRight || !addressRight || !streetKept || !zipRight || labelLeft
-                     || !regionsRight)
+                     || !regionsRight || !companyRight || !landlineRight)
                     && shown < showWrong) {
                     ++shown;
                     std::printf("%s\n  name %s | mobile %s | phones %s | company %s | address %s | zip %s\n", qPrintable(b.Text),

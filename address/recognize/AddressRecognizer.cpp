@@ -63,8 +63,9 @@ TAddressParts AnalyseAddress(const QString &text)
 TAddressParts AnalyseAddress(const QString &text, const TRegionTables *tables)
 {
     TAddressParts p;
-    // Only the recipient's part fills the recipient fields, regions included.
-    const QString recipient = CutSenderPart(text).Recipient;
+    // Only the recipient's part fills the recipient fields, regions included; a picture before a
+    // label parts it like a blank.
+    const QString recipient = CutSenderPart(FoldAddressWidth(text)).Recipient;
     p.Block = ReadConsigneeBlock(recipient);
     p.Normalised = NormaliseAddressText(recipient, p.Block.NameLabelled ? p.Block.Name : QString());
     p.Town = ExtractTownPart(p.Normalised);

@@ -19,7 +19,19 @@ bool IsBlockSeparator(QChar c)
 namespace {
 
 constexpr QChar kLabelMark = QChar(0x1f);
-constexpr QChar kNameMark = QChar(0x1e);   // a name label
+constexpr QChar kNameMark = QChar(0x1e);      // a name label
+constexpr QChar kCompanyMark = QChar(0x1d);   // a company label
+constexpr QChar kOrderMark = QChar(0x1c);     // an order number's label
+
+QChar MarkOf(TLabelKind kind)
+{
+    switch (kind) {
+    case TLabelKind::Name: return kNameMark;
+    case TLabelKind::Company: return kCompanyMark;
+    case TLabelKind::Order: return kOrderMark;
+    default: return kLabelMark;
+    }
+}
 
 struct TPiece
 {
@@ -31,6 +43,9 @@ struct TPiece
                                // or a masked number
     bool Taken = false;        // part of a unit
     bool NameLabelled = false; // a name label stands before it
+    bool CompanyLabelled = false;
+    bool OrderLabelled = false;
+    bool PhoneNote = false;    // a name in brackets right after a phone, without its brackets
     bool Phone = false;        // part of a phone, or a masked number
 };
 
@@ -54,38 +69,65 @@ bool IsOpeningBracket(QChar c)
     return c == u'【' || c == u'（' || c == u'(' || c == u'[';
 }
 
+// A note in brackets, whole ((总部), 【放门卫】); not a street that starts with one ((21号楼)21单元).
+bool IsNote(const QString &t)
+{
+    return t.size() >= 2 && IsOpeningBracket(t.front()) && IsClosingBracket(t.back());
+}
+
+// The text opens a bracket it does not close.
+bool InBrackets(const QString &text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (IsClosingBracket(text.at(i)))
+            return false;
+        if (IsOpeningBracket(text.at(i)))
+            return true;
+    }
+    return false;
+}
+
 QList<TPiece> SplitPieces(const QString &text)
 {
     QList<TPiece> pieces;
     QString current;
-    bool glued = false, breakBefore = false, nameLabelled = false;
+    bool glued = false, breakBefore = false;
+    QChar labelled;
     auto flush = [&](QChar ending) {
         if (!current.isEmpty()) {
             TPiece piece{current, ending, glued, breakBefore};
-            piece.NameLabelled = nameLabelled;
+            piece.NameLabelled = labelled == kNameMark;
+            piece.CompanyLabelled = labelled == kCompanyMark;
+            piece.OrderLabelled = labelled == kOrderMark;
             pieces.append(piece);
-            breakBefore = nameLabelled = false;
+            breakBefore = false;
+            labelled = QChar();
         }
         current.clear();
         glued = false;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == kLabelMark || c == kNameMark) {
+        if (c == kLabelMark || c == kNameMark || c == kCompanyMark || c == kOrderMark) {
             flush(QLatin1Char(' '));
             breakBefore = true;
-            nameLabelled = c == kNameMark;
+            labelled = c;
         } else if (IsBlockSeparator(c)) {
             flush(c);
         } else {
             // A note or a mobile glued to a name starts a piece of its own (欧阳娜娜（放门卫）,
-            // 张三13812345678).
-            if (!current.isEmpty() && IsHan(current.back())
-                && (IsOpeningBracket(c) || ((IsAsciiDigit(c) || c == u'+') && MobileStartsAt(text, i))))
+            // 张三13812345678), so does a note after a number (13812345678（微信同号）) and the
+            // words glued after a mobile (13111111111四川省).
+            const bool afterHan = !current.isEmpty() && IsHan(current.back());
+            const bool afterDigit = !current.isEmpty() && IsAsciiDigit(current.back());
+            if ((afterHan && (IsOpeningBracket(c) || ((IsAsciiDigit(c) || c == u'+') && MobileStartsAt(text, i))))
+                || (afterDigit && c != u'[' && IsOpeningBracket(c))
+                || (afterDigit && IsHan(c) && c != u'号' && !StartsWithExtensionWord(QStringView(text).mid(i))
+                    && !MobileOf(current).isEmpty()))
                 flush(QChar());
             current.append(c);
             // A house number ends its piece; what follows it at once is glued to it.
-            if (c == u'号' && !current.endsWith(QStringLiteral("分机号"))) {
+            if (c == u'号' && !current.endsWith(QStringLiteral("分机号")) && !InBrackets(current)) {
                 flush(QChar());
                 glued = true;
             } else if (IsClosingBracket(c) && !(i + 1 < text.size() && IsAsciiDigit(text.at(i + 1)))) {
@@ -121,19 +163,9 @@ qsizetype GroupedMobileEnd(const QList<TPiece> &pieces, qsizetype first, QString
             && ConsistsOfChars(pieces.at(i).Text, QStringLiteral("0123456789-"));
     };
     qsizetype at = first;
-    QString head = pieces.at(first).Text;
-    bool countryCode = true;
-    if (head.startsWith(QStringLiteral("+86")))
-        head = head.mid(3);
-    else if (head.startsWith(QStringLiteral("0086")))
-        head = head.mid(4);
-    else if (head == QStringLiteral("86") || head.startsWith(QStringLiteral("86-")))
-        head = head.mid(2);
-    else
-        countryCode = false;
-    while (countryCode && head.startsWith(u'-'))
-        head = head.mid(1);
-    if (countryCode && head.isEmpty()) {
+    const qsizetype prefix = MobilePrefixSize(pieces.at(first).Text);
+    QString head = pieces.at(first).Text.mid(prefix);
+    if (prefix > 0 && head.isEmpty()) {
         if (first + 1 >= pieces.size() || pieces.at(first + 1).Glued || pieces.at(first + 1).BreakBefore)
             return -1;
         if (ReadMobile(pieces.at(first + 1).Text, mobile, extension))
@@ -145,8 +177,9 @@ qsizetype GroupedMobileEnd(const QList<TPiece> &pieces, qsizetype first, QString
     }
     if (!ConsistsOfChars(head, QStringLiteral("0123456789-")))
         return -1;
+    // The first group of three or four digits (138 1234 5678, 1381 2345 678).
     QString digits = KeepCharsOf(head, AddressDigits);
-    if (digits.size() != 3 || !digits.startsWith(u'1'))
+    if (digits.size() < 3 || digits.size() > 4 || !digits.startsWith(u'1'))
         return -1;
     while (digits.size() < 11 && next(at + 1)) {
         ++at;
@@ -232,12 +265,20 @@ QList<TPhone> FindPhones(const QList<TPiece> &pieces)
         } else if (const QString landline = rest.join(QLatin1Char('/')); IsLandline(landline)) {
             phone.Landline = landline;
         }
-        // An extension in the pieces after a mobile standing last.
+        // An extension in the pieces after a mobile standing last, or after a landline without
+        // one (0571-87654321 转 802): the landline keeps it as written, blanks aside.
+        QString extension;
         if (!phone.Mobiles.isEmpty() && phone.Written.last() == phone.Mobiles.last()) {
-            QString extension;
             if (const qsizetype end = ExtensionEnd(pieces, phone.Last, extension); end >= 0) {
                 phone.Last = end;
                 phone.Written.last() = WrittenMobile(phone.Mobiles.last(), extension);
+            }
+        } else if (phone.Mobiles.isEmpty() && !phone.Landline.isEmpty() && IsLandline(phone.Landline + u'-' + u'1')) {
+            if (const qsizetype end = ExtensionEnd(pieces, phone.Last, extension); end >= 0) {
+                const QString &word = pieces.at(phone.Last + 1).Text;
+                phone.Landline += word.startsWith(u'[') ? u'-' + extension
+                                                        : end > phone.Last + 1 ? word + extension : word;
+                phone.Last = end;
             }
         }
         i = phone.Last;
@@ -299,22 +340,53 @@ bool IsRegionPiece(const QString &t)
         || ProvinceList().Contains(RemoveChars(t, QStringLiteral("省市")));
 }
 
-bool IsPersonName(const QList<TPiece> &pieces, qsizetype i)
+// Parts of Han joined by middle dots: one name (阿卜杜拉·买买提, 阿依古丽•卡德尔).
+bool IsDottedName(const QString &t)
+{
+    constexpr qsizetype kLongestName = 20;
+    if (t.size() > kLongestName || !std::any_of(t.begin(), t.end(), IsNameDot))
+        return false;
+    bool partStarted = false;
+    for (QChar c : t) {
+        if (IsNameDot(c)) {
+            if (!partStarted)
+                return false;
+            partStarted = false;
+        } else if (IsHan(c)) {
+            partStarted = true;
+        } else {
+            return false;
+        }
+    }
+    return partStarted;
+}
+
+// The shape of a name: a surname of the list and one to three characters, no place name, or Han
+// parts joined by middle dots. Address words (楼, 园 ...) make no name unless the caller allows them.
+bool HasNameShape(const QString &t, bool addressWordsAllowed = false)
+{
+    if (IsDottedName(t))
+        return true;
+    return std::all_of(t.begin(), t.end(), IsHan) && IsNameLike(t) && (addressWordsAllowed || !HoldsAddressWord(t))
+        && !IsRegionPiece(t);
+}
+
+bool IsPersonName(const QList<TPiece> &pieces, qsizetype i, bool addressWordsAllowed = false)
 {
     const TPiece &piece = pieces.at(i);
     if (piece.Glued || (i + 1 < pieces.size() && pieces.at(i + 1).Glued))
         return false;
-    const QString &t = piece.Text;
-    return std::all_of(t.begin(), t.end(), IsHan) && IsNameLike(t) && !HoldsAddressWord(t) && !IsRegionPiece(t);
+    return HasNameShape(piece.Text, addressWordsAllowed);
 }
 
-// What a name label labels is the name, a region's name (沈阳) or Latin letters (NUA王小明)
-// included, but no number and no address.
+// What a name label labels is the name, a region's name (沈阳), Latin letters (NUA王小明) or a
+// long name with middle dots included, but no number and no address.
 bool IsLabelledName(const TPiece &piece)
 {
     constexpr qsizetype kLongestName = 12;
     const QString &t = piece.Text;
-    return piece.NameLabelled && t.size() <= kLongestName && CountDigits(t) == 0 && !(t.size() > 4 && NamesRegion(t));
+    return piece.NameLabelled && (t.size() <= kLongestName || IsDottedName(t)) && CountDigits(t) == 0
+        && !(t.size() > 4 && NamesRegion(t));
 }
 
 // The units found so far, each with its first piece.
@@ -347,17 +419,46 @@ QString TokenOf(const TPiece &piece)
     return piece.Ending.isNull() ? piece.Text : piece.Text + piece.Ending;
 }
 
+// A header above the block: the name of what follows, in brackets or between pictures
+// (【收货信息】, 【收件人信息】, ★收货信息★).
+bool IsHeader(const QString &t)
+{
+    constexpr qsizetype kLongestHeader = 8;
+    const QString inner = IsNote(t) ? t.mid(1, t.size() - 2) : t;
+    return inner.size() > 2 && inner.size() <= kLongestHeader && inner.endsWith(u"信息")
+        && std::all_of(inner.begin(), inner.end(), IsHan);
+}
+
+// An order number: what an order label labels (no Han in it), or more digits than any phone or
+// identity number has; never a mobile.
+bool IsOrderNumber(const TPiece &piece)
+{
+    constexpr qsizetype kLongestPhone = 12;
+    const QString &t = piece.Text;
+    if (piece.OrderLabelled)
+        return CountDigits(t) > 0 && std::none_of(t.begin(), t.end(), IsHan);
+    return t.size() > kLongestPhone && ConsistsOfChars(t, AddressDigits) && MobileOf(t).isEmpty()
+        && !IsIdentityNumber(t);
+}
+
 // Marks lone separators and the pieces that only part the others as dropped: 收, 选填 left by
 // the form, 000000, identity numbers and masked numbers (no number to call; they part the
 // block like a phone).
 void DropSeparators(QList<TPiece> &pieces)
 {
-    static const QStringList partingWords{QStringLiteral("收"), QStringLiteral("000000"), QStringLiteral("选填"),
-                                          QStringLiteral("(选填)"), QStringLiteral("必填"), QStringLiteral("(必填)")};
+    static const QStringList partingWords{QStringLiteral("收"),    QStringLiteral("000000"), QStringLiteral("选填"),
+                                          QStringLiteral("(选填)"), QStringLiteral("必填"),   QStringLiteral("(必填)"),
+                                          QStringLiteral("或"),    QStringLiteral("或者")};
     for (TPiece &piece : pieces) {
-        if (!HasLetterOrDigit(piece.Text)) {
+        // A number in brackets is the number ((310051)).
+        if (const QString &t = piece.Text; t.size() > 2 && t.front() == u'(' && t.back() == u')'
+                                           && ConsistsOfChars(t.mid(1, t.size() - 2), AddressDigits)) {
+            piece.Text = t.mid(1, t.size() - 2);
+            piece.Glued = false;
+        }
+        if (!HasLetterOrDigit(piece.Text) || IsHeader(piece.Text)) {
             piece.Dropped = true;
-        } else if (partingWords.contains(piece.Text) || IsIdentityNumber(piece.Text)) {
+        } else if (partingWords.contains(piece.Text) || IsIdentityNumber(piece.Text) || IsOrderNumber(piece)) {
             piece.Dropped = true;
             piece.BreakBefore = true;
         } else if (IsMaskedNumber(piece.Text)) {
@@ -378,13 +479,84 @@ void DropGroupedMasked(QList<TPiece> &pieces)
             || !ConsistsOfChars(tail, AddressDigits) || pieces.at(i - 1).Dropped || pieces.at(i + 1).Dropped)
             continue;
         qsizetype first = i - 1;
-        static const QStringList countryCodes{QStringLiteral("+86"), QStringLiteral("86"), QStringLiteral("0086")};
-        if (first > 0 && countryCodes.contains(pieces.at(first - 1).Text))
+        if (first > 0 && MobilePrefixSize(pieces.at(first - 1).Text) == pieces.at(first - 1).Text.size())
             --first;
         for (qsizetype p = first; p <= i + 1; ++p)
             pieces[p].Dropped = pieces[p].Phone = true;
         pieces[first].BreakBefore = true;
         i += 1;
+    }
+}
+
+// The extension written apart after a masked number goes with it (137****0000 转 1234).
+void DropMaskedExtensions(QList<TPiece> &pieces)
+{
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (!pieces.at(i).Dropped || !pieces.at(i).Phone)
+            continue;
+        QString extension;
+        for (qsizetype p = i + 1, end = ExtensionEnd(pieces, i, extension); p <= end; ++p)
+            pieces[p].Dropped = pieces[p].Phone = true;
+    }
+}
+
+// 收 written after a name is no part of it (张三收, 100号唐娜明收, 12-302唐娜明收): the name
+// stands apart and 收 parts it from what follows. A name glued after a house number (its digits,
+// 室, 栋 ...) splits off the piece.
+void SplitReceiveMark(QList<TPiece> &pieces)
+{
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        TPiece &piece = pieces[i];
+        if (piece.Dropped || piece.Text.size() < 3 || !piece.Text.endsWith(u'收'))
+            continue;
+        const QString stem = piece.Text.chopped(1);
+        qsizetype start = 0;
+        if (!HasNameShape(stem)) {
+            // The longest name of two to four characters after a house number (12-302, 5幢302室).
+            constexpr qsizetype kLongestName = 4;
+            static const QString houseEnds = QStringLiteral("号室栋幢楼座层户");
+            start = -1;
+            for (qsizetype size = std::min(kLongestName, stem.size() - 1); size >= 2 && start < 0; --size) {
+                const QChar before = stem.at(stem.size() - size - 1);
+                if ((IsAsciiDigit(before) || houseEnds.contains(before)) && HasNameShape(stem.right(size)))
+                    start = stem.size() - size;
+            }
+            if (start < 0)
+                continue;
+        }
+        TPiece mark{QStringLiteral("收"), piece.Ending};
+        mark.Dropped = mark.BreakBefore = true;
+        TPiece name{stem.mid(start), QChar()};
+        pieces.insert(i + 1, mark);
+        if (start > 0) {
+            pieces[i].Text = stem.left(start);
+            pieces[i].Ending = QChar();
+            pieces.insert(i + 1, name);
+            ++i;
+        } else {
+            pieces[i].Text = stem;
+            pieces[i].Ending = QChar();
+            pieces[i].Glued = false;
+        }
+    }
+}
+
+// A note in brackets right after a phone is about the number (（微信同号）) and dropped, unless it
+// has a name's shape: then it may be the name (13812345678（张伟）) and loses its brackets.
+void ReadPhoneNotes(QList<TPiece> &pieces)
+{
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        TPiece &note = pieces[i + 1];
+        const QString &t = note.Text;
+        if (!pieces.at(i).Phone || !pieces.at(i).Ending.isNull() || note.Taken || note.Dropped || t.size() < 3
+            || !IsNote(t))
+            continue;
+        if (const QString inner = t.mid(1, t.size() - 2); HasNameShape(inner)) {
+            note.Text = inner;
+            note.PhoneNote = true;
+        } else {
+            note.Dropped = note.BreakBefore = true;
+        }
     }
 }
 
@@ -456,7 +628,8 @@ bool BesidePhone(const QList<TPiece> &pieces, qsizetype i)
 }
 
 // The name: what a name label labels; else its own piece at either end of a run, one beside a
-// phone first, then the first one in the text; -1 for none.
+// phone first, then the first one in the text; else a piece of a name's shape with an address word
+// in it (花满楼) heading the text; else a name noted after a phone; -1 for none.
 qsizetype FindName(const QList<TPiece> &pieces, const QList<QList<qsizetype>> &runs)
 {
     for (const QList<qsizetype> &run : runs)
@@ -466,13 +639,51 @@ qsizetype FindName(const QList<TPiece> &pieces, const QList<QList<qsizetype>> &r
     qsizetype first = -1;
     for (const QList<qsizetype> &run : runs)
         for (qsizetype i : {run.first(), run.last()})
-            if (IsPersonName(pieces, i)) {
+            if (!pieces.at(i).PhoneNote && IsPersonName(pieces, i)) {
                 if (BesidePhone(pieces, i))
                     return i;
                 if (first < 0)
                     first = i;
             }
-    return first;
+    if (first >= 0 || runs.isEmpty())
+        return first;
+    if (const qsizetype head = runs.first().first(); IsPersonName(pieces, head, true))
+        return head;
+    // A name in brackets after a phone (13812345678（张伟）).
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        if (pieces.at(i).PhoneNote && IsFree(pieces.at(i)) && HasNameShape(pieces.at(i).Text))
+            return i;
+    return -1;
+}
+
+// Without a name found: a name glued before a province's or a city's name (13812345678张三浙江省...,
+// 欧阳娜娜杭州市...) at the head of the text or beside a phone stands apart. The piece split, or -1.
+qsizetype SplitGluedName(QList<TPiece> &pieces)
+{
+    constexpr qsizetype kLongestName = 4;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (!IsFree(pieces.at(i)))
+            continue;
+        const bool head = std::none_of(pieces.begin(), pieces.begin() + i, [](const TPiece &p) { return IsFree(p); });
+        if (pieces.at(i).Glued || (!head && !BesidePhone(pieces, i)))
+            continue;
+        const QString t = pieces.at(i).Text;
+        for (qsizetype size = 2; size <= kLongestName && size + 2 <= t.size(); ++size) {
+            const QString rest = t.mid(size);
+            const bool regionFollows = ProvinceList().Contains(rest.left(2)) || ProvinceList().Contains(rest.left(3))
+                || CityList().Contains(rest.left(2)) || CityList().Contains(rest.left(3));
+            if (!regionFollows || !HasNameShape(t.left(size)))
+                continue;
+            TPiece name = pieces.at(i);
+            name.Text = t.left(size);
+            name.Ending = QChar();
+            pieces[i].Text = rest;
+            pieces[i].BreakBefore = false;
+            pieces.insert(i, name);
+            return i;
+        }
+    }
+    return -1;
 }
 
 // A street's words: a company word beside them (城南街道, 润泽大院3幢, 五显镇王显邮政局) makes no
@@ -508,6 +719,22 @@ bool IsRegionsOnly(const QString &text)
     return !text.isEmpty();
 }
 
+// What is left for the address holds a street: more than notes in brackets and region names.
+bool HoldsStreet(const QString &address)
+{
+    QString rest;
+    int depth = 0;
+    for (QChar c : address) {
+        if (IsOpeningBracket(c))
+            ++depth;
+        else if (IsClosingBracket(c))
+            depth = std::max(0, depth - 1);
+        else if (depth == 0 && c.unicode() > 0x20)
+            rest.append(c);
+    }
+    return !rest.isEmpty() && !IsRegionsOnly(rest);
+}
+
 // The company: the only piece of a run but for the name, no region name, picked by the splitter's
 // company rule (the token counted with its separator); -1 for none.
 qsizetype FindCompany(const QList<TPiece> &pieces, const QList<QList<qsizetype>> &runs, qsizetype name)
@@ -517,7 +744,8 @@ qsizetype FindCompany(const QList<TPiece> &pieces, const QList<QList<qsizetype>>
     for (const QList<qsizetype> &run : runs) {
         // A note in brackets ((总部), (放物业服务中心)) stays in the address and counts for nothing.
         QList<qsizetype> rest = run;
-        rest.removeIf([&](qsizetype i) { return i == name || IsOpeningBracket(pieces.at(i).Text.front()); });
+        rest.removeIf(
+            [&](qsizetype i) { return i == name || !IsFree(pieces.at(i)) || IsNote(pieces.at(i).Text); });
         if (rest.size() != 1)
             continue;
         const qsizetype i = rest.first();
@@ -534,15 +762,47 @@ qsizetype FindCompany(const QList<TPiece> &pieces, const QList<QList<qsizetype>>
 
 } // namespace
 
+bool IsNameDot(QChar c)
+{
+    return QStringView(u"·•‧・･∙⋅").contains(c);
+}
+
+namespace {
+
+// A picture or symbol a chat or an order share writes as a label or between fields: the
+// symbols (★ ● ▶ ☎ ✉, emoji), the arrows and other signs beyond ASCII and Latin-1, and what
+// joins or varies them (the joiner, variation selectors, skin tones); never a middle dot.
+bool IsPicture(char32_t code)
+{
+    if (code == 0x200d || (code >= 0xfe00 && code <= 0xfe0f) || code == 0x20e3 || (code >= 0xe0020 && code <= 0xe007f))
+        return true;
+    switch (QChar::category(code)) {
+    case QChar::Symbol_Other:
+    case QChar::Symbol_Modifier: return code >= 0x80;
+    case QChar::Symbol_Math: return code >= 0x2000 && !IsNameDot(QChar(char16_t(code)));
+    default: return false;
+    }
+}
+
+} // namespace
+
 QString FoldAddressWidth(const QString &source)
 {
     static const QString wide = QStringLiteral("－＋（）［］：＃"), narrow = QStringLiteral("-+()[]:#");
     QString text = source;
-    for (QChar &c : text) {
-        if (c >= u'０' && c <= u'９')
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar &c = text[i];
+        if (c >= u'０' && c <= u'９') {
             c = QChar(u'0' + (c.unicode() - u'０'));
-        else if (const qsizetype at = wide.indexOf(c); at >= 0)
+        } else if (const qsizetype at = wide.indexOf(c); at >= 0) {
             c = narrow.at(at);
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            if (IsPicture(QChar::surrogateToUcs4(c, text.at(i + 1))))
+                text[i] = text[i + 1] = QLatin1Char(' ');
+            ++i;
+        } else if (!c.isSurrogate() && IsPicture(c.unicode())) {
+            c = QLatin1Char(' ');
+        }
     }
     return text;
 }
@@ -559,15 +819,23 @@ bool IsBlank(QChar c)
     return c.unicode() <= 0x20 || c == u'\u3000';
 }
 
-// The address: the free pieces but the company, as written; a blank between two numbers or
+// Latin letters and what a company's name puts between them (Peach, Co., A&B).
+bool IsLatinWord(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), IsAsciiLetterOrDigit)
+        && std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return (IsAsciiLetterOrDigit(c) && !IsAsciiDigit(c)) || QStringView(u".&'-").contains(c); });
+}
+
+// The address: the free pieces but the company's, as written; a blank between two numbers or
 // words of Latin letters stays one blank (幸福小区3 502).
-QString JoinAddress(const QList<TPiece> &pieces, qsizetype company)
+QString JoinAddress(const QList<TPiece> &pieces, qsizetype company, qsizetype companyLast)
 {
     QString address;
     const TPiece *previous = nullptr;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const TPiece &piece = pieces.at(i);
-        if (!IsFree(piece) || i == company)
+        if (!IsFree(piece) || (i >= company && i <= companyLast))
             continue;
         if (previous && IsBlank(previous->Ending) && IsAsciiLetterOrDigit(previous->Text.back())
             && IsAsciiLetterOrDigit(piece.Text.front()))
@@ -582,12 +850,15 @@ QString JoinAddress(const QList<TPiece> &pieces, qsizetype company)
 
 TConsigneeBlock ReadConsigneeBlock(const QString &source)
 {
-    QList<TPiece> pieces = SplitPieces(ReplaceAddressLabels(FoldAddressWidth(source), kLabelMark, kNameMark));
+    QList<TPiece> pieces = SplitPieces(ReplaceAddressLabels(FoldAddressWidth(source), MarkOf));
     DropSeparators(pieces);
     DropGroupedMasked(pieces);
+    DropMaskedExtensions(pieces);
+    SplitReceiveMark(pieces);
     TConsigneeBlock block;
     TUnits units;
     TakePhones(pieces, block, units);
+    ReadPhoneNotes(pieces);
     // The zip code: the last piece of six digits standing alone.
     for (qsizetype i = pieces.size() - 1; i >= 0; --i)
         if (IsFree(pieces.at(i)) && IsZipPiece(pieces, i)) {
@@ -595,22 +866,42 @@ TConsigneeBlock ReadConsigneeBlock(const QString &source)
             AddUnit(units, pieces, TBlockUnit::Zip, i, i);
             break;
         }
-    const QList<QList<qsizetype>> runs = FindRuns(pieces);
-    const qsizetype name = FindName(pieces, runs);
+    QList<QList<qsizetype>> runs = FindRuns(pieces);
+    qsizetype name = FindName(pieces, runs);
+    if (const qsizetype split = name < 0 ? SplitGluedName(pieces) : -1; split >= 0) {
+        for (auto &[first, unit] : units)
+            first += first >= split ? 1 : 0;
+        runs = FindRuns(pieces);
+        name = FindName(pieces, runs);
+    }
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        if (pieces.at(i).PhoneNote && i != name)
+            pieces[i].Dropped = true;
     if (name >= 0) {
         block.Name = pieces.at(name).Text;
         block.NameLabelled = pieces.at(name).NameLabelled;
         AddUnit(units, pieces, TBlockUnit::Name, name, name);
     }
-    // The address: every free piece as written; the company only when a street is left, never
-    // when only region names would be.
-    qsizetype company = FindCompany(pieces, runs, name);
-    QString address = JoinAddress(pieces, company);
-    if (company >= 0 && !address.isEmpty() && !IsRegionsOnly(address)) {
-        block.Company = pieces.at(company).Text;
-        AddUnit(units, pieces, TBlockUnit::Company, company, company);
+    // The address: every free piece as written; the company (what a company label labels, else
+    // the company rule's piece) only when a street is left, never when only region names or
+    // notes would be.
+    // A labelled company of Latin words takes them all (Company: Peach Island Ltd).
+    qsizetype company = -1, companyLast = -1;
+    for (qsizetype i = 0; i < pieces.size() && company < 0; ++i)
+        if (IsFree(pieces.at(i)) && pieces.at(i).CompanyLabelled)
+            company = companyLast = i;
+    while (company >= 0 && IsLatinWord(pieces.at(companyLast).Text) && companyLast + 1 < pieces.size()
+           && IsFree(pieces.at(companyLast + 1)) && !pieces.at(companyLast + 1).BreakBefore
+           && IsLatinWord(pieces.at(companyLast + 1).Text))
+        ++companyLast;
+    if (company < 0)
+        company = companyLast = FindCompany(pieces, runs, name);
+    QString address = JoinAddress(pieces, company, companyLast);
+    if (company >= 0 && HoldsStreet(address)) {
+        AddUnit(units, pieces, TBlockUnit::Company, company, companyLast);
+        block.Company = units.last().second.Text;
     } else if (company >= 0) {
-        address = JoinAddress(pieces, -1);
+        address = JoinAddress(pieces, -1, -1);
     }
     block.Address = TrimAddress(address);
     std::stable_sort(units.begin(), units.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -29,8 +29,12 @@ struct TConsigneeBlock
     bool NameLabelled = false;   // the name is what a name label labels
 };
 
-// The text with full-width digits and the full-width － ＋ （ ） ［ ］ ： ＃ made ASCII.
+// The text with full-width digits and the full-width － ＋ （ ） ［ ］ ： ＃ made ASCII, and every
+// picture or symbol (★ ● ☎ ✉, emoji, arrows) made blanks, one for each UTF-16 unit.
 QString FoldAddressWidth(const QString &text);
+
+// A middle dot that joins the parts of one name (阿卜杜拉·买买提): · • ‧ ・ ･ ∙ ⋅.
+bool IsNameDot(QChar c);
 
 TConsigneeBlock ReadConsigneeBlock(const QString &text);
 

@@ -13,11 +13,13 @@ bool IsAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-const QString kPhoneChars = QStringLiteral("0123456789+-()（）");
+// Digits, the country code's +, brackets and what customers put between digit groups.
+const QString kPhoneChars = QStringLiteral("0123456789+-()（）._—–");
 
 const QStringList &ExtensionWords()
 {
-    static const QStringList words{QStringLiteral("分机号"), QStringLiteral("分机"), QStringLiteral("转")};
+    static const QStringList words{QStringLiteral("分机号"), QStringLiteral("分机"), QStringLiteral("转"),
+                                   QStringLiteral("#")};
     return words;
 }
 
@@ -36,24 +38,34 @@ QList<qsizetype> ExtensionStarts(const QString &number)
 
 } // namespace
 
+qsizetype MobilePrefixSize(QStringView text)
+{
+    qsizetype size = 0;
+    for (const char16_t *code : {u"+86", u"0086", u"86"})
+        if (text.startsWith(QStringView(code))) {
+            size = QStringView(code).size();
+            break;
+        }
+    if (size == 0)
+        return text.size() >= 3 && text.at(0) == u'0' && text.at(1) == u'1' && text.at(2) >= u'3' && text.at(2) <= u'9';
+    while (size < text.size() && text.at(size) == u'-')
+        ++size;
+    return size;
+}
+
+bool IsMobileDigits(QStringView digits)
+{
+    return digits.size() == 11 && digits.front() == u'1' && std::all_of(digits.begin(), digits.end(), IsAsciiDigit);
+}
+
 bool MobileStartsAt(const QString &text, qsizetype at)
 {
     const QStringView rest = QStringView(text).mid(at);
-    qsizetype skip = 0;
-    if (rest.startsWith(u"+86"))
-        skip = 3;
-    else if (rest.startsWith(u"0086"))
-        skip = 4;
-    else if (rest.startsWith(u"86-"))
-        skip = 2;
-    if (skip > 0 && skip < rest.size() && rest.at(skip) == u'-')
-        ++skip;
+    const qsizetype skip = MobilePrefixSize(rest);
     qsizetype digits = 0;
-    while (skip + digits < rest.size() && digits <= 13 && IsAsciiDigit(rest.at(skip + digits)))
+    while (skip + digits < rest.size() && digits <= 11 && IsAsciiDigit(rest.at(skip + digits)))
         ++digits;
-    if (skip == 0 && digits == 13 && rest.startsWith(u"861"))
-        return true;
-    return digits == 11 && rest.at(skip) == u'1';
+    return digits == 11 && IsMobileDigits(rest.mid(skip, digits));
 }
 
 bool IsExtensionWord(const QString &text)
@@ -92,8 +104,8 @@ bool IsPhoneLike(const QString &text)
     if (CountDigits(text) == 0)
         return false;
     const QStringList &words = ExtensionWords();
-    return ConsistsOfChars(text, kPhoneChars + QStringLiteral("/[]"))
-        || ((IsAsciiDigit(text.front()) || text.front() == u'+')
+    return ConsistsOfChars(text, kPhoneChars + QStringLiteral("/[]【】"))
+        || ((IsAsciiDigit(text.front()) || QStringLiteral("+([【").contains(text.front()))
             && std::any_of(words.begin(), words.end(), [&](const QString &w) { return text.contains(w); }));
 }
 
@@ -102,13 +114,8 @@ QString MobileOf(const QString &number)
     if (!ConsistsOfChars(number, kPhoneChars))
         return QString();
     const QString digits = KeepCharsOf(number, AddressDigits);
-    if (digits.size() == 11 && digits.startsWith(u'1'))
-        return digits;
-    if (digits.size() == 13 && digits.startsWith(QStringLiteral("861")))
-        return digits.mid(2);
-    if (digits.size() == 15 && digits.startsWith(QStringLiteral("00861")))
-        return digits.mid(4);
-    return QString();
+    const QStringView mobile = QStringView(digits).mid(MobilePrefixSize(digits));
+    return IsMobileDigits(mobile) ? mobile.toString() : QString();
 }
 
 bool ReadMobile(const QString &number, QString &mobile, QString &extension)
@@ -133,12 +140,7 @@ bool IsMaskedNumber(const QString &text)
         return false;
     auto masked = [](const QString &number) {
         QString core = RemoveChars(number, QStringLiteral("- "));
-        if (core.startsWith(QStringLiteral("+86")))
-            core = core.mid(3);
-        else if (core.startsWith(QStringLiteral("0086")))
-            core = core.mid(4);
-        else if (core.size() == 13 && core.startsWith(QStringLiteral("86")))
-            core = core.mid(2);
+        core = core.mid(MobilePrefixSize(core));
         if (core.size() != 11 || !core.startsWith(u'1') || !ConsistsOfChars(core, AddressDigits + QLatin1Char('*')))
             return false;
         const qsizetype first = core.indexOf(u'*'), last = core.lastIndexOf(u'*');
@@ -163,9 +165,30 @@ bool IsLocalNumber(QStringView digits)
     return (digits.size() == 7 || digits.size() == 8) && std::all_of(digits.begin(), digits.end(), IsAsciiDigit);
 }
 
-bool IsLandline(const QString &text)
+bool IsServiceNumber(const QString &text)
 {
     QString number = text;
+    for (const QString &word : ExtensionWords())
+        if (const qsizetype at = number.indexOf(word);
+            at > 0 && IsExtensionNumber(QStringView(number).mid(at + word.size()))) {
+            number.truncate(at);
+            break;
+        }
+    if (number.isEmpty() || !IsAsciiDigit(number.front()) || !IsAsciiDigit(number.back())
+        || !ConsistsOfChars(number, QStringLiteral("0123456789-")))
+        return false;
+    const QString digits = KeepCharsOf(number, AddressDigits);
+    return (digits.size() == 10 && (digits.startsWith(QStringLiteral("400")) || digits.startsWith(QStringLiteral("800"))))
+        || (digits.size() == 5 && digits.startsWith(QStringLiteral("95")));
+}
+
+bool IsLandline(const QString &text)
+{
+    if (IsServiceNumber(text))
+        return true;
+    QString number = text;
+    // An area code in any brackets ([0571], 【0571】) counts as one in round ones.
+    number.replace(u'[', u'(').replace(u'【', u'(').replace(u']', u')').replace(u'】', u')');
     // An extension after its word counts as one after a hyphen (0571-88889999转8001).
     for (const QString &word : ExtensionWords()) {
         const qsizetype at = number.indexOf(word);
@@ -181,7 +204,12 @@ bool IsLandline(const QString &text)
     if (numbers.isEmpty())
         return false;
     for (qsizetype n = 0; n < numbers.size(); ++n) {
-        const QStringList groups = numbers.at(n).split(u'-');
+        QStringList groups = numbers.at(n).split(u'-');
+        // A local number written in two groups (021-6123-4567): 3 or 4 digits and 4.
+        if (groups.size() >= 3 && (groups.at(1).size() == 3 || groups.at(1).size() == 4) && groups.at(2).size() == 4) {
+            groups[1] += groups.at(2);
+            groups.removeAt(2);
+        }
         bool fits = false;
         if (groups.size() == 1) {
             const QString &g = groups.first();

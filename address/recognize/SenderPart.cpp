@@ -16,16 +16,14 @@ bool OpensLabel(QChar before)
 }
 
 // The label is a word of its own: the text ends after it, or a separator, a bracket, a number or
-// a word of a longer label (寄件人电话, 收件人姓名) follows; 发件人请勿填写 is no label.
+// a field's label word (寄件人电话, 收件人姓名, 寄件人手机号码) or 信息 follows; 发件人请勿填写 is no
+// label.
 bool EndsLabel(const QString &text, qsizetype end)
 {
-    static const QStringList longer{QStringLiteral("电话"), QStringLiteral("手机"), QStringLiteral("姓名"),
-                                    QStringLiteral("地址"), QStringLiteral("信息"), QStringLiteral("联系方式")};
-    for (const QString &word : longer)
-        if (QStringView(text).mid(end).startsWith(word)) {
-            end += word.size();
-            break;
-        }
+    if (const qsizetype word = LabelWordSizeAt(QStringView(text).mid(end)); word > 0)
+        end += word;
+    else if (QStringView(text).mid(end).startsWith(u"信息"))
+        end += 2;
     if (end >= text.size())
         return true;
     const QChar c = text.at(end);

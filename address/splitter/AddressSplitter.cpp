@@ -130,12 +130,13 @@ QString FindCompanyName(const QStringList &tokens)
 QString AreaCodeOf(QString landline)
 {
     landline.replace(QStringLiteral("－"), QStringLiteral("-"));
-    landline.remove(QLatin1Char('('));
-    landline.remove(QStringLiteral("（"));
-    landline.replace(QLatin1Char(')'), QLatin1Char('-'));
-    landline.replace(QStringLiteral("）"), QStringLiteral("-"));
+    landline = RemoveChars(landline, QStringLiteral("(（[【"));
+    for (QChar &c : landline)
+        if (QStringLiteral(")）]】").contains(c))
+            c = QLatin1Char('-');
+    // An area code starts with 0 (not a service number's 400).
     const qsizetype dash = landline.indexOf(QLatin1Char('-'));
-    return dash < 0 ? QString() : landline.left(dash);
+    return dash <= 0 || !landline.startsWith(QLatin1Char('0')) ? QString() : landline.left(dash);
 }
 
 QString DropAreaCode(QString landline)
@@ -146,7 +147,7 @@ QString DropAreaCode(QString landline)
         if (at >= 0)
             landline.remove(at, area.size());
     }
-    landline = RemoveChars(landline, QStringLiteral("(（)）"));
+    landline = RemoveChars(landline, QStringLiteral("(（)）[]【】"));
     if (landline.startsWith(QLatin1Char('-')) || landline.startsWith(QStringLiteral("－")))
         landline[0] = QLatin1Char(' ');
     return landline;

@@ -14,7 +14,7 @@ TEST(AddressLists, FilledOnceFromTheResources)
     EXPECT_EQ(ProvinceList().Count(), 68);
     EXPECT_EQ(CityList().Count(), 349);
     EXPECT_EQ(CountyList().Count(), 3131);
-    EXPECT_EQ(SurnameList().Count(), 1070);
+    EXPECT_EQ(SurnameList().Count(), 1071);
     EXPECT_EQ(ProvinceList().At(0), QStringLiteral("北京市"));
     EXPECT_EQ(ProvinceList().At(34), QStringLiteral("北京"));
     EXPECT_EQ(ProvinceList().At(67), QStringLiteral("澳门"));
@@ -26,9 +26,9 @@ TEST(AddressLists, FilledOnceFromTheResources)
     EXPECT_EQ(CountyList().Items().count(QStringLiteral("市辖区")), 277);
     EXPECT_TRUE(CountyList().Contains(QStringLiteral("青龙满族自治")));
     EXPECT_EQ(SurnameList().Items().mid(0, 4), QStringList({"赵", "钱", "孙", "李"}));
-    EXPECT_EQ(SurnameList().Items().mid(1064), QStringList({"甜", "油", "盐", "酱", "醋", "茶"}));
+    EXPECT_EQ(SurnameList().Items().mid(1065), QStringList({"甜", "油", "盐", "酱", "醋", "茶"}));
     for (const char *name : {"委", "校", "镇", "市", "所", "城", "区", "局", "爱新觉罗", "欧阳", "禤", "甯", "皇甫", "东方",
-                             "公孙"})
+                             "公孙", "木"})
         EXPECT_TRUE(SurnameList().Contains(QString::fromUtf8(name))) << name;
 }
 

@@ -50,7 +50,7 @@ TEST_F(ConsigneeBlock, NamePhonesAndZipOverTheTableOfCases)
         {Zip, "邮编:518057 张三", "518057"},
         {Zip, "邮政编码518057。", "518057"},
         {Zip, "商会大厦A座12层1205", ""},
-        {Zip, "(310000) 3100001 邮编5180571", ""},
+        {Zip, "(310000) 3100001 邮编5180571", "310000"},
         {Zip, "310000 阳光城772幢865室", "310000"},
         // Names: never one character, four with a compound surname but not five, never a region
         // or a place.

@@ -60,7 +60,7 @@ protected:
 TEST_F(MainWindowAddress, StartFillsTheListsAndStartsThePoll)
 {
     EXPECT_EQ(ProvinceList().Count(), 68);
-    EXPECT_EQ(SurnameList().Count(), 1070);
+    EXPECT_EQ(SurnameList().Count(), 1071);
     ASSERT_NE(window->AddressPanel, nullptr);
     EXPECT_EQ(window->AddressPanel->parentWidget(), window->TaddrPanel);
     EXPECT_TRUE(window->AddressPanel->Timer2->isActive());
@@ -107,6 +107,39 @@ TEST_F(MainWindowAddress, HandedOverAddressIsRecognisedOnTheTimer)
     EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_ADDRESS"), QStringLiteral("江苏省南京市鼓楼区中山路1号"));
     EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_PHONE"), QStringLiteral("13912345678"));
     EXPECT_EQ(window->AddressPanel->AddMemo->toPlainText(), QStringLiteral("李四 13912345678 江苏省南京市鼓楼区中山路1号"));
+}
+
+// Labels without a colon, a company label, pictures as labels, a mobile in groups with a note, a
+// landline in full-width brackets with its extension, 收 after a name, an order number: each read
+// into the sample template's fields through the toolbar command.
+TEST_F(MainWindowAddress, PastedFormsFillTheSampleTemplatesFields)
+{
+    struct TRow
+    {
+        const char *Text, *Company, *Name, *Phone, *Address;
+    };
+    const TRow rows[] = {
+        {"收件人 李明 13800001111 浙江省杭州市西湖区文三路100号", "", "李明", "13800001111",
+         "浙江省杭州市西湖区文三路100号"},
+        {"收货人：洪七公\n公司：丐帮物流有限公司\n手机：13800001111\n地址：江苏省常州市武进区湖塘镇人民路1号",
+         "丐帮物流有限公司", "洪七公", "13800001111", "江苏省常州市武进区湖塘镇人民路1号"},
+        {"👤司徒明\n📞16910792906\n🏠浙江省杭州市西湖区文三路100号", "", "司徒明", "16910792906",
+         "浙江省杭州市西湖区文三路100号"},
+        {"张三收 1381 2345 678（微信同号） （0571）87654321转802 浙江省杭州市西湖区文三路100号\n订单号：7372009691314662813", "",
+         "张三", "(0571)87654321转802/13812345678", "浙江省杭州市西湖区文三路100号"},
+        {"【备注：周末不收货】丁怡锐 19882118636 绍兴柯桥润泽大院8-1314", "", "丁怡锐", "19882118636",
+         "【备注周末不收货】绍兴柯桥润泽大院8-1314"},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Text);
+        QApplication::clipboard()->setText(QString::fromUtf8(row.Text));
+        emit window->Button(QStringLiteral("PNGButton30"))->clicked();
+        EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_COMPANY"), QString::fromUtf8(row.Company));
+        EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_NAME"), QString::fromUtf8(row.Name));
+        EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_PHONE"), QString::fromUtf8(row.Phone));
+        EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_ADDRESS"), QString::fromUtf8(row.Address));
+    }
+    EXPECT_TRUE(boxes.BoxTexts().isEmpty()) << boxes.BoxTexts().join(u'|').toStdString();
 }
 
 } // namespace
