@@ -18,11 +18,14 @@ struct TFoundRegions
 // - province: the one whose name stands earliest; a short name counts only where a separator,
 //   the end, one of its cities or counties follows it (not 江西路, 四川北路);
 // - city: among the province's cities (all cities without a province), after the province,
-//   not inside a longer word (马鞍山, 朝阳村, 北京路);
+//   not inside a longer word (马鞍山, 朝阳村, 北京路); a short name also glued to a town or a
+//   street of its own (杭州乔司, 绍兴柯桥 of a district newer than the rows), not to a street or
+//   building word, a single character or another city; the city written twice counts once;
 // - county: among the city's counties, else the province's, after the city; its full name first,
 //   its short name (two characters or more, not its city's name) only right after the city
 //   (宁德福鼎), or standing alone right after the province; without province and city only a
-//   full name that names one county.
+//   full name that names one county. A county-level city's short name stands as a city's does
+//   (义乌后张, 浙江义乌 稠城街道).
 // A name that fits more than one region gives nothing.
 TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &tables);
 
