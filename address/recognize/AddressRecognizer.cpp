@@ -3,6 +3,7 @@
 #include "address/lists/AddressLists.h"
 #include "address/recognize/AddressLabels.h"
 #include "address/recognize/ConsigneeBlock.h"
+#include "address/recognize/RecipientBlocks.h"
 #include "address/recognize/RegionFinder.h"
 #include "address/recognize/RegionQueries.h"
 #include "address/recognize/SenderPart.h"
@@ -63,9 +64,14 @@ TAddressParts AnalyseAddress(const QString &text)
 TAddressParts AnalyseAddress(const QString &text, const TRegionTables *tables)
 {
     TAddressParts p;
-    // Only the recipient's part fills the recipient fields, regions included.
-    const QString recipient = CutSenderPart(text).Recipient;
+    // Only the recipient's part fills the recipient fields, regions included, and of two
+    // recipients only the first.
+    const TRecipientBlocks blocks = SplitRecipientBlocks(CutSenderPart(text).Recipient, tables);
+    const QString &recipient = blocks.First;
     p.Block = ReadConsigneeBlock(recipient);
+    for (const QString &notice : {OtherRecipientsNotice(blocks), IdentityNumbersNotice(recipient, p.Block.Address)})
+        if (!notice.isEmpty())
+            p.Notices.append(notice);
     p.Normalised = NormaliseAddressText(recipient, p.Block.NameLabelled ? p.Block.Name : QString());
     p.Town = ExtractTownPart(p.Normalised);
     p.CountiesRead = tables && tables->CountiesRead;
@@ -120,9 +126,11 @@ int StoreFlagOf(QWidget *control, IQAPRunData **runData)
 
 } // namespace
 
-QString RecognizeAddressText(const QString &text, TControlList &controls)
+QString RecognizeAddressText(const QString &text, TControlList &controls, QStringList *notices)
 {
     const TAddressParts parts = AnalyseAddress(text);
+    if (notices)
+        *notices = parts.Notices;
     const TConsigneeBlock &block = parts.Block;
     // The fields of the page up to the first control that is no visual control.
     struct TField
