@@ -39,25 +39,29 @@ QString OneLine(const QString &text)
     return TrimAddress(line.simplified());
 }
 
-// The line the second block starts at, or -1 for one block.
-qsizetype SecondBlockStart(const QStringList &lines, const TRegionTables &t)
+// The line after `from` the next block starts at, or -1 when the lines from there are one block.
+// A block holds what its lines hold.
+qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, qsizetype from)
 {
-    qsizetype firstLine = 0;
+    auto shapeOf = [&](qsizetype begin, qsizetype end) {
+        TShape shape;
+        for (qsizetype i = begin; i < end; ++i) {
+            shape.Phone = shape.Phone || shapes.at(i).Phone;
+            shape.Region = shape.Region || shapes.at(i).Region;
+        }
+        return shape;
+    };
+    qsizetype firstLine = from;
     while (firstLine < lines.size() && IsBlankLine(lines.at(firstLine)))
         ++firstLine;
     QList<qsizetype> starts;
-    for (qsizetype i = firstLine + 1; i < lines.size(); ++i) {
-        if (IsBlankLine(lines.at(i)))
-            continue;
-        if (ShapeOf(lines.mid(0, i).join(QLatin1Char('\n')), t).Whole()
-            && ShapeOf(lines.mid(i).join(QLatin1Char('\n')), t).Whole())
+    for (qsizetype i = firstLine + 1; i < lines.size(); ++i)
+        if (!IsBlankLine(lines.at(i)) && shapeOf(from, i).Whole() && shapeOf(i, lines.size()).Whole())
             starts.append(i);
-    }
     if (starts.isEmpty())
         return -1;
-    const TShape firstShape = ShapeOf(lines.at(firstLine), t);
     for (qsizetype i : starts)
-        if (ShapeOf(lines.at(i), t) == firstShape)
+        if (shapes.at(i) == shapes.at(firstLine))
             return i;
     return starts.first();
 }
@@ -74,13 +78,21 @@ TRecipientBlocks SplitRecipientBlocks(const QString &text, const TRegionTables *
     const TConsigneeBlock whole = ReadConsigneeBlock(text);
     if (whole.Mobiles.size() + (whole.Landline.isEmpty() ? 0 : 1) < 2)
         return blocks;
-    QStringList lines = text.split(QLatin1Char('\n'));
-    const qsizetype start = SecondBlockStart(lines, *tables);
-    if (start < 0)
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QList<TShape> shapes;
+    for (const QString &line : lines)
+        shapes.append(IsBlankLine(line) ? TShape{} : ShapeOf(line, *tables));
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype next = NextBlockStart(lines, shapes, from); next >= 0; next = NextBlockStart(lines, shapes, from)) {
+        parts.append(lines.mid(from, next - from).join(QLatin1Char('\n')));
+        from = next;
+    }
+    if (parts.isEmpty())
         return blocks;
-    blocks.First = lines.mid(0, start).join(QLatin1Char('\n'));
-    const TRecipientBlocks rest = SplitRecipientBlocks(lines.mid(start).join(QLatin1Char('\n')), tables);
-    blocks.Others = QStringList{rest.First} + rest.Others;
+    parts.append(lines.mid(from).join(QLatin1Char('\n')));
+    blocks.First = parts.takeFirst();
+    blocks.Others = parts;
     return blocks;
 }
 
