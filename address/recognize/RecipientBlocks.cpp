@@ -22,6 +22,9 @@ TShape ShapeOf(const QString &text, const TRegionTables &t)
     TShape shape;
     const TConsigneeBlock block = ReadConsigneeBlock(text);
     shape.Phone = !block.Mobiles.isEmpty() || !block.Landline.isEmpty();
+    // Regions stand in the address; a line of a name or a number alone has none.
+    if (TrimAddress(block.Address).isEmpty())
+        return shape;
     const TFoundRegions r = FindNamedRegions(NormaliseAddressText(text), t);
     shape.Region = !r.Province.isEmpty() || !r.City.isEmpty() || !r.CountyCity.isEmpty() || !r.County.isEmpty();
     return shape;

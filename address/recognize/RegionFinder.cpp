@@ -377,9 +377,11 @@ TMatch FindCounty(const QString &text, qsizetype start, const QList<const TCount
         if (!shortName.isEmpty() && StartsWithAt(text, first, shortName) && stands
             && shortName != CityShortName(t, county->CityId))
             Keep(bare, {first, first + shortName.size(), false, county});
-        if (!afterCity && county->Suffix == QStringLiteral("市") && county->Name.size() >= 2
-            && county->Name != CityShortName(t, county->CityId))
-            for (qsizetype at = text.indexOf(county->Name, start); at >= 0; at = text.indexOf(county->Name, at + 1)) {
+        if (afterCity || county->Suffix != QStringLiteral("市") || county->Name.size() < 2)
+            continue;
+        const qsizetype named = text.indexOf(county->Name, start);
+        if (named >= 0 && county->Name != CityShortName(t, county->CityId))
+            for (qsizetype at = named; at >= 0; at = text.indexOf(county->Name, at + 1)) {
                 if (countyCity.At >= 0 && at > countyCity.At)
                     break;
                 if (const qsizetype end = CountyCityStandsAt(text, at, start, *county, t); end >= 0) {
