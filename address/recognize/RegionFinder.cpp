@@ -257,10 +257,10 @@ QStringList FullCityNames(const TRegionRow &city)
 }
 
 // The city stands at the position: its full name, or its short name of two characters or more
-// followed by one of its counties, or standing alone when it names no region elsewhere. End of
-// the name, or -1.
+// followed by one of its counties, or standing alone when it names no region elsewhere, or (when
+// asked) glued to a name of its own. End of the name, or -1.
 qsizetype CityStandsAt(const QString &text, qsizetype at, qsizetype start, const TRegionRow &city,
-                       const QStringList &fullNames, const TRegionTables &t)
+                       const QStringList &fullNames, const TRegionTables &t, bool glued)
 {
     if (!BoundaryBefore(text, at, start))
         return -1;
@@ -274,7 +274,7 @@ qsizetype CityStandsAt(const QString &text, qsizetype at, qsizetype start, const
     if (city.ShortName.size() >= 2
         && (ChildStartsAt(text, SkipSeparators(text, shortEnd), {}, CountiesOf(t, {&city}))
             || (BoundaryAfter(text, shortEnd) && !NamesRegionElsewhere(t, city.ShortName, city.ParentId))
-            || GluedNameStands(text, at, start, shortEnd, city, t)))
+            || (glued && GluedNameStands(text, at, start, shortEnd, city, t))))
         return shortEnd;
     return -1;
 }
@@ -305,7 +305,7 @@ TMatch FindCity(const QString &text, qsizetype start, const QList<const TRegionR
         for (; at >= 0; at = text.indexOf(city->ShortName, at + 1)) {
             if (best.At >= 0 && at > best.At)
                 break;
-            if (const qsizetype end = CityStandsAt(text, at, start, *city, fullNames, t); end >= 0) {
+            if (const qsizetype end = CityStandsAt(text, at, start, *city, fullNames, t, true); end >= 0) {
                 Keep(best, {at, PastRepeatedCity(text, end, *city, fullNames), false, city});
                 break;
             }
@@ -406,7 +406,7 @@ QStringList FindStandingCities(const QString &text, const TRegionTables &t)
             continue;
         for (qsizetype index : *it) {
             const TRegionRow &city = t.Cities.at(index);
-            if (StartsWithAt(text, at, city.ShortName) && CityStandsAt(text, at, 0, city, FullCityNames(city), t) >= 0)
+            if (StartsWithAt(text, at, city.ShortName) && CityStandsAt(text, at, 0, city, FullCityNames(city), t, false) >= 0)
                 found.append({at, city.ShortName});
         }
     }

@@ -31,5 +31,7 @@ TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &tables)
 
 // The short names of the cities that stand as cities anywhere in the text, by the rule that
 // finds the city above (a municipality where it stands as its province), in the order they
-// stand: 北京市朝阳区 and 南京市鼓楼区中山路 name one city each, 广州市天河区 深圳市南山区 two.
+// stand: 北京市朝阳区 and 南京市鼓楼区中山路 name one city each, 广州市天河区 深圳市南山区 two. A
+// short name glued to what follows does not count here: after the address it is mostly a shop's
+// or a note's word (…人民路5号 杭州商会), and the check would warn of a second city.
 QStringList FindStandingCities(const QString &text, const TRegionTables &t);

@@ -231,7 +231,8 @@ TEST_F(AddressWrittenRegions, AShortNameGluedToWhatFollowsIsFound)
 }
 
 // A city's short name that only begins a street, a building, a village or a person's name is no
-// city, and makes no second city for the city check.
+// city, and neither that nor one glued to a word after the address makes a second city for the
+// city check.
 TEST_F(AddressWrittenRegions, ACityNameInsideAWordIsNoCity)
 {
     const struct { const char *Text, *City; } cases[] = {
@@ -244,6 +245,9 @@ TEST_F(AddressWrittenRegions, ACityNameInsideAWordIsNoCity)
         {"黄山林 13812345678 浙江省杭州市西湖区文三路1号", "杭州"},
         {"辽宁省朝阳市双塔区朝阳大街1号", "朝阳"},
         {"河北省保定市清苑县朝阳村3组", "保定"},
+        // A city's name glued to a shop's or a note's word after the address.
+        {"河南省郑州市金水区人民路5号 杭州商会", "郑州"},
+        {"张伟 13812345678 郑州市金水区人民路5号 宁波发货", "郑州"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
