@@ -66,9 +66,12 @@ TAddressParts AnalyseAddress(const QString &text, const TRegionTables *tables)
     TAddressParts p;
     // Only the recipient's part fills the recipient fields, regions included, and of two
     // recipients only the first.
-    const TRecipientBlocks blocks = SplitRecipientBlocks(CutSenderPart(text).Recipient, tables);
+    const QString whole = CutSenderPart(text).Recipient;
+    p.Block = ReadConsigneeBlock(whole);
+    const TRecipientBlocks blocks = SplitRecipientBlocks(whole, p.Block, tables);
     const QString &recipient = blocks.First;
-    p.Block = ReadConsigneeBlock(recipient);
+    if (!blocks.Others.isEmpty())
+        p.Block = ReadConsigneeBlock(recipient);
     for (const QString &notice : {OtherRecipientsNotice(blocks), IdentityNumbersNotice(recipient, p.Block.Address)})
         if (!notice.isEmpty())
             p.Notices.append(notice);

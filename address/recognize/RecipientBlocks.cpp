@@ -71,15 +71,12 @@ qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, 
 
 } // namespace
 
-TRecipientBlocks SplitRecipientBlocks(const QString &text, const TRegionTables *tables)
+TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock &whole, const TRegionTables *tables)
 {
     TRecipientBlocks blocks;
     blocks.First = text;
-    if (!tables || !text.contains(QLatin1Char('\n')))
-        return blocks;
     // Two recipients hold two phones at least.
-    const TConsigneeBlock whole = ReadConsigneeBlock(text);
-    if (whole.Mobiles.size() + (whole.Landline.isEmpty() ? 0 : 1) < 2)
+    if (!tables || !text.contains(QLatin1Char('\n')) || whole.Mobiles.size() + (whole.Landline.isEmpty() ? 0 : 1) < 2)
         return blocks;
     const QStringList lines = text.split(QLatin1Char('\n'));
     QList<TShape> shapes;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+struct TConsigneeBlock;
 struct TRegionTables;
 
 // The recipient's part of a pasted text cut into recipients' blocks: two orders copied at once
@@ -18,8 +19,8 @@ struct TRecipientBlocks
 // 收件人：/电话：/地址： lines). Where several lines could start the next block (a name on a
 // line of its own), the block starts at the line written like the first block's first line: its
 // name, or its address when the name comes last. A second phone, a note or a name alone never
-// makes a block; without region rows the text stays whole.
-TRecipientBlocks SplitRecipientBlocks(const QString &text, const TRegionTables *tables);
+// makes a block; without region rows the text stays whole. `whole` is the text read as one block.
+TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock &whole, const TRegionTables *tables);
 
 // The notice for the clerk when the text held more than one recipient: which one fills the
 // fields and the blocks left out; empty for one recipient.
