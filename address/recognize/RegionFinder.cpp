@@ -242,6 +242,9 @@ bool GluedNameStands(const QString &text, qsizetype at, qsizetype start, qsizety
         return false;
     if (end + 1 >= text.size() || !IsHan(text.at(end)) || !IsHan(text.at(end + 1)))
         return false;
+    // The name written twice (镇江镇江) stands whatever its second writing begins.
+    if (StartsWithAt(text, end, text.mid(at, end - at)))
+        return true;
     return !PlaceWordAt(text, end) && !OtherCityAt(text, end, city, t);
 }
 

@@ -204,6 +204,7 @@ TEST_F(AddressWrittenRegions, AShortNameGluedToWhatFollowsIsFound)
         {"李四,13912345678,广东东莞长安镇振安路2号", "广东", "东莞", ""},
         // The city written twice; a county-level city after it, or alone, short and glued.
         {"浙江金华金华义乌佛堂镇朝阳路5号", "浙江", "义乌", ""},
+        {"江苏镇江镇江润州区金山路1号", "江苏", "镇江", "润州"},
         {"义乌后张121-8-785", "", "义乌", ""},
         {"浙江义乌后张121号", "浙江", "义乌", ""},
         {"王五 13812345678 昆山花桥镇绿地大道1号", "", "昆山", ""},
