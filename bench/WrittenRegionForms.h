@@ -52,6 +52,13 @@ inline const QList<TRegionForm> &RegionForms()
                                          + q.Street,
                                      n, m, p.City, true};
          }},
+        {"two labelled blocks on one line",
+         [](S n, S m, P p, S n2, S m2, P q) {
+             return TRegionFormBlock{"收件人：" + n + " 电话：" + m + " 地址：" + p.Province + p.City + "市" + p.County + p.Street
+                                         + " 收件人：" + n2 + " 电话：" + m2 + " 地址：" + q.Province + q.City + "市" + q.County
+                                         + q.Street,
+                                     n, m, p.City, true};
+         }},
         {"identity number beside the address",
          [](S n, S m, P p, S, S, P) {
              return TRegionFormBlock{n + " " + m + " 身份证330102199001011234 " + p.Province + p.City + "市" + p.County + p.Street,

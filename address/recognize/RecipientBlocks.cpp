@@ -1,10 +1,13 @@
 #include "address/recognize/RecipientBlocks.h"
 
+#include "address/recognize/AddressLabels.h"
 #include "address/recognize/AddressRecognizer.h"
 #include "address/recognize/ConsigneeBlock.h"
 #include "address/recognize/PhoneNumbers.h"
 #include "address/recognize/RegionFinder.h"
 #include "address/splitter/AddressSplitter.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +45,29 @@ QString OneLine(const QString &text)
     return TrimAddress(line.simplified());
 }
 
+// The lines, each also cut before a name label standing after a separator (收件人：张三 电话：…
+// 地址：… 收件人：李四 …): two labelled blocks copied onto one line.
+QStringList PiecesAtNameLabels(const QStringList &lines)
+{
+    constexpr QChar kMarker = QChar(0x1f), kNameMarker = QChar(0x1e);
+    QStringList pieces;
+    for (const QString &line : lines) {
+        qsizetype from = 0;
+        for (qsizetype at = 1; at < line.size(); ++at) {
+            if (!IsBlockSeparator(line.at(at - 1)) || IsBlockSeparator(line.at(at)))
+                continue;
+            const QString marked = ReplaceAddressLabels(line.mid(at, 12), kMarker, kNameMarker);
+            const auto first = std::find_if(marked.begin(), marked.end(), [](QChar c) { return !c.isSpace(); });
+            if (first != marked.end() && *first == kNameMarker) {
+                pieces.append(line.mid(from, at - from));
+                from = at;
+            }
+        }
+        pieces.append(line.mid(from));
+    }
+    return pieces;
+}
+
 // The line after `from` the next block starts at, or -1 when the lines from there are one block.
 // A block holds what its lines hold.
 qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, qsizetype from)
@@ -76,9 +102,9 @@ TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock
     TRecipientBlocks blocks;
     blocks.First = text;
     // Two recipients hold two phones at least.
-    if (!tables || !text.contains(QLatin1Char('\n')) || whole.Mobiles.size() + (whole.Landline.isEmpty() ? 0 : 1) < 2)
+    if (!tables || whole.Mobiles.size() + (whole.Landline.isEmpty() ? 0 : 1) < 2)
         return blocks;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QStringList lines = PiecesAtNameLabels(text.split(QLatin1Char('\n')));
     QList<TShape> shapes;
     for (const QString &line : lines)
         shapes.append(IsBlankLine(line) ? TShape{} : ShapeOf(line, *tables));
