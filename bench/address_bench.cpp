@@ -493,8 +493,8 @@ void BM_MarketplaceForms(benchmark::State &state)
 BENCHMARK(BM_MarketplaceForms)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 // Cities written short and glued, two recipients, identity numbers: per form, the share of texts
-// whose name, mobile and city are the first recipient's, and whose notice is there exactly where
-// the form asks for it.
+// whose name, mobile and city are the first recipient's, and whose box (the notice) shows exactly
+// where the form asks for it.
 void BM_WrittenRegionForms(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -528,9 +528,8 @@ void BM_WrittenRegionForms(benchmark::State &state)
                 const TRegionPlace first = place(), second = place();
                 const TRegionFormBlock b = form.Make(RandomName(rng), RandomMobile(rng), first, RandomName(rng),
                                                      RandomMobile(rng), second);
-                QStringList notices;
                 clock.start();
-                (void)RecognizeAddressText(b.Text, RunControlList(), &notices);
+                const QString box = RecognizeAddressText(b.Text, RunControlList());
                 formNanoseconds += clock.nsecsElapsed();
                 ++recognitions;
                 name += page.Fields[2]->text() == b.Name;
@@ -538,7 +537,7 @@ void BM_WrittenRegionForms(benchmark::State &state)
                 const QString gotCity = page.Fields[34]->text();
                 // A county-level city of the place's county is its city.
                 city += gotCity == b.City || (!gotCity.isEmpty() && first.County.startsWith(gotCity));
-                notice += notices.isEmpty() != b.Notice;
+                notice += box.isEmpty() != b.Notice;
             }
             nanoseconds += formNanoseconds;
             std::printf("%-44s %6s %6s %6s %6s %8.0f\n", form.Name, qPrintable(Share(name, perForm)),

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -24,17 +23,7 @@ TAddressPanel::TAddressPanel(QWidget *parent) : QWidget(parent)
     AddMemo = new QPlainTextEdit(this);
     AddMemo->setObjectName(QStringLiteral("AddMemo"));
     AddMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    NoticeBox = new QLabel(this);
-    NoticeBox->setObjectName(QStringLiteral("NoticeBox"));
-    NoticeBox->setWordWrap(true);
-    NoticeBox->setTextFormat(Qt::PlainText);
-    NoticeBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    NoticeBox->setStyleSheet(QStringLiteral("color: #c00000;"));
-    NoticeBox->hide();
-    auto *texts = new QVBoxLayout;
-    texts->addWidget(AddMemo, 1);
-    texts->addWidget(NoticeBox);
-    layout->addLayout(texts, 1);
+    layout->addWidget(AddMemo, 1);
     auto *buttons = new QVBoxLayout;
     cyAdvButton1 = new QPushButton(QStringLiteral("淘宝地址识别"), this);
     cyAdvButton1->setToolTip(QStringLiteral("请将淘宝地址拷贝到粘贴板，然后点此按钮"));
@@ -46,16 +35,13 @@ TAddressPanel::TAddressPanel(QWidget *parent) : QWidget(parent)
     Timer2 = new QTimer(this);
     Timer2->setInterval(300);
     connect(cyAdvButton1, &QPushButton::clicked, this, &TAddressPanel::RecognizeClipboard);
-    connect(cyAdvButton2, &QPushButton::clicked, this, [this] {
-        AddMemo->clear();
-        ShowNotices({});
-    });
+    connect(cyAdvButton2, &QPushButton::clicked, AddMemo, &QPlainTextEdit::clear);
     connect(Timer2, &QTimer::timeout, this, [this] { PollHandOver(HandOverFolder); });
 }
 
 namespace {
 
-// The empty-clipboard message and the city-check warning.
+// The empty-clipboard message and recognition's box.
 void ShowWarning(const QString &text)
 {
     if (!text.isEmpty())
@@ -70,7 +56,6 @@ void TAddressPanel::RecognizeClipboard()
     QString message;
     {
         TWaitBox wait(QStringLiteral("正在解析地址"));
-        ShowNotices({});
         AddMemo->setPlainText(QApplication::clipboard()->text());
         message = TrimAddress(AddMemo->toPlainText()).isEmpty() ? QStringLiteral("请将地址拷贝到粘贴板！")
                                                                  : Recognize(QString());
@@ -87,17 +72,9 @@ QString TAddressPanel::Recognize(const QString &text)
 {
     const QString source = TrimAddress(text).isEmpty() ? AddMemo->toPlainText() : text;
     QString warning;
-    QStringList notices;
     RunLogged(QStringLiteral("地址识别失败"),
-              [&] { warning = RecognizeAddressText(source, Controls ? *Controls : RunControlList(), &notices); });
-    ShowNotices(notices);
+              [&] { warning = RecognizeAddressText(source, Controls ? *Controls : RunControlList()); });
     return warning;
-}
-
-void TAddressPanel::ShowNotices(const QStringList &notices)
-{
-    NoticeBox->setText(notices.join(QLatin1Char('\n')));
-    NoticeBox->setVisible(!notices.isEmpty());
 }
 
 void TAddressPanel::PollHandOver(const QString &folder)
@@ -108,7 +85,6 @@ void TAddressPanel::PollHandOver(const QString &folder)
     if (!text)
         return;
     AddMemo->setPlainText(*text);
-    ShowNotices({});
     if (TrimAddress(*text).isEmpty()) {
         ShowWarning(QStringLiteral("选择的地址无数据"));
         return;

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -24,8 +23,8 @@ public:
     // clipboard's text into the box, then recognition, or a message when the box is empty.
     void RecognizeClipboard();
     // Recognition of the text; of the box's text when the text is blank. An error is logged;
-    // the city-check warning shows once the fields are filled, and what the fields leave out
-    // (a second recipient, an identity number) in NoticeBox.
+    // the city-check warning and what the fields leave out (a second recipient, an identity
+    // number) show in one box once the fields are filled.
     void RecognizeAddress(const QString &text = QString());
     // One tick of the hand-over poll over the files in the folder.
     void PollHandOver(const QString &folder);
@@ -38,14 +37,12 @@ public:
     std::function<bool()> Closing;
 
     QPlainTextEdit *AddMemo;
-    QLabel *NoticeBox;           // under the address box: the last recognition's notices; hidden without any
     QPushButton *cyAdvButton1;   // 淘宝地址识别
     QPushButton *cyAdvButton2;   // 清除
     QTimer *Timer2;              // the hand-over poll, 300 ms, started by the main window
     QString HandOverFolder;      // the folder Timer2 polls
 
 private:
-    // Fills the controls and shows the notices; the city-check warning to show, or empty.
+    // Fills the controls; the box's text to show, or empty.
     QString Recognize(const QString &text);
-    void ShowNotices(const QStringList &notices);
 };

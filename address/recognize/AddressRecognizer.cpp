@@ -56,6 +56,14 @@ QString CityCheckMessage(const QStringList &entries)
         + QStringLiteral("]\r\n\r\n\r\n请您检测地址是否正确...");
 }
 
+QString RecognitionMessage(const TAddressParts &parts)
+{
+    QStringList texts = parts.Notices;
+    if (const QString cities = CityCheckMessage(parts.CityCheck); !cities.isEmpty())
+        texts.prepend(cities);
+    return texts.join(QStringLiteral("\r\n\r\n"));
+}
+
 TAddressParts AnalyseAddress(const QString &text)
 {
     return AnalyseAddress(text, RegionTables());
@@ -129,11 +137,9 @@ int StoreFlagOf(QWidget *control, IQAPRunData **runData)
 
 } // namespace
 
-QString RecognizeAddressText(const QString &text, TControlList &controls, QStringList *notices)
+QString RecognizeAddressText(const QString &text, TControlList &controls)
 {
     const TAddressParts parts = AnalyseAddress(text);
-    if (notices)
-        *notices = parts.Notices;
     const TConsigneeBlock &block = parts.Block;
     // The fields of the page up to the first control that is no visual control.
     struct TField
@@ -208,5 +214,5 @@ QString RecognizeAddressText(const QString &text, TControlList &controls, QStrin
         for (IQAPRunData *runData : addressFields)
             runData->SetRunText(block.Address.isEmpty() ? leftovers.join(QStringLiteral("  "))
                                                         : block.Address + QStringLiteral("  ") + leftovers.join(QStringLiteral("  ")));
-    return CityCheckMessage(parts.CityCheck);
+    return RecognitionMessage(parts);
 }

@@ -32,6 +32,9 @@ struct TAddressParts
 QString NormaliseAddressText(const QString &text, const QString &labelledName = QString());
 // The warning shown when the tokens name more than one city; empty when they do not.
 QString CityCheckMessage(const QStringList &entries);
+// The box recognition shows: the city-check warning, then the notices; empty when there is
+// nothing to tell.
+QString RecognitionMessage(const TAddressParts &parts);
 // Splits the recipient's part of the text (CutSenderPart) and finds the regions it names (a field
 // the text does not decide stays empty). Of two recipients' blocks only the first fills the
 // parts; the notices name the others.
@@ -45,7 +48,6 @@ bool AddressFieldValue(const TAddressParts &parts, int storeFlag, bool areaCodeF
 
 // Fills the controls of the list from the text: each recipient field by its store number, the
 // zip code into zip-code controls marked for the parser; a name, phone, zip code or company the
-// page has no field for follows the address. Returns the city-check warning for the caller to
-// show, empty when the text names at most one city; the notices go to the list when given.
-[[nodiscard]] QString RecognizeAddressText(const QString &text, TControlList &controls,
-                                           QStringList *notices = nullptr);
+// page has no field for follows the address. Returns the RecognitionMessage for the caller to
+// show, empty when there is nothing to tell.
+[[nodiscard]] QString RecognizeAddressText(const QString &text, TControlList &controls);

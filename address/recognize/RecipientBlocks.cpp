@@ -132,7 +132,7 @@ QString OtherRecipientsNotice(const TRecipientBlocks &blocks)
         taken = OneLine(blocks.First);
     QString notice = QStringLiteral("文本中有%1个收件人，只填写了第1个：%2").arg(blocks.Others.size() + 1).arg(taken);
     for (const QString &other : blocks.Others)
-        notice += QStringLiteral("\n没有填写：") + OneLine(other);
+        notice += QStringLiteral("\r\n没有填写：") + OneLine(other);
     return notice;
 }
 

@@ -1,21 +1,34 @@
-// Two orders copied at once: one slip takes the first recipient only, and the address panel's
-// notice box says that the text held more recipients, which one was taken and what was left out;
-// an identity number no field takes is named there too.
+// Two orders copied at once: one slip takes the first recipient only, and the box recognition
+// shows once the fields are filled says that the text held more recipients, which one was taken
+// and what was left out; an identity number no field takes is named there too.
 #include "RecipientPage.h"
 
 #include "address/recognize/AddressRecognizer.h"
 
-#include <QLabel>
-
 class AddressTwoRecipients : public RecipientPageFixture
 {
 protected:
-    QString Notice() const { return panel.NoticeBox->isHidden() ? QString() : panel.NoticeBox->text(); }
+    // The one box shown after the wait window, or empty when none shows.
+    QString Notice() const
+    {
+        const QStringList kinds = CallKinds();
+        if (kinds == QStringList{QStringLiteral("wait"), QStringLiteral("hidewait")})
+            return QString();
+        EXPECT_EQ(kinds, (QStringList{QStringLiteral("wait"), QStringLiteral("hidewait"), QStringLiteral("box")}));
+        EXPECT_EQ(boxes.Calls.last().Caption, QStringLiteral("提示"));
+        EXPECT_EQ(boxes.Calls.last().Flags, MB_OK | MB_ICONWARNING);
+        return boxes.Calls.last().Text;
+    }
+    void Recognise(const QString &text, const TExpectedFields &expected)
+    {
+        boxes.Calls.clear();
+        ExpectFields(text, expected);
+    }
 };
 
 namespace {
 
-const char *const kFirst = "文本中有2个收件人，只填写了第1个：张三 13812345678\n没有填写：";
+const char *const kFirst = "文本中有2个收件人，只填写了第1个：张三 13812345678\r\n没有填写：";
 const TExpectedFields kZhang = {"", "", "张三", "13812345678", "", "", "13812345678", "浙江", "杭州", "西湖", "",
                                 "浙江省杭州市西湖区文三路100号", ""};
 
@@ -53,29 +66,27 @@ TEST_F(AddressTwoRecipients, OnlyTheFirstRecipientFillsTheFieldsAndTheBoxNamesTh
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
-        boxes.Calls.clear();
-        ExpectFields(QString::fromUtf8(c.Text), kZhang);
+        // The cities of the second block make no city warning: they are not the first one's.
+        Recognise(QString::fromUtf8(c.Text), kZhang);
         EXPECT_EQ(Notice(), QString::fromUtf8(kFirst) + QString::fromUtf8(c.Left));
-        // No message box: the cities of the second block are not the first one's.
-        EXPECT_EQ(CallKinds(), (QStringList{QStringLiteral("wait"), QStringLiteral("hidewait")}));
         const TAddressParts parts = AnalyseAddress(QString::fromUtf8(c.Text));
         EXPECT_EQ(parts.Block.Mobiles, QStringList{QStringLiteral("13812345678")});
     }
 
     // Three recipients: each left out is named.
-    ExpectFields(QStringLiteral("张三 13812345678 浙江省杭州市西湖区文三路100号\n李四 13912345678 江苏省南京市鼓楼区中山路1号\n"
-                                "王五 13700001111 广东省广州市天河区体育西路1号"),
-                 kZhang);
-    EXPECT_EQ(Notice(), QStringLiteral("文本中有3个收件人，只填写了第1个：张三 13812345678\n"
-                                       "没有填写：李四 13912345678 江苏省南京市鼓楼区中山路1号\n"
+    Recognise(QStringLiteral("张三 13812345678 浙江省杭州市西湖区文三路100号\n李四 13912345678 江苏省南京市鼓楼区中山路1号\n"
+                             "王五 13700001111 广东省广州市天河区体育西路1号"),
+              kZhang);
+    EXPECT_EQ(Notice(), QStringLiteral("文本中有3个收件人，只填写了第1个：张三 13812345678\r\n"
+                                       "没有填写：李四 13912345678 江苏省南京市鼓楼区中山路1号\r\n"
                                        "没有填写：王五 13700001111 广东省广州市天河区体育西路1号"));
-    // The next recognition of one recipient, and 清除, empty the box.
-    ExpectFields(QStringLiteral("张三 13812345678 浙江省杭州市西湖区文三路100号"), kZhang);
-    EXPECT_TRUE(panel.NoticeBox->isHidden());
-    ClickRecognise(QStringLiteral("张三 13812345678 浙江省杭州市西湖区文三路100号\n李四 13912345678 江苏省南京市鼓楼区中山路1号"));
-    EXPECT_FALSE(panel.NoticeBox->isHidden());
-    panel.cyAdvButton2->click();
-    EXPECT_TRUE(panel.NoticeBox->isHidden());
+    // The first block naming two cities: its city warning, then the notice, in one box.
+    Recognise(QStringLiteral("张三 13812345678 广州市天河区体育西路1号 深圳市南山区科技园\n李四 13912345678 江苏省南京市鼓楼区中山路1号"),
+              {"", "", "张三", "13812345678", "", "", "13812345678", "", "广州", "天河", "",
+               "广州市天河区体育西路1号深圳市南山区科技园", ""});
+    EXPECT_EQ(Notice(), CityCheckMessage({QStringLiteral("广州"), QStringLiteral("深圳")}) + QStringLiteral("\r\n\r\n")
+                            + QStringLiteral("文本中有2个收件人，只填写了第1个：张三 13812345678\r\n"
+                                             "没有填写：李四 13912345678 江苏省南京市鼓楼区中山路1号"));
 }
 
 // One recipient with two phones, a second number or a note on a line of its own, the name last,
@@ -97,10 +108,11 @@ TEST_F(AddressTwoRecipients, OneRecipientOverSeveralLinesIsOne)
         const TAddressParts parts = AnalyseAddress(QString::fromUtf8(text));
         EXPECT_TRUE(parts.Notices.isEmpty()) << parts.Notices.join(QLatin1Char('|')).toStdString();
         TPage p = MakePage();
+        boxes.Calls.clear();
         ClickRecognise(QString::fromUtf8(text));
         EXPECT_EQ(p.Fields[2]->text(), QStringLiteral("张三"));
         EXPECT_EQ(p.Fields[34]->text(), QStringLiteral("杭州"));
-        EXPECT_TRUE(panel.NoticeBox->isHidden()) << panel.NoticeBox->text().toStdString();
+        EXPECT_EQ(Notice(), QString());
     }
 }
 
@@ -116,13 +128,13 @@ TEST_F(AddressTwoRecipients, AnIdentityNumberNoFieldTakesIsNamed)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
-        ExpectFields(QString::fromUtf8(c.Text), kZhang);
+        Recognise(QString::fromUtf8(c.Text), kZhang);
         EXPECT_EQ(Notice(), QStringLiteral("身份证号码没有填写：") + QString::fromUtf8(c.Number));
     }
     // With a second recipient both are told.
-    ExpectFields(QStringLiteral("张三 13812345678 330102199001011234 浙江省杭州市西湖区文三路100号\n"
-                                "李四 13912345678 江苏省南京市鼓楼区中山路1号"),
-                 kZhang);
-    EXPECT_EQ(Notice(), QString::fromUtf8(kFirst) + QStringLiteral("李四 13912345678 江苏省南京市鼓楼区中山路1号\n"
+    Recognise(QStringLiteral("张三 13812345678 330102199001011234 浙江省杭州市西湖区文三路100号\n"
+                             "李四 13912345678 江苏省南京市鼓楼区中山路1号"),
+              kZhang);
+    EXPECT_EQ(Notice(), QString::fromUtf8(kFirst) + QStringLiteral("李四 13912345678 江苏省南京市鼓楼区中山路1号\r\n\r\n"
                                                                    "身份证号码没有填写：330102199001011234"));
 }
