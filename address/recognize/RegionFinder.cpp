@@ -297,7 +297,8 @@ qsizetype PastRepeatedCity(const QString &text, qsizetype end, const TRegionRow 
     return end;
 }
 
-TMatch FindCity(const QString &text, qsizetype start, const QList<const TRegionRow *> &cities, const TRegionTables &t)
+TMatch FindCity(const QString &text, qsizetype start, const QList<const TRegionRow *> &cities, const TRegionTables &t,
+                bool glued)
 {
     TMatch best;
     for (const TRegionRow *city : cities) {
@@ -308,7 +309,7 @@ TMatch FindCity(const QString &text, qsizetype start, const QList<const TRegionR
         for (; at >= 0; at = text.indexOf(city->ShortName, at + 1)) {
             if (best.At >= 0 && at > best.At)
                 break;
-            if (const qsizetype end = CityStandsAt(text, at, start, *city, fullNames, t, true); end >= 0) {
+            if (const qsizetype end = CityStandsAt(text, at, start, *city, fullNames, t, glued); end >= 0) {
                 Keep(best, {at, PastRepeatedCity(text, end, *city, fullNames), false, city});
                 break;
             }
@@ -445,7 +446,11 @@ TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
     if (provinceRow && IsMunicipality(t, provinceRow->Id)) {
         found.City = provinceRow->ShortName;
     } else {
-        const TMatch city = FindCity(text, after, cities, t);
+        // A name glued to what follows counts only where no city stands by the stricter rule
+        // (温州商会 杭州市西湖区…).
+        TMatch city = FindCity(text, after, cities, t, false);
+        if (city.At < 0)
+            city = FindCity(text, after, cities, t, true);
         if (city.Found()) {
             cityRow = static_cast<const TRegionRow *>(city.Row);
             found.City = cityRow->Name;

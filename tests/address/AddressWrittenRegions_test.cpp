@@ -21,6 +21,7 @@ const char *const kTails[] = {
 const char *const kWords[] = {"路", "北路", "东街", "大道", "大街", "大学", "村", "镇", "广场", "公园", "中路", "西路"};
 // Given names after a surname-like city name (黄山林).
 const char *const kGiven[] = {"林", "明", "红", "华", "平", "军"};
+const char *const kShops[] = {"商会", "华联超市", "老乡会", "特产店", "物流"};
 const char *const kNames[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨帆", "赵磊", "黄敏", "周杰", "吴霞"};
 
 struct TCase
@@ -135,6 +136,10 @@ protected:
             negatives.append({c->ShortName + U(kGiven[i % std::size(kGiven)]) + QStringLiteral(" 13812345678 ") + otherFull
                                   + QStringLiteral("人民路5号"),
                               other->Name, QString(), true});
+            // A shop's or a group's word, which no guard knows, before an address without province.
+            negatives.append({c->ShortName + U(kShops[i % std::size(kShops)]) + QStringLiteral(" 张伟 13812345678 ") + otherFull
+                                  + QStringLiteral("人民路5号"),
+                              other->Name, QString(), true});
         }
     }
 
@@ -246,7 +251,8 @@ TEST_F(AddressWrittenRegions, ACityNameInsideAWordIsNoCity)
         {"黄山林 13812345678 浙江省杭州市西湖区文三路1号", "杭州"},
         {"辽宁省朝阳市双塔区朝阳大街1号", "朝阳"},
         {"河北省保定市清苑县朝阳村3组", "保定"},
-        // A city's name glued to a shop's or a note's word after the address.
+        // A city's name glued to a shop's or a note's word before or after the address.
+        {"温州商会 张伟 13812345678 杭州市西湖区文三路1号", "杭州"},
         {"河南省郑州市金水区人民路5号 杭州商会", "郑州"},
         {"张伟 13812345678 郑州市金水区人民路5号 宁波发货", "郑州"},
     };
