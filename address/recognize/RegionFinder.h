@@ -20,7 +20,8 @@ struct TFoundRegions
 // - city: among the province's cities (all cities without a province), after the province,
 //   not inside a longer word (马鞍山, 朝阳村, 北京路); a short name also glued to a town or a
 //   street of its own (杭州乔司, 绍兴柯桥 of a district newer than the rows), not to a street or
-//   building word, a single character or another city; the city written twice counts once;
+//   building word, a single character or another city, and only where no city stands by the
+//   rules before (温州商会 杭州市…); the city written twice counts once;
 // - county: among the city's counties, else the province's, after the city; its full name first,
 //   its short name (two characters or more, not its city's name) only right after the city
 //   (宁德福鼎), or standing alone right after the province; without province and city only a
