@@ -3,9 +3,11 @@
 // routing mark that the address edit starts in two area edits. A third run writes 3,000 blocks
 // with blanks, "，" and "," and counts the fields that differ between the forms, commas and edge
 // blanks in fields, and zip codes that do not stand in the text. A fourth run writes blocks in
-// the forms copied from marketplace orders and chats and counts, per form, the fields right.
+// the forms copied from marketplace orders and chats and counts, per form, the fields right. A
+// fifth writes cities glued to what follows, two recipients and identity numbers.
 #include "AddressScratch.h"
 #include "MarketplaceForms.h"
+#include "WrittenRegionForms.h"
 
 #include "address/lists/AddressLists.h"
 #include "address/recognize/AddressRecognizer.h"
@@ -495,6 +497,66 @@ void BM_MarketplaceForms(benchmark::State &state)
     CloseScratchProgram();
 }
 BENCHMARK(BM_MarketplaceForms)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// Cities written short and glued, two recipients, identity numbers: per form, the share of texts
+// whose name, mobile and city are the first recipient's, and whose box (the notice) shows exactly
+// where the form asks for it.
+void BM_WrittenRegionForms(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    if (!OpenAddressProgram(dir, state))
+        return;
+    TScriptedMessageService boxes;
+    const int perForm = AddressCount(1000);
+    QList<TPlace> places;
+    // Cities written with 市 (not prefectures, leagues or municipalities' placeholders).
+    for (const TPlace &p : ReadPlaces())
+        if (WrittenCity(p) == p.City + QStringLiteral("市") && p.City.size() >= 2)
+            places.append(p);
+    const QStringList streets{QStringLiteral("乔司三鑫工业园112号"), QStringLiteral("彩虹南路88号"),
+                              QStringLiteral("后张121-8-785"), QStringLiteral("龙港镇新城大道16号"),
+                              QStringLiteral("润泽大院8-1314")};
+    TFormPage page;
+    qint64 nanoseconds = 0;
+    int recognitions = 0;
+    QElapsedTimer clock;
+    std::printf("%-44s %6s %6s %6s %6s %8s\n", "form (% of blocks)", "name", "mobile", "city", "notice", "addr/s");
+    for (auto _ : state) {
+        QRandomGenerator rng(20261226);
+        for (const TRegionForm &form : RegionForms()) {
+            int name = 0, mobile = 0, city = 0, notice = 0;
+            qint64 formNanoseconds = 0;
+            auto place = [&] {
+                const TPlace &p = places.at(int(rng.bounded(qsizetype(places.size()))));
+                return TRegionPlace{p.Province, p.City, p.County + p.Suffix, streets.at(int(rng.bounded(qsizetype(streets.size()))))};
+            };
+            for (int i = 0; i < perForm; ++i) {
+                const TRegionPlace first = place(), second = place();
+                const TRegionFormBlock b = form.Make(RandomName(rng), RandomMobile(rng), first, RandomName(rng),
+                                                     RandomMobile(rng), second);
+                clock.start();
+                const QString box = RecognizeAddressText(b.Text, RunControlList());
+                formNanoseconds += clock.nsecsElapsed();
+                ++recognitions;
+                name += page.Fields[2]->text() == b.Name;
+                mobile += page.Fields[7]->text() == b.Mobile;
+                const QString gotCity = page.Fields[34]->text();
+                // A county-level city of the place's county is its city.
+                city += gotCity == b.City || (!gotCity.isEmpty() && first.County.startsWith(gotCity));
+                notice += box.isEmpty() != b.Notice;
+            }
+            nanoseconds += formNanoseconds;
+            std::printf("%-44s %6s %6s %6s %6s %8.0f\n", form.Name, qPrintable(Share(name, perForm)),
+                        qPrintable(Share(mobile, perForm)), qPrintable(Share(city, perForm)),
+                        qPrintable(Share(notice, perForm)), perForm / (formNanoseconds / 1e9));
+        }
+    }
+    state.SetIterationTime(nanoseconds / 1e9);
+    state.counters["addresses_per_s"] = recognitions / (nanoseconds / 1e9);
+    page.Page.reset();
+    CloseScratchProgram();
+}
+BENCHMARK(BM_WrittenRegionForms)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }   // namespace
 

@@ -41,7 +41,7 @@ TAddressPanel::TAddressPanel(QWidget *parent) : QWidget(parent)
 
 namespace {
 
-// The empty-clipboard message and the city-check warning.
+// The empty-clipboard message and recognition's box.
 void ShowWarning(const QString &text)
 {
     if (!text.isEmpty())

@@ -23,7 +23,8 @@ public:
     // clipboard's text into the box, then recognition, or a message when the box is empty.
     void RecognizeClipboard();
     // Recognition of the text; of the box's text when the text is blank. An error is logged;
-    // the city-check warning shows once the fields are filled.
+    // the city-check warning and what the fields leave out (a second recipient, an identity
+    // number) show in one box once the fields are filled.
     void RecognizeAddress(const QString &text = QString());
     // One tick of the hand-over poll over the files in the folder.
     void PollHandOver(const QString &folder);
@@ -42,6 +43,6 @@ public:
     QString HandOverFolder;      // the folder Timer2 polls
 
 private:
-    // Fills the controls; the city-check warning to show, or empty.
+    // Fills the controls; the box's text to show, or empty.
     QString Recognize(const QString &text);
 };

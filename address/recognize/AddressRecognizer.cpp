@@ -3,6 +3,7 @@
 #include "address/lists/AddressLists.h"
 #include "address/recognize/AddressLabels.h"
 #include "address/recognize/ConsigneeBlock.h"
+#include "address/recognize/RecipientBlocks.h"
 #include "address/recognize/RegionFinder.h"
 #include "address/recognize/RegionQueries.h"
 #include "address/recognize/SenderPart.h"
@@ -55,6 +56,14 @@ QString CityCheckMessage(const QStringList &entries)
         + QStringLiteral("]\r\n\r\n\r\n请您检测地址是否正确...");
 }
 
+QString RecognitionMessage(const TAddressParts &parts)
+{
+    QStringList texts = parts.Notices;
+    if (const QString cities = CityCheckMessage(parts.CityCheck); !cities.isEmpty())
+        texts.prepend(cities);
+    return texts.join(QStringLiteral("\r\n\r\n"));
+}
+
 TAddressParts AnalyseAddress(const QString &text)
 {
     return AnalyseAddress(text, RegionTables());
@@ -63,10 +72,17 @@ TAddressParts AnalyseAddress(const QString &text)
 TAddressParts AnalyseAddress(const QString &text, const TRegionTables *tables)
 {
     TAddressParts p;
-    // Only the recipient's part fills the recipient fields, regions included; a picture before a
-    // label parts it like a blank.
-    const QString recipient = CutSenderPart(FoldAddressWidth(text)).Recipient;
-    p.Block = ReadConsigneeBlock(recipient);
+    // Only the recipient's part fills the recipient fields, regions included, and of two
+    // recipients only the first; a picture before a label parts it like a blank.
+    const QString whole = CutSenderPart(FoldAddressWidth(text)).Recipient;
+    p.Block = ReadConsigneeBlock(whole);
+    const TRecipientBlocks blocks = SplitRecipientBlocks(whole, p.Block, tables);
+    const QString &recipient = blocks.First;
+    if (!blocks.Others.isEmpty())
+        p.Block = ReadConsigneeBlock(recipient);
+    for (const QString &notice : {OtherRecipientsNotice(blocks), IdentityNumbersNotice(recipient, p.Block.Address)})
+        if (!notice.isEmpty())
+            p.Notices.append(notice);
     p.Normalised = NormaliseAddressText(recipient, p.Block.NameLabelled ? p.Block.Name : QString());
     p.Town = ExtractTownPart(p.Normalised);
     p.CountiesRead = tables && tables->CountiesRead;
@@ -198,5 +214,5 @@ QString RecognizeAddressText(const QString &text, TControlList &controls)
         for (IQAPRunData *runData : addressFields)
             runData->SetRunText(block.Address.isEmpty() ? leftovers.join(QStringLiteral("  "))
                                                         : block.Address + QStringLiteral("  ") + leftovers.join(QStringLiteral("  ")));
-    return CityCheckMessage(parts.CityCheck);
+    return RecognitionMessage(parts);
 }

@@ -20,6 +20,9 @@ struct TAddressParts
     QString City;            // the county-level city, else the city the text names
     QString Town;
     bool CountiesRead = true;   // false when the county query failed
+    // What the fields leave out that the clerk may need: the recipients after the first, the
+    // identity numbers.
+    QStringList Notices;
 };
 
 // The text the region finder and the town rule see: form labels (ReplaceAddressLabels), tabs,
@@ -29,8 +32,12 @@ struct TAddressParts
 QString NormaliseAddressText(const QString &text, const QString &labelledName = QString());
 // The warning shown when the tokens name more than one city; empty when they do not.
 QString CityCheckMessage(const QStringList &entries);
+// The box recognition shows: the city-check warning, then the notices; empty when there is
+// nothing to tell.
+QString RecognitionMessage(const TAddressParts &parts);
 // Splits the recipient's part of the text (CutSenderPart) and finds the regions it names (a field
-// the text does not decide stays empty).
+// the text does not decide stays empty). Of two recipients' blocks only the first fills the
+// parts; the notices name the others.
 TAddressParts AnalyseAddress(const QString &text);
 // The same over the given region rows (RegionTables()); without them no region is found.
 TAddressParts AnalyseAddress(const QString &text, const TRegionTables *tables);
@@ -41,6 +48,6 @@ bool AddressFieldValue(const TAddressParts &parts, int storeFlag, bool areaCodeF
 
 // Fills the controls of the list from the text: each recipient field by its store number, the
 // zip code into zip-code controls marked for the parser; a name, phone, zip code or company the
-// page has no field for follows the address. Returns the city-check warning for the caller to show, empty when the text
-// names at most one city.
+// page has no field for follows the address. Returns the RecognitionMessage for the caller to
+// show, empty when there is nothing to tell.
 [[nodiscard]] QString RecognizeAddressText(const QString &text, TControlList &controls);

@@ -71,12 +71,18 @@ QString ShortCountyName(const TCountyRow &row)
     return row.Name.size() < 2 || row.Suffix.isEmpty() ? QString() : row.Name;
 }
 
-QString CityShortName(const TRegionTables &t, int cityId)
+const TRegionRow *CityRow(const TRegionTables &t, int cityId)
 {
     for (const TRegionRow &city : t.Cities)
         if (city.Id == cityId)
-            return city.ShortName;
-    return QString();
+            return &city;
+    return nullptr;
+}
+
+QString CityShortName(const TRegionTables &t, int cityId)
+{
+    const TRegionRow *city = CityRow(t, cityId);
+    return city ? city->ShortName : QString();
 }
 
 // The counties of the given cities.
@@ -186,6 +192,62 @@ TMatch FindProvince(const QString &text, const TRegionTables &t)
     return best;
 }
 
+// Words a short region name begins when glued to them: the region's own suffix (朝阳区 of 北京,
+// 吉林省), a street, a building or a village named after it (南京路, 中山北路, 兴平三路, 朝阳大街,
+// 中山大学, 朝阳村).
+bool PlaceWordAt(const QString &text, qsizetype at)
+{
+    static const QString single = QStringLiteral("路街道巷弄里村镇乡桥湾");
+    static const QStringList words = {
+        QStringLiteral("大道"), QStringLiteral("大街"), QStringLiteral("大学"), QStringLiteral("学院"),
+        QStringLiteral("中学"), QStringLiteral("小学"), QStringLiteral("医院"), QStringLiteral("公园"),
+        QStringLiteral("广场"), QStringLiteral("大厦"), QStringLiteral("宾馆"), QStringLiteral("饭店"),
+        QStringLiteral("酒店"), QStringLiteral("银行"), QStringLiteral("机场"), QStringLiteral("花园"),
+        QStringLiteral("小区"), QStringLiteral("新村"), QStringLiteral("社区"), QStringLiteral("市场")};
+    if (at >= text.size())
+        return false;
+    const QChar c = text.at(at);
+    if (kSuffixChars.contains(c) || single.contains(c))
+        return true;
+    // 东路, 北街, 中路, 三路.
+    if (QStringLiteral("东南西北中一二三四五六七八九十").contains(c) && at + 1 < text.size() && single.contains(text.at(at + 1)))
+        return true;
+    for (const QString &word : words)
+        if (StartsWithAt(text, at, word))
+            return true;
+    return false;
+}
+
+// Another city starts at the position (a town or street named like a county elsewhere, 湖滨路,
+// 新华街, is no other region).
+bool OtherCityAt(const QString &text, qsizetype at, const TRegionRow &city, const TRegionTables &t)
+{
+    for (qsizetype index : t.CitiesByFirstChar.value(text.at(at))) {
+        const TRegionRow &other = t.Cities.at(index);
+        if (other.Id != city.Id && other.ShortName.size() >= 2 && StartsWithAt(text, at, other.ShortName))
+            return true;
+    }
+    return false;
+}
+
+// A short name glued to what follows stands for its region where what follows is a name of its
+// own: a town, a street (杭州乔司, 宁波彩虹南路, 义乌后张), a district newer than the tables (绍兴柯桥).
+// Not where it begins a word (PlaceWordAt), nor before a single character (黄山林, a person's
+// name), nor before another city; and only at the start of the searched part or after a
+// separator, not after a region's suffix (区中山大学).
+bool GluedNameStands(const QString &text, qsizetype at, qsizetype start, qsizetype end, const TRegionRow &city,
+                     const TRegionTables &t)
+{
+    if (at > start && IsHan(text.at(at - 1)) && !(at >= 2 && QStringView(text).mid(at - 2, 2) == u"中国"))
+        return false;
+    if (end + 1 >= text.size() || !IsHan(text.at(end)) || !IsHan(text.at(end + 1)))
+        return false;
+    // The name written twice (镇江镇江) stands whatever its second writing begins.
+    if (StartsWithAt(text, end, text.mid(at, end - at)))
+        return true;
+    return !PlaceWordAt(text, end) && !OtherCityAt(text, end, city, t);
+}
+
 // The written forms of a city: 杭州市, 凉山彝族自治州, 凉山州.
 QStringList FullCityNames(const TRegionRow &city)
 {
@@ -198,10 +260,10 @@ QStringList FullCityNames(const TRegionRow &city)
 }
 
 // The city stands at the position: its full name, or its short name of two characters or more
-// followed by one of its counties, or standing alone when it names no region elsewhere. End of
-// the name, or -1.
+// followed by one of its counties, or standing alone when it names no region elsewhere, or (when
+// asked) glued to a name of its own. End of the name, or -1.
 qsizetype CityStandsAt(const QString &text, qsizetype at, qsizetype start, const TRegionRow &city,
-                       const QStringList &fullNames, const TRegionTables &t)
+                       const QStringList &fullNames, const TRegionTables &t, bool glued)
 {
     if (!BoundaryBefore(text, at, start))
         return -1;
@@ -214,12 +276,29 @@ qsizetype CityStandsAt(const QString &text, qsizetype at, qsizetype start, const
     const qsizetype shortEnd = at + city.ShortName.size();
     if (city.ShortName.size() >= 2
         && (ChildStartsAt(text, SkipSeparators(text, shortEnd), {}, CountiesOf(t, {&city}))
-            || (BoundaryAfter(text, shortEnd) && !NamesRegionElsewhere(t, city.ShortName, city.ParentId))))
+            || (BoundaryAfter(text, shortEnd) && !NamesRegionElsewhere(t, city.ShortName, city.ParentId))
+            || (glued && GluedNameStands(text, at, start, shortEnd, city, t))))
         return shortEnd;
     return -1;
 }
 
-TMatch FindCity(const QString &text, qsizetype start, const QList<const TRegionRow *> &cities, const TRegionTables &t)
+// The city's name written again right after it (金华金华义乌, 金华 金华市) belongs to it; a
+// county named like its city (朝阳市朝阳县, 哈密地区哈密市) does not.
+qsizetype PastRepeatedCity(const QString &text, qsizetype end, const TRegionRow &city, const QStringList &fullNames)
+{
+    const qsizetype at = SkipSeparators(text, end);
+    for (const QString &full : fullNames)
+        if (StartsWithAt(text, at, full))
+            return at + full.size();
+    const qsizetype shortEnd = at + city.ShortName.size();
+    if (city.ShortName.size() >= 2 && StartsWithAt(text, at, city.ShortName)
+        && (shortEnd >= text.size() || !kSuffixChars.contains(text.at(shortEnd))))
+        return shortEnd;
+    return end;
+}
+
+TMatch FindCity(const QString &text, qsizetype start, const QList<const TRegionRow *> &cities, const TRegionTables &t,
+                bool glued)
 {
     TMatch best;
     for (const TRegionRow *city : cities) {
@@ -230,8 +309,8 @@ TMatch FindCity(const QString &text, qsizetype start, const QList<const TRegionR
         for (; at >= 0; at = text.indexOf(city->ShortName, at + 1)) {
             if (best.At >= 0 && at > best.At)
                 break;
-            if (const qsizetype end = CityStandsAt(text, at, start, *city, fullNames, t); end >= 0) {
-                Keep(best, {at, end, false, city});
+            if (const qsizetype end = CityStandsAt(text, at, start, *city, fullNames, t, glued); end >= 0) {
+                Keep(best, {at, PastRepeatedCity(text, end, *city, fullNames), false, city});
                 break;
             }
         }
@@ -264,10 +343,26 @@ bool IsMunicipality(const TRegionTables &t, int provinceId)
     return any;
 }
 
+// A county-level city goes by its short name as a city does (义乌后张, 浙江义乌 稠城街道): after the
+// start of the searched part, a separator or a suffix, standing alone or glued to a name of its
+// own. End of the name, or -1.
+qsizetype CountyCityStandsAt(const QString &text, qsizetype at, qsizetype start, const TCountyRow &county,
+                             const TRegionTables &t)
+{
+    const TRegionRow *city = CityRow(t, county.CityId);
+    if (!city || !BoundaryBefore(text, at, start))
+        return -1;
+    const qsizetype end = at + county.Name.size();
+    if ((BoundaryAfter(text, end) && !NamesRegionElsewhere(t, county.Name, city->ParentId))
+        || GluedNameStands(text, at, start, end, *city, t))
+        return end;
+    return -1;
+}
+
 TMatch FindCounty(const QString &text, qsizetype start, const QList<const TCountyRow *> &counties,
                   const TRegionTables &t, bool shortNamesAllowed, bool afterCity)
 {
-    TMatch full, bare;
+    TMatch full, bare, countyCity;
     const qsizetype first = SkipSeparators(text, start);
     for (const TCountyRow *county : counties) {
         const QString name = FullCountyName(*county);
@@ -286,8 +381,22 @@ TMatch FindCounty(const QString &text, qsizetype start, const QList<const TCount
         if (!shortName.isEmpty() && StartsWithAt(text, first, shortName) && stands
             && shortName != CityShortName(t, county->CityId))
             Keep(bare, {first, first + shortName.size(), false, county});
+        if (afterCity || county->Suffix != QStringLiteral("市") || county->Name.size() < 2)
+            continue;
+        const qsizetype named = text.indexOf(county->Name, start);
+        if (named >= 0 && county->Name != CityShortName(t, county->CityId))
+            for (qsizetype at = named; at >= 0; at = text.indexOf(county->Name, at + 1)) {
+                if (countyCity.At >= 0 && at > countyCity.At)
+                    break;
+                if (const qsizetype end = CountyCityStandsAt(text, at, start, *county, t); end >= 0) {
+                    Keep(countyCity, {at, end, false, county});
+                    break;
+                }
+            }
     }
-    return full.At >= 0 ? full : bare;
+    if (full.At >= 0)
+        return full;
+    return bare.At >= 0 ? bare : countyCity;
 }
 
 } // namespace
@@ -301,7 +410,7 @@ QStringList FindStandingCities(const QString &text, const TRegionTables &t)
             continue;
         for (qsizetype index : *it) {
             const TRegionRow &city = t.Cities.at(index);
-            if (StartsWithAt(text, at, city.ShortName) && CityStandsAt(text, at, 0, city, FullCityNames(city), t) >= 0)
+            if (StartsWithAt(text, at, city.ShortName) && CityStandsAt(text, at, 0, city, FullCityNames(city), t, false) >= 0)
                 found.append({at, city.ShortName});
         }
     }
@@ -337,7 +446,11 @@ TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
     if (provinceRow && IsMunicipality(t, provinceRow->Id)) {
         found.City = provinceRow->ShortName;
     } else {
-        const TMatch city = FindCity(text, after, cities, t);
+        // A name glued to what follows counts only where no city stands by the stricter rule
+        // (温州商会 杭州市西湖区…).
+        TMatch city = FindCity(text, after, cities, t, false);
+        if (city.At < 0)
+            city = FindCity(text, after, cities, t, true);
         if (city.Found()) {
             cityRow = static_cast<const TRegionRow *>(city.Row);
             found.City = cityRow->Name;

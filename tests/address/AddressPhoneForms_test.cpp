@@ -4,6 +4,8 @@
 // company, the name whole.
 #include "RecipientPage.h"
 
+#include <QRegularExpression>
+
 class AddressPhoneForms : public RecipientPageFixture
 {
 };
@@ -168,8 +170,11 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
         SCOPED_TRACE(c.Text);
         boxes.Calls.clear();
         ExpectFields(QString::fromUtf8(c.Text), c);
-        // No city warning: each text names one city (a labelled name is no city).
-        EXPECT_EQ(CallKinds(), (QStringList{QStringLiteral("wait"), QStringLiteral("hidewait")}));
+        // No city warning: each text names one city (a labelled name is no city). An identity
+        // number, which no field takes, is named in the box.
+        const bool identity = QString::fromUtf8(c.Text).contains(QRegularExpression(QStringLiteral("\\d{17}[\\dX]")));
+        EXPECT_EQ(CallKinds(), identity ? (QStringList{QStringLiteral("wait"), QStringLiteral("hidewait"), QStringLiteral("box")})
+                                        : (QStringList{QStringLiteral("wait"), QStringLiteral("hidewait")}));
     }
 }
 

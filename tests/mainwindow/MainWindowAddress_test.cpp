@@ -142,4 +142,35 @@ TEST_F(MainWindowAddress, PastedFormsFillTheSampleTemplatesFields)
     EXPECT_TRUE(boxes.BoxTexts().isEmpty()) << boxes.BoxTexts().join(u'|').toStdString();
 }
 
+// Two orders copied at once through the toolbar's 地址识别 on the sample template: the first
+// recipient fills the slip, and the box shown after the fields are filled names the second, or a
+// dropped identity number.
+TEST_F(MainWindowAddress, TwoRecipientsFillTheFirstAndTheBoxNamesTheOther)
+{
+    const struct { const char *Text, *Notice; } cases[] = {
+        {"张三 13812345678 浙江省杭州市西湖区文三路100号\n李四 13912345678 江苏省南京市鼓楼区中山路1号",
+         "文本中有2个收件人，只填写了第1个：张三 13812345678\r\n没有填写：李四 13912345678 江苏省南京市鼓楼区中山路1号"},
+        {"收件人：张三\n电话：13812345678\n地址：浙江省杭州市西湖区文三路100号\n\n收件人：李四\n电话：13912345678\n"
+         "地址：江苏省南京市鼓楼区中山路1号",
+         "文本中有2个收件人，只填写了第1个：张三 13812345678\r\n"
+         "没有填写：收件人:李四 电话:13912345678 地址:江苏省南京市鼓楼区中山路1号"},
+        {"张三 13812345678 身份证330102199001011234 浙江省杭州市西湖区文三路100号", "身份证号码没有填写：330102199001011234"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        boxes.Calls.clear();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.Text));
+        emit window->Button(QStringLiteral("PNGButton30"))->clicked();
+        EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_NAME"), QStringLiteral("张三"));
+        EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_PHONE"), QStringLiteral("13812345678"));
+        EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_ADDRESS"), QStringLiteral("浙江省杭州市西湖区文三路100号"));
+        EXPECT_EQ(boxes.BoxTexts(), QStringList{QString::fromUtf8(c.Notice)});
+    }
+    boxes.Calls.clear();
+    QApplication::clipboard()->setText(QStringLiteral("李四 13912345678 江苏省南京市鼓楼区中山路1号"));
+    window->PNGButton30Click();
+    EXPECT_EQ(FieldText("SAMPLE_RECIPIENT_NAME"), QStringLiteral("李四"));
+    EXPECT_TRUE(boxes.BoxTexts().isEmpty());
+}
+
 } // namespace

@@ -1,0 +1,160 @@
+#include "address/recognize/RecipientBlocks.h"
+
+#include "address/recognize/AddressLabels.h"
+#include "address/recognize/AddressRecognizer.h"
+#include "address/recognize/ConsigneeBlock.h"
+#include "address/recognize/PhoneNumbers.h"
+#include "address/recognize/RegionFinder.h"
+#include "address/splitter/AddressSplitter.h"
+
+#include <algorithm>
+
+namespace {
+
+// What a line or a block holds: a phone number, a region.
+struct TShape
+{
+    bool Phone = false, Region = false;
+
+    bool Whole() const { return Phone && Region; }
+    bool operator==(const TShape &) const = default;
+};
+
+TShape ShapeOf(const QString &text, const TRegionTables &t)
+{
+    TShape shape;
+    const TConsigneeBlock block = ReadConsigneeBlock(text);
+    shape.Phone = !block.Mobiles.isEmpty() || !block.Landline.isEmpty();
+    // Regions stand in the address; a line of a name or a number alone has none.
+    if (TrimAddress(block.Address).isEmpty())
+        return shape;
+    const TFoundRegions r = FindNamedRegions(NormaliseAddressText(text), t);
+    shape.Region = !r.Province.isEmpty() || !r.City.isEmpty() || !r.CountyCity.isEmpty() || !r.County.isEmpty();
+    return shape;
+}
+
+bool IsBlankLine(const QString &line)
+{
+    return TrimAddress(line).isEmpty();
+}
+
+QString OneLine(const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return TrimAddress(line.simplified());
+}
+
+// The lines, each also cut before a name label standing after a separator (收件人：张三 电话：…
+// 地址：… 收件人：李四 …): two labelled blocks copied onto one line.
+QStringList PiecesAtNameLabels(const QStringList &lines)
+{
+    constexpr QChar kMarker = QChar(0x1f), kNameMarker = QChar(0x1e);
+    QStringList pieces;
+    for (const QString &line : lines) {
+        qsizetype from = 0;
+        for (qsizetype at = 1; at < line.size(); ++at) {
+            if (!IsBlockSeparator(line.at(at - 1)) || IsBlockSeparator(line.at(at)))
+                continue;
+            const QString marked = ReplaceAddressLabels(line.mid(at, 12), kMarker, kNameMarker);
+            const auto first = std::find_if(marked.begin(), marked.end(), [](QChar c) { return !c.isSpace(); });
+            if (first != marked.end() && *first == kNameMarker) {
+                pieces.append(line.mid(from, at - from));
+                from = at;
+            }
+        }
+        pieces.append(line.mid(from));
+    }
+    return pieces;
+}
+
+// The line after `from` the next block starts at, or -1 when the lines from there are one block.
+// A block holds what its lines hold.
+qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, qsizetype from)
+{
+    auto shapeOf = [&](qsizetype begin, qsizetype end) {
+        TShape shape;
+        for (qsizetype i = begin; i < end; ++i) {
+            shape.Phone = shape.Phone || shapes.at(i).Phone;
+            shape.Region = shape.Region || shapes.at(i).Region;
+        }
+        return shape;
+    };
+    qsizetype firstLine = from;
+    while (firstLine < lines.size() && IsBlankLine(lines.at(firstLine)))
+        ++firstLine;
+    QList<qsizetype> starts;
+    for (qsizetype i = firstLine + 1; i < lines.size(); ++i)
+        if (!IsBlankLine(lines.at(i)) && shapeOf(from, i).Whole() && shapeOf(i, lines.size()).Whole())
+            starts.append(i);
+    if (starts.isEmpty())
+        return -1;
+    for (qsizetype i : starts)
+        if (shapes.at(i) == shapes.at(firstLine))
+            return i;
+    return starts.first();
+}
+
+} // namespace
+
+TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock &whole, const TRegionTables *tables)
+{
+    TRecipientBlocks blocks;
+    blocks.First = text;
+    // Two recipients hold two phones at least.
+    if (!tables || whole.Mobiles.size() + (whole.Landline.isEmpty() ? 0 : 1) < 2)
+        return blocks;
+    const QStringList lines = PiecesAtNameLabels(text.split(QLatin1Char('\n')));
+    QList<TShape> shapes;
+    for (const QString &line : lines)
+        shapes.append(IsBlankLine(line) ? TShape{} : ShapeOf(line, *tables));
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype next = NextBlockStart(lines, shapes, from); next >= 0; next = NextBlockStart(lines, shapes, from)) {
+        parts.append(lines.mid(from, next - from).join(QLatin1Char('\n')));
+        from = next;
+    }
+    if (parts.isEmpty())
+        return blocks;
+    parts.append(lines.mid(from).join(QLatin1Char('\n')));
+    blocks.First = parts.takeFirst();
+    blocks.Others = parts;
+    return blocks;
+}
+
+QString OtherRecipientsNotice(const TRecipientBlocks &blocks)
+{
+    if (blocks.Others.isEmpty())
+        return QString();
+    const TConsigneeBlock first = ReadConsigneeBlock(blocks.First);
+    QString taken = TrimAddress(first.Name + QLatin1Char(' ') + first.Mobiles.value(0, first.Landline));
+    if (taken.isEmpty())
+        taken = OneLine(blocks.First);
+    QString notice = QStringLiteral("文本中有%1个收件人，只填写了第1个：%2").arg(blocks.Others.size() + 1).arg(taken);
+    for (const QString &other : blocks.Others)
+        notice += QStringLiteral("\r\n没有填写：") + OneLine(other);
+    return notice;
+}
+
+QString IdentityNumbersNotice(const QString &text, const QString &address)
+{
+    const QString folded = FoldAddressWidth(text);
+    QStringList numbers;
+    for (qsizetype at = 0; at < folded.size();) {
+        qsizetype end = at;
+        while (end < folded.size() && (folded.at(end).isDigit() || folded.at(end).toUpper() == u'X')
+               && folded.at(end).unicode() < 0x80)
+            ++end;
+        if (end == at) {
+            ++at;
+            continue;
+        }
+        const QString run = folded.mid(at, end - at);
+        if (IsIdentityNumber(run) && !numbers.contains(run) && !address.contains(run))
+            numbers.append(run);
+        at = end;
+    }
+    if (numbers.isEmpty())
+        return QString();
+    return QStringLiteral("身份证号码没有填写：") + numbers.join(QStringLiteral("，"));
+}
