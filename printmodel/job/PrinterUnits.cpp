@@ -150,7 +150,9 @@ bool SaveLastPrintInfo(const TPrintJobRec *job, int left, int top, double paperW
     {
         // Another program's start leaves the temporary file of a writer that holds the lock.
         TWriterLock lock(path, true);
-        if (ReplaceFileWhole(QFile::encodeName(path), job->Bytes()))
+        if (!lock.Held())
+            why = QStringLiteral("cannot write %1: it cannot be locked").arg(path);
+        else if (ReplaceFileWhole(QFile::encodeName(path), job->Bytes()))
             written = true;
         else
             why = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -296,6 +297,40 @@ TEST(IniFile, WriteOnAFullDiskFailsAndKeepsTheFile)
     disk.Unfill();
     EXPECT_TRUE(ini.WriteString("A", "big", big));
     EXPECT_EQ(TIniFile(path).ReadString("A", "big", ""), big);
+}
+
+// In place of the file, a name that leads to no file it can write: refused like a folder, the
+// link stays as it was and nothing is made in its place.
+TEST(IniFile, LinkThatLeadsToNoWritableFileIsRefused)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Target;
+    } cases[] = {
+        {"a link loop", "Config.loop"},   // Config.loop links back
+        {"a link to a folder", "folder"},
+        {"a link into a missing folder", "missing/Config.ini"},
+        {"a link to a FIFO", "fifo"},   // never a device of the system: a faulty write would replace it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempAppDir dir;
+        const QString path = dir.filePath("Config.ini");
+        ASSERT_TRUE(QDir(dir.path()).mkpath("folder"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0666), 0);
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(c.Target), path));
+        ASSERT_TRUE(QFile::link("Config.ini", dir.filePath("Config.loop")));
+        TIniFile ini(path);
+        EXPECT_FALSE(ini.WriteString("LetterSN", "K", "1"));
+        EXPECT_FALSE(ini.UpdateString("LetterSN", "K", [](const std::optional<QString> &) { return std::optional<QString>("2"); }));
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), QFileInfo(QDir(dir.path()).filePath(QString::fromLatin1(c.Target))).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        QStringList there = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        there.removeAll("log");
+        EXPECT_EQ(there, (QStringList{"Config.ini", "Config.loop", "fifo", "folder"}));
+        EXPECT_EQ(ini.ReadString("LetterSN", "K", "none"), "none");
+    }
 }
 
 TEST(IniFile, UnreadableFileIsNotReplacedByOneKey)
