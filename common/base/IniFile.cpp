@@ -488,12 +488,20 @@ struct TIniFile::Private {
     {
         const std::string sectionName = toKey(section);
         std::string keyName = toKeyName(key);
+        // A line the reader would drop is not written: the key would read back as missing.
+        const std::string text = toKey(value);
+        if (qsizetype(keyName.size() + 1 + text.size()) > IniMaxLineLength || qsizetype(sectionName.size() + 2) > IniMaxLineLength) {
+            LogError(QStringLiteral("%1 is not written: [%2] %3 is longer than a line of it may be (%4 bytes)")
+                         .arg(fileName, section.left(100), key.left(100))
+                         .arg(IniMaxLineLength));
+            return false;
+        }
         if (const CSimpleIniA::TKeyVal *keys = ini.GetSection(sectionName.c_str())) {
             const auto found = keys->find(CSimpleIniA::Entry(keyName.c_str()));
             if (found != keys->end())
                 keyName = found->first.pItem;
         }
-        return ini.SetValue(sectionName.c_str(), keyName.c_str(), toKey(value).c_str(), nullptr, true) >= 0;
+        return ini.SetValue(sectionName.c_str(), keyName.c_str(), text.c_str(), nullptr, true) >= 0;
     }
 
     bool lookup(const QString &section, const QString &key, QString &value) const

@@ -299,6 +299,42 @@ TEST(IniFile, WriteOnAFullDiskFailsAndKeepsTheFile)
     EXPECT_EQ(TIniFile(path).ReadString("A", "big", ""), big);
 }
 
+// A value whose line the reader would drop (over 64 KiB) is refused, and the file stays as it
+// was; one at the limit is written and reads back.
+TEST(IniFile, ValueTooLongToReadBackIsRefused)
+{
+    TempAppDir dir;
+    const QString path = dir.filePath("Config.ini");
+    writeFile(path, "[A]\r\nk=1\r\n");
+    TIniFile ini(path);
+    const qsizetype room = 64 * 1024 - 2;   // "v=" before the value
+    const struct
+    {
+        const char *Name;
+        QString Value;
+        bool Written;
+    } cases[] = {
+        {"ASCII at the limit", QString(room, QLatin1Char('x')), true},
+        {"ASCII one byte over", QString(room + 1, QLatin1Char('x')), false},
+        {"Chinese over in bytes, not in characters", QString(room / 3 + 1, QChar(0x4E2D)), false},
+        {"far over", QString(200000, QLatin1Char('y')), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray before = readFile(path);
+        EXPECT_EQ(ini.WriteString("A", "v", c.Value), c.Written);
+        EXPECT_EQ(ini.UpdateString("A", "v", [&](const std::optional<QString> &) { return std::optional<QString>(c.Value); }),
+                  c.Written);
+        if (c.Written) {
+            EXPECT_EQ(TIniFile(path).ReadString("A", "v", ""), c.Value);
+        } else {
+            EXPECT_EQ(readFile(path), before);
+        }
+        EXPECT_EQ(TIniFile(path).ReadString("A", "k", ""), "1");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files), QStringList());
+}
+
 // In place of the file, a name that leads to no file it can write: refused like a folder, the
 // link stays as it was and nothing is made in its place.
 TEST(IniFile, LinkThatLeadsToNoWritableFileIsRefused)
