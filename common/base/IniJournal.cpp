@@ -138,6 +138,22 @@ bool leftByItsRewrite(const QByteArray &bytes, const TJournal &j)
     return true;
 }
 
+// An earlier version's journal names no old text; only its place can be checked: the new text
+// reaches its fields exactly (it was longer than the old text and the lead), or the lead stands
+// right before them where the new text was not written over it.
+bool fitsItsPlace(const QByteArray &bytes, const TJournal &j)
+{
+    const qsizetype newSize = j.Text.size();
+    if (j.Fields == newSize)
+        return true;
+    if (j.Fields < newSize || j.Fields < Lead.size())
+        return false;
+    for (qsizetype at = j.Fields - Lead.size(); at < j.Fields; ++at)
+        if (bytes[at] != Lead[at - (j.Fields - Lead.size())] && !(at < newSize && bytes[at] == j.Text[at]))
+            return false;
+    return true;
+}
+
 // The bytes without the journal line that starts at the lead (its line break before it stays).
 QByteArray withoutLine(const QByteArray &bytes, qsizetype lead)
 {
@@ -174,13 +190,13 @@ QByteArray WithoutInPlaceJournal(const QString &fileName, const QByteArray &byte
     QByteArray now = bytes;
     for (int round = 0; round < MaxJournals; ++round) {
         if (const std::optional<TJournal> j = wholeJournalAtEnd(now, now.size())) {
-            if (!j->Checked) {
+            if (!j->Checked && fitsItsPlace(now, *j)) {
                 LogError(QStringLiteral("%1 was cut short while an earlier version rewrote it: read from the copy of its new text inside it, "
-                                        "which names no text it was made for")
+                                        "which names no text it was made for (only its place is checked)")
                              .arg(fileName));
                 return j->Text;
             }
-            if (leftByItsRewrite(now, *j)) {
+            if (j->Checked && leftByItsRewrite(now, *j)) {
                 LogError(QStringLiteral("%1 was cut short while it was rewritten: read from the copy of its new text inside it").arg(fileName));
                 return j->Text;
             }

@@ -19,6 +19,6 @@ QByteArray InPlaceJournal(const QByteArray &old, const QByteArray &text);
 // it is what the rewrite could have left of the text it was appended to: each block the old text or
 // the new one, the rest untouched. Otherwise, and for a journal cut short or with text after it, the
 // journal's line goes and the file is read as a person left it (the log says the journal was
-// dropped). A journal of an earlier version, without the old text's length and digests, is taken as
-// that version took it.
+// dropped). A journal of an earlier version, without the old text's length and digests, is taken
+// where its place fits its text (the text before it may have changed length since otherwise).
 QByteArray WithoutInPlaceJournal(const QString &fileName, const QByteArray &bytes);

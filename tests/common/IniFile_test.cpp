@@ -865,6 +865,14 @@ TEST(IniFile, RewriteInPlaceCutAtEachStepReadsOneWholeText)
             EXPECT_EQ(readFile(path).toStdString(), QByteArray(c.meant).replace("K=7", "K=9").replace("K=8", "K=9").toStdString());
             EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files), QStringList());
         }
+        // A person's edit that changed the length of a text written over the journal's blanks: the
+        // journal no longer fits its place and the edit is read.
+        SCOPED_TRACE(testing::Message() << "a value changed to a longer one, padding " << pad);
+        TempAppDir dir;
+        const QString path = dir.filePath(QStringLiteral("Config.ini"));
+        writeFile(path, QByteArray(text + overShortOld.mid(text.size())).replace("K=8", "K=18"));
+        EXPECT_EQ(TIniFile(path).ReadInteger("LetterSN", "K", 0), 18);
+        EXPECT_EQ(TIniFile(path).ReadString("Sender", "Address", ""), QStringLiteral("广州市天河区体育西路1号"));
     }
 }
 
