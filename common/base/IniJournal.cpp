@@ -117,7 +117,7 @@ std::optional<TJournal> wholeJournalAtEnd(const QByteArray &bytes, qsizetype siz
 bool leftByItsRewrite(const QByteArray &bytes, const TJournal &j)
 {
     const qsizetype oldSize = j.OldSize, newSize = j.Text.size();
-    if (oldSize + Lead.size() + blanksFor(oldSize, newSize) != j.Fields)
+    if (oldSize > j.Fields || oldSize + Lead.size() + blanksFor(oldSize, newSize) != j.Fields)
         return false;
     const auto parts = blocks(oldSize, newSize);
     if (j.Digests.size() != parts.size() * DigestHex)

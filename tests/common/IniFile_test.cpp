@@ -910,6 +910,8 @@ TEST(IniFile, RewriteInPlaceJournalYieldsToAPersonsEdit)
         {"a value changed at the top of a text partly written over", atTop(text.left(512), "K=5") + old.mid(512) + journal, "5",
          true, false},
         {"a line added at the end of the old text", old + "X=1\r\n" + journal, "7", true, false},
+        {"a journal naming a text far longer than the file",
+         old + QByteArray(journal).replace("~" + QByteArray::number(old.size()) + ".", "~999999999999999999."), "7", true, false},
         {"a section appended after the journal", old + journal + appended, "7", true, true},
         {"a section appended after a journal cut short", old + journal.left(80) + "\r\n" + appended, "7", true, true},
         {"a section appended after a journal over a shorter text", text + overShort.mid(text.size()) + appended, "8", false,
