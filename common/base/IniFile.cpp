@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppFolder.h"
+#include "IniJournal.h"
 #include "IniText.h"
 #include "Log.h"
 #include "TempName.h"
@@ -166,20 +167,8 @@ QByteArray commentBrokenSectionLines(const QByteArray &bytes)
     return out;
 }
 
-QByteArray sha1Hex(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
-}
-
-// A rewrite in place carries its new text inside the file while it runs, where every account that
-// writes the file reads it: one comment line after the old text, the journal
-// "\r\n;~qap-rewrite <blanks> <the text in base64> <its SHA-1>\r\n", with blanks enough that the
-// text written over the start of the file never reaches the base64. A kill leaves the old text
-// with the start of the journal after it, or the journal whole.
-const QByteArray JournalLead = QByteArrayLiteral("\r\n;~qap-rewrite");
-
-// A file we may write in a folder we may not: the journal is appended and synced, the new text
-// written over the start of the file, and the file cut to the text's length.
+// A file we may write in a folder we may not: the journal (IniJournal.h) is appended and synced,
+// the new text written over the start of the file, and the file cut to the text's length.
 bool rewriteInPlace(const QByteArray &target, const QByteArray &text)
 {
     const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
@@ -191,9 +180,18 @@ bool rewriteInPlace(const QByteArray &target, const QByteArray &text)
         return false;
     }
     const off_t oldSize = st.st_size;
-    const qint64 blanks = std::max<qint64>(0, text.size() - (qint64(oldSize) + JournalLead.size()));
-    const QByteArray journal =
-        JournalLead + QByteArray(blanks, ' ') + ' ' + text.toBase64() + ' ' + sha1Hex(text) + "\r\n";
+    QByteArray old(qsizetype(oldSize), Qt::Uninitialized);
+    for (qsizetype got = 0; got < old.size();) {
+        const ssize_t n = ::pread(fd, old.data() + got, size_t(old.size() - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        got += n;
+    }
+    const QByteArray journal = InPlaceJournal(old, text);
     if (!WriteAllAt(fd, journal, oldSize) || ::fsync(fd) != 0) {
         const int error = errno;
         // The old text stays as it was.
@@ -207,31 +205,6 @@ bool rewriteInPlace(const QByteArray &target, const QByteArray &text)
     bool ok = WriteAllAt(fd, text, 0) && ::ftruncate(fd, off_t(text.size())) == 0;
     ok = ::fsync(fd) == 0 && ok;
     return ::close(fd) == 0 && ok;
-}
-
-// The file as a rewrite in place meant it: the text of a whole journal at its end; the text before
-// a journal cut short. Otherwise the bytes as they are.
-QByteArray withoutJournal(const QString &fileName, const QByteArray &bytes)
-{
-    const qsizetype end = bytes.size() - 2;
-    if (bytes.endsWith("\r\n") && end >= 42 && bytes[end - 41] == ' ') {
-        const qsizetype sumAt = end - 40;
-        qsizetype from = end - 41;
-        while (from > 0 && (std::isalnum(uchar(bytes[from - 1])) || bytes[from - 1] == '+' || bytes[from - 1] == '/'
-                            || bytes[from - 1] == '='))
-            --from;
-        if (from > 0 && bytes[from - 1] == ' ') {
-            const auto text = QByteArray::fromBase64Encoding(bytes.mid(from, end - 41 - from),
-                                                             QByteArray::AbortOnBase64DecodingErrors);
-            if (text && sha1Hex(*text) == bytes.mid(sumAt, 40)) {
-                LogError(QStringLiteral("%1 was cut short while it was rewritten: read from the copy of its new text inside it")
-                             .arg(fileName));
-                return *text;
-            }
-        }
-    }
-    const qsizetype journal = bytes.indexOf(JournalLead);
-    return journal >= 0 ? bytes.left(journal) : bytes;
 }
 
 // An earlier version kept the full copy of a file rewritten in place in a folder of the writing
@@ -358,7 +331,7 @@ struct TIniFile::Private {
             return true;
         if (!f.open(QIODevice::ReadOnly))
             return false;
-        const TIniText text = ReadIniText(completeCutShort(fileName, stamp, withoutJournal(fileName, f.readAll())));
+        const TIniText text = ReadIniText(completeCutShort(fileName, stamp, WithoutInPlaceJournal(fileName, f.readAll())));
         bom = text.Utf8Mark;
         damage = text.Damage;
         const QByteArray bytes = takeHead(commentBrokenSectionLines(text.Utf8));
@@ -488,12 +461,20 @@ struct TIniFile::Private {
     {
         const std::string sectionName = toKey(section);
         std::string keyName = toKeyName(key);
+        // A line the reader would drop is not written: the key would read back as missing.
+        const std::string text = toKey(value);
+        if (qsizetype(keyName.size() + 1 + text.size()) > IniMaxLineLength || qsizetype(sectionName.size() + 2) > IniMaxLineLength) {
+            LogError(QStringLiteral("%1 is not written: [%2] %3 is longer than a line of it may be (%4 bytes)")
+                         .arg(fileName, section.left(100), key.left(100))
+                         .arg(IniMaxLineLength));
+            return false;
+        }
         if (const CSimpleIniA::TKeyVal *keys = ini.GetSection(sectionName.c_str())) {
             const auto found = keys->find(CSimpleIniA::Entry(keyName.c_str()));
             if (found != keys->end())
                 keyName = found->first.pItem;
         }
-        return ini.SetValue(sectionName.c_str(), keyName.c_str(), toKey(value).c_str(), nullptr, true) >= 0;
+        return ini.SetValue(sectionName.c_str(), keyName.c_str(), text.c_str(), nullptr, true) >= 0;
     }
 
     bool lookup(const QString &section, const QString &key, QString &value) const

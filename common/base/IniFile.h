@@ -22,7 +22,9 @@ inline const QDate DateDayZero{1899, 12, 30};
 // none of each other's, and a crash leaves the old file or the new one whole. In a folder that
 // takes no new file the file is rewritten in place: a copy of its new text is first added to the
 // file itself and synced, so that a rewrite cut short reads as its new text for every account that
-// reads the file. Where the copy cannot be added the write fails and the file stays as it was.
+// reads the file, as long as the text before the copy is what the rewrite left (IniJournal.h): a
+// person's edit after it wins. Where the copy cannot be added the write fails and the file stays as
+// it was.
 class TIniFile
 {
 public:

@@ -15,7 +15,7 @@ namespace {
 constexpr QByteArrayView Utf8Mark("\xEF\xBB\xBF");
 
 // Lines longer than this are no settings.
-constexpr qsizetype MaxLineLength = 64 * 1024;
+constexpr qsizetype MaxLineLength = IniMaxLineLength;
 
 // Nothing to drop or decode: no NUL, no mark, no overlong line, all of it UTF-8.
 bool plainUtf8(QByteArrayView bytes)

@@ -13,6 +13,9 @@
 //   behind one stays a header. The file's own mark at its very start is no damage; a mark inside
 //   a line is text and stays.
 // - A line holding a NUL byte or longer than 64 KiB is dropped.
+// The longest line read, in bytes without its line end.
+inline constexpr qsizetype IniMaxLineLength = 64 * 1024;
+
 struct TIniText
 {
     QByteArray Utf8;

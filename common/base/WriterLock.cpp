@@ -1,5 +1,7 @@
 #include "common/base/WriterLock.h"
 
+#include "common/base/Log.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +42,27 @@ int lockFileItself(const QByteArray &path)
     }
 }
 
+QString reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Whoever may write the guarded file may open its lock: the file's own permissions, each class
+// that may write it also reading, and its group. A file not there yet is made with the same
+// defaults the lock was, so the lock keeps them.
+void followGuarded(int fd, const QByteArray &target)
+{
+    struct stat guarded {}, lock {};
+    if (::stat(target.constData(), &guarded) != 0 || ::fstat(fd, &lock) != 0 || lock.st_uid != ::geteuid())
+        return;
+    mode_t mode = guarded.st_mode & 0666;
+    mode |= (mode & 0222) << 1;
+    if (lock.st_gid != guarded.st_gid && ::fchown(fd, uid_t(-1), guarded.st_gid) != 0)
+        mode |= (mode & 0060) << 3;   // a group we are no member of: its members are others here
+    if ((lock.st_mode & 07777) != mode)
+        ::fchmod(fd, mode);
+}
+
 } // namespace
 
 QString WriteTargetPath(const QString &fileName)
@@ -58,18 +82,41 @@ TWriterLock::TWriterLock(const QString &fileName, bool make)
 {
     const QByteArray target = QFile::encodeName(WriteTargetPath(fileName));
     const QByteArray path = target + ".lock";
-    int createError = 0;
-    if (make) {
-        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        createError = errno;
-    }
-    if (m_fd < 0)
-        m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) {
-        if (make && (createError == EACCES || createError == EPERM || createError == EROFS))
-            m_fd = lockFileItself(target);
+    // Only a file, or a name where one can be made, is written: not a folder, a device or a link
+    // that goes round in a loop.
+    struct stat st {};
+    if (make && ::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        LogError(QStringLiteral("%1 is not written: %2 is no file").arg(fileName, QFile::decodeName(target)));
         return;
     }
+    for (;;) {
+        m_fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        // The lock needs no write right: one we may only read locks as well.
+        if (m_fd < 0 && (errno == EACCES || errno == EROFS))
+            m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd >= 0 || errno != ENOENT || !make)
+            break;
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0 || errno != EEXIST)
+            break;
+        // Made by another writer meanwhile: opened as it is.
+    }
+    if (m_fd < 0) {
+        const int error = errno;
+        if (!make || error == ENOENT)
+            return;
+        // A folder we may not make the lock in: the file itself is locked, as every writer there
+        // does. A lock that is there but shut to us would lock something other than its writers do.
+        if (error != EEXIST && (error == EPERM || error == EROFS || (error == EACCES && !QFile::exists(QFile::decodeName(path))))) {
+            m_fd = lockFileItself(target);
+            return;
+        }
+        LogError(QStringLiteral("%1 is not written: its lock %2 cannot be opened: %3")
+                     .arg(fileName, QFile::decodeName(path), reason(error)));
+        return;
+    }
+    if (make)
+        followGuarded(m_fd, target);
     if (!lockWhole(m_fd)) {
         ::close(m_fd);
         m_fd = -1;

@@ -13,10 +13,13 @@ QString WriteTargetPath(const QString &fileName);
 class TWriterLock
 {
 public:
-    // Waits for the lock. With make, the lock file is made when it is missing, and where it cannot
-    // be made (a folder we may not create files in) the file itself is locked: its writers there
-    // cannot rename a new file over it either. Without make, a missing lock file means no writer
-    // holds it and nothing is locked.
+    // Waits for the lock. With make, the lock file is made when it is missing, readable and
+    // writable by whoever may write the file (it follows the file's permissions and group, whatever
+    // the umask), and where it cannot be made (a folder we may not create files in) the file itself
+    // is locked: its writers there cannot rename a new file over it either. A lock file that is
+    // there but cannot be opened, or a name that is no file (a folder, a link loop), is not locked:
+    // the write is refused. Without make, a missing lock file means no writer holds it and nothing
+    // is locked.
     TWriterLock(const QString &fileName, bool make);
     ~TWriterLock();
     TWriterLock(const TWriterLock &) = delete;

@@ -2,6 +2,7 @@
 
 #include "mainwindow/app/TerminationSignals.h"
 
+#include "common/base/ProgramStart.h"
 #include "common/ui/MessageService.h"
 
 #include <QEventLoop>
@@ -14,6 +15,7 @@ TGbakRun::TEnd TGbakRun::Run(const QStringList &arguments, const QString &waitTe
     QProcess gbak;
     gbak.setProcessChannelMode(QProcess::MergedChannels);
     gbak.setStandardInputFile(QProcess::nullDevice());
+    KeepOwnFilesFrom(gbak);
     gbak.start(m_program, QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA")} + arguments);
     if (!gbak.waitForStarted()) {
         m_output = QStringLiteral("无法启动 %1 (Debian 软件包 firebird3.0-utils): %2").arg(m_program, gbak.errorString());

@@ -150,7 +150,9 @@ bool SaveLastPrintInfo(const TPrintJobRec *job, int left, int top, double paperW
     {
         // Another program's start leaves the temporary file of a writer that holds the lock.
         TWriterLock lock(path, true);
-        if (ReplaceFileWhole(QFile::encodeName(path), job->Bytes()))
+        if (!lock.Held())
+            why = QStringLiteral("cannot write %1: it cannot be locked").arg(path);
+        else if (ReplaceFileWhole(QFile::encodeName(path), job->Bytes()))
             written = true;
         else
             why = QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
@@ -162,15 +164,20 @@ bool SaveLastPrintInfo(const TPrintJobRec *job, int left, int top, double paperW
     TIniFile &ini = ConfigIni();
     const QString section = QStringLiteral("LastPrintInfo");
     // Each write saves the whole file; prints of one template repeat the same values.
+    QStringList unsaved;
     const auto write = [&](const QString &key, const QString &text) {
-        if (ini.ReadString(section, key, QString()) != text)
-            ini.WriteString(section, key, text);
+        if (ini.ReadString(section, key, QString()) != text && !ini.WriteString(section, key, text))
+            unsaved << key;
     };
     write(QStringLiteral("nLeft"), QString::number(left));
     write(QStringLiteral("nTop"), QString::number(top));
     write(QStringLiteral("LastPaperWidth"), QString::number(paperWidth, 'g', 15));
     write(QStringLiteral("LastPaperHeigth"), QString::number(paperHeight, 'g', 15));
-    return written || Fail(error, why);
+    if (!unsaved.isEmpty()) {
+        const QString keys = QStringLiteral("cannot write [%1] %2 to %3").arg(section, unsaved.join(QStringLiteral(", ")), ini.FileName());
+        why = why.isEmpty() ? keys : why + QStringLiteral("; ") + keys;
+    }
+    return (written && unsaved.isEmpty()) || Fail(error, why);
 }
 
 std::optional<TPrintJobRec> LoadLastPrintJob(QString *error)

@@ -47,7 +47,8 @@ void EmptyPrintStep(const TPrintJobRec *job);
 QString LastPrintInfoPath();
 // Writes the job through a temporary file that replaces the old one; when the write fails the
 // old file is removed as well (it would print an older slip) and false comes back with the
-// reason. The Config.ini keys are written in any case.
+// reason. The Config.ini keys are written in any case; a key that cannot be written gives false
+// with the reason too.
 bool SaveLastPrintInfo(const TPrintJobRec *job, int left, int top, double paperWidth, double paperHeight,
                        QString *error = nullptr);
 // The last job, checked; none with the reason when it is missing or damaged.

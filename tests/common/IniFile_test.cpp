@@ -1,5 +1,6 @@
 #include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
+#include "common/base/IniJournal.h"
 #include "support/NoWriteUser.h"
 #include "support/SmallDisk.h"
 #include "support/TempAppDir.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -296,6 +298,76 @@ TEST(IniFile, WriteOnAFullDiskFailsAndKeepsTheFile)
     disk.Unfill();
     EXPECT_TRUE(ini.WriteString("A", "big", big));
     EXPECT_EQ(TIniFile(path).ReadString("A", "big", ""), big);
+}
+
+// A value whose line the reader would drop (over 64 KiB) is refused, and the file stays as it
+// was; one at the limit is written and reads back.
+TEST(IniFile, ValueTooLongToReadBackIsRefused)
+{
+    TempAppDir dir;
+    const QString path = dir.filePath("Config.ini");
+    writeFile(path, "[A]\r\nk=1\r\n");
+    TIniFile ini(path);
+    const qsizetype room = 64 * 1024 - 2;   // "v=" before the value
+    const struct
+    {
+        const char *Name;
+        QString Value;
+        bool Written;
+    } cases[] = {
+        {"ASCII at the limit", QString(room, QLatin1Char('x')), true},
+        {"ASCII one byte over", QString(room + 1, QLatin1Char('x')), false},
+        {"Chinese over in bytes, not in characters", QString(room / 3 + 1, QChar(0x4E2D)), false},
+        {"far over", QString(200000, QLatin1Char('y')), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray before = readFile(path);
+        EXPECT_EQ(ini.WriteString("A", "v", c.Value), c.Written);
+        EXPECT_EQ(ini.UpdateString("A", "v", [&](const std::optional<QString> &) { return std::optional<QString>(c.Value); }),
+                  c.Written);
+        if (c.Written) {
+            EXPECT_EQ(TIniFile(path).ReadString("A", "v", ""), c.Value);
+        } else {
+            EXPECT_EQ(readFile(path), before);
+        }
+        EXPECT_EQ(TIniFile(path).ReadString("A", "k", ""), "1");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files), QStringList());
+}
+
+// In place of the file, a name that leads to no file it can write: refused like a folder, the
+// link stays as it was and nothing is made in its place.
+TEST(IniFile, LinkThatLeadsToNoWritableFileIsRefused)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Target;
+    } cases[] = {
+        {"a link loop", "Config.loop"},   // Config.loop links back
+        {"a link to a folder", "folder"},
+        {"a link into a missing folder", "missing/Config.ini"},
+        {"a link to a FIFO", "fifo"},   // never a device of the system: a faulty write would replace it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempAppDir dir;
+        const QString path = dir.filePath("Config.ini");
+        ASSERT_TRUE(QDir(dir.path()).mkpath("folder"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0666), 0);
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(c.Target), path));
+        ASSERT_TRUE(QFile::link("Config.ini", dir.filePath("Config.loop")));
+        TIniFile ini(path);
+        EXPECT_FALSE(ini.WriteString("LetterSN", "K", "1"));
+        EXPECT_FALSE(ini.UpdateString("LetterSN", "K", [](const std::optional<QString> &) { return std::optional<QString>("2"); }));
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), QFileInfo(QDir(dir.path()).filePath(QString::fromLatin1(c.Target))).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        QStringList there = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        there.removeAll("log");
+        EXPECT_EQ(there, (QStringList{"Config.ini", "Config.loop", "fifo", "folder"}));
+        EXPECT_EQ(ini.ReadString("LetterSN", "K", "none"), "none");
+    }
 }
 
 TEST(IniFile, UnreadableFileIsNotReplacedByOneKey)
@@ -793,6 +865,74 @@ TEST(IniFile, RewriteInPlaceCutAtEachStepReadsOneWholeText)
             EXPECT_EQ(readFile(path).toStdString(), QByteArray(c.meant).replace("K=7", "K=9").replace("K=8", "K=9").toStdString());
             EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files), QStringList());
         }
+        // A person's edit that changed the length of a text written over the journal's blanks: the
+        // journal no longer fits its place and the edit is read.
+        SCOPED_TRACE(testing::Message() << "a value changed to a longer one, padding " << pad);
+        TempAppDir dir;
+        const QString path = dir.filePath(QStringLiteral("Config.ini"));
+        writeFile(path, QByteArray(text + overShortOld.mid(text.size())).replace("K=8", "K=18"));
+        EXPECT_EQ(TIniFile(path).ReadInteger("LetterSN", "K", 0), 18);
+        EXPECT_EQ(TIniFile(path).ReadString("Sender", "Address", ""), QStringLiteral("广州市天河区体育西路1号"));
+    }
+}
+
+// A journal is taken only for the text it was appended to: each state a cut-short rewrite in place
+// leaves reads as its new text, and a person's edit made after it (a value changed at the top,
+// a section appended after the journal) is read as the person left it, the journal dropped.
+TEST(IniFile, RewriteInPlaceJournalYieldsToAPersonsEdit)
+{
+    QByteArray notes;
+    for (int i = 0; i < 40; ++i)
+        notes += "Note" + QByteArray::number(i) + "=" + QStringLiteral("备注第%1行").arg(i).toUtf8() + QByteArray(20, 'n') + "\r\n";
+    const QByteArray old = "[LetterSN]\r\nK=7\r\n\r\n[Notes]\r\n" + notes + "\r\n[Gone]\r\nOld=" + QByteArray(300, 'o') + "\r\n";
+    const QByteArray text = "[LetterSN]\r\nK=8\r\n\r\n[Notes]\r\n" + notes;
+    ASSERT_GT(text.size(), 1024);
+    ASSERT_GT(old.size(), text.size());
+    const QByteArray journal = InPlaceJournal(old, text);
+    const QByteArray shortOld = "[LetterSN]\r\nK=7\r\n";
+    const QByteArray overShort = shortOld + InPlaceJournal(shortOld, text);
+    const QByteArray appended = "[New]\r\nA=1\r\n";
+    const auto atTop = [](QByteArray bytes, const QByteArray &value) { return bytes.replace("K=7", value).replace("K=8", value); };
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        const char *K;        // the number read
+        bool Gone, New;       // [Gone] and [New] read
+    } cases[] = {
+        {"journal added, nothing written over", old + journal, "8", false, false},
+        {"written over up to a block", text.left(512) + old.mid(512) + journal, "8", false, false},
+        {"written over up to two blocks", text.left(1024) + old.mid(1024) + journal, "8", false, false},
+        {"written over whole, not yet cut", text + old.mid(text.size()) + journal, "8", false, false},
+        {"written over a shorter old text and the journal's blanks", text + overShort.mid(text.size()), "8", false, false},
+        {"a value changed at the top, same length", atTop(old, "K=5") + journal, "5", true, false},
+        {"a value changed at the top, other length", atTop(old, "K=51") + journal, "51", true, false},
+        {"a value changed at the top of a text partly written over", atTop(text.left(512), "K=5") + old.mid(512) + journal, "5",
+         true, false},
+        {"a line added at the end of the old text", old + "X=1\r\n" + journal, "7", true, false},
+        {"a journal naming a text far longer than the file",
+         old + QByteArray(journal).replace("~" + QByteArray::number(old.size()) + ".", "~999999999999999999."), "7", true, false},
+        {"a section appended after the journal", old + journal + appended, "7", true, true},
+        {"a section appended after a journal cut short", old + journal.left(80) + "\r\n" + appended, "7", true, true},
+        {"a section appended after a journal over a shorter text", text + overShort.mid(text.size()) + appended, "8", false,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempAppDir dir;
+        const QString path = dir.filePath(QStringLiteral("Config.ini"));
+        writeFile(path, c.Bytes);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("LetterSN", "K", ""), QString::fromLatin1(c.K));
+        EXPECT_EQ(ini.ReadString("Notes", "Note39", ""), QStringLiteral("备注第39行") + QString(20, QLatin1Char('n')));
+        EXPECT_EQ(ini.SectionExists("Gone"), c.Gone);
+        EXPECT_EQ(ini.ReadString("New", "A", ""), c.New ? "1" : "");
+        ASSERT_TRUE(ini.WriteInteger("LetterSN", "Next", 1));
+        const QByteArray written = readFile(path);
+        EXPECT_FALSE(written.contains(";~qap-rewrite"));
+        EXPECT_EQ(TIniFile(path).ReadString("LetterSN", "K", ""), QString::fromLatin1(c.K));
+        EXPECT_EQ(TIniFile(path).ReadString("New", "A", ""), c.New ? "1" : "");
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Config.ini.damaged-*")}, QDir::Files), QStringList());
     }
 }
 

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <zlib.h>
 
 namespace {
@@ -131,6 +133,25 @@ TEST(LastPrintInfo, AFailedWriteIsReported)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ConfigIni().ReadInteger("LastPrintInfo", "nTop", 0), 2);   // the keys still follow
     EXPECT_FALSE(LoadLastPrintJob());
+}
+
+// The last-print file shared by the accounts that print: its lock file opens for each of them,
+// whatever the umask of the one that made it.
+TEST(LastPrintInfo, LockFileFollowsTheFileWhateverTheUmask)
+{
+    TempAppDir app;
+    const TPrintJobRec job = MakeJob({MakeTextItem("AB", {0, 0, 1, 1})});
+    QFile file(LastPrintInfoPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(LastPrintInfoPath()).constData(), 0666), 0);
+    const mode_t old = ::umask(077);
+    const bool saved = SaveLastPrintInfo(&job, 1, 2, 3, 4);
+    ::umask(old);
+    EXPECT_TRUE(saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(LastPrintInfoPath() + ".lock").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0666));
 }
 
 TEST(StoredRecord, DecodesBothFormsAndRefusesDamage)

@@ -7,6 +7,7 @@
 #include "PrintSupport.h"
 #include "support/PrintQueue.h"
 
+#include "common/base/AppFolder.h"
 #include "support/SmallDisk.h"
 #include "waybill/print/StagingLeftovers.h"
 
@@ -87,6 +88,47 @@ TEST(PrintDiskFull, SlipCutShortInTheOutputFolderFailsAndIsNotRecorded)
         EXPECT_EQ(Joined(RecordedNumbers()), "3000 3001");
         EXPECT_EQ(NumberInConfig().toStdString(), "3002");
     }
+}
+
+// Config.ini on the small disk (the program folder's Config.ini links to it), full once the slip
+// went out and its records were committed: the print is Ok, and its one box says the last
+// print's settings were not saved, naming the keys; with room again they are.
+TEST(PrintDiskFull, LastPrintSettingsThatDoNotFitAreReportedAndThePrintStaysOk)
+{
+    PrintPage f;
+    SmallDisk disk(QDir(f.Db.dir()).filePath(QStringLiteral("settings")), kDiskBytes);
+    if (!disk.Mounted())
+        QAP_SKIP_WITHOUT_PRINT_QUEUE(disk.Why().toStdString());
+    const QString ini = AppFilePath(QStringLiteral("Config.ini"));
+    const QString onDisk = QDir(disk.Folder()).filePath(QStringLiteral("Config.ini"));
+    if (QFile::exists(ini)) {
+        ASSERT_TRUE(QFile::copy(ini, onDisk) && QFile::remove(ini));
+    }
+    ASSERT_TRUE(QFile::link(onDisk, ini));
+    TQapLetterSN *sn = NumberedWaybill(f, kKey, QStringLiteral("3000"));
+    PrintRoad().StepHook = [&disk](TPrintStep step) {
+        if (step == TPrintStep::AfterCommit) {
+            ASSERT_TRUE(disk.LeaveFree(0));
+        }
+    };
+    EXPECT_EQ(PrintOnOwnPrinter(), TPrintResult::Ok);
+    PrintRoad().StepHook = nullptr;
+    ASSERT_EQ(f.Boxes.BoxTexts().size(), 1) << Joined(f.Boxes.BoxTexts());
+    const QString box = f.Boxes.BoxTexts().first();
+    EXPECT_FALSE(box.contains(QStringLiteral("打印失败"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("LastPrintInfo")) && box.contains(QStringLiteral("nLeft"))) << box.toStdString();
+    ASSERT_EQ(f.Printers.Written().size(), 1);
+    EXPECT_TRUE(WholePdf(f.Printers.Written().first()));
+    EXPECT_EQ(Joined(RecordedNumbers()), "3000");
+    EXPECT_EQ(NumberInConfig().toStdString(), "3001");
+    EXPECT_EQ(sn->text().toStdString(), "3001");
+    EXPECT_TRUE(QFileInfo(ini).isSymLink());
+
+    disk.Unfill();
+    f.Boxes.Calls.clear();
+    ASSERT_EQ(PrintOnOwnPrinter(), TPrintResult::Ok);
+    EXPECT_EQ(Joined(f.Boxes.BoxTexts()), "");
+    EXPECT_TRUE(ConfigIni().ValueExists(QStringLiteral("LastPrintInfo"), QStringLiteral("LastPaperHeigth")));
 }
 
 // Quick print into two cells of one sheet on the small disk: a sheet cut short records none of

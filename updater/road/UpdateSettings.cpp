@@ -4,10 +4,10 @@
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
+#include "common/base/ProgramStart.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace {
 
@@ -16,7 +16,7 @@ const QString Maker = QStringLiteral("Maker");
 TUpdaterProgramStarter &programStarter()
 {
     static TUpdaterProgramStarter starter = [](const QString &program) {
-        return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+        return StartDetachedProgram(program, {}, QFileInfo(program).absolutePath());
     };
     return starter;
 }
@@ -24,6 +24,7 @@ TUpdaterProgramStarter &programStarter()
 TUpdaterUrlOpener &urlOpener()
 {
     static TUpdaterUrlOpener opener = [](const QString &url) {
+        MarkOwnFilesCloseOnExec();
         return QDesktopServices::openUrl(QUrl::fromUserInput(url));
     };
     return opener;

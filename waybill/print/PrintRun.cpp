@@ -773,6 +773,9 @@ void TPrintRun::SaveLastPrint()
     if (!Drawn)
         return;
     QString why;
-    if (!SaveLastPrintInfo(&*Drawn, Offs.DX, Offs.DY, PaperPlan.Width, PaperPlan.Height, &why))
+    if (!SaveLastPrintInfo(&*Drawn, Offs.DX, Offs.DY, PaperPlan.Width, PaperPlan.Height, &why)) {
         LogError(why);
+        // The slip went out; what a repeat of it needs did not stay.
+        WarnBox(QStringLiteral("已打印，但本次打印的信息 (LastPrintInfo) 无法保存，重复打印上一张可能不对:\r\n") + why);
+    }
 }

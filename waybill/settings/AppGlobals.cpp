@@ -2,9 +2,9 @@
 
 #include "common/base/AppConstants.h"
 #include "common/base/IniFile.h"
+#include "common/base/ProgramStart.h"
 
 #include <QDesktopServices>
-#include <QProcess>
 #include <QUrl>
 
 int RunCounter = 0;
@@ -17,12 +17,13 @@ namespace {
 
 bool openInBrowser(const QString &url)
 {
+    MarkOwnFilesCloseOnExec();
     return QDesktopServices::openUrl(QUrl::fromUserInput(url));
 }
 
 bool startDetached(const QString &program, const QStringList &args)
 {
-    return QProcess::startDetached(program, args);
+    return StartDetachedProgram(program, args);
 }
 
 TUrlOpener &urlOpener()
