@@ -88,7 +88,7 @@ public:
     bool Busy() const { return FBusy; }
     // The lines the routine added to the message memo, in order.
     const QStringList &MemoLines() const { return FMemoLines; }
-    void ClearMemo() { FMemoLines.clear(); }
+    void ClearMemo();
 
     // The open template's layout, set when a template is opened.
     TPrintLayout Layout;
@@ -103,6 +103,7 @@ public:
     std::function<void(const QList<QImage> &pages)> ShowPreview;
     std::function<void(const QString &text, int milliseconds)> DesktopAlert;
     std::function<void(const QString &line)> MemoSink;
+    std::function<void()> MemoClearSink;
     // The balloon after print and quick print for new users.
     std::function<void()> OffsetBalloon;
     // Called at every boundary of a print that goes to paper (tests stop the print there).

@@ -18,6 +18,7 @@
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRules.h"
 #include "waybill/print/PrinterSystem.h"
+#include "waybill/templates/WaybillFields.h"
 
 #include "common/base/Log.h"
 #include "common/base/TaskThread.h"
@@ -147,10 +148,11 @@ public:
     TPrintResult Run();
 
 private:
-    // Checks: page, printer, notice, long texts, refusals. False: refused (its box was shown).
+    // Checks: page, printer, notice, refusals. False: refused (its box was shown).
     bool Checks();
     bool ChoosePrinter();
     void NoticeNothingKept();
+    // A memo line for every text the records keep shorter than it is.
     void WarnLongTexts();
     bool AskControls();
     // Paper size and orientation.
@@ -314,6 +316,8 @@ void TPrintRun::Step(TPrintStep step)
 
 bool TPrintRun::Checks()
 {
+    // The memo tells what the last print did.
+    Road.ClearMemo();
     Page = CurrentPage;
     if (!Page) {
         WarnBox(QStringLiteral("请先选择一个模板"));
@@ -327,7 +331,6 @@ bool TPrintRun::Checks()
         return false;
     NoticeNothingKept();
     Controls = PrintControls();
-    WarnLongTexts();
     return AskControls();
 }
 
@@ -385,20 +388,17 @@ void TPrintRun::NoticeNothingKept()
 
 void TPrintRun::WarnLongTexts()
 {
-    if (Collect)
+    const bool keepRecords = (!Collect || Options.RecordOnly) && !AppSettings.KeepNoPrintRecords;
+    if (!keepRecords || Columns.CutTexts.isEmpty())
         return;
-    for (const auto &c : Controls) {
-        auto *store = DesignAs<IQAPDBStore>(c.second);
-        if (!store || store->GetStoreType() != 6 || store->GetDbStoreFlag() < 0)
-            continue;
-        TDataStoreValue value;
-        store->GetStoreValue(value);
-        if (PrintTextByteLength(value.TextValue) >= StoredTextMax) {
-            Road.AddMemo(QStringLiteral("部分数据长度超过%1，允许最大的数据长度为%1，超出部分的数据未能以文本文件方式保存到历史记录中...")
-                             .arg(StoredTextMax));
-            return;
-        }
-    }
+    // The slip by its waybill number, else by its template.
+    const qsizetype at = Columns.Names.indexOf(QStringLiteral("VALUE_31"));
+    const QString number = at >= 0 ? Columns.Values.at(at).trimmed() : QString();
+    const QString slip = number.isEmpty() ? QStringLiteral("模板“%1”").arg(Page->Title) : QStringLiteral("运单%1").arg(number);
+    for (const TColumnLists::TCut &cut : Columns.CutTexts)
+        Road.AddMemo(QStringLiteral("%1的“%2”长度超过%3，允许最大的数据长度为%3，超出部分的数据未能以文本文件方式保存到历史记录中...")
+                         .arg(slip, StoreCodeCaption(cut.Code))
+                         .arg(cut.Kept));
 }
 
 bool TPrintRun::AskControls()
@@ -463,6 +463,7 @@ void TPrintRun::Job()
         }
     }
     Columns = CollectColumns(entries, true, Page->Title, StoredTextMax);
+    WarnLongTexts();
 
     const std::optional<TPrintJobRec> job = BuildPrintJob(Items);
     Drawn = CopyPrintJob(job ? &*job : nullptr);
