@@ -8,7 +8,7 @@ QStringList WrapTextByChars(const QString &text, int width, int xOffset, const T
     QString line;
     for (const QChar c : text) {
         const int limit = width + (lines.isEmpty() ? 0 : std::abs(xOffset));
-        if (!line.isEmpty() && measure(line) > limit) {
+        if (!line.isEmpty() && measure(line + c) > limit) {
             lines.append(line);
             line.clear();
         }
