@@ -174,6 +174,35 @@ void DrawText(QPainter &p, const TPrintItemView &item, int xOffset, int yOffset)
     }
 }
 
+}   // namespace
+
+std::optional<QRect> PrintedTextBox(const TPrintItemView &item)
+{
+    if ((item.RotationOn() && item.Rotation() > 0) || item.WrapColumns() > 0)
+        return std::nullopt;
+    static const QImage probe = [] {
+        QImage image(1, 1, QImage::Format_Grayscale8);
+        image.setDotsPerMeterX(qRound(96 / 0.0254));
+        image.setDotsPerMeterY(qRound(96 / 0.0254));
+        return image;
+    }();
+    const QFontMetrics fm(ItemFont(item, item.Rotation() == 0), const_cast<QImage *>(&probe));
+    const TPrintRect r = item.PrintRect();
+    const int width = fm.horizontalAdvance(GetPrintItemText(item));
+    const int height = fm.height();
+    int x = r.Left;
+    if (item.HAlignOn() && item.HAlign() == 2)
+        x = (r.Right - r.Left - width) / 2 + r.Left;
+    else if (item.HAlignOn() && item.HAlign() == 3)
+        x = r.Right - width;
+    int y = r.Top;
+    if (item.VAlignOn())
+        y = item.VAlign() == 1 ? r.Top : item.VAlign() == 2 ? (r.Bottom - r.Top - height) / 2 + r.Top : r.Bottom - height;
+    return QRect(x, y, width, height);
+}
+
+namespace {
+
 void DrawPicture(QPainter &p, const QImage &image, const TPrintItemView &item, int xOffset, int yOffset)
 {
     if (image.isNull())

@@ -29,6 +29,9 @@ struct TPrintRunOptions
     QList<QByteArray> *Previews = nullptr;   // collect-only copies of the stored record
     int CellOriginX = 0;              // printer pixels, OwnPrinter false only
     int CellOriginY = 0;
+    // A text field whose text leaves its box: asked about before anything prints (No prints
+    // nothing); otherwise told in the memo while the print goes on.
+    bool AskWhenCut = false;
 };
 
 // Ok: printed (or collected). Refused: a check failed and said so. Cancelled: the user closed

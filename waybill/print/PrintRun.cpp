@@ -18,6 +18,7 @@
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRules.h"
 #include "waybill/print/PrinterSystem.h"
+#include "waybill/print/TextFit.h"
 #include "waybill/templates/WaybillFields.h"
 
 #include "common/base/Log.h"
@@ -152,6 +153,8 @@ private:
     bool Checks();
     bool ChoosePrinter();
     void NoticeNothingKept();
+    // The text fields that do not fit their boxes: a question or memo lines. False: not to print.
+    bool TellCutTexts();
     // A memo line for every text the records keep shorter than it is.
     void WarnLongTexts();
     bool AskControls();
@@ -331,7 +334,7 @@ bool TPrintRun::Checks()
         return false;
     NoticeNothingKept();
     Controls = PrintControls();
-    return AskControls();
+    return AskControls() && TellCutTexts();
 }
 
 bool TPrintRun::ChoosePrinter()
@@ -399,6 +402,29 @@ void TPrintRun::WarnLongTexts()
         Road.AddMemo(QStringLiteral("%1的“%2”长度超过%3，允许最大的数据长度为%3，超出部分的数据未能以文本文件方式保存到历史记录中...")
                          .arg(slip, StoreCodeCaption(cut.Code))
                          .arg(cut.Kept));
+}
+
+bool TPrintRun::TellCutTexts()
+{
+    if (Collect)
+        return true;
+    QList<QWidget *> widgets;
+    for (const auto &c : Controls)
+        widgets << c.first;
+    const QStringList cut = CutTextFields(widgets, QSize(Page->GetPageWidth(), Page->GetPageHeight()));
+    if (cut.isEmpty())
+        return true;
+    if (!Options.AskWhenCut) {
+        for (const QString &name : cut)
+            Road.AddMemo(QStringLiteral("“%1”的文字超出了打印框，打印不全").arg(name));
+        return true;
+    }
+    const QString question = QStringLiteral("以下字段的文字超出了打印框，打印不全:\r\n%1\r\n\r\n仍然打印吗?")
+                                 .arg(cut.join(QStringLiteral("\r\n")));
+    if (AppMessageBox(nullptr, question, QStringLiteral("提示"), MB_YESNO | MB_ICONWARNING) == IDYES)
+        return true;
+    ChoiceCancelled = true;
+    return false;
 }
 
 bool TPrintRun::AskControls()
