@@ -35,6 +35,17 @@ TEST(TextWrap, CharacterMode)
         {"ab", -5, 0, {"a", "b"}},
         {"运单号码", 25, 0, {"运单", "号码"}},
         {"运单号码", 15, 0, {"运", "单", "号", "码"}},
+        // A number or word begun after a blank moves whole when it fits the next line, also
+        // with the later lines' shift; a longer one, or one after no blank, is cut between
+        // characters.
+        {"ab cdef", 40, 0, {"ab ", "cdef"}},
+        {"冯涛 136 158", 70, 0, {"冯涛 136 ", "158"}},
+        {"冯涛 136 1580", 70, 0, {"冯涛 136 ", "1580"}},
+        {"ab cdefg", 40, 10, {"ab ", "cdefg"}},
+        {"a bcde", 40, 0, {"a ", "bcde"}},
+        {"a bcdefghij", 40, 0, {"a bc", "defg", "hij"}},
+        {"地址1234", 40, 0, {"地址12", "34"}},
+        {" abcde", 40, 0, {" abc", "de"}},
     };
     for (const Row &r : rows)
         EXPECT_EQ(WrapTextByChars(r.text, r.width, r.xOffset, TenPerChar), r.lines)
