@@ -117,7 +117,7 @@ TEST_F(SampleSlip, ALongAddressAndTwoPhonesPrintInsideTheirBoxesAsTheScreenShows
         QRect Around;    // where its text could go: nothing else prints there
         int Lines;
     } fields[] = {
-        {"address", address, Address, onPage({436, 156}, {862, 228}), onPage({436, 150}, {form.GetPageWidth(), 236}), 2},
+        {"address", address, Address, onPage({436, 156}, {862, 228}), onPage({436, 150}, {form.GetPageWidth(), 236}), 3},
         {"phones", phones, Phones, onPage({668, 84}, {862, 120}), onPage({640, 62}, {form.GetPageWidth(), 150}), 2},
     };
     for (const auto &f : fields) {

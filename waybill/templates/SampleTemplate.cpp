@@ -19,10 +19,10 @@ const char *const UnfittedSampleMd5 = "7026435b6260f2470411602f1d4ae29b";
 const QList<TSampleFieldFit> &SampleFieldFits()
 {
     static const QList<TSampleFieldFit> fits = {
-        {"SAMPLE_SENDER_PHONE", 274, 85, 158, 18, 9},
-        {"SAMPLE_SENDER_ADDRESS", 60, 160, 370, 22, 11},
-        {"SAMPLE_RECIPIENT_PHONE", 700, 85, 158, 18, 9},
-        {"SAMPLE_RECIPIENT_ADDRESS", 486, 160, 370, 22, 11},
+        {"SAMPLE_SENDER_PHONE", 274, 85, 142, 18, 9},
+        {"SAMPLE_SENDER_ADDRESS", 60, 160, 356, 22, 11},
+        {"SAMPLE_RECIPIENT_PHONE", 700, 85, 142, 18, 9},
+        {"SAMPLE_RECIPIENT_ADDRESS", 486, 160, 356, 22, 11},
     };
     return fits;
 }

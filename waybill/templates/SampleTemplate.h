@@ -11,7 +11,8 @@ struct TSampleFieldFit
     const char *Id;
     int Left, Top, Width, Height, FontSize;
 };
-// The address and phone edits of both parties: two lines of phones, three of address.
+// The address and phone edits of both parties: two lines of phones, three of address, each
+// edit's font button (18 pixels right of it) inside its party's box.
 const QList<TSampleFieldFit> &SampleFieldFits();
 
 // The sample's page text with those edits fitted (placed as listed, wrapping on).
