@@ -157,9 +157,11 @@ TEST_F(SampleSlip, TheMemoSaysOnlyWhatTheRecordsCouldNotKeep)
     const QString number =
         Scalar(QStringLiteral("select first 1 VALUE_31 from PP_EXT_LETTER where ITYPE = 1 order by ID desc")).toString().trimmed();
     const QString slip = number.isEmpty() ? QStringLiteral("模板“通用快递单(示例)”") : QStringLiteral("运单") + number;
+    // The text runs over the boxes below it, too.
     EXPECT_EQ(window->RunPanel->MessageLines(),
-              QStringList{slip + QStringLiteral("的“收件人--地址”长度超过300，允许最大的数据长度为300，"
-                                                "超出部分的数据未能以文本文件方式保存到历史记录中...")});
+              (QStringList{QStringLiteral("“收件人--地址”的文字超出了打印框，打印不全"),
+                           slip + QStringLiteral("的“收件人--地址”长度超过300，允许最大的数据长度为300，"
+                                                "超出部分的数据未能以文本文件方式保存到历史记录中...")}));
     EXPECT_EQ(Scalar(QStringLiteral("select first 1 char_length(VALUE_4) from PP_EXT_LETTER where ITYPE = 1 order by ID desc")).toInt(),
               300);
 

@@ -4,6 +4,7 @@
 #include "waybill/print/TextFit.h"
 
 #include "common/ui/MessageService.h"
+#include "printmodel/controls/ShapeControl.h"
 #include "printmodel/model/ControlRegistry.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
         auto *right = f.Edit(100, 100, 3, QString(40, QLatin1Char('W')));
         right->EditDesign()->SetTextStyle(3);
         auto *wrapped = f.Edit(100, 140, 4, QString(60, QLatin1Char('W')));
-        wrapped->EditDesign()->SetAutoWrapble(true);   // three lines inside its width
+        wrapped->EditDesign()->SetAutoWrapble(true);   // lines inside its width
         auto *shifted = f.Edit(100, 260, 5, QString(60, QLatin1Char('W')));
         shifted->EditDesign()->SetAutoWrapble(true);
         shifted->SetPrintXOffSet(40);   // later lines run 40 pixels further, as the wrap allows
@@ -42,6 +43,29 @@ TEST_F(TextFitTest, FieldsOutsideTheirBoxOrThePageAreNamed)
     const QStringList cut{QStringLiteral("收件人--公司/单位"), QStringLiteral("收件人--城市"),
                           QStringLiteral("商品1--名称"), QStringLiteral("订单号")};
     EXPECT_EQ(Cut(), cut);
+}
+
+// A wrapped field's lines below its edit may not run into the field under it; a shape framing
+// the field is no field.
+TEST(TextFit, AWrappedLineRunningIntoTheNextFieldIsNamed)
+{
+    const struct
+    {
+        int BelowLastLine;   // the next field's top, from the last line's top
+        QStringList Cut;
+    } cases[] = {{10, {QStringLiteral("收件人--地址")}}, {40, {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.BelowLastLine);
+        PrintPage f;
+        auto *frame = new TQapShape(f.Page->DesignPanel());
+        frame->setGeometry(90, 90, 330, 300);
+        auto *address = f.Edit(100, 100, 4, QString(40, QLatin1Char('W')));
+        address->EditDesign()->SetAutoWrapble(true);   // lines 30 pixels apart
+        const int lines = address->GetPrintData()->GetCount(0);
+        ASSERT_GE(lines, 2);
+        f.Edit(100, 100 + 30 * (lines - 1) + c.BelowLastLine, 24, QStringLiteral("2"));
+        EXPECT_EQ(CutTextFields(CurrentControlList()->Controls(), QSize(869, 480)), c.Cut);
+    }
 }
 
 // 打印 asks before a number is taken or anything printed: No prints nothing, Yes prints. The

@@ -13,8 +13,14 @@
 
 namespace {
 
-bool Fits(TPCostomEdit *edit, IQAPPrintData *data, const QRect &page)
+bool Fits(TPCostomEdit *edit, IQAPPrintData *data, const QRect &page, const QList<QWidget *> &controls)
 {
+    // What a wrapped line must not run into: the other controls, but those framing the edit.
+    QList<QRect> others;
+    if (edit->GetAutoWrapble())
+        for (QWidget *control : controls)
+            if (control != edit && !control->geometry().contains(edit->geometry()))
+                others << control->geometry();
     const int n = data->GetCount(0);
     for (int i = 0; i < n; ++i) {
         const std::unique_ptr<TPrintItemRec> item = data->GetItem(i);
@@ -29,6 +35,10 @@ bool Fits(TPCostomEdit *edit, IQAPPrintData *data, const QRect &page)
             return false;
         if (!page.contains(*text))
             return false;
+        if (i > 0)
+            for (const QRect &other : others)
+                if (other.intersects(*text))
+                    return false;
     }
     return true;
 }
@@ -52,7 +62,7 @@ QStringList CutTextFields(const QList<QWidget *> &controls, const QSize &page)
         auto *edit = qobject_cast<TPCostomEdit *>(control);
         IQAPElment *element = edit ? ElementOf(edit) : nullptr;
         IQAPPrintData *data = element ? element->GetPrintData() : nullptr;
-        if (!data || Fits(edit, data, paper))
+        if (!data || Fits(edit, data, paper, controls))
             continue;
         const QString name = FieldName(edit);
         if (!names.contains(name))
