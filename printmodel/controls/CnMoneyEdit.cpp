@@ -289,8 +289,10 @@ std::unique_ptr<TPrintItemRec> TPCnMoneyEditPrintData::GetItem(int index)
     if (auto *font = QapQuery<IQAPFontDesign>(design))
         item->SetRotation(font->GetFontExtStyle());
     item->SetKind(pikText);
+    // Inside: where the input is shown, below the capitals; stored templates at the control's top.
+    const int top = edit->SmallMoneyInside ? edit->FiguresTop() : 0;
     item->SetPrintRect(GetControlPrintRect(edit, false, edit->FiguresLeft() + edit->PrintSmallMoneyOffSetX,
-                                           edit->PrintSmallMoneyOffSetY));
+                                           top + edit->PrintSmallMoneyOffSetY));
     item->SetHAlignOn(true);
     item->SetHAlign(edit->TextStyle);
     SetPrintItemText(*item, text);

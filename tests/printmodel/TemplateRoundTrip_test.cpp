@@ -248,6 +248,10 @@ TEST(TemplateRoundTrip, MoneyFiguresOfANewControlInsideOfAStoredOneWhereTheyWere
     ASSERT_FALSE(inside.isEmpty());
     EXPECT_TRUE(PrintBox(money).contains(inside)) << inside.x() << "," << inside.y() << " " << inside.width() << "x"
                                                   << inside.height();
+    QRect capitals;   // the cells' place on the page
+    for (int i = 0; i < money->CellsMade(); ++i)
+        capitals |= money->GetCellEdit(i)->geometry().translated(money->pos());
+    EXPECT_FALSE(capitals.intersects(inside)) << "the figures print below the capitals";
 
     const QString saved = SavePageToXml(f.Page.get());
     ASSERT_TRUE(saved.contains(QStringLiteral("SmallMoneyInside")));
