@@ -77,6 +77,33 @@ QFont ItemFont(const TPrintItemView &item, bool withStyle)
     return font;
 }
 
+// The top-left of a one-line text of that extent in the item's print rectangle, as it aligns.
+struct TTextOrigin
+{
+    qint64 X, Y;
+};
+TTextOrigin AlignedTextOrigin(const TPrintItemView &item, qint64 textWidth, int textHeight)
+{
+    const TPrintRect r = item.PrintRect();
+    qint64 y = r.Top;
+    if (item.VAlignOn()) {
+        switch (item.VAlign()) {
+        case 1: y = r.Top; break;
+        case 2: y = (r.Bottom - r.Top - textHeight) / 2 + r.Top; break;
+        default: y = r.Bottom - textHeight; break;
+        }
+    }
+    qint64 x = r.Left;
+    if (item.HAlignOn()) {
+        switch (item.HAlign()) {
+        case 2: x = (qint64(r.Right) - r.Left - textWidth) / 2 + r.Left; break;
+        case 3: x = r.Right - textWidth; break;
+        default: x = r.Left; break;
+        }
+    }
+    return {x, y};
+}
+
 // One line at (x, y), the top-left of its text cell, in the painter's current frame.
 void OutputLine(QPainter &p, const TPrintItemView &item, const QString &line, int x, int y, bool rotatedSpread)
 {
@@ -121,22 +148,9 @@ void DrawText(QPainter &p, const TPrintItemView &item, int xOffset, int yOffset)
     const int textHeight = fm.height();
     const qint64 textWidth = fm.horizontalAdvance(text);
 
-    qint64 y = r.Top;
-    if (item.VAlignOn()) {
-        switch (item.VAlign()) {
-        case 1: y = r.Top; break;
-        case 2: y = (r.Bottom - r.Top - textHeight) / 2 + r.Top; break;
-        default: y = r.Bottom - textHeight; break;
-        }
-    }
-    qint64 x = r.Left;
-    if (item.HAlignOn()) {
-        switch (item.HAlign()) {
-        case 2: x = (qint64(r.Right) - r.Left - textWidth) / 2 + r.Left; break;
-        case 3: x = r.Right - textWidth; break;
-        default: x = r.Left; break;
-        }
-    }
+    const TTextOrigin origin = AlignedTextOrigin(item, textWidth, textHeight);
+    qint64 y = origin.Y;
+    const qint64 x = origin.X;
     if (x < -MaxCoordinate || x > MaxCoordinate)
         return;   // a text far wider than any page
 
@@ -187,18 +201,12 @@ std::optional<QRect> PrintedTextBox(const TPrintItemView &item)
         return image;
     }();
     const QFontMetrics fm(ItemFont(item, item.Rotation() == 0), const_cast<QImage *>(&probe));
-    const TPrintRect r = item.PrintRect();
     const int width = fm.horizontalAdvance(GetPrintItemText(item));
     const int height = fm.height();
-    int x = r.Left;
-    if (item.HAlignOn() && item.HAlign() == 2)
-        x = (r.Right - r.Left - width) / 2 + r.Left;
-    else if (item.HAlignOn() && item.HAlign() == 3)
-        x = r.Right - width;
-    int y = r.Top;
-    if (item.VAlignOn())
-        y = item.VAlign() == 1 ? r.Top : item.VAlign() == 2 ? (r.Bottom - r.Top - height) / 2 + r.Top : r.Bottom - height;
-    return QRect(x, y, width, height);
+    const TTextOrigin origin = AlignedTextOrigin(item, width, height);
+    if (std::abs(origin.X) > MaxCoordinate || std::abs(origin.Y) > MaxCoordinate)
+        return std::nullopt;
+    return QRect(int(origin.X), int(origin.Y), width, height);
 }
 
 namespace {
