@@ -271,6 +271,10 @@ void TFrmMain::BuildWindow()
         if (panel)
             panel->AddMessageLine(line);
     };
+    PrintRoad().MemoClearSink = [panel = QPointer<TRunPanel>(RunPanel)] {
+        if (panel)
+            panel->ClearMessages();
+    };
     BuildAddressPanel();
     InstallLookupsAndPrices();
     BuildTimers();

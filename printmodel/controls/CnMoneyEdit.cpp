@@ -181,7 +181,7 @@ void TCustomCnMoneyEdit::LayoutInput()
     const int cellsRight = last->x() + last->width();
     const int gap = FPrompt->isHidden() ? 3 : 68;
     const int inputWidth = 50;
-    // The place the layout gives the input; the figures print there, as they always have.
+    // The place the layout gives the input, where stored templates print the figures.
     FFiguresLeft = cellsRight + UiMoneyOffSetX + gap;
     FFiguresTop = BoShowMoneyEditRight ? last->y() : height() - FAmountInput->height() - 2;
 
@@ -203,6 +203,10 @@ void TCustomCnMoneyEdit::LayoutInput()
     const int left = qMax(qMin(FFiguresLeft, rightmost), qMin(leftmost, rightmost));
     FAmountInput->setGeometry(qMax(left, 2), top, shownWidth, FAmountInput->height());
     FAmountInput->raise();
+    if (SmallMoneyInside) {
+        FFiguresLeft = FAmountInput->x();
+        FFiguresTop = FAmountInput->y();
+    }
 }
 
 void TCustomCnMoneyEdit::resizeEvent(QResizeEvent *event)
@@ -242,6 +246,12 @@ void TPCnMoneyEditDesigned::SetBoShowMoneylabel(bool on)
     Edit()->LayoutInput();
 }
 
+void TPCnMoneyEditDesigned::SetSmallMoneyInside(bool on)
+{
+    Edit()->SmallMoneyInside = on;
+    Edit()->LayoutInput();
+}
+
 void TPCnMoneyEditDesigned::SetUiMoneyOffSetX(int v)
 {
     Edit()->UiMoneyOffSetX = v;
@@ -269,8 +279,6 @@ std::unique_ptr<TPrintItemRec> TPCnMoneyEditPrintData::GetItem(int index)
     auto item = std::make_unique<TPrintItemRec>();
     IQAPDesign *design = edit->GetDesign();
     FillPrintItemHeader(item.get(), design);
-    // At the place the layout gives the input, also where the input is shown moved inside a
-    // small control.
     TPrintRect d = GetControlDesignRect(edit);
     d.Left += edit->FiguresLeft();
     d.Right += edit->FiguresLeft();
@@ -281,8 +289,10 @@ std::unique_ptr<TPrintItemRec> TPCnMoneyEditPrintData::GetItem(int index)
     if (auto *font = QapQuery<IQAPFontDesign>(design))
         item->SetRotation(font->GetFontExtStyle());
     item->SetKind(pikText);
+    // Inside: where the input is shown, below the capitals; stored templates at the control's top.
+    const int top = edit->SmallMoneyInside ? edit->FiguresTop() : 0;
     item->SetPrintRect(GetControlPrintRect(edit, false, edit->FiguresLeft() + edit->PrintSmallMoneyOffSetX,
-                                           edit->PrintSmallMoneyOffSetY));
+                                           top + edit->PrintSmallMoneyOffSetY));
     item->SetHAlignOn(true);
     item->SetHAlign(edit->TextStyle);
     SetPrintItemText(*item, text);

@@ -43,7 +43,8 @@ public:
     bool Refused() const { return FRefused; }
     TQapBaseEdit *AmountInput() const { return FAmountInput; }
     TXLabel *Prompt() const { return FPrompt; }
-    // Where the amount in figures prints, relative to the control.
+    // Where the amount in figures prints, relative to the control: where the input is shown
+    // with SmallMoneyInside, else the place beside the cells that stored templates print at.
     int FiguresLeft() const { return FFiguresLeft; }
     int FiguresTop() const { return FFiguresTop; }
 
@@ -54,6 +55,9 @@ public:
     int StoreFlag = 1101;
     TNotifyEvent OnMoneyChange;
     int UiMoneyOffSetX = 0;
+    // A control made now prints its figures inside itself; a template stored without the
+    // property keeps the place it printed at.
+    bool SmallMoneyInside = true;
 
 protected:
     std::unique_ptr<TQapBaseDesigned> CreateDesign() override;
@@ -81,12 +85,14 @@ public:
 class TPCnMoneyEditDesigned : public TPZipCodeEditDesigned
 {
     Q_OBJECT
+    Q_CLASSINFO("StoredDefault", "SmallMoneyInside=False")
     Q_PROPERTY(bool BoShowMoneyEditRight READ GetBoShowMoneyEditRight WRITE SetBoShowMoneyEditRight)
     Q_PROPERTY(bool BoShowMoneylabel READ GetBoShowMoneylabel WRITE SetBoShowMoneylabel)
     Q_PROPERTY(bool BoPrintSmallMoney READ GetBoPrintSmallMoney WRITE SetBoPrintSmallMoney)
     Q_PROPERTY(int PrintSmallMoneyOffSetX READ GetPrintSmallMoneyOffSetX WRITE SetPrintSmallMoneyOffSetX)
     Q_PROPERTY(int PrintSmallMoneyOffSetY READ GetPrintSmallMoneyOffSetY WRITE SetPrintSmallMoneyOffSetY)
     Q_PROPERTY(int UiMoneyOffSetX READ GetUiMoneyOffSetX WRITE SetUiMoneyOffSetX)
+    Q_PROPERTY(bool SmallMoneyInside READ GetSmallMoneyInside WRITE SetSmallMoneyInside)
 public:
     explicit TPCnMoneyEditDesigned(TCustomCnMoneyEdit *edit) : TPZipCodeEditDesigned(edit) {}
     TCustomCnMoneyEdit *Edit() const { return static_cast<TCustomCnMoneyEdit *>(Control()); }
@@ -103,6 +109,8 @@ public:
     void SetPrintSmallMoneyOffSetY(int v) { Edit()->PrintSmallMoneyOffSetY = v; }
     int GetUiMoneyOffSetX() const { return Edit()->UiMoneyOffSetX; }
     void SetUiMoneyOffSetX(int v);
+    bool GetSmallMoneyInside() const { return Edit()->SmallMoneyInside; }
+    void SetSmallMoneyInside(bool on);
 };
 
 class TPCnMoneyEditPrintData : public TPZipCodeEditPrintData

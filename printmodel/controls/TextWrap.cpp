@@ -2,15 +2,40 @@
 
 #include <cstdlib>
 
+namespace {
+
+// A character of a number or a Latin word, which a wrap keeps together where it can.
+bool IsWordChar(QChar c)
+{
+    return c.unicode() < 0x80 && c.isLetterOrNumber();
+}
+
+} // namespace
+
 QStringList WrapTextByChars(const QString &text, int width, int xOffset, const TTextWidthFn &measure)
 {
     QStringList lines;
     QString line;
-    for (const QChar c : text) {
-        const int limit = width + (lines.isEmpty() ? 0 : std::abs(xOffset));
-        if (!line.isEmpty() && measure(line) > limit) {
-            lines.append(line);
-            line.clear();
+    const int laterLimit = width + std::abs(xOffset);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const int limit = lines.isEmpty() ? width : laterLimit;
+        if (!line.isEmpty() && measure(line + c) > limit) {
+            // A number or word begun after a blank moves whole to the next line when it fits there.
+            qsizetype cut = line.size();
+            if (IsWordChar(c)) {
+                qsizetype start = cut;
+                while (start > 0 && IsWordChar(line.at(start - 1)))
+                    --start;
+                qsizetype end = i;
+                while (end < text.size() && IsWordChar(text.at(end)))
+                    ++end;
+                if (start > 1 && start < cut && line.at(start - 1) == QLatin1Char(' ')
+                    && measure(line.mid(start) + text.mid(i, end - i)) <= laterLimit)
+                    cut = start;
+            }
+            lines.append(line.left(cut));
+            line.remove(0, cut);
         }
         line.append(c);
     }

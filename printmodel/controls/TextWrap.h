@@ -10,9 +10,11 @@
 
 using TTextWidthFn = std::function<int(const QString &)>;
 
-// Between any two characters: a line is closed once it has become wider than width (plus the
-// absolute xOffset for every line after the first), so it ends with the character that made it
-// too wide. A line never closes empty; a last line that is blank is dropped.
+// Between any two characters: a line is closed before the character that would make it wider
+// than width (plus the absolute xOffset for every line after the first), so it fits its box; a
+// number or Latin word begun after a blank goes to the next line whole when it fits there. A
+// line never closes empty (a character wider than the box stands alone); a last line that is
+// blank is dropped.
 QStringList WrapTextByChars(const QString &text, int width, int xOffset, const TTextWidthFn &measure);
 
 // At word boundaries: a line is closed before the piece that would make it wider than width;

@@ -77,6 +77,33 @@ QFont ItemFont(const TPrintItemView &item, bool withStyle)
     return font;
 }
 
+// The top-left of a one-line text of that extent in the item's print rectangle, as it aligns.
+struct TTextOrigin
+{
+    qint64 X, Y;
+};
+TTextOrigin AlignedTextOrigin(const TPrintItemView &item, qint64 textWidth, int textHeight)
+{
+    const TPrintRect r = item.PrintRect();
+    qint64 y = r.Top;
+    if (item.VAlignOn()) {
+        switch (item.VAlign()) {
+        case 1: y = r.Top; break;
+        case 2: y = (r.Bottom - r.Top - textHeight) / 2 + r.Top; break;
+        default: y = r.Bottom - textHeight; break;
+        }
+    }
+    qint64 x = r.Left;
+    if (item.HAlignOn()) {
+        switch (item.HAlign()) {
+        case 2: x = (qint64(r.Right) - r.Left - textWidth) / 2 + r.Left; break;
+        case 3: x = r.Right - textWidth; break;
+        default: x = r.Left; break;
+        }
+    }
+    return {x, y};
+}
+
 // One line at (x, y), the top-left of its text cell, in the painter's current frame.
 void OutputLine(QPainter &p, const TPrintItemView &item, const QString &line, int x, int y, bool rotatedSpread)
 {
@@ -121,22 +148,9 @@ void DrawText(QPainter &p, const TPrintItemView &item, int xOffset, int yOffset)
     const int textHeight = fm.height();
     const qint64 textWidth = fm.horizontalAdvance(text);
 
-    qint64 y = r.Top;
-    if (item.VAlignOn()) {
-        switch (item.VAlign()) {
-        case 1: y = r.Top; break;
-        case 2: y = (r.Bottom - r.Top - textHeight) / 2 + r.Top; break;
-        default: y = r.Bottom - textHeight; break;
-        }
-    }
-    qint64 x = r.Left;
-    if (item.HAlignOn()) {
-        switch (item.HAlign()) {
-        case 2: x = (qint64(r.Right) - r.Left - textWidth) / 2 + r.Left; break;
-        case 3: x = r.Right - textWidth; break;
-        default: x = r.Left; break;
-        }
-    }
+    const TTextOrigin origin = AlignedTextOrigin(item, textWidth, textHeight);
+    qint64 y = origin.Y;
+    const qint64 x = origin.X;
     if (x < -MaxCoordinate || x > MaxCoordinate)
         return;   // a text far wider than any page
 
@@ -173,6 +187,29 @@ void DrawText(QPainter &p, const TPrintItemView &item, int xOffset, int yOffset)
         OutputLine(p, item, text, int(x + xOffset), int(y + yOffset), false);
     }
 }
+
+}   // namespace
+
+std::optional<QRect> PrintedTextBox(const TPrintItemView &item)
+{
+    if ((item.RotationOn() && item.Rotation() > 0) || item.WrapColumns() > 0)
+        return std::nullopt;
+    static const QImage probe = [] {
+        QImage image(1, 1, QImage::Format_Grayscale8);
+        image.setDotsPerMeterX(qRound(96 / 0.0254));
+        image.setDotsPerMeterY(qRound(96 / 0.0254));
+        return image;
+    }();
+    const QFontMetrics fm(ItemFont(item, item.Rotation() == 0), const_cast<QImage *>(&probe));
+    const int width = fm.horizontalAdvance(GetPrintItemText(item));
+    const int height = fm.height();
+    const TTextOrigin origin = AlignedTextOrigin(item, width, height);
+    if (std::abs(origin.X) > MaxCoordinate || std::abs(origin.Y) > MaxCoordinate)
+        return std::nullopt;
+    return QRect(int(origin.X), int(origin.Y), width, height);
+}
+
+namespace {
 
 void DrawPicture(QPainter &p, const QImage &image, const TPrintItemView &item, int xOffset, int yOffset)
 {

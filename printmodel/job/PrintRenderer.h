@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include "printmodel/job/PrintJob.h"
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 
 #include <functional>
 
@@ -55,6 +58,11 @@ void Barcode2DRecordPainter(QPainter *canvas, const TPrintRect &rect, const TPri
                             int yOffset);
 // Fills a 24-bit image from a kind-4 payload; false when the fields do not fit the payload.
 bool BitmapFromPixelBuffer(const char *payload, qsizetype payloadSize, QImage &bitmap);
+
+// The box an unturned one-line text item's text covers as the renderer places it, in the item's
+// pixels at 96 dpi (its alignment in its print rectangle, the font's full line height); none for
+// a turned or renderer-wrapped text.
+std::optional<QRect> PrintedTextBox(const TPrintItemView &item);
 
 // Breaks a text into lines of at least lineWidth pixels each, as the renderer wraps (exposed for
 // the tests and the preview).

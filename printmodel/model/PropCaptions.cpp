@@ -145,6 +145,7 @@ const TCaptionRow CaptionRows[] = {
     {u"BoPrintFen", u"不打印分", u""},
     {u"AutoWrapblePrintYOffSet", u"自动换行时上下整体偏移", u"上下整体偏移， 向上填入负数，向下正数,单位:像素"},
     {u"UiMoneyOffSetX", u"货币输入显示位置水平偏移", u""},
+    {u"SmallMoneyInside", u"小写金额打印在控件内", u"打印在输入金额的位置；关闭时按以前的位置打印"},
 };
 
 const char16_t *const HiddenProps[] = {

@@ -5,6 +5,7 @@
 #include "printmodel/model/PublishedProps.h"
 
 #include <QHash>
+#include <QMetaClassInfo>
 #include <QMetaObject>
 #include <QSet>
 #include <QRegularExpression>
@@ -173,6 +174,18 @@ void ApplyXmlProperties(const pugi::xml_node &element, QObject *target, bool wit
 {
     if (!element || !target)
         return;
+    // A property newer than the stored template: its class names ("StoredDefault",
+    // "Name=Value") what a template written without it meant; the template's own value follows.
+    const QMetaObject *meta = target->metaObject();
+    for (int i = 0; i < meta->classInfoCount(); ++i) {
+        const QMetaClassInfo info = meta->classInfo(i);
+        if (qstrcmp(info.name(), "StoredDefault") != 0)
+            continue;
+        const QString pair = QString::fromLatin1(info.value());
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            SetPropText(target, pair.left(eq), pair.mid(eq + 1));
+    }
     // Document order, every call: where two elements set one value (IsHM after Is100K), the
     // later one wins whatever was applied before.
     for (const pugi::xml_node &child : elementChildren(element)) {

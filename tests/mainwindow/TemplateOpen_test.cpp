@@ -41,7 +41,7 @@ TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
         const char *Id;
         QRect Rect;
     } places[] = {
-        {"SAMPLE_SENDER_NAME", {60, 90, 150, 24}},     {"SAMPLE_RECIPIENT_ADDRESS", {486, 162, 344, 24}},
+        {"SAMPLE_SENDER_NAME", {60, 90, 150, 24}},     {"SAMPLE_RECIPIENT_ADDRESS", {486, 160, 356, 22}},
         {"SAMPLE_RECIPIENT_ZIP", {496, 238, 156, 30}}, {"SAMPLE_FREIGHT", {90, 343, 100, 24}},
         {"SAMPLE_WAYBILL_NO", {638, 33, 210, 24}},     {"SAMPLE_DESTINATION", {90, 436, 220, 26}},
     };

@@ -75,11 +75,18 @@ TEST_F(CnMoneyEdit, StoreFlagAndFiguresItem)
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(GetPrintItemText(*item), QStringLiteral("250"));
     EXPECT_EQ(item->HAlign(), 3);
-    // The figures print at the layout's place, beside the cells, also where the input is shown
-    // moved inside the control.
+    // A control made now prints its figures where its input is shown, inside it.
+    const QRect input = edit->AmountInput()->geometry();
+    EXPECT_EQ(item->PrintRect().Left, 20 + input.x() + 4);
+    EXPECT_EQ(item->PrintRect().Top, 30 + input.y());
+    EXPECT_EQ(item->DesignRect().Top, 30 + input.y());
+    // Without the property (a stored template): at the layout's place beside the cells.
+    SetPublishedProp(design, "SmallMoneyInside", false);
+    const auto stored = print->GetItem(5);
     const TXEdit *last = edit->GetCellEdit(4);
-    EXPECT_EQ(item->PrintRect().Left, 20 + last->x() + last->width() + 68 + 4);
-    EXPECT_EQ(item->DesignRect().Top, 30 + edit->height() - edit->AmountInput()->height() - 2);
+    EXPECT_EQ(stored->PrintRect().Left, 20 + last->x() + last->width() + 68 + 4);
+    EXPECT_EQ(stored->PrintRect().Top, 30);
+    EXPECT_EQ(stored->DesignRect().Top, 30 + edit->height() - edit->AmountInput()->height() - 2);
 }
 
 TEST_F(CnMoneyEdit, PromptAndInputPlaces)

@@ -1,6 +1,10 @@
 // Templates saved and opened again through the page's own open routine, for every control
 // class that a template stores, each after several other classes.
+#include "PrintTestSupport.h"
 #include "TemplatePageSupport.h"
+
+#include "printmodel/controls/CnMoneyEdit.h"
+#include "printmodel/model/ControlPrintItem.h"
 
 #include "printmodel/controls/CurrencyEdit.h"
 #include "printmodel/controls/ImageControl.h"
@@ -10,6 +14,8 @@
 #include "printmodel/page/PageXml.h"
 
 #include <QMetaEnum>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -195,4 +201,93 @@ TEST(TemplateRoundTrip, EveryStoredClassAfterEachOtherClass)
             SCOPED_TRACE((before + QStringLiteral(" then ") + name).toStdString());
             RoundTrip({before, name});
         }
+}
+
+namespace {
+
+// The ink of the money control's figures (its sixth item) printed alone on a 96-dpi page.
+QRect FiguresInk(TCustomCnMoneyEdit *money)
+{
+    IQAPPrintData *print = ElementOf(money)->GetPrintData();
+    if (print->GetCount(0) != 6)
+        return {};
+    TPrintItemList items;
+    if (auto item = print->GetItem(5))
+        items << std::move(*item);
+    const std::optional<TPrintJobRec> job = BuildPrintJob(items);
+    QImage page = WhiteImage(1000, 600);
+    QPainter p(&page);
+    RenderPrintJob(job ? &*job : nullptr, &p, 0, 0, 0);
+    p.end();
+    return InkBox(page);
+}
+
+QRect PrintBox(QWidget *control)
+{
+    const TPrintRect r = GetControlPrintRect(control, false, 0, 0);
+    return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+}
+
+} // namespace
+
+// The money in capitals placed now prints its figures inside itself at the palette's size and
+// keeps that through a save; a template stored without the property (as written before it
+// existed) prints them where they always printed, right of the control.
+TEST(TemplateRoundTrip, MoneyFiguresOfANewControlInsideOfAStoredOneWhereTheyWere)
+{
+    PageFixture f;
+    QWidget *placed = PrintControlFactory(QStringLiteral("TQapCnMoneyEdit"), f.Page->DesignPanel());
+    auto *money = qobject_cast<TQapCnMoneyEdit *>(placed);
+    ASSERT_TRUE(money);
+    money->move(100, 100);
+    money->show();
+    ASSERT_EQ(money->size(), QSize(150, 50)) << "the palette's size";
+    money->BoPrintSmallMoney = true;
+    money->AmountInput()->setText(QStringLiteral("88888"));
+    const QRect inside = FiguresInk(money);
+    ASSERT_FALSE(inside.isEmpty());
+    EXPECT_TRUE(PrintBox(money).contains(inside)) << inside.x() << "," << inside.y() << " " << inside.width() << "x"
+                                                  << inside.height();
+    QRect capitals;   // the cells' place on the page
+    for (int i = 0; i < money->CellsMade(); ++i)
+        capitals |= money->GetCellEdit(i)->geometry().translated(money->pos());
+    EXPECT_FALSE(capitals.intersects(inside)) << "the figures print below the capitals";
+
+    const QString saved = SavePageToXml(f.Page.get());
+    ASSERT_TRUE(saved.contains(QStringLiteral("SmallMoneyInside")));
+    QString stored = saved;
+    stored.remove(QRegularExpression(QStringLiteral("\\s*<SmallMoneyInside [^>]*/>")));
+    ASSERT_NE(stored, saved);
+    f.Page.reset();
+
+    const struct
+    {
+        const QString &Xml;
+        bool Inside;
+    } cases[] = {{saved, true}, {stored, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Inside ? "saved now" : "stored before");
+        QScrollArea box;
+        TEditPanels loaded(0, &box);
+        QList<QWidget *> controls;
+        ASSERT_TRUE(LoadPageFromXml(&loaded, c.Xml, nullptr, &controls));
+        ASSERT_EQ(controls.size(), 1);
+        auto *again = qobject_cast<TQapCnMoneyEdit *>(controls[0]);
+        ASSERT_TRUE(again);
+        again->AmountInput()->setText(QStringLiteral("88888"));
+        const QRect ink = FiguresInk(again);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_EQ(PrintBox(again).contains(ink), c.Inside);
+        if (c.Inside) {
+            EXPECT_EQ(ink, inside);
+            EXPECT_EQ(SavePageToXml(&loaded), saved);
+        } else {
+            // Past the cells and the prompt at the control's top, as before: right of the control.
+            const auto item = again->GetPrintData()->GetItem(5);
+            const TXEdit *last = again->GetCellEdit(4);
+            EXPECT_EQ(item->PrintRect().Left, 100 + last->x() + last->width() + 68);
+            EXPECT_EQ(item->PrintRect().Top, 100);
+            EXPECT_GT(ink.right(), PrintBox(again).right());
+        }
+    }
 }

@@ -18,20 +18,34 @@ TEST(TextWrap, CharacterMode)
         int xOffset;
         QStringList lines;
     } rows[] = {
-        // Twelve characters a quarter of the width each: 5, 5, 2; a closed line is wider than
-        // the limit by its last character.
-        {"abcdefghijkl", 40, 0, {"abcde", "fghij", "kl"}},
+        // Twelve characters a quarter of the width each: 4, 4, 4; no line is wider than the box.
+        {"abcdefghijkl", 40, 0, {"abcd", "efgh", "ijkl"}},
+        {"abcdefghijkl", 45, 0, {"abcd", "efgh", "ijkl"}},
+        {"abcdefghijkl", 39, 0, {"abc", "def", "ghi", "jkl"}},
         // Lines after the first may be wider by the offset, whichever its sign.
-        {"abcdefghijkl", 40, 10, {"abcde", "fghijk", "l"}},
-        {"abcdefghijkl", 40, -10, {"abcde", "fghijk", "l"}},
+        {"abcdefghijkl", 40, 10, {"abcd", "efghi", "jkl"}},
+        {"abcdefghijkl", 40, -10, {"abcd", "efghi", "jkl"}},
         {"abc", 100, 0, {"abc"}},
+        {"abc", 30, 0, {"abc"}},
         // A blank rest is dropped, a blank inside stays.
-        {"abc  ", 10, 0, {"ab", "c "}},
+        {"abc  ", 20, 0, {"ab", "c "}},
         {"", 40, 0, {}},
         {"   ", 5, 0, {" ", " "}},
-        // A control narrower than nothing never gives an empty first line.
+        // A character wider than the box stands alone; no line is empty.
         {"ab", -5, 0, {"a", "b"}},
-        {"运单号码", 15, 0, {"运单", "号码"}},
+        {"运单号码", 25, 0, {"运单", "号码"}},
+        {"运单号码", 15, 0, {"运", "单", "号", "码"}},
+        // A number or word begun after a blank moves whole when it fits the next line, also
+        // with the later lines' shift; a longer one, or one after no blank, is cut between
+        // characters.
+        {"ab cdef", 40, 0, {"ab ", "cdef"}},
+        {"冯涛 136 158", 70, 0, {"冯涛 136 ", "158"}},
+        {"冯涛 136 1580", 70, 0, {"冯涛 136 ", "1580"}},
+        {"ab cdefg", 40, 10, {"ab ", "cdefg"}},
+        {"a bcde", 40, 0, {"a ", "bcde"}},
+        {"a bcdefghij", 40, 0, {"a bc", "defg", "hij"}},
+        {"地址1234", 40, 0, {"地址12", "34"}},
+        {" abcde", 40, 0, {" abc", "de"}},
     };
     for (const Row &r : rows)
         EXPECT_EQ(WrapTextByChars(r.text, r.width, r.xOffset, TenPerChar), r.lines)

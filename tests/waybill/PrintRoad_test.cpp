@@ -498,15 +498,58 @@ TEST_F(PrintRoadTest, CommandStartedDuringAPrintIsIgnored)
     EXPECT_FALSE(PrintRoad().Busy());
 }
 
-TEST_F(PrintRoadTest, LongTextAndColouredTextLines)
+// The memo tells what the records could not keep, counted in characters against the column (and
+// the sender row): the field and the slip by name. A print clears the last print's lines.
+TEST_F(PrintRoadTest, MemoNamesOnlyTheTextsTheRecordsCut)
 {
-    f.Edit(100, 100, 4, QString(50, QChar(0x5730)));   // 100 bytes
-    auto *red = f.Edit(100, 200, 2, QStringLiteral("红字"));
+    sn = new TQapLetterSN(f.Page->DesignPanel());
+    sn->setGeometry(500, 40, 200, 30);
+    sn->setText(QStringLiteral("1000"));
+    DesignInterfaceOf<IQAPDBStore>(sn)->SetDbStoreFlag(31);
+    auto *name = f.Edit(100, 50, 2, QString(100, QChar(0x5F20)));      // fills its 100 characters
+    auto *address = f.Edit(100, 100, 4, QString(50, QChar(0x5730)));  // 100 bytes, 50 characters
+    auto *sender = f.Edit(100, 150, 104, QStringLiteral("寄件地址"));
+    auto *red = f.Edit(100, 200, 3, QStringLiteral("红字"));
     red->EditDesign()->SetFontColor(0x0000FF);
+    const QString coloured = QStringLiteral("打印数据中有彩色文字，打印机可能不支持此功能而无打印结果");
+    // The lines of this print but those of texts wider than their boxes.
+    const auto memo = [] {
+        QStringList lines = PrintRoad().MemoLines();
+        lines.removeIf([](const QString &l) { return l.contains(QStringLiteral("打印框")); });
+        return lines;
+    };
     ASSERT_EQ(Quick(), TPrintResult::Ok);
-    const QStringList memo = PrintRoad().MemoLines();
-    EXPECT_TRUE(memo.contains(QStringLiteral("部分数据长度超过100，允许最大的数据长度为100，超出部分的数据未能以文本文件方式保存到历史记录中...")));
-    EXPECT_TRUE(memo.contains(QStringLiteral("打印数据中有彩色文字，打印机可能不支持此功能而无打印结果")));
+    EXPECT_EQ(memo(), QStringList{coloured});
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1 and char_length(VALUE_4) = 50 "
+                                     "and char_length(VALUE_2) = 100")),
+              1);
+
+    const struct
+    {
+        TQAPEdit *Edit;
+        QString Text;
+        QString Line;   // empty: the text is kept whole
+    } cases[] = {
+        {name, QString(101, QChar(0x5F20)), QStringLiteral("“收件人--名称”长度超过100")},
+        {address, QString(301, QChar(0x5730)), QStringLiteral("“收件人--地址”长度超过300")},
+        // The waybill column takes 300, the sender's own row the longest stored text.
+        {sender, QString(101, QChar(0x5BC4)), QStringLiteral("“寄件人地址”长度超过100")},
+    };
+    for (const auto &c : cases)
+        c.Edit->setText(c.Text);
+    red->EditDesign()->SetFontColor(0);
+    ASSERT_EQ(Quick(), TPrintResult::Ok);
+    QStringList expected;
+    for (const auto &c : cases)
+        expected << QStringLiteral("运单1001的") + c.Line
+                        + QStringLiteral("，允许最大的数据长度为%1，超出部分的数据未能以文本文件方式保存到历史记录中...")
+                              .arg(c.Line.right(3));
+    EXPECT_EQ(memo(), expected);
+
+    for (const auto &c : cases)
+        c.Edit->setText(QStringLiteral("短"));
+    ASSERT_EQ(Quick(), TPrintResult::Ok);
+    EXPECT_TRUE(PrintRoad().MemoLines().isEmpty()) << PrintRoad().MemoLines().join(QLatin1Char('|')).toStdString();
 }
 
 // A date control keeps the day it shows in the waybill row, stored as a date or as its texts.

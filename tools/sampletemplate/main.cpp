@@ -2,6 +2,7 @@
 // waybill (db/sample-waybill.jpg), lays the fields on a page and writes the rows that
 // db/make-database loads (db/sample-template.sql).
 //   sampletemplate <source folder>
+#include "waybill/templates/SampleTemplate.h"
 #include "waybill/templates/TemplateHeader.h"
 
 #include "common/base/AppFolder.h"
@@ -224,7 +225,8 @@ int main(int argc, char **argv)
     page.DBID = QString::fromLatin1(kTemplateId);
     page.SetImageData(BufferToBase64(jpeg.constData(), jpeg.size()));
     placeFields(page);
-    QString pageXml = SavePageToXml(&page);
+    // The address and phone edits wrap inside their boxes, as an older database's sample is fitted.
+    QString pageXml = FitSampleFields(SavePageToXml(&page));
     pageXml = AddXmlValue(pageXml, QStringLiteral("TITLE"), page.Title, false);
 
     TTemplateHeader header;

@@ -92,6 +92,7 @@ void TPrintRoad::PrintCommand()
         return;
     TPrintRunOptions options;
     options.OwnPrinter = true;
+    options.AskWhenCut = true;
     if (PrintCurrentTemplate(PrinterModeChoose, options) == TPrintResult::Refused)
         FailedBox(QStringLiteral("打印数据未保存"));
     Balloon();

@@ -98,6 +98,13 @@ void TPrintRoad::AddMemo(const QString &line)
         MemoSink(line);
 }
 
+void TPrintRoad::ClearMemo()
+{
+    FMemoLines.clear();
+    if (MemoClearSink)
+        MemoClearSink();
+}
+
 bool TPrintRoad::SelectTemplateDefaultPrinter(QPrinter *printer)
 {
     bool selected = false;

@@ -29,6 +29,9 @@ struct TPrintRunOptions
     QList<QByteArray> *Previews = nullptr;   // collect-only copies of the stored record
     int CellOriginX = 0;              // printer pixels, OwnPrinter false only
     int CellOriginY = 0;
+    // A text field whose text leaves its box: asked about before anything prints (No prints
+    // nothing); otherwise told in the memo while the print goes on.
+    bool AskWhenCut = false;
 };
 
 // Ok: printed (or collected). Refused: a check failed and said so. Cancelled: the user closed
@@ -88,7 +91,7 @@ public:
     bool Busy() const { return FBusy; }
     // The lines the routine added to the message memo, in order.
     const QStringList &MemoLines() const { return FMemoLines; }
-    void ClearMemo() { FMemoLines.clear(); }
+    void ClearMemo();
 
     // The open template's layout, set when a template is opened.
     TPrintLayout Layout;
@@ -103,6 +106,7 @@ public:
     std::function<void(const QList<QImage> &pages)> ShowPreview;
     std::function<void(const QString &text, int milliseconds)> DesktopAlert;
     std::function<void(const QString &line)> MemoSink;
+    std::function<void()> MemoClearSink;
     // The balloon after print and quick print for new users.
     std::function<void()> OffsetBalloon;
     // Called at every boundary of a print that goes to paper (tests stop the print there).

@@ -214,9 +214,13 @@ TColumnLists CollectColumns(const QList<TStoreEntry> &entries, bool pageOpen, co
             store = store && n <= 89;
             const int cut = StoredLengthHook(code, StoreColumnLength(n));
             text = v.TextValue.size() >= cut ? v.TextValue.left(cut) : v.TextValue;
+            if (store && v.TextValue.size() > cut)
+                lists.CutTexts.append({code, cut});
             if (IsSenderStoreCode(code) && columnExists) {
                 lists.SenderNames << column;
                 lists.SenderValues << v.TextValue.left(senderCut);
+                if (v.TextValue.size() > senderCut && !(store && v.TextValue.size() > cut))
+                    lists.CutTexts.append({code, senderCut});
             }
             if (IsRecipientStoreCode(code))
                 lists.RecipientKey += v.TextValue;

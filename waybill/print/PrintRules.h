@@ -101,6 +101,13 @@ struct TColumnLists
     QStringList SenderValues;
     QString RecipientKey;
     QString SenderKey;
+    // The texts a row keeps shorter than they are: the store code and the characters kept.
+    struct TCut
+    {
+        int Code = 0;
+        int Kept = 0;
+    };
+    QList<TCut> CutTexts;
 };
 // Longest text of the title and sender columns (their width in the shipped database).
 constexpr int RecordWideColumnChars = 300;

@@ -18,6 +18,8 @@
 #include "waybill/print/PrintRecords.h"
 #include "waybill/print/PrintRules.h"
 #include "waybill/print/PrinterSystem.h"
+#include "waybill/print/TextFit.h"
+#include "waybill/templates/WaybillFields.h"
 
 #include "common/base/Log.h"
 #include "common/base/TaskThread.h"
@@ -147,10 +149,13 @@ public:
     TPrintResult Run();
 
 private:
-    // Checks: page, printer, notice, long texts, refusals. False: refused (its box was shown).
+    // Checks: page, printer, notice, refusals. False: refused (its box was shown).
     bool Checks();
     bool ChoosePrinter();
     void NoticeNothingKept();
+    // The text fields that do not fit their boxes: a question or memo lines. False: not to print.
+    bool TellCutTexts();
+    // A memo line for every text the records keep shorter than it is.
     void WarnLongTexts();
     bool AskControls();
     // Paper size and orientation.
@@ -314,6 +319,8 @@ void TPrintRun::Step(TPrintStep step)
 
 bool TPrintRun::Checks()
 {
+    // The memo tells what the last print did.
+    Road.ClearMemo();
     Page = CurrentPage;
     if (!Page) {
         WarnBox(QStringLiteral("请先选择一个模板"));
@@ -327,8 +334,7 @@ bool TPrintRun::Checks()
         return false;
     NoticeNothingKept();
     Controls = PrintControls();
-    WarnLongTexts();
-    return AskControls();
+    return AskControls() && TellCutTexts();
 }
 
 bool TPrintRun::ChoosePrinter()
@@ -385,20 +391,40 @@ void TPrintRun::NoticeNothingKept()
 
 void TPrintRun::WarnLongTexts()
 {
-    if (Collect)
+    const bool keepRecords = (!Collect || Options.RecordOnly) && !AppSettings.KeepNoPrintRecords;
+    if (!keepRecords || Columns.CutTexts.isEmpty())
         return;
-    for (const auto &c : Controls) {
-        auto *store = DesignAs<IQAPDBStore>(c.second);
-        if (!store || store->GetStoreType() != 6 || store->GetDbStoreFlag() < 0)
-            continue;
-        TDataStoreValue value;
-        store->GetStoreValue(value);
-        if (PrintTextByteLength(value.TextValue) >= StoredTextMax) {
-            Road.AddMemo(QStringLiteral("部分数据长度超过%1，允许最大的数据长度为%1，超出部分的数据未能以文本文件方式保存到历史记录中...")
-                             .arg(StoredTextMax));
-            return;
-        }
+    // The slip by its waybill number, else by its template.
+    const qsizetype at = Columns.Names.indexOf(QStringLiteral("VALUE_31"));
+    const QString number = at >= 0 ? Columns.Values.at(at).trimmed() : QString();
+    const QString slip = number.isEmpty() ? QStringLiteral("模板“%1”").arg(Page->Title) : QStringLiteral("运单%1").arg(number);
+    for (const TColumnLists::TCut &cut : Columns.CutTexts)
+        Road.AddMemo(QStringLiteral("%1的“%2”长度超过%3，允许最大的数据长度为%3，超出部分的数据未能以文本文件方式保存到历史记录中...")
+                         .arg(slip, StoreCodeCaption(cut.Code))
+                         .arg(cut.Kept));
+}
+
+bool TPrintRun::TellCutTexts()
+{
+    if (Collect)
+        return true;
+    QList<QWidget *> widgets;
+    for (const auto &c : Controls)
+        widgets << c.first;
+    const QStringList cut = CutTextFields(widgets, QSize(Page->GetPageWidth(), Page->GetPageHeight()));
+    if (cut.isEmpty())
+        return true;
+    if (!Options.AskWhenCut) {
+        for (const QString &name : cut)
+            Road.AddMemo(QStringLiteral("“%1”的文字超出了打印框，打印不全").arg(name));
+        return true;
     }
+    const QString question = QStringLiteral("以下字段的文字超出了打印框，打印不全:\r\n%1\r\n\r\n仍然打印吗?")
+                                 .arg(cut.join(QStringLiteral("\r\n")));
+    if (AppMessageBox(nullptr, question, QStringLiteral("提示"), MB_YESNO | MB_ICONWARNING) == IDYES)
+        return true;
+    ChoiceCancelled = true;
+    return false;
 }
 
 bool TPrintRun::AskControls()
@@ -463,6 +489,7 @@ void TPrintRun::Job()
         }
     }
     Columns = CollectColumns(entries, true, Page->Title, StoredTextMax);
+    WarnLongTexts();
 
     const std::optional<TPrintJobRec> job = BuildPrintJob(Items);
     Drawn = CopyPrintJob(job ? &*job : nullptr);

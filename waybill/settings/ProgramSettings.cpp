@@ -1,5 +1,7 @@
 #include "waybill/settings/ProgramSettings.h"
 
+#include "waybill/templates/SampleTemplate.h"
+
 #include "common/base/LogGuard.h"
 #include "waybill/settings/SchemaUpgrade.h"
 #include "printmodel/job/PrinterUnits.h"
@@ -113,6 +115,7 @@ void LoadStartupSettings()
         TSchemaUpgrade::EnsureGoodsTriggers();
         if (!TSchemaUpgrade::EnsureLetterKeyIndex())
             LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
+        FitOlderSampleTemplate();
     } catch (...) {
         LogCurrentException(QStringLiteral("读取程序设置"));
     }

@@ -171,3 +171,11 @@ QList<TLetterField> LetterFieldsOfColumn(int column)
             out.append(f);
     return out;
 }
+
+QString StoreCodeCaption(int code)
+{
+    for (const TLetterField &f : LetterFieldCatalogue())
+        if (f.Code == code)
+            return f.Caption;
+    return QStringLiteral("字段%1").arg(code);
+}

@@ -31,5 +31,7 @@ struct TLetterField
 const QList<TLetterField> &LetterFieldCatalogue();
 // The groups in the order the designer shows them.
 const QStringList &LetterFieldGroups();
+// The caption of the first entry with the code; "字段" and the code for a code without one.
+QString StoreCodeCaption(int code);
 // The entries whose code maps to the column.
 QList<TLetterField> LetterFieldsOfColumn(int column);
