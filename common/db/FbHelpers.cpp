@@ -11,6 +11,9 @@
 #include "common/base/Log.h"
 #include "common/base/LogGuard.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlDriver>
@@ -101,12 +104,27 @@ QString leftCharacters(const QString &text, qsizetype count, bool *cut)
 namespace {
 bool g_connectionLost = false;
 QString g_relativeName;
+
+// A server that did not answer in time is not asked again by the same command: one command waits
+// the bound once, not once for each of its steps. The hold ends when the event loop runs again.
+bool g_holdRetries = false;
+
+void holdRetries()
+{
+    if (g_holdRetries)
+        return;
+    g_holdRetries = true;
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { g_holdRetries = false; });
+}
 } // namespace
 
 bool FbConnectionLost()
 {
-    if (TakeFbWatchdogCut())
+    if (TakeFbWatchdogCut()) {
         g_connectionLost = true;
+        holdRetries();
+    }
     return g_connectionLost;
 }
 
@@ -279,6 +297,10 @@ bool TFireBirdTransaction::CommitRetaining()
 {
     if (!m_active)
         return true;
+    // A kept transaction keeps its snapshot: on a server it would never see what the other
+    // stations commit, so there every unit ends with a plain commit.
+    if (FbCurrentPlace().Server)
+        return Commit();
     bool ok = false;
     TFbServerWait wait;
     {
@@ -542,6 +564,10 @@ bool ReconnectIfLost()
         FbLastError = kCrLf + QStringLiteral("与数据库服务器 %1 的连接中断").arg(FbCurrentPlace().HostAndPort());
         return false;
     }
+    if (g_holdRetries) {
+        FbLastError = kCrLf + QStringLiteral("与数据库服务器 %1 的连接中断: 服务器没有应答").arg(FbCurrentPlace().HostAndPort());
+        return false;
+    }
     // Whatever ran on the lost connection is gone with it; the shared queries stay and use the
     // new one.
     CloseCounterConnection();
@@ -549,10 +575,14 @@ bool ReconnectIfLost()
     dropMainConnection();
     FbTransaction.m_retained = false;
     ++FbTransaction.m_generation;
+    QElapsedTimer tried;
+    tried.start();
     try {
         openMainConnection(FbCurrentPlace());
     } catch (const EFireBirdError &e) {
         FbLastError = kCrLf + e.Message();
+        if (tried.elapsed() > 1000)   // it waited: the server does not answer
+            holdRetries();
         return false;
     }
     g_connectionLost = false;

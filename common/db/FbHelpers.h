@@ -44,6 +44,8 @@ public:
     // statements kept prepared in it stay usable: the driver ties a prepared statement to the
     // transaction it was prepared in and never notices when that transaction ends. The next
     // StartTransaction goes on in it; anything that needs a transaction of its own ends it first.
+    // On a server it commits plainly: a kept transaction's snapshot would not see the other
+    // stations' work.
     bool CommitRetaining();
     // Ends a kept transaction (nothing is pending in it).
     void EndRetained();
