@@ -69,6 +69,7 @@ const TCause kCauses[] = {
     {"operation was cancelled", "服务器在 %1 秒内没有应答，操作已取消", true},
     {"connection rejected by remote interface", "服务器没有应答（已停止响应或拒绝了连接）", true},
     {"connection refused", "服务器上没有运行 Firebird，或端口不对（连接被拒绝）", true},
+    {"failed to establish a connection", "服务器上没有运行 Firebird，或端口不对（连接被拒绝）", true},
     {"failed to locate host machine", "找不到服务器主机（名称或地址不对）", true},
     {"name or service not known", "找不到服务器主机（名称或地址不对）", true},
     {"error writing data to the connection", "与服务器的连接已中断", true},
