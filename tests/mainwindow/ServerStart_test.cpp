@@ -14,6 +14,7 @@
 #include "common/db/FbServer.h"
 #include "common/ui/ScriptedMessageService.h"
 #include "support/OwnFirebirdServer.h"
+#include "support/ScratchDb.h"
 #include "support/TempAppDir.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ struct ServerStart : ::testing::Test
     QString ServerName() const { return QStringLiteral("127.0.0.1:%1").arg(Server.Port()); }
 
     TempAppDir Folder;
-    OwnFirebirdServer Server;
+    OwnFirebirdServer Server{ScratchDb::TemplatePath()};
 };
 
 TEST_F(ServerStart, AStationInAFolderWithoutTheDatabaseReachesItByTheKey)

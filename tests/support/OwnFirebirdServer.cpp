@@ -1,7 +1,5 @@
 #include "OwnFirebirdServer.h"
 
-#include "ScratchDb.h"
-
 #include "common/base/IniFile.h"
 #include "common/db/FbEngineRoot.h"
 #include "common/db/FbHelpers.h"
@@ -64,13 +62,13 @@ bool OwnFirebirdServer::Installed()
     return QFileInfo(QString::fromLatin1(kServerBinary)).isExecutable() && QFile::exists(QString::fromLatin1(kPackageSecurityDb));
 }
 
-OwnFirebirdServer::OwnFirebirdServer()
+OwnFirebirdServer::OwnFirebirdServer(const QString &database)
 {
     if (!Installed()) {
         m_why = QStringLiteral("%1 is not installed (Debian package firebird3.0-server)").arg(QString::fromLatin1(kServerBinary));
         return;
     }
-    if (prepare())
+    if (prepare(database))
         Start();
 }
 
@@ -79,7 +77,7 @@ OwnFirebirdServer::~OwnFirebirdServer()
     Kill();
 }
 
-bool OwnFirebirdServer::prepare()
+bool OwnFirebirdServer::prepare(const QString &database)
 {
     const QDir dir(m_dir.path());
     const QString root = dir.filePath(QStringLiteral("root"));
@@ -105,7 +103,7 @@ bool OwnFirebirdServer::prepare()
         && write(QDir(root).filePath(QStringLiteral("databases.conf")),
                  (QStringLiteral("security.db = ") + security + QLatin1Char('\n')).toUtf8())
         && QFile::copy(QString::fromLatin1(kPackageSecurityDb), security)
-        && QFile::copy(ScratchDb::TemplatePath(), DatabasePath());
+        && QFile::copy(database, DatabasePath());
     if (!written || m_port == 0) {
         m_why = QStringLiteral("the server's folder was not made");
         return false;

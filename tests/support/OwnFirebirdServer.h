@@ -7,12 +7,12 @@
 // A Firebird 3 server of the test's own: the package's server binary (/usr/sbin/firebird,
 // Debian's firebird3.0-server) run as a Super server from a private root and lock folder (never
 // the embedded engine's) on a free port of 127.0.0.1, with SYSDBA's password the program's
-// built-in one and a copy of the scratch database. Started by the constructor, ended with the
-// object; a test without the binary is skipped.
+// built-in one and a copy of the database file given (the scratch database's template in the
+// tests). Started by the constructor, ended with the object.
 class OwnFirebirdServer
 {
 public:
-    OwnFirebirdServer();
+    explicit OwnFirebirdServer(const QString &database);
     ~OwnFirebirdServer();
     OwnFirebirdServer(const OwnFirebirdServer &) = delete;
     OwnFirebirdServer &operator=(const OwnFirebirdServer &) = delete;
@@ -36,7 +36,7 @@ public:
     void Resume();   // SIGCONT
 
 private:
-    bool prepare();
+    bool prepare(const QString &database);
     bool waitForPort(int ms) const;
 
     QTemporaryDir m_dir;

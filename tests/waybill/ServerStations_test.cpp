@@ -60,7 +60,7 @@ struct ServerStation : ::testing::Test
     std::string Boxes() const { return Page.Boxes.BoxTexts().join(QStringLiteral(" | ")).toStdString(); }
 
     PrintPage Page;
-    OwnFirebirdServer Server;
+    OwnFirebirdServer Server{ScratchDb::TemplatePath()};
 };
 
 // The server killed and started again between prints: the print while it is gone fails with one
