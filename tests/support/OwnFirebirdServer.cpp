@@ -97,8 +97,10 @@ bool OwnFirebirdServer::prepare(const QString &database)
         return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.flush();
     };
     const bool written = write(QDir(root).filePath(QStringLiteral("firebird.conf")),
-                               QStringLiteral("ServerMode = Super\nRemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n")
+                               QStringLiteral("ServerMode = Super\nRemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
+                                              "SecurityDatabase = %2\n")
                                    .arg(m_port)
+                                   .arg(security)
                                    .toUtf8())
         && write(QDir(root).filePath(QStringLiteral("databases.conf")),
                  (QStringLiteral("security.db = ") + security + QLatin1Char('\n')).toUtf8())
