@@ -138,7 +138,8 @@ QString FbErrorText(const QSqlError &error)
     // On a server a lost connection is made again before the next unit of work; the message
     // names the server and the cause in Chinese.
     const TFbPlace &place = FbCurrentPlace();
-    if (place.Server && (FbIsConnectionLoss(text) || FbConnectionLost())) {
+    const bool cut = FbConnectionLost();   // takes the watchdog's cut of this very wait
+    if (place.Server && (FbIsConnectionLoss(text) || cut)) {
         g_connectionLost = true;
         text = QStringLiteral("与数据库服务器 %1 的连接中断: %2 (%3)")
                    .arg(place.HostAndPort(), FbChineseCause(text), text);

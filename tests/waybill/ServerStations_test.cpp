@@ -32,6 +32,30 @@ QStringList Range(int first, int count)
     return numbers;
 }
 
+// A wait that hangs must fail the test, not hang it: a stopped server goes on after 30 s.
+class Rescue
+{
+public:
+    explicit Rescue(OwnFirebirdServer &server)
+        : m_thread([this, &server] {
+            for (int i = 0; i < 300 && !m_done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!m_done)
+                server.Resume();
+        })
+    {
+    }
+    ~Rescue()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
 // A station of the server: the scratch page, its folder's Config.ini pointing at the server.
 struct ServerStation : ::testing::Test
 {
@@ -90,20 +114,14 @@ TEST_F(ServerStation, APrintOnAStoppedServerGivesUpWithinTheBound)
     NumberedWaybill(Page, kKey, QStringLiteral("2000"));
     ASSERT_EQ(Print(), TPrintResult::Ok) << Boxes();
     Server.Stop();
-    // A print that hangs must fail the test, not hang it: the server goes on after 30 s.
-    std::atomic<bool> done{false};
-    std::thread rescue([&] {
-        for (int i = 0; i < 300 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!done)
-            Server.Resume();
-    });
     QElapsedTimer clock;
     clock.start();
-    const TPrintResult result = Print();
+    TPrintResult result;
+    {
+        Rescue rescue(Server);
+        result = Print();
+    }
     const qint64 took = clock.elapsed();
-    done = true;
-    rescue.join();
     EXPECT_NE(result, TPrintResult::Ok);
     EXPECT_LT(took, (FbServerWaitSeconds + 3) * 1000) << "the print waited " << took << " ms";
     ASSERT_EQ(Page.Boxes.BoxTexts().size(), 1) << Boxes();
@@ -112,6 +130,24 @@ TEST_F(ServerStation, APrintOnAStoppedServerGivesUpWithinTheBound)
     Server.Resume();
     EXPECT_EQ(Print(), TPrintResult::Ok) << Boxes();
     EXPECT_EQ(Joined(RecordedNumbers()), Joined(Range(2000, 2)));
+}
+
+// A query on the stopped server gives up within the bound, its message naming the server; the
+// next query once it answers again works.
+TEST_F(ServerStation, AQueryOnAStoppedServerGivesUpWithinTheBound)
+{
+    Server.Stop();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        Rescue rescue(Server);
+        EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER")), -1);
+    }
+    EXPECT_LT(clock.elapsed(), (FbServerWaitSeconds + 3) * 1000);
+    EXPECT_TRUE(FbLastError.contains(QStringLiteral("127.0.0.1:%1").arg(Server.Port()))) << FbLastError.toStdString();
+    Server.Resume();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1")), 0) << FbLastError.toStdString();
 }
 
 // Two stations, each in its own folder with its own number range, print at once on one server:
