@@ -157,7 +157,7 @@ bool OwnFirebirdServer::Start()
     return m_running;
 }
 
-void OwnFirebirdServer::Kill()
+void OwnFirebirdServer::End(int signal)
 {
     if (m_server.state() == QProcess::NotRunning) {
         m_running = false;
@@ -165,8 +165,11 @@ void OwnFirebirdServer::Kill()
     }
     if (m_stopped)
         Resume();
-    ::kill(pid_t(m_server.processId()), SIGKILL);
-    m_server.waitForFinished(10000);
+    ::kill(pid_t(m_server.processId()), signal);
+    if (!m_server.waitForFinished(10000)) {
+        ::kill(pid_t(m_server.processId()), SIGKILL);
+        m_server.waitForFinished(10000);
+    }
     m_running = false;
 }
 

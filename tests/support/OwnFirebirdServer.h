@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 // A Firebird 3 server of the test's own: the package's server binary (/usr/sbin/firebird,
 // Debian's firebird3.0-server) run as a Super server from a private root and lock folder (never
 // the embedded engine's) on a free port of 127.0.0.1, with SYSDBA's password the program's
@@ -31,7 +33,8 @@ public:
     void ConfigureStation() const;
 
     bool Start();
-    void Kill();     // SIGKILL, waited for
+    void Kill() { End(SIGKILL); }
+    void End(int signal);   // SIGKILL or SIGTERM, waited for
     void Stop();     // SIGSTOP: it holds its port and answers nothing
     void Resume();   // SIGCONT
 

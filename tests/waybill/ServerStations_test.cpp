@@ -87,24 +87,28 @@ struct ServerStation : ::testing::Test
     OwnFirebirdServer Server{ScratchDb::TemplatePath()};
 };
 
-// The server killed and started again between prints: the print while it is gone fails with one
-// box naming the server, records nothing and gives its number back; the next print after it is
-// back works without a restart, and no slip is recorded twice or lost.
+// The server ended (SIGKILL, then SIGTERM) and started again between prints: the print while it
+// is gone fails with one box naming the server, records nothing and gives its number back; the
+// next print after it is back works without a restart, and no slip is recorded twice or lost.
 TEST_F(ServerStation, ThePrintAfterTheServerCameBackWorksAndNothingIsRecordedTwice)
 {
     NumberedWaybill(Page, kKey, QStringLiteral("1000"));
-    for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(Print(), TPrintResult::Ok) << Boxes();
-    Server.Kill();
-    EXPECT_NE(Print(), TPrintResult::Ok);
-    ASSERT_EQ(Page.Boxes.BoxTexts().size(), 1) << Boxes();
-    EXPECT_TRUE(Page.Boxes.BoxTexts().first().contains(QStringLiteral("127.0.0.1:%1").arg(Server.Port()))) << Boxes();
-    EXPECT_EQ(WaybillNumberOnDisk(), QStringLiteral("1003")) << "the failed print gave its number back";
-    ASSERT_TRUE(Server.Start()) << Server.Why().toStdString();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Print(), TPrintResult::Ok) << "print " << i << " after the restart: " << Boxes();
-    EXPECT_EQ(Joined(RecordedNumbers()), Joined(Range(1000, 6)));
-    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), 6);
+    int next = 1000;
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        for (int i = 0; i < 3; ++i, ++next)
+            ASSERT_EQ(Print(), TPrintResult::Ok) << Boxes();
+        Server.End(signal);
+        EXPECT_NE(Print(), TPrintResult::Ok);
+        ASSERT_EQ(Page.Boxes.BoxTexts().size(), 1) << Boxes();
+        EXPECT_TRUE(Page.Boxes.BoxTexts().first().contains(QStringLiteral("127.0.0.1:%1").arg(Server.Port()))) << Boxes();
+        EXPECT_EQ(WaybillNumberOnDisk(), QString::number(next)) << "the failed print gave its number back";
+        ASSERT_TRUE(Server.Start()) << Server.Why().toStdString();
+        for (int i = 0; i < 3; ++i, ++next)
+            EXPECT_EQ(Print(), TPrintResult::Ok) << "print " << i << " after the restart: " << Boxes();
+    }
+    EXPECT_EQ(Joined(RecordedNumbers()), Joined(Range(1000, 12)));
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), 12);
 }
 
 // The server stopped (SIGSTOP) in the middle of a run: the print gives up within the bound with
