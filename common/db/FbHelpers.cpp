@@ -103,7 +103,6 @@ QString leftCharacters(const QString &text, qsizetype count, bool *cut)
 
 namespace {
 bool g_connectionLost = false;
-QString g_relativeName;
 
 // A server that did not answer in time is not asked again by the same command: one command waits
 // the bound once, not once for each of its steps. The hold ends when the event loop runs again.
@@ -516,7 +515,6 @@ void OpenFireBirdDb(const QString &relativeName)
 
     const TFbPlace place = FbPlaceFromConfig(relativeName);
     SetFbCurrentPlace(place);
-    g_relativeName = relativeName;
     g_connectionLost = false;
     if (place.Server)
         StartFbWatchdog();
