@@ -6,6 +6,7 @@
 #include "PdfFilePrinters.h"
 #include "SampleTemplate.h"
 #include "ScratchProgram.h"
+#include "support/OwnFirebirdServer.h"
 #include "support/PdfQueue.h"
 
 #include "waybill/settings/ProgramSettings.h"
@@ -95,7 +96,8 @@ private:
 // Modes: 0 prints to PDF with records kept; 1 writes the same records without paper (the
 // database part alone); 2 commits one bare PP_EXT_LETTER row per transaction (the floor a
 // print's own commit cannot go under with forced writes on); 3 prints to PDF with no records
-// (the paper part alone).
+// (the paper part alone); 4 is 0 on a Firebird server of the benchmark's own (a Super server on a
+// port of 127.0.0.1), beside the embedded figures of the same run.
 void BM_PrintFilledSlips(benchmark::State &state)
 {
     const int mode = int(state.range(0));
@@ -104,6 +106,20 @@ void BM_PrintFilledSlips(benchmark::State &state)
     if (!MakeScratchDatabase(kSourceDir, dir.path())) {
         state.SkipWithError("cannot make the database");
         return;
+    }
+    std::optional<OwnFirebirdServer> server;
+    if (mode == 4) {
+        if (!OwnFirebirdServer::Installed()) {
+            state.SkipWithError("no Firebird server binary (Debian package firebird3.0-server)");
+            return;
+        }
+        server.emplace(dir.path() + QStringLiteral("/db/QAP_DATA3.FDB"));
+        if (!server->Running()) {
+            state.SkipWithError(server->Why().toStdString().c_str());
+            return;
+        }
+        SetAppDir(dir.path());
+        server->ConfigureStation();
     }
     OpenScratchProgram(dir.path());
     const bool forcedWrites = FbDatabaseInfo->ForcedWrites();
@@ -154,7 +170,7 @@ void BM_PrintFilledSlips(benchmark::State &state)
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         state.counters["slips_per_s"] = slips / (clock.nsecsElapsed() / 1e9);
     }
-    if (mode == 0 || mode == 3)
+    if (mode == 0 || mode == 3 || mode == 4)
         state.counters["kb_per_slip"] = printers.BytesWritten() / double(std::min(slips, 10)) / 1024;
     if (mode == 0) {
         // The stored record of the last slip at the level used and at level 9.
@@ -184,7 +200,7 @@ void BM_PrintFilledSlips(benchmark::State &state)
     SetPrinterSystem(nullptr);
     CloseScratchProgram();
 }
-BENCHMARK(BM_PrintFilledSlips)->Arg(0)->Arg(3)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrintFilledSlips)->Arg(0)->Arg(4)->Arg(3)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 qint64 HistoryRows()
 {

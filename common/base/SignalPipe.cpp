@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -13,10 +14,13 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+std::atomic<int> signalsCaught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onSignalToPipe(int signal)
 {
     const int saved = errno;
+    signalsCaught.fetch_add(1, std::memory_order_relaxed);
     const unsigned char byte = static_cast<unsigned char>(signal);
     if (signalPipe[1] >= 0)
         [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
@@ -47,6 +51,11 @@ void SetHandlers(bool logFailures)
 }
 
 } // namespace
+
+int TerminationSignalsCaught()
+{
+    return signalsCaught.load(std::memory_order_relaxed);
+}
 
 void TSignalPipe::InstallEarly()
 {

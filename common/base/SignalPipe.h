@@ -4,6 +4,10 @@
 
 class QSocketNotifier;
 
+// How many termination signals the handlers caught so far; readable from any thread, also while
+// the user-interface thread waits.
+int TerminationSignalsCaught();
+
 // SIGTERM and SIGINT (logout, kill, Ctrl+C) as a Qt signal: the handlers only write the signal
 // number into a pipe; its notifier, on the thread that made the object, emits Received once.
 // What ending means is the program's business.

@@ -13,6 +13,8 @@
 namespace {
 
 const char kServerModeLine[] = "ServerMode = SuperClassic";
+// A connection to a server that does not answer gives up (the client's side of the root).
+const char kConnectionTimeoutLine[] = "ConnectionTimeout = 5";
 
 bool isEngineRoot(const QString &dir)
 {
@@ -25,6 +27,17 @@ bool hasSuperClassic(const QString &root)
     if (!conf.open(QIODevice::ReadOnly))
         return false;
     static const QRegularExpression line(QStringLiteral("^\\s*ServerMode\\s*=\\s*SuperClassic\\s*$"),
+                                         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return line.match(QString::fromUtf8(conf.readAll())).hasMatch();
+}
+
+// A root made by this version: SuperClassic and the connect timeout of a server.
+bool rootIsCurrent(const QString &root)
+{
+    QFile conf(QDir(root).filePath(QStringLiteral("firebird.conf")));
+    if (!hasSuperClassic(root) || !conf.open(QIODevice::ReadOnly))
+        return false;
+    static const QRegularExpression line(QStringLiteral("^\\s*ConnectionTimeout\\s*=\\s*5\\s*$"),
                                          QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     return line.match(QString::fromUtf8(conf.readAll())).hasMatch();
 }
@@ -52,7 +65,8 @@ bool buildRoot(const QString &root, const QString &installed, QString *error)
     QFile installedConf(source.filePath(QStringLiteral("firebird.conf")));
     QByteArray conf = installedConf.open(QIODevice::ReadOnly) ? installedConf.readAll() : QByteArray();
     conf += QByteArray("\n# Added by QapLetter: gbak and isql-fb may open a database the program holds.\n")
-        + kServerModeLine + '\n';
+        + kServerModeLine + '\n'
+        + QByteArray("# A server that does not answer: the connect gives up.\n") + kConnectionTimeoutLine + '\n';
     QFile out(QDir(partial).filePath(QStringLiteral("firebird.conf")));
     if (!out.open(QIODevice::WriteOnly) || out.write(conf) != conf.size()) {
         *error = QStringLiteral("cannot write ") + out.fileName();
@@ -62,7 +76,7 @@ bool buildRoot(const QString &root, const QString &installed, QString *error)
     out.close();
     if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(root).constData()) != 0) {
         QDir(partial).removeRecursively();
-        if (!hasSuperClassic(root)) {   // another process may have won the race
+        if (!rootIsCurrent(root)) {   // another process may have won the race
             *error = QStringLiteral("cannot rename %1 to %2").arg(partial, root);
             return false;
         }
@@ -104,7 +118,7 @@ QString PrepareFirebirdEngine()
     QDir().mkpath(lock);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
     const QString root = FirebirdPrivateRoot(lock);
-    if (!hasSuperClassic(root)) {
+    if (!rootIsCurrent(root)) {
         const QString installed = FirebirdInstalledRoot();
         QString error;
         if (installed.isEmpty())

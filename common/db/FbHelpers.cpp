@@ -3,6 +3,7 @@
 #include "FbEngineRoot.h"
 
 #include "FbInternal.h"
+#include "FbServer.h"
 #include "SettingsStore.h"
 #include "common/base/AppFolder.h"
 #include "common/base/GbkCodec.h"
@@ -10,8 +11,12 @@
 #include "common/base/Log.h"
 #include "common/base/LogGuard.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -96,6 +101,32 @@ QString leftCharacters(const QString &text, qsizetype count, bool *cut)
 
 } // namespace
 
+namespace {
+bool g_connectionLost = false;
+
+// A server that did not answer in time is not asked again by the same command: one command waits
+// the bound once, not once for each of its steps. The hold ends when the event loop runs again.
+bool g_holdRetries = false;
+
+void holdRetries()
+{
+    if (g_holdRetries)
+        return;
+    g_holdRetries = true;
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { g_holdRetries = false; });
+}
+} // namespace
+
+bool FbConnectionLost()
+{
+    if (TakeFbWatchdogCut()) {
+        g_connectionLost = true;
+        holdRetries();
+    }
+    return g_connectionLost;
+}
+
 QString FbErrorText(const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();
@@ -103,7 +134,21 @@ QString FbErrorText(const QSqlError &error)
         text = error.driverText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
+    // On a server a lost connection is made again before the next unit of work; the message
+    // names the server and the cause in Chinese.
+    const TFbPlace &place = FbCurrentPlace();
+    const bool cut = FbConnectionLost();   // takes the watchdog's cut of this very wait
+    if (place.Server && (FbIsConnectionLoss(text) || cut)) {
+        g_connectionLost = true;
+        text = QStringLiteral("与数据库服务器 %1 的连接中断: %2 (%3)")
+                   .arg(place.HostAndPort(), FbChineseCause(text), text);
+    }
     return text;
+}
+
+QString FbSqlErrorText(const QSqlError &error)
+{
+    return FbErrorText(error);
 }
 
 QString FbStatementText(const QString &sql)
@@ -125,6 +170,8 @@ bool TFireBirdTransaction::StartTransaction()
 {
     if (m_active)
         return true;
+    if (!ReconnectIfLost())
+        return false;
     if (m_retained) {
         m_active = true;
         return true;
@@ -134,7 +181,12 @@ bool TFireBirdTransaction::StartTransaction()
         FbLastError = kCrLf + QStringLiteral("Database is not open");
         return false;
     }
-    if (!db.transaction()) {
+    bool ok;
+    {
+        TFbServerWait wait;
+        ok = db.transaction();
+    }
+    if (!ok) {
         FbLastError = kCrLf + FbErrorText(db.lastError());
         return false;
     }
@@ -151,6 +203,7 @@ bool TFireBirdTransaction::Commit()
     m_retained = false;
     ++m_generation;
     QSqlDatabase db = FbConnect();
+    TFbServerWait wait;
     if (!db.commit()) {
         FbLastError = kCrLf + FbErrorText(db.lastError());
         db.rollback();
@@ -166,6 +219,7 @@ void TFireBirdTransaction::Rollback()
     m_active = false;
     m_retained = false;
     ++m_generation;
+    TFbServerWait wait;
     FbConnect().rollback();
 }
 
@@ -243,7 +297,12 @@ bool TFireBirdTransaction::CommitRetaining()
 {
     if (!m_active)
         return true;
+    // A kept transaction keeps its snapshot: on a server it would never see what the other
+    // stations commit, so there every unit ends with a plain commit.
+    if (FbCurrentPlace().Server)
+        return Commit();
     bool ok = false;
+    TFbServerWait wait;
     {
         QSqlQuery query(FbConnect());
         ok = query.exec(QStringLiteral("COMMIT RETAIN"));
@@ -270,6 +329,7 @@ void TFireBirdTransaction::EndRetained()
     m_retained = false;
     ++m_generation;
     QSqlDatabase db = FbConnect();
+    TFbServerWait wait;
     if (!db.commit())
         db.rollback();
 }
@@ -297,6 +357,7 @@ QSqlQuery *KeptQuery(const QString &sql)
     if (kept.Query && kept.Generation == FbTransaction.Generation())
         return kept.Query.get();
     kept.Query = std::make_unique<QSqlQuery>(FbConnect());
+    TFbServerWait wait;
     if (!kept.Query->prepare(FbStatementText(sql))) {
         FbLastError = kCrLf + FbErrorText(kept.Query->lastError());
         kept.Query.reset();
@@ -375,6 +436,73 @@ bool TFireBirdDatabaseInfo::ForcedWrites() const
     return monitorValue(QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE")).toInt() == 1;
 }
 
+namespace {
+
+void dropMainConnection()
+{
+    if (!QSqlDatabase::contains(QLatin1String(FbConnectionName)))
+        return;
+    {
+        QSqlDatabase db = FbConnect();
+        TFbServerWait wait;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
+}
+
+// The client library's handle of a connection, for the watchdog; 0 when the driver gives none.
+unsigned attachmentHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(unsigned)))
+        return 0;
+    return *static_cast<const unsigned *>(handle.constData());
+}
+
+// Opens the main connection at the place; raises EFireBirdError with the cause.
+void openMainConnection(const TFbPlace &place)
+{
+    const QString password = ConfigIni().ReadString(QStringLiteral("Server"), QStringLiteral("DBPassword"),
+                                                    QLatin1String(FbDefaultPassword));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QLatin1String(FbConnectionName));
+    if (!db.isValid()) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
+        throw EFireBirdError(QStringLiteral("The Firebird driver (QIBASE) is not installed"));
+    }
+    if (place.Server) {
+        // A server: the driver joins them as host/port:database.
+        db.setHostName(place.Host);
+        db.setPort(place.Port);
+    }
+    db.setDatabaseName(place.Database);
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    bool opened;
+    {
+        TFbServerWait wait;
+        opened = db.open();
+    }
+    if (!opened) {
+        QString message = db.lastError().databaseText().trimmed();
+        if (message.isEmpty())
+            message = db.lastError().text().trimmed();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
+        if (place.Server) {
+            LogError(QStringLiteral("Database %1 on %2 not opened: %3").arg(place.Database, place.HostAndPort(), message));
+            throw EFireBirdError(FbServerFailureText(place, message));
+        }
+        LogError(QStringLiteral("Database %1 not opened: %2").arg(place.Database, message));
+        throw EFireBirdError(message.isEmpty() ? QStringLiteral("Cannot open %1").arg(place.Database) : message);
+    }
+    if (place.Server)
+        WatchFbHandle(TFbHandleSlot::Main, attachmentHandle(db));
+}
+
+} // namespace
+
 void OpenFireBirdDb(const QString &relativeName)
 {
     CloseFireBirdDb();
@@ -385,38 +513,14 @@ void OpenFireBirdDb(const QString &relativeName)
     }();
     (void)engineReady;
 
-    TIniFile &ini = ConfigIni();
-    const bool singleClient = ini.ReadBool(QStringLiteral("Client"), QStringLiteral("SingleClient"), true);
-    const QString password
-        = ini.ReadString(QStringLiteral("Server"), QStringLiteral("DBPassword"), QLatin1String(FbDefaultPassword));
-    const QString path = AppFilePath(relativeName);
-
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QLatin1String(FbConnectionName));
-        if (!db.isValid()) {
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
-            throw EFireBirdError(QStringLiteral("The Firebird driver (QIBASE) is not installed"));
-        }
-        if (!singleClient) {
-            // A server: the driver joins them as host/port:path.
-            db.setHostName(ini.ReadString(QStringLiteral("Server"), QStringLiteral("DbServerName"),
-                                          QStringLiteral("127.0.0.1")));
-            db.setPort(ini.ReadInteger(QStringLiteral("Server"), QStringLiteral("AppDBServerPort"), 3050));
-        }
-        db.setDatabaseName(path);
-        db.setUserName(QStringLiteral("SYSDBA"));
-        db.setPassword(password);
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        if (!db.open()) {
-            const QString message = FbErrorText(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QLatin1String(FbConnectionName));
-            LogError(QStringLiteral("Database %1 not opened: %2").arg(path, message));
-            throw EFireBirdError(message.isEmpty() ? QStringLiteral("Cannot open %1").arg(path) : message);
-        }
-    }
-    LogInfo(QStringLiteral("Database %1 opened").arg(singleClient ? path : FbConnect().hostName() + QLatin1Char(':') + path));
+    const TFbPlace place = FbPlaceFromConfig(relativeName);
+    SetFbCurrentPlace(place);
+    g_connectionLost = false;
+    if (place.Server)
+        StartFbWatchdog();
+    openMainConnection(place);
+    LogInfo(QStringLiteral("Database %1 opened").arg(place.Server ? place.HostAndPort() + QLatin1Char(':') + place.Database
+                                                                  : place.Database));
 
     for (TFireBirdQuery **query : sharedQueries)
         *query = new TFireBirdQuery;
@@ -440,8 +544,10 @@ void CloseCounterConnection()
     const QString name = QLatin1String(FbCounterConnectionName);
     if (!QSqlDatabase::contains(name))
         return;
+    WatchFbHandle(TFbHandleSlot::Counter, 0);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        TFbServerWait wait;
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -449,15 +555,57 @@ void CloseCounterConnection()
 
 }   // namespace
 
+bool ReconnectIfLost()
+{
+    if (!FbConnectionLost())
+        return true;
+    if (FbTransaction.m_active) {
+        FbLastError = kCrLf + QStringLiteral("与数据库服务器 %1 的连接中断").arg(FbCurrentPlace().HostAndPort());
+        return false;
+    }
+    if (g_holdRetries) {
+        FbLastError = kCrLf + QStringLiteral("与数据库服务器 %1 的连接中断: 服务器没有应答").arg(FbCurrentPlace().HostAndPort());
+        return false;
+    }
+    // Whatever ran on the lost connection is gone with it; the shared queries stay and use the
+    // new one.
+    CloseCounterConnection();
+    KeptQueries().clear();
+    dropMainConnection();
+    FbTransaction.m_retained = false;
+    ++FbTransaction.m_generation;
+    QElapsedTimer tried;
+    tried.start();
+    try {
+        openMainConnection(FbCurrentPlace());
+    } catch (const EFireBirdError &e) {
+        FbLastError = kCrLf + e.Message();
+        if (tried.elapsed() > 1000)   // it waited: the server does not answer
+            holdRetries();
+        return false;
+    }
+    g_connectionLost = false;
+    TakeFbWatchdogCut();
+    LogInfo(QStringLiteral("Database connection to %1 made again").arg(FbCurrentPlace().HostAndPort()));
+    return true;
+}
+
 qint64 DrawGeneratorValue(const QString &generator, qint64 step)
 {
     if (!IsGeneratorName(generator))
         throw EFireBirdError(QStringLiteral("无效的生成器名称: ") + generator);
     const QString name = QLatin1String(FbCounterConnectionName);
+    if (FbConnectionLost())
+        CloseCounterConnection();
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                    : QSqlDatabase::cloneDatabase(FbConnect(), name);
-    if (!db.isOpen() && !db.open())
-        throw EFireBirdError(FbErrorText(db.lastError()));
+    TFbServerWait wait;
+    if (!db.isOpen()) {
+        if (!db.open())
+            throw EFireBirdError(FbErrorText(db.lastError()));
+        if (FbCurrentPlace().Server)
+            WatchFbHandle(TFbHandleSlot::Counter, attachmentHandle(db));
+    }
     if (!db.transaction())
         throw EFireBirdError(FbErrorText(db.lastError()));
     qint64 value = 0;
@@ -493,8 +641,10 @@ void CloseFireBirdDb()
         ReleaseAndClear(*query);
     ReleaseAndClear(FbScript);
     ReleaseAndClear(FbDatabaseInfo);
+    WatchFbHandle(TFbHandleSlot::Main, 0);
     if (QSqlDatabase::contains(QLatin1String(FbConnectionName))) {
         {
+            TFbServerWait wait;
             QSqlDatabase db = FbConnect();
             if (FbTransaction.InTransaction())
                 db.rollback();
@@ -507,6 +657,8 @@ void CloseFireBirdDb()
     FbTransaction.m_active = false;
     FbTransaction.m_retained = false;
     ++FbTransaction.m_generation;
+    StopFbWatchdog();
+    g_connectionLost = false;
 }
 
 TFireBirdQuery *NewFireBirdQuery()

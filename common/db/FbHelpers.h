@@ -22,6 +22,10 @@ inline constexpr const char *FbConnectionName = "QapFireBird";
 // Built-in administrator password; Config.ini [Server] DBPassword overrides it.
 inline constexpr const char *FbDefaultPassword = "kqTWnard";
 
+class QSqlError;
+// The engine's message of a driver error (on a server a lost connection is marked and named).
+QString FbSqlErrorText(const QSqlError &error);
+
 // The connection (invalid before OpenFireBirdDb).
 QSqlDatabase FbConnect();
 
@@ -40,6 +44,8 @@ public:
     // statements kept prepared in it stay usable: the driver ties a prepared statement to the
     // transaction it was prepared in and never notices when that transaction ends. The next
     // StartTransaction goes on in it; anything that needs a transaction of its own ends it first.
+    // On a server it commits plainly: a kept transaction's snapshot would not see the other
+    // stations' work.
     bool CommitRetaining();
     // Ends a kept transaction (nothing is pending in it).
     void EndRetained();
@@ -50,6 +56,7 @@ public:
 
 private:
     friend void CloseFireBirdDb();
+    friend bool ReconnectIfLost();
     bool m_active = false;
     bool m_retained = false;
     quint64 m_generation = 0;
@@ -128,11 +135,17 @@ extern TFireBirdDatabaseInfo *FbDatabaseInfo;
 
 // Opens the existing database file at the program folder + relativeName ("db\QAP_DATA3.FDB"),
 // or on the Firebird server that Config.ini names ([Client] SingleClient=0, [Server]
-// DbServerName and AppDBServerPort), and makes the shared objects above. Never creates a
-// database. Raises EFireBirdError with the cause when the file cannot be opened.
+// DbServerName, AppDBServerPort and DbFileName, see FbServer.h), and makes the shared objects
+// above. Never creates a database. Raises EFireBirdError with the cause when the file cannot be
+// opened; on a server the text names the server, the database tried and the cause in Chinese.
 void OpenFireBirdDb(const QString &relativeName);
 // Frees the shared objects and closes the connection (the program itself never closes).
 void CloseFireBirdDb();
+// On a server: the connection was found gone (an error said so, or the watchdog cut a wait).
+bool FbConnectionLost();
+// Makes a lost connection again before a unit of work, with the shared queries kept; true when
+// the connection is there. Never inside a running unit: that unit fails (false, FbLastError).
+bool ReconnectIfLost();
 
 // Moves the generator on by step and returns its new value, committed at once on a connection of
 // its own: a number drawn while a unit of work is open is on disk before that unit ends, so a

@@ -2,6 +2,7 @@
 
 #include "FbHelpers.h"
 #include "FbInternal.h"
+#include "FbServer.h"
 
 #include "common/data/InetMemoryData.h"
 
@@ -59,7 +60,10 @@ void TFireBirdQuery::RunExec()
 
 void TFireBirdQuery::run(bool open)
 {
+    if (!FbTransaction.InTransaction() && !ReconnectIfLost())
+        throw EFireBirdError(FbLastError.trimmed());
     QSqlDatabase db = FbConnect();
+    TFbServerWait wait;
     if (!db.isValid() || !db.isOpen())
         throw EFireBirdError(QStringLiteral("Database is not open"));
 

@@ -292,8 +292,16 @@ QString TDatabaseBackup::BackupFolder()
     return QDir::isAbsolutePath(native) ? QDir::cleanPath(native) : AppFilePath(native);
 }
 
+QString TDatabaseBackup::UnavailableNote()
+{
+    return localDatabase() ? QString() : QStringLiteral("数据库在服务器上，请在服务器上备份");
+}
+
 bool TDatabaseBackup::Available() const
 {
+    // gbak here cannot back up a database on a server.
+    if (!localDatabase())
+        return false;
     return QFileInfo(GbakProgram).isAbsolute() ? QFileInfo(GbakProgram).isExecutable()
                                                 : !QStandardPaths::findExecutable(GbakProgram).isEmpty();
 }

@@ -39,8 +39,11 @@ public:
     // The backup folder: Config.ini [BackUp] Folder, default "backup" beside the program.
     static QString BackupFolder();
 
-    // gbak can be found (the close prompt offers the backup only then).
+    // gbak can be found and the database lies beside the program (the close prompt offers the
+    // backup only then).
     bool Available() const;
+    // Why no backup can run here whatever gbak: the database is on a server; empty otherwise.
+    static QString UnavailableNote();
 
     // Writes <backup folder>/QAP_DATA3_yyyyMMdd_hhmmss.fbk: gbak writes a temporary file that
     // gets the dated name only when gbak succeeded, never over a file there (another program's

@@ -85,6 +85,8 @@ TCloseQueryFrm::TCloseQueryFrm(const TCloseBackup &backup, const QDate &today, Q
     if (FBackup.Available && FBackup.Run && FBackup.Available()) {
         Choice3->setChecked(true);
     } else {
+        if (const QString why = FBackup.UnavailableNote ? FBackup.UnavailableNote() : QString(); !why.isEmpty())
+            Note->setText(why);
         Note->show();
         Choice3->setEnabled(false);
         Choice2->setChecked(true);

@@ -17,6 +17,8 @@ struct TCloseBackup
     std::function<bool()> Available;
     // Backs the database up; false with the reason when it failed (none when it was cancelled).
     std::function<bool(QString *error)> Run;
+    // Why the backup cannot run, shown instead of "未找到备份程序" (empty: that note).
+    std::function<QString()> UnavailableNote;
 };
 
 // Writes the date into Config.ini section BackUp (LastBackUp_Year, _Month, _Day).

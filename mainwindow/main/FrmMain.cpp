@@ -27,6 +27,7 @@
 #include "common/base/Log.h"
 #include "common/data/InetMemoryData.h"
 #include "common/db/FbHelpers.h"
+#include "common/db/FbServer.h"
 #include "common/db/SettingsStore.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/MyLinkEx.h"
@@ -281,6 +282,7 @@ void TFrmMain::BuildWindow()
     CloseCheck = std::make_unique<TCloseCheck>();
     // The close prompt's backup is the program's gbak backup.
     CloseCheck->Backup.Available = [] { return TDatabaseBackup().Available(); };
+    CloseCheck->Backup.UnavailableNote = [] { return TDatabaseBackup::UnavailableNote(); };
     CloseCheck->Backup.Run = [](QString *error) {
         const TBackupResult result = TDatabaseBackup().Backup();
         if (!result.Ok)
@@ -427,7 +429,9 @@ void TFrmMain::OpenDatabase()
         }
         const QString path = AppFilePath(QStringLiteral("db\\QAP_DATA3.FDB"));
         const QString head = QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:") + e.Message();
-        if (QFile::exists(path))
+        // On a server the message names the server and the database tried; no file beside the
+        // program is missing then.
+        if (FbCurrentPlace().Server || QFile::exists(path))
             AppMessageBox(nullptr, head, QStringLiteral("错误"), MB_OK | MB_ICONERROR);
         else
             ErrorBox(head + QStringLiteral("\r\n缺少文件:") + path, true, true);

@@ -8,6 +8,7 @@
 #include "common/base/CommFun.h"
 #include "common/base/Md5Digester.h"
 #include "common/db/FbHelpers.h"
+#include "common/db/FbServer.h"
 #include "common/ui/MessageService.h"
 
 #include <QBuffer>
@@ -56,8 +57,7 @@ bool Execute(const QString &sql, const TSqlParams &params, QString &message)
 
 QString ErrorText(const QSqlError &error)
 {
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
+    return FbSqlErrorText(error);
 }
 
 // Runs one insert of the print records on its kept statement in the caller's unit (alone
@@ -73,7 +73,11 @@ bool ExecuteKept(const QString &sql, const TSqlParams &params, QString &message)
     }
     for (const auto &param : params)
         query->bindValue(QLatin1Char(':') + param.first, param.second);
-    const bool ok = query->exec();
+    bool ok;
+    {
+        TFbServerWait wait;
+        ok = query->exec();
+    }
     if (!ok)
         message = ErrorText(query->lastError());
     query->finish();
@@ -94,6 +98,7 @@ qint64 InsertReturningId(const QString &sql, const TSqlParams &params, QString &
     if (QSqlQuery *query = KeptQuery(sql)) {
         for (const auto &param : params)
             query->bindValue(QLatin1Char(':') + param.first, param.second);
+        TFbServerWait wait;
         if (query->exec() && query->first())
             id = query->value(0).toLongLong();
         if (id < 0)
