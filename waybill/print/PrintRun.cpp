@@ -1,18 +1,19 @@
 // One run of the print routine, stage by stage: checks, paper, offsets, numbers (taken and kept
-// on disk before anything is drawn), job, records (written, not committed), document (ends with
-// the hand-over to the printer), then the commit of the records. A kill at any moment leaves the
-// database consistent, every recorded slip handed to the printer, and never a waybill number
-// printed twice: a slip handed over and not recorded can only come from a kill inside the commit
-// itself.
+// on disk before anything is drawn), job, records (committed as pending, PendingPrints.h),
+// document (ends with the hand-over to the printer), then the confirmation of the records. A kill
+// at any moment leaves the database consistent and never a waybill number printed twice; a slip
+// handed over whose records were not confirmed has them pending, and the next start confirms
+// them when its document reached the printer.
 //
 // A printer that can stage its document (into a file of its own, see TStagedDocument) has it
-// drawn and finished on the document thread while this thread writes the records; the
-// hand-over waits for both and the commit follows it at once.
+// drawn and finished on the document thread while this thread prepares the records; the pending
+// records name the finished document, and the hand-over follows their commit.
 #include "waybill/print/PrintRoutine.h"
 
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/print/PdfEnd.h"
+#include "waybill/print/PendingPrints.h"
 #include "waybill/print/PrintFailure.h"
 #include "waybill/print/PrintGuard.h"
 #include "waybill/print/PrintRecords.h"
@@ -164,6 +165,9 @@ private:
     void WriteRecords();
     QByteArray StoredRecord(const QString &pictureKey);
     void WriteRecordRows(const QByteArray &record);
+    // The records of a print that goes to paper are committed as pending before the hand-over
+    // and held until they are confirmed after it.
+    void CommitPending();
     bool CommitRecords();
     void UndoRecords();
     // The numbers of this print: waybill numbers under the lock of Config.ini, serials and goods
@@ -218,6 +222,9 @@ private:
     std::optional<TPrintJobRec> Drawn;
     std::optional<TScopedTransaction> Unit;   // the records' unit of work, when it is ours
     bool SavePoint = false;   // the records sit behind a savepoint in the caller's unit
+    std::optional<TPendingPrint> Pending;   // the records of a print that goes to paper
+    qint64 PendingId = 0;                   // their pending row, committed
+    QList<TPendingNumber> TakenNumbers;
     QList<std::function<void()>> PutBacks;
     QList<std::function<void()>> Follows;
 };
@@ -232,6 +239,9 @@ TPrintResult TPrintRun::Run()
 {
     if (!Checks())
         return ChoiceCancelled ? TPrintResult::Cancelled : TPrintResult::Refused;
+    // Records an earlier print could not confirm are completed first.
+    if (Road.FPendingLeft && !Collect && !FbTransaction.InTransaction())
+        Road.FPendingLeft = SettlePendingPrints().Left > 0;
     PageValues = PageValuesOf(*Page);
     // The option follows the setting, also when the setting was changed directly.
     AutoCustomPaperOption = AppSettings.AutoPaperLength;
@@ -254,6 +264,7 @@ TPrintResult TPrintRun::Run()
         } else {
             WriteRecords();
             if (!Collect) {
+                CommitPending();
                 Step(TPrintStep::BeforeDocument);
                 StartDocument();
                 DrawDocument();
@@ -270,7 +281,10 @@ TPrintResult TPrintRun::Run()
         }
         if (!committed) {
             LogPrintFailure(QStringLiteral("保存打印记录错误 ") + FbLastError);
-            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+            QString text = QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed();
+            if (PendingId)
+                text += QStringLiteral("\r\n单据已送往打印机，它的打印记录已暂存，将在程序下次启动时补全");
+            ErrorBox(text, true);
             return TPrintResult::Failed;
         }
         HandBack = !OwnPainter || !OwnPainter->isActive();
@@ -504,6 +518,7 @@ void TPrintRun::WriteRecords()
     if (!cached)
         LogError(QStringLiteral("保存打印历史纪录失败: ") + why);
     QByteArray record = StoredRecord(key);
+    Pending.reset();
     if (!Collect || Options.RecordOnly) {
         if (!AppSettings.KeepNoPrintRecords)
             WriteRecordRows(record);
@@ -546,19 +561,47 @@ QByteArray TPrintRun::StoredRecord(const QString &pictureKey)
 
 void TPrintRun::WriteRecordRows(const QByteArray &record)
 {
+    TPendingPrint print;
+    print.Title = Page->Title;
+    print.LinkPriceId = Page->LinkPriceId;
+    print.Record = record;
+    print.RecordOnly = Collect;
+    print.Rows << TPendingRow{0, Columns.Names, Columns.Values, Columns.RecipientKey}
+               << TPendingRow{1, Columns.Names, Columns.Values, QString()}
+               << TPendingRow{2, Columns.SenderNames, Columns.SenderValues, Columns.SenderKey};
+    // A print of our own unit that goes to paper commits them as pending before the hand-over.
+    if (!Collect && Unit) {
+        Pending = std::move(print);
+        return;
+    }
     // A row that cannot be written stops the print before the hand-over; the unit is rolled back.
-    const bool recordOnly = Collect;
     QString why;
-    auto save = [&](int iType, const QStringList &names, const QStringList &values) {
-        if (!SaveWaybillRecord(Page->Title, names, values, Page->LinkPriceId, iType, record, recordOnly, &why))
-            throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
-    };
-    // A recipient or sender of blank fields is no address: the books get no empty row.
-    if (!Columns.RecipientKey.trimmed().isEmpty() && IsNewAddressKey(Columns.RecipientKey, 0))
-        save(0, Columns.Names, Columns.Values);
-    save(1, Columns.Names, Columns.Values);
-    if (!Columns.SenderKey.trimmed().isEmpty() && IsNewAddressKey(Columns.SenderKey, 2))
-        save(2, Columns.SenderNames, Columns.SenderValues);
+    if (!WritePrintRows(print, nullptr, why))
+        throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
+}
+
+void TPrintRun::CommitPending()
+{
+    if (!Pending)
+        return;
+    if (Staged)
+        Pending->Trace = Staged->Trace();
+    Pending->Numbers = TakenNumbers;
+    QString why;
+    PendingId = SavePendingPrint(*Pending, why);
+    if (PendingId <= 0) {
+        PendingId = 0;
+        throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
+    }
+    if (!Unit->CommitRetaining()) {
+        PendingId = 0;
+        Unit.reset();
+        throw std::runtime_error(("保存打印记录错误\r\n" + FbLastError.trimmed()).toStdString());
+    }
+    // Held until confirmed: a start beside this program leaves the print to it.
+    Unit.emplace();
+    if (!Unit->Owned() || !HoldPendingPrint(PendingId, why))
+        throw std::runtime_error(("保存打印记录错误\r\n" + (why.isEmpty() ? FbLastError.trimmed() : why)).toStdString());
 }
 
 bool TPrintRun::CommitRecords()
@@ -566,9 +609,23 @@ bool TPrintRun::CommitRecords()
     // The caller's unit commits when its sheet was handed over.
     if (!Unit)
         return true;
+    if (PendingId) {
+        QString why;
+        if (!ConfirmPendingPrint(PendingId, *Pending, why)) {
+            Unit->Rollback();
+            Unit.reset();
+            FbLastError = why;
+            Road.FPendingLeft = true;
+            return false;
+        }
+    }
     // The transaction is kept for the next print, whose inserts stay prepared.
     const bool committed = Unit->CommitRetaining();
     Unit.reset();
+    if (!committed && PendingId)
+        Road.FPendingLeft = true;
+    else
+        PendingId = 0;
     return committed;
 }
 
@@ -577,6 +634,14 @@ void TPrintRun::UndoRecords()
     if (Unit)
         Unit->Rollback();
     Unit.reset();
+    // Pending records of a document that never went out go; those of one that may have are
+    // settled by the next start.
+    if (PendingId && !HandedOver) {
+        QString why;
+        if (!WithdrawPendingPrint(PendingId, why))
+            LogError(QStringLiteral("打印记录: ") + why);
+    }
+    PendingId = 0;
     if (SavePoint && FbTransaction.InTransaction()) {
         TScopedQuery query;
         if (!ExecQuerySql(query.Query, QStringLiteral("ROLLBACK TO SAVEPOINT QAP_PRINT"), false))
@@ -598,6 +663,8 @@ void TPrintRun::TakeNumbers()
             // The number must never come back after a crash: nothing is drawn without it on disk.
             if (!letter->TakeNumber())
                 throw std::runtime_error("快递单号无法保存到 Config.ini");
+            if (!letter->TakenNext().isEmpty())
+                TakenNumbers << TPendingNumber{letter->ConfigKey(), letter->TakenNumber(), letter->TakenNext()};
             PutBacks << [letter = QPointer<TPCostomLetterSN>(letter), number = letter->TakenNumber(),
                          next = letter->TakenNext()] {
                 if (letter)
@@ -721,6 +788,7 @@ void TPrintRun::StagedDocument()
     WriteRecords();
     OnDocumentThread = false;
     DocumentThread().Wait();
+    CommitPending();
     Step(TPrintStep::BeforeDocument);
     HandOver();
     Step(TPrintStep::DocumentEnded);

@@ -16,6 +16,8 @@
 
 #include <cups/cups.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -92,6 +94,17 @@ public:
         return THandOver::Delivered;
     }
 
+    TDocumentTrace Trace() const override
+    {
+        TDocumentTrace trace;
+        trace.Staged = m_file.FileName();
+        trace.Target = m_target;
+        struct stat st = {};
+        if (::stat(QFile::encodeName(trace.Staged).constData(), &st) == 0)
+            trace.FileId = FileIdOf(st);
+        return trace;
+    }
+
 private:
     QString m_target;
 };
@@ -161,6 +174,15 @@ public:
         return THandOver::Unknown;
     }
 
+    TDocumentTrace Trace() const override
+    {
+        TDocumentTrace trace;
+        trace.Staged = m_file.FileName();
+        trace.Queue = m_queue;
+        trace.Job = m_job;
+        return trace;
+    }
+
     // Read back and sent at once: written whole is all it needs.
     bool Finish(bool, QString &why) override { return TStagedPdf::Finish(false, why); }
 
@@ -216,6 +238,11 @@ private:
 };
 
 }   // namespace
+
+QString FileIdOf(const struct stat &st)
+{
+    return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
 
 std::unique_ptr<TStagedDocument> StageBesideOutputFile(QPrinter *printer)
 {
