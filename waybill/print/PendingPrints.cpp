@@ -150,11 +150,25 @@ std::optional<TPendingPrint> TPendingPrint::FromBytes(const QByteArray &bytes)
     return print;
 }
 
-bool WritePrintRows(const TPendingPrint &print, const QDateTime *created, QString &why)
+namespace {
+
+// A recipient or sender of blank fields is no address: the books get no empty row.
+bool NewAddress(const TPendingRow &row)
+{
+    return row.IType == 1 || (!row.Key.trimmed().isEmpty() && IsNewAddressKey(row.Key, row.IType));
+}
+
+}   // namespace
+
+void KeepNewAddresses(TPendingPrint &print)
+{
+    print.Rows.removeIf([](const TPendingRow &row) { return !NewAddress(row); });
+}
+
+bool WritePrintRows(const TPendingPrint &print, const QDateTime *created, bool recheck, QString &why)
 {
     for (const TPendingRow &row : print.Rows) {
-        // A recipient or sender of blank fields is no address: the books get no empty row.
-        if (row.IType != 1 && (row.Key.trimmed().isEmpty() || !IsNewAddressKey(row.Key, row.IType)))
+        if (recheck && !NewAddress(row))
             continue;
         if (!SaveWaybillRecord(print.Title, row.Names, row.Values, print.LinkPriceId, row.IType, print.Record,
                                print.RecordOnly, &why, created))
@@ -188,12 +202,9 @@ bool HoldPendingPrint(qint64 id, QString &why)
                nullptr, why);
 }
 
-bool ConfirmPendingPrint(qint64 id, const TPendingPrint &print, QString &why)
+bool ConfirmPendingPrint(qint64 id, bool &taken, QString &why)
 {
-    bool taken = false;
-    if (!TakePending(id, taken, why))
-        return false;
-    return !taken || WritePrintRows(print, nullptr, why);
+    return TakePending(id, taken, why);
 }
 
 bool WithdrawPendingPrint(qint64 id, QString &why)
@@ -259,7 +270,7 @@ TPendingOutcome SettlePendingPrints()
         if (done && taken && fate == TFate::Printed) {
             if (!print)
                 why = QStringLiteral("记录数据已损坏");
-            done = print && WritePrintRows(*print, &row.Created, why);
+            done = print && WritePrintRows(*print, &row.Created, true, why);
         }
         done = done && unit.Commit();
         if (!done) {

@@ -11,11 +11,11 @@
 #include <optional>
 
 // The records of a print on its way to the printer. They are kept in PP_PRINT_PENDING, committed
-// before the document is handed over, and become the waybill, history and address-book rows only
-// when the print is confirmed: at once after the hand-over, or, when the program was killed or
-// the database went away meanwhile, at the next start, which confirms a print whose document
-// reached its printer and withdraws one that never went out. Until then no record window, export
-// or lookup sees them.
+// before the document is handed over; the waybill, history and address-book rows are written in
+// the unit that holds the pending row and commit with its removal only after the hand-over. When
+// the program was killed or the database went away meanwhile, the next start confirms a pending
+// print whose document reached its printer (writing its rows) and withdraws one that never went
+// out. Until then no record window, export or lookup sees them.
 
 // One row of PP_EXT_LETTER the print writes (iType 0 and 2 only when their key is new then).
 struct TPendingRow
@@ -48,9 +48,12 @@ struct TPendingPrint
     static std::optional<TPendingPrint> FromBytes(const QByteArray &bytes);
 };
 
-// Writes the rows of a print in the caller's unit of work, each address-book row only when its
-// key is new; `created` dates them (else the server's clock). False with the reason.
-bool WritePrintRows(const TPendingPrint &print, const QDateTime *created, QString &why);
+// Only the address-book rows whose key is new now.
+void KeepNewAddresses(TPendingPrint &print);
+// Writes the rows of a print in the caller's unit of work, with `recheck` each address-book row
+// only when its key is new; `created` dates them (else the server's clock). False with the
+// reason.
+bool WritePrintRows(const TPendingPrint &print, const QDateTime *created, bool recheck, QString &why);
 
 // In the caller's unit: keeps the print as pending for this program folder; its id, or 0 with the
 // reason.
@@ -58,9 +61,9 @@ qint64 SavePendingPrint(const TPendingPrint &print, QString &why);
 // In the caller's unit, after the pending print was committed: holds its row until the unit
 // ends, so that no other program's start takes it while this program still prints it.
 bool HoldPendingPrint(qint64 id, QString &why);
-// In the caller's unit: the pending print becomes its rows. A print another program completed
-// already is left alone (true).
-bool ConfirmPendingPrint(qint64 id, const TPendingPrint &print, QString &why);
+// In the caller's unit, which holds the pending print and wrote its rows: the print is
+// confirmed. taken false: another program settled it meanwhile (the unit must roll back).
+bool ConfirmPendingPrint(qint64 id, bool &taken, QString &why);
 // In a unit of its own: a print that never reached its printer is dropped. False with the reason.
 bool WithdrawPendingPrint(qint64 id, QString &why);
 

@@ -1,13 +1,13 @@
 // One run of the print routine, stage by stage: checks, paper, offsets, numbers (taken and kept
-// on disk before anything is drawn), job, records (committed as pending, PendingPrints.h),
-// document (ends with the hand-over to the printer), then the confirmation of the records. A kill
-// at any moment leaves the database consistent and never a waybill number printed twice; a slip
-// handed over whose records were not confirmed has them pending, and the next start confirms
-// them when its document reached the printer.
+// on disk before anything is drawn), job, records (committed as pending, PendingPrints.h, then
+// written, not committed), document (ends with the hand-over to the printer), then the commit
+// of the records. A kill at any moment leaves the database consistent and never a waybill number
+// printed twice; a slip handed over whose records were not committed has them pending, and the
+// next start writes them when its document reached the printer.
 //
 // A printer that can stage its document (into a file of its own, see TStagedDocument) has it
-// drawn and finished on the document thread while this thread prepares the records; the pending
-// records name the finished document, and the hand-over follows their commit.
+// drawn and finished on the document thread while this thread writes the records; the
+// hand-over waits for both and the commit follows it at once.
 #include "waybill/print/PrintRoutine.h"
 
 #include "waybill/settings/AppGlobals.h"
@@ -165,9 +165,9 @@ private:
     void WriteRecords();
     QByteArray StoredRecord(const QString &pictureKey);
     void WriteRecordRows(const QByteArray &record);
-    // The records of a print that goes to paper are committed as pending before the hand-over
-    // and held until they are confirmed after it.
-    void CommitPending();
+    // The records of a print that goes to paper are committed as pending, then written in a unit
+    // that holds them until it commits after the hand-over.
+    void CommitPending(TPendingPrint print);
     bool CommitRecords();
     void UndoRecords();
     // The numbers of this print: waybill numbers under the lock of Config.ini, serials and goods
@@ -222,8 +222,7 @@ private:
     std::optional<TPrintJobRec> Drawn;
     std::optional<TScopedTransaction> Unit;   // the records' unit of work, when it is ours
     bool SavePoint = false;   // the records sit behind a savepoint in the caller's unit
-    std::optional<TPendingPrint> Pending;   // the records of a print that goes to paper
-    qint64 PendingId = 0;                   // their pending row, committed
+    qint64 PendingId = 0;   // the pending row of a print that goes to paper, committed
     QList<TPendingNumber> TakenNumbers;
     QList<std::function<void()>> PutBacks;
     QList<std::function<void()>> Follows;
@@ -264,7 +263,6 @@ TPrintResult TPrintRun::Run()
         } else {
             WriteRecords();
             if (!Collect) {
-                CommitPending();
                 Step(TPrintStep::BeforeDocument);
                 StartDocument();
                 DrawDocument();
@@ -518,7 +516,6 @@ void TPrintRun::WriteRecords()
     if (!cached)
         LogError(QStringLiteral("保存打印历史纪录失败: ") + why);
     QByteArray record = StoredRecord(key);
-    Pending.reset();
     if (!Collect || Options.RecordOnly) {
         if (!AppSettings.KeepNoPrintRecords)
             WriteRecordRows(record);
@@ -569,26 +566,23 @@ void TPrintRun::WriteRecordRows(const QByteArray &record)
     print.Rows << TPendingRow{0, Columns.Names, Columns.Values, Columns.RecipientKey}
                << TPendingRow{1, Columns.Names, Columns.Values, QString()}
                << TPendingRow{2, Columns.SenderNames, Columns.SenderValues, Columns.SenderKey};
-    // A print of our own unit that goes to paper commits them as pending before the hand-over.
-    if (!Collect && Unit) {
-        Pending = std::move(print);
-        return;
-    }
+    KeepNewAddresses(print);
+    // A print of our own unit that goes to paper commits them as pending first.
+    if (!Collect && Unit)
+        CommitPending(print);
     // A row that cannot be written stops the print before the hand-over; the unit is rolled back.
     QString why;
-    if (!WritePrintRows(print, nullptr, why))
+    if (!WritePrintRows(print, nullptr, false, why))
         throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
 }
 
-void TPrintRun::CommitPending()
+void TPrintRun::CommitPending(TPendingPrint print)
 {
-    if (!Pending)
-        return;
     if (Staged)
-        Pending->Trace = Staged->Trace();
-    Pending->Numbers = TakenNumbers;
+        print.Trace = Staged->Trace();
+    print.Numbers = TakenNumbers;
     QString why;
-    PendingId = SavePendingPrint(*Pending, why);
+    PendingId = SavePendingPrint(print, why);
     if (PendingId <= 0) {
         PendingId = 0;
         throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
@@ -598,7 +592,7 @@ void TPrintRun::CommitPending()
         Unit.reset();
         throw std::runtime_error(("保存打印记录错误\r\n" + FbLastError.trimmed()).toStdString());
     }
-    // Held until confirmed: a start beside this program leaves the print to it.
+    // Held until the rows commit: a start beside this program leaves the print to it.
     Unit.emplace();
     if (!Unit->Owned() || !HoldPendingPrint(PendingId, why))
         throw std::runtime_error(("保存打印记录错误\r\n" + (why.isEmpty() ? FbLastError.trimmed() : why)).toStdString());
@@ -611,9 +605,14 @@ bool TPrintRun::CommitRecords()
         return true;
     if (PendingId) {
         QString why;
-        if (!ConfirmPendingPrint(PendingId, *Pending, why)) {
+        bool taken = false;
+        if (!ConfirmPendingPrint(PendingId, taken, why) || !taken) {
             Unit->Rollback();
             Unit.reset();
+            if (!taken && why.isEmpty()) {   // settled by another program: its rows stand
+                PendingId = 0;
+                return true;
+            }
             FbLastError = why;
             Road.FPendingLeft = true;
             return false;
@@ -788,7 +787,6 @@ void TPrintRun::StagedDocument()
     WriteRecords();
     OnDocumentThread = false;
     DocumentThread().Wait();
-    CommitPending();
     Step(TPrintStep::BeforeDocument);
     HandOver();
     Step(TPrintStep::DocumentEnded);

@@ -45,7 +45,7 @@ public:
     // Gives the finished document to the printer; why says what failed (for Unknown also the
     // job the printer may hold).
     virtual THandOver HandOver(QString &why) = 0;
-    // After Finish: where the document goes (empty when nothing tells).
+    // After Open: where the document goes (empty when nothing tells).
     virtual TDocumentTrace Trace() const { return {}; }
 };
 

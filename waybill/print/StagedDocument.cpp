@@ -43,7 +43,7 @@ public:
     }
     QPaintDevice *Begin(QString &why) override
     {
-        if (!MakeFolder(why) || !m_file.Create(m_pattern, m_mode, why))
+        if (!MakeFile(why))
             return nullptr;
         // The page as the printer's own engine would write it.
         m_writer = std::make_unique<QPdfWriter>(&m_file);
@@ -66,6 +66,10 @@ public:
 
 protected:
     virtual bool MakeFolder(QString &) { return true; }
+    bool MakeFile(QString &why)
+    {
+        return !m_file.FileName().isEmpty() || (MakeFolder(why) && m_file.Create(m_pattern, m_mode, why));
+    }
 
     QPrinter *m_printer;
     TStagingFile m_file;
@@ -85,6 +89,8 @@ public:
         : TStagedPdf(printer, TempPattern(target, QStringLiteral(".part")), 0666), m_target(target)
     {
     }
+    // The staging file is made first: the print's pending records name it.
+    bool Open(QString &why) override { return MakeFile(why); }
     THandOver HandOver(QString &why) override
     {
         // A file left at the target is replaced in one step.
@@ -177,7 +183,6 @@ public:
     TDocumentTrace Trace() const override
     {
         TDocumentTrace trace;
-        trace.Staged = m_file.FileName();
         trace.Queue = m_queue;
         trace.Job = m_job;
         return trace;
