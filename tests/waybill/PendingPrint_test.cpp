@@ -148,35 +148,51 @@ TEST(PendingPrintChild, KilledAtItsStep)
     ADD_FAILURE() << "not killed";
 }
 
-// The records of a slip whose document went out but whose commit failed (here the database
-// refuses the end of the pending print, as a server that went away would) are not lost: the box
-// says so, and the next print writes them first, once.
+// The records of a slip, or of a sheet of layout cells, whose document went out but whose commit
+// failed (here the database refuses the end of the pending print, as a server that went away
+// would) are not lost: the box says so, and the next print writes them first, once.
 TEST(PendingPrint, RecordsWhoseCommitFailedAfterTheHandOverAreWrittenByTheNextPrint)
 {
-    PrintPage f;
-    NumberedWaybill(f, Key, First);
-    ASSERT_TRUE(ExecSql(QStringLiteral("CREATE EXCEPTION QAP_TEST_LOST 'the database went away'"))) << FbLastError.toStdString();
-    ASSERT_TRUE(ExecSql(QStringLiteral("CREATE TRIGGER QAP_TEST_LOST_TR FOR PP_PRINT_PENDING BEFORE DELETE AS BEGIN "
-                                       "IF (RDB$GET_CONTEXT('USER_SESSION', 'QAP_LOST') = '1') THEN EXCEPTION QAP_TEST_LOST; END")))
-        << FbLastError.toStdString();
-    auto lose = [](const char *on) {
-        TScopedQuery q;
-        return OpenQuerySql(q.Query, QStringLiteral("select RDB$SET_CONTEXT('USER_SESSION', 'QAP_LOST', '%1') from RDB$DATABASE")
-                                         .arg(QLatin1String(on)));
+    const struct
+    {
+        const char *What;
+        TPrintLayout Layout;
+        QStringList First, Next;
+    } cases[] = {
+        {"one slip", {}, {QStringLiteral("8000")}, {QStringLiteral("8001")}},
+        {"a sheet of two cells", {true, 2, 100, 1, 60}, {QStringLiteral("8000"), QStringLiteral("8001")},
+         {QStringLiteral("8002"), QStringLiteral("8003")}},
     };
-    ASSERT_TRUE(lose("1"));
-    EXPECT_EQ(PrintOnOwnPrinter(), TPrintResult::Failed);
-    ASSERT_EQ(f.Boxes.BoxTexts().size(), 1);
-    EXPECT_TRUE(f.Boxes.BoxTexts().first().contains(QStringLiteral("将在程序下次启动时补全"))) << f.Boxes.BoxTexts().first().toStdString();
-    ASSERT_EQ(f.Printers.Written().size(), 1);
-    EXPECT_TRUE(PdfFileEnds(f.Printers.Written().first()));
-    EXPECT_EQ(RecordedNumbers(), QStringList());
-    EXPECT_EQ(Pending(), 1);
-    EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), Key, QString()), QStringLiteral("8001"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        PrintPage f;
+        NumberedWaybill(f, Key, First);
+        PrintRoad().Layout = c.Layout;
+        ASSERT_TRUE(ExecSql(QStringLiteral("CREATE EXCEPTION QAP_TEST_LOST 'the database went away'"))) << FbLastError.toStdString();
+        ASSERT_TRUE(ExecSql(QStringLiteral("CREATE TRIGGER QAP_TEST_LOST_TR FOR PP_PRINT_PENDING BEFORE DELETE AS BEGIN "
+                                           "IF (RDB$GET_CONTEXT('USER_SESSION', 'QAP_LOST') = '1') THEN EXCEPTION QAP_TEST_LOST; END")))
+            << FbLastError.toStdString();
+        auto lose = [](const char *on) {
+            TScopedQuery q;
+            return OpenQuerySql(q.Query, QStringLiteral("select RDB$SET_CONTEXT('USER_SESSION', 'QAP_LOST', '%1') from RDB$DATABASE")
+                                             .arg(QLatin1String(on)));
+        };
+        ASSERT_TRUE(lose("1"));
+        PrintRoad().QuickPrintCommand();
+        ASSERT_EQ(f.Boxes.BoxTexts().size(), 1);
+        EXPECT_TRUE(f.Boxes.BoxTexts().first().contains(QStringLiteral("将在程序下次启动时补全"))) << f.Boxes.BoxTexts().first().toStdString();
+        ASSERT_EQ(f.Printers.Written().size(), 1);
+        EXPECT_TRUE(PdfFileEnds(f.Printers.Written().first()));
+        EXPECT_EQ(RecordedNumbers(), QStringList());
+        EXPECT_EQ(Pending(), c.First.size());
+        EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), Key, QString()), c.Next.first());
 
-    ASSERT_TRUE(lose("0"));
-    EXPECT_EQ(PrintOnOwnPrinter(), TPrintResult::Ok);
-    EXPECT_EQ(RecordedNumbers(), (QStringList{First, QStringLiteral("8001")}));
-    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), 2);
-    EXPECT_EQ(Pending(), 0);
+        ASSERT_TRUE(lose("0"));
+        f.Boxes.Calls.clear();
+        PrintRoad().QuickPrintCommand();
+        EXPECT_EQ(f.Boxes.BoxTexts(), QStringList());
+        EXPECT_EQ(RecordedNumbers(), c.First + c.Next);
+        EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), 2 * c.First.size());
+        EXPECT_EQ(Pending(), 0);
+    }
 }

@@ -234,7 +234,7 @@ TPendingOutcome SettlePendingPrints()
         TScopedQuery query;
         if (!OpenQuerySql(query.Query,
                           QStringLiteral("select ID, STAGED, TARGET, FILEID, QUEUE, JOBID, CREATEDATE, PRINTDATA "
-                                         "from PP_PRINT_PENDING where APPFOLDER = :Owner order by ID desc"),
+                                         "from PP_PRINT_PENDING where APPFOLDER = :Owner order by ID"),
                           {{QStringLiteral("Owner"), OwnerText()}})) {
             LogError(QStringLiteral("打印记录: 未确认的打印无法读取: ") + FbLastError.trimmed());
             return outcome;
@@ -252,7 +252,9 @@ TPendingOutcome SettlePendingPrints()
             rows << row;
         }
     }
-    // Newest first, so that numbers taken one after another go back in turn.
+    // In the order printed; the numbers of withdrawn prints go back newest first, so that
+    // numbers taken one after another go back in turn.
+    QList<TPendingNumber> giveBack;
     for (const TRow &row : rows) {
         QString how;
         const TFate fate = FateOf(row.Trace, how);
@@ -288,13 +290,13 @@ TPendingOutcome SettlePendingPrints()
             ++outcome.Confirmed;
             continue;
         }
-        QStringList back;
         if (print)
-            for (const TPendingNumber &n : print->Numbers)
-                if (TPCostomLetterSN::GiveBackKeyNumber(n.Key, n.Number, n.Next))
-                    back << n.Key + QLatin1Char('=') + n.Number;
-        LogInfo(name + QStringLiteral(": 已撤回") + (back.isEmpty() ? QString() : QStringLiteral(", 退回单号 ") + back.join(QStringLiteral(", "))));
+            giveBack << print->Numbers;
+        LogInfo(name + QStringLiteral(": 已撤回"));
         ++outcome.Withdrawn;
     }
+    for (auto n = giveBack.crbegin(); n != giveBack.crend(); ++n)
+        if (TPCostomLetterSN::GiveBackKeyNumber(n->Key, n->Number, n->Next))
+            LogInfo(QStringLiteral("打印记录: 单号退回 %1=%2").arg(n->Key, n->Number));
     return outcome;
 }

@@ -15,6 +15,7 @@ class QPrinter;
 class QWidget;
 class TEditPanels;
 class TPrintJobRec;
+struct TPendingPrint;
 
 // What a caller asks of one run of the print routine.
 struct TPrintRunOptions
@@ -129,6 +130,8 @@ private:
     bool FBusy = false;
     // Records of a print were left pending by a confirmation that failed.
     bool FPendingLeft = false;
+    // While the cells of a staged sheet print: their records, written by the sheet.
+    QList<TPendingPrint> *FSheetPrints = nullptr;
 };
 
 TPrintRoad &PrintRoad();

@@ -223,6 +223,7 @@ private:
     std::optional<TScopedTransaction> Unit;   // the records' unit of work, when it is ours
     bool SavePoint = false;   // the records sit behind a savepoint in the caller's unit
     qint64 PendingId = 0;   // the pending row of a print that goes to paper, committed
+    bool SheetPrint = false;   // the records went to the sheet's list
     QList<TPendingNumber> TakenNumbers;
     QList<std::function<void()>> PutBacks;
     QList<std::function<void()>> Follows;
@@ -566,6 +567,14 @@ void TPrintRun::WriteRecordRows(const QByteArray &record)
     print.Rows << TPendingRow{0, Columns.Names, Columns.Values, Columns.RecipientKey}
                << TPendingRow{1, Columns.Names, Columns.Values, QString()}
                << TPendingRow{2, Columns.SenderNames, Columns.SenderValues, Columns.SenderKey};
+    // A cell of a staged sheet: the sheet commits its cells' records as pending before its
+    // hand-over and writes them then.
+    if (!Collect && !Options.OwnPrinter && Road.FSheetPrints) {
+        print.Numbers = TakenNumbers;
+        Road.FSheetPrints->append(print);
+        SheetPrint = true;
+        return;
+    }
     KeepNewAddresses(print);
     // A print of our own unit that goes to paper commits them as pending first.
     if (!Collect && Unit)
@@ -633,6 +642,9 @@ void TPrintRun::UndoRecords()
     if (Unit)
         Unit->Rollback();
     Unit.reset();
+    if (SheetPrint && Road.FSheetPrints && !Road.FSheetPrints->isEmpty())
+        Road.FSheetPrints->removeLast();
+    SheetPrint = false;
     // Pending records of a document that never went out go; those of one that may have are
     // settled by the next start.
     if (PendingId && !HandedOver) {
