@@ -117,11 +117,13 @@ QByteArray TPendingPrint::Bytes() const
     out << qint32(Numbers.size());
     for (const TPendingNumber &n : Numbers)
         out << n.Key << n.Number << n.Next;
-    return bytes;
+    // Packed: a small row commits in fewer page writes.
+    return qCompress(bytes, 1);
 }
 
-std::optional<TPendingPrint> TPendingPrint::FromBytes(const QByteArray &bytes)
+std::optional<TPendingPrint> TPendingPrint::FromBytes(const QByteArray &packed)
 {
+    const QByteArray bytes = qUncompress(packed);
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_0);
     TPendingPrint print;
