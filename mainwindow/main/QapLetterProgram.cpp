@@ -5,6 +5,7 @@
 #include "mainwindow/app/RunCounter.h"
 #include "mainwindow/app/TerminationSignals.h"
 #include "mainwindow/main/FrmMain.h"
+#include "waybill/print/PendingPrints.h"
 #include "waybill/print/StagingLeftovers.h"
 
 #include "common/base/Log.h"
@@ -52,6 +53,8 @@ int TQapLetterProgram::Start(const QStringList &arguments, bool show)
         m_window.reset();
         return exit.Code();
     }
+    // Prints a killed run left between the hand-over and their records.
+    SettlePendingPrints();
     MergeRunCounter();
     CountPrintHistory();
     m_window->LoadTemplateTree();

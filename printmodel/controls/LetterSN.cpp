@@ -253,13 +253,20 @@ void TPCostomLetterSN::GiveBackNumber(const QString &number, const QString &next
     if (next.isEmpty())
         return;
     FTaken = false;
+    const bool given = GiveBackKeyNumber(ConfigKey(), number, next);
+    setText(given ? number : ConfigIni().ReadString(LetterSNSection, ConfigKey(), next));
+}
+
+bool TPCostomLetterSN::GiveBackKeyNumber(const QString &key, const QString &number, const QString &next)
+{
+    if (next.isEmpty())
+        return false;
     bool given = false;
-    const bool written = ConfigIni().UpdateString(LetterSNSection, ConfigKey(), [&](const std::optional<QString> &current) {
+    const bool written = ConfigIni().UpdateString(LetterSNSection, key, [&](const std::optional<QString> &current) {
         given = current && current->trimmed() == next;
         return given ? std::optional<QString>(number) : std::nullopt;
     });
-    given = given && written;
-    setText(given ? number : ConfigIni().ReadString(LetterSNSection, ConfigKey(), next));
+    return given && written;
 }
 
 void TPCostomLetterSN::moveEvent(QMoveEvent *event)

@@ -129,6 +129,9 @@ public:
     // goes back unless another program has taken the next one meanwhile (then it is skipped,
     // never printed twice).
     void GiveBackNumber(const QString &number, const QString &next);
+    // The same for the control of a key: the key goes back to number only while it holds next
+    // (no later number was taken). True when it was given back.
+    static bool GiveBackKeyNumber(const QString &key, const QString &number, const QString &next);
 
     QLabel *EditLabel() const { return FLabel; }
 

@@ -7,6 +7,8 @@
 #include "mainwindow/main/FrmMain.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "mainwindow/main/Ribbon.h"
+#include "waybill/print/PendingPrints.h"
+#include "waybill/print/StagedDocument.h"
 
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"
@@ -25,6 +27,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -219,6 +222,62 @@ TEST(StartupCleanUp, StagingFilesOfAKilledRunAreRemovedAndCopiesOfTheUsersKept)
         EXPECT_FALSE(QFile::exists(AppFilePath(name))) << name.toStdString();
     for (const QString &name : users)
         EXPECT_TRUE(QFile::exists(AppFilePath(name))) << name.toStdString();
+}
+
+// The start settles the prints a killed run left pending: one whose output file is its document
+// gets its waybill row, one whose document never reached its file is withdrawn and its waybill
+// number given back; none is left pending.
+TEST(StartupCleanUp, PendingPrintsOfAKilledRunAreSettled)
+{
+    ScratchDb db;
+    ASSERT_TRUE(ConfigIni().WriteString(QStringLiteral("LetterSN"), QStringLiteral("WAYBILL1"), QStringLiteral("9001")));
+    const QString printed = AppFilePath(QStringLiteral("slip.pdf"));
+    {
+        QFile file(printed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write("%PDF-1.4\n%%EOF\n"), 0);
+    }
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(printed).constData(), &st), 0);
+    auto leave = [](const QString &number, const QString &target, const QString &fileId) {
+        TPendingPrint print;
+        print.Title = QStringLiteral("测试模板");
+        print.Record = QByteArray(400, 'r');
+        print.Rows << TPendingRow{1, {QStringLiteral("VALUE_31")}, {number}, QString()};
+        print.Numbers << TPendingNumber{QStringLiteral("WAYBILL1"), number, QString::number(number.toLongLong() + 1)};
+        print.Trace.Target = target;
+        print.Trace.FileId = fileId;
+        TScopedTransaction unit;
+        QString why;
+        return SavePendingPrint(print, why) > 0 && unit.Commit();
+    };
+    ASSERT_TRUE(leave(QStringLiteral("8000"), printed, FileIdOf(st)));
+    ASSERT_TRUE(leave(QStringLiteral("9000"), AppFilePath(QStringLiteral("never.pdf")), QStringLiteral("1:2")));
+    CloseFireBirdDb();
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    TQapLetterProgram program;
+    ASSERT_EQ(program.Start({}, false), 0);
+    EXPECT_EQ(RecordedNumbers(), QStringList{QStringLiteral("8000")});
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), 1);
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PRINT_PENDING")), 0);
+    ConfigIni().Reload();
+    EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), QStringLiteral("WAYBILL1"), QString()), QStringLiteral("9000"));
+}
+
+// A database an older version made, without the table of pending prints, opens and gets it.
+TEST(StartupCleanUp, DatabaseWithoutThePendingPrintsTableGetsIt)
+{
+    ScratchDb db;
+    ASSERT_TRUE(ExecSql(QStringLiteral("DROP TABLE PP_PRINT_PENDING"))) << FbLastError.toStdString();
+    ASSERT_TRUE(ExecSql(QStringLiteral("DROP SEQUENCE GEN_PP_PRINT_PENDING_ID"))) << FbLastError.toStdString();
+    CloseFireBirdDb();
+    TScriptedMessageService boxes;
+    TShellRecorder shell;
+    TQapLetterProgram program;
+    ASSERT_EQ(program.Start({}, false), 0);
+    EXPECT_TRUE(TSchemaUpgrade::TableExists(QStringLiteral("PP_PRINT_PENDING")));
+    EXPECT_TRUE(TSchemaUpgrade::SequenceExists(QStringLiteral("GEN_PP_PRINT_PENDING_ID")));
 }
 
 // A log folder that cannot be written (a file named log stands in its place, which root cannot

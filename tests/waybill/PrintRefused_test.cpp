@@ -285,4 +285,64 @@ TEST(CupsJobSend, StartWithdrawsOnlyTheJobsAKilledProgramLeftWithoutDocument)
     ForgetCupsDestinations();
 }
 
+// One start meets the tickets of many killed runs at once: those of a queue that was removed go,
+// and on a live queue, asked once for all its tickets, each job is treated as above.
+TEST(CupsJobSend, StartSettlesTheTicketsOfLiveAndRemovedQueuesTogether)
+{
+    OwnCupsQueue queue(QStringLiteral("cupsdisable"));
+    if (!queue.Made)
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no queue of the test's own: " << queue.Why.toStdString());
+    TempAppDir dir;
+    QTemporaryDir work;
+    const QString slip = QDir(work.path()).filePath(QStringLiteral("slip.pdf"));
+    {
+        QFile file(slip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write("%PDF-1.4\n%%EOF\n"), 0);
+    }
+    ForgetCupsDestinations();
+    QString why;
+    ASSERT_FALSE(PrintStagingFolder(&why).isEmpty()) << why.toStdString();
+    const QDir staging(PrintStagingPath());
+    auto leaveTicket = [&](const QString &name, const QByteArray &text) {
+        QFile file(staging.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    const QByteArray live = queue.Name.toUtf8() + '\n';
+    const int empty = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+    const int sent = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+    const int idless = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+    const int running = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+    ASSERT_TRUE(empty > 0 && sent > 0 && idless > 0 && running > 0) << why.toStdString();
+    ASSERT_EQ(SendCupsDocument(queue.Name, sent, slip, "slip", why), TCupsSend::Sent) << why.toStdString();
+    ASSERT_TRUE(leaveTicket(QStringLiteral("qap-job-empty1"), live + QByteArray::number(empty) + '\n'));
+    ASSERT_TRUE(leaveTicket(QStringLiteral("qap-job-sent01"), live + QByteArray::number(sent) + '\n'));
+    ASSERT_TRUE(leaveTicket(QStringLiteral("qap-job-idles1"), live));
+    // A running program's ticket names its own job: the id-less tickets spare it.
+    TStagingFile runningTicket;
+    ASSERT_TRUE(runningTicket.Create(staging.filePath(QStringLiteral("qap-job-XXXXXX")), 0600, why));
+    ASSERT_GT(runningTicket.write(live + QByteArray::number(running) + '\n'), 0);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(leaveTicket(QStringLiteral("qap-job-gone%1").arg(i, 2, 10, QLatin1Char('0')),
+                                "QapRemovedQueue\n" + (i % 2 ? QByteArray::number(7000 + i) + '\n' : QByteArray())));
+
+    RemoveStagingLeftovers(QDateTime::currentDateTime().addSecs(1));
+    EXPECT_EQ(staging.entryList(QDir::Files), QStringList{QFileInfo(runningTicket.FileName()).fileName()});
+    runningTicket.Remove();
+    const auto jobs = QueueJobsOf(queue.Name, [](const QString &) { return true; }, why);
+    ASSERT_TRUE(jobs) << why.toStdString();
+    const struct
+    {
+        int Job;
+        ipp_jstate_t After;
+    } expected[] = {{empty, IPP_JSTATE_CANCELED}, {sent, IPP_JSTATE_PENDING}, {idless, IPP_JSTATE_CANCELED},
+                    {running, IPP_JSTATE_HELD}};
+    for (const auto &e : expected) {
+        const auto found = std::find_if(jobs->begin(), jobs->end(), [&e](const TQueueJob &j) { return j.Id == e.Job; });
+        ASSERT_NE(found, jobs->end());
+        EXPECT_EQ(found->State, e.After) << "job " << e.Job;
+    }
+    ForgetCupsDestinations();
+}
+
 }   // namespace

@@ -193,14 +193,12 @@ void ForgetCupsDestinations()
     Destinations().clear();
 }
 
-QStringList WithdrawEmptyCupsJobs(const QString &queue, int job, const QDateTime &from, const QDateTime &to,
-                                  const QList<int> &spare)
+std::optional<QList<TCupsJobInfo>> OwnOpenCupsJobs(const QString &queue)
 {
-    QStringList withdrawn;
     QString why;
     TDestination *d = DestinationOf(queue, why);
     if (!d)
-        return withdrawn;
+        return std::nullopt;
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOBS);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(*d));
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
@@ -210,19 +208,15 @@ QStringList WithdrawEmptyCupsJobs(const QString &queue, int job, const QDateTime
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
                   wanted);
     ipp_t *answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    QList<int> empty;
+    if (!answer)
+        return std::nullopt;
+    QList<TCupsJobInfo> jobs;
     // One group of attributes per job.
-    int id = 0, state = 0, documents = -1;
-    qint64 created = -1;
+    TCupsJobInfo job;
     const auto take = [&] {
-        const bool named = job > 0 ? id == job
-                                   : created >= from.toSecsSinceEpoch() && created <= to.toSecsSinceEpoch()
-                                         && !spare.contains(id);
-        if (id > 0 && named && documents == 0 && state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_STOPPED)
-            empty << id;
-        id = state = 0;
-        documents = -1;
-        created = -1;
+        if (job.Id > 0)
+            jobs << job;
+        job = TCupsJobInfo();
     };
     for (ipp_attribute_t *a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
         const char *name = ippGetName(a);
@@ -233,18 +227,80 @@ QStringList WithdrawEmptyCupsJobs(const QString &queue, int job, const QDateTime
         if (ippGetGroupTag(a) != IPP_TAG_JOB)
             continue;
         if (!std::strcmp(name, "job-id"))
-            id = ippGetInteger(a, 0);
+            job.Id = ippGetInteger(a, 0);
         else if (!std::strcmp(name, "job-state"))
-            state = ippGetInteger(a, 0);
+            job.State = ippGetInteger(a, 0);
         else if (!std::strcmp(name, "number-of-documents"))
-            documents = ippGetInteger(a, 0);
+            job.Documents = ippGetInteger(a, 0);
         else if (!std::strcmp(name, "time-at-creation"))
-            created = ippGetInteger(a, 0);
+            job.Created = ippGetInteger(a, 0);
     }
     take();
     ippDelete(answer);
-    for (const int empty_job : empty)
-        if (cupsCancelDestJob(CUPS_HTTP_DEFAULT, d->Dest, empty_job) <= IPP_STATUS_OK_CONFLICTING)
-            withdrawn << QStringLiteral("%1-%2").arg(queue).arg(empty_job);
+    return jobs;
+}
+
+QStringList WithdrawEmptyJobsAmong(const QString &queue, QList<TCupsJobInfo> &jobs, int job, const QDateTime &from,
+                                   const QDateTime &to, const QList<int> &spare)
+{
+    QStringList withdrawn;
+    QString why;
+    TDestination *d = nullptr;
+    for (auto it = jobs.begin(); it != jobs.end();) {
+        const bool named = job > 0 ? it->Id == job
+                                   : it->Created >= from.toSecsSinceEpoch() && it->Created <= to.toSecsSinceEpoch()
+                                         && !spare.contains(it->Id);
+        if (!named || it->Documents != 0 || it->State < IPP_JSTATE_PENDING || it->State > IPP_JSTATE_STOPPED) {
+            ++it;
+            continue;
+        }
+        if (!d)
+            d = DestinationOf(queue, why);
+        if (d && cupsCancelDestJob(CUPS_HTTP_DEFAULT, d->Dest, it->Id) <= IPP_STATUS_OK_CONFLICTING)
+            withdrawn << QStringLiteral("%1-%2").arg(queue).arg(it->Id);
+        it = jobs.erase(it);
+    }
     return withdrawn;
+}
+
+QStringList WithdrawEmptyCupsJobs(const QString &queue, int job, const QDateTime &from, const QDateTime &to,
+                                  const QList<int> &spare)
+{
+    std::optional<QList<TCupsJobInfo>> jobs = OwnOpenCupsJobs(queue);
+    if (!jobs)
+        return {};
+    return WithdrawEmptyJobsAmong(queue, *jobs, job, from, to, spare);
+}
+
+TCupsJobFate CupsJobFate(const QString &queue, int job)
+{
+    QString why;
+    TDestination *d = DestinationOf(queue, why);
+    if (!d)
+        return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? TCupsJobFate::Unknown : TCupsJobFate::Unreachable;
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(*d));
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const wanted[] = {"job-state", "number-of-documents", "time-at-processing"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
+                  wanted);
+    ipp_t *answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    const ipp_status_t status = cupsLastError();
+    ipp_attribute_t *state = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t *documents = ippFindAttribute(answer, "number-of-documents", IPP_TAG_INTEGER);
+    ipp_attribute_t *begun = ippFindAttribute(answer, "time-at-processing", IPP_TAG_ZERO);
+    const int value = state ? ippGetInteger(state, 0) : 0;
+    const bool hasDocument = documents && ippGetInteger(documents, 0) > 0;
+    const bool neverBegun = !begun || ippGetValueTag(begun) == IPP_TAG_NOVALUE;
+    ippDelete(answer);
+    if (!state)
+        return status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_GONE ? TCupsJobFate::Unknown
+                                                                                      : TCupsJobFate::Unreachable;
+    // A job whose count of documents the queue does not give may have one.
+    if (hasDocument || !documents || !neverBegun)
+        return TCupsJobFate::Document;
+    if (value >= IPP_JSTATE_PENDING && value <= IPP_JSTATE_STOPPED)
+        cupsCancelDestJob(CUPS_HTTP_DEFAULT, d->Dest, job);
+    return TCupsJobFate::NoDocument;
 }

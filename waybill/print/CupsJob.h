@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QDateTime;
 
 #include <cups/cups.h>
@@ -37,6 +39,30 @@ void DropCupsJob(const QString &queue, int job);
 // The jobs withdrawn ("<queue>-<id>").
 QStringList WithdrawEmptyCupsJobs(const QString &queue, int job, const QDateTime &from, const QDateTime &to,
                                   const QList<int> &spare = {});
+
+// One of this user's jobs on a queue as the queue lists it.
+struct TCupsJobInfo
+{
+    int Id = 0;
+    int State = 0;
+    int Documents = -1;   // -1: not given
+    qint64 Created = -1;  // seconds since the epoch
+};
+// This user's jobs on the queue that are not completed, by one request; nothing when the queue
+// cannot be looked up or asked.
+std::optional<QList<TCupsJobInfo>> OwnOpenCupsJobs(const QString &queue);
+// WithdrawEmptyCupsJobs on a list OwnOpenCupsJobs gave: the jobs it cancels leave the list.
+QStringList WithdrawEmptyJobsAmong(const QString &queue, QList<TCupsJobInfo> &jobs, int job, const QDateTime &from,
+                                   const QDateTime &to, const QList<int> &spare = {});
+
+// What became of a job a killed program made, as its queue tells.
+enum class TCupsJobFate {
+    Document,     // it has its document, or began: it may have printed
+    NoDocument,   // it never got one and never began (withdrawn now when it still waits)
+    Unknown,      // the queue or the job is gone: nothing tells
+    Unreachable,  // the scheduler does not answer
+};
+TCupsJobFate CupsJobFate(const QString &queue, int job);
 
 // Forgets the kept destinations (tests start from here).
 void ForgetCupsDestinations();

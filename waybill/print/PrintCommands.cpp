@@ -1,5 +1,6 @@
 // The print commands of the main window and repeat printing.
 #include "waybill/print/PrintRoutine.h"
+#include "waybill/print/PendingPrints.h"
 
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/ProgramSettings.h"
@@ -123,6 +124,55 @@ void TPrintRoad::QuickPrintCommand()
     Balloon();
 }
 
+namespace {
+
+// The records of a sheet's cells: committed as pending (ids), then written in a new unit that
+// holds them until it commits after the hand-over. False with the reason.
+bool WriteSheetRecords(QList<TPendingPrint> &prints, const TDocumentTrace &trace,
+                       std::optional<TScopedTransaction> &unit, QList<qint64> &pending, QString &why)
+{
+    for (TPendingPrint &print : prints) {
+        print.Trace = trace;
+        const qint64 id = SavePendingPrint(print, why);
+        if (id <= 0)
+            return false;
+        pending << id;
+    }
+    if (!unit->CommitRetaining()) {
+        pending.clear();
+        why = FbLastError.trimmed();
+        return false;
+    }
+    unit.emplace();
+    if (!unit->Owned()) {
+        why = FbLastError.trimmed();
+        return false;
+    }
+    for (const qint64 id : pending)
+        if (!HoldPendingPrint(id, why))
+            return false;
+    // Cells of one recipient: the first one's address-book row counts for the others.
+    for (const TPendingPrint &print : prints)
+        if (!WritePrintRows(print, nullptr, true, why))
+            return false;
+    return true;
+}
+
+bool ConfirmSheetRecords(const QList<qint64> &pending)
+{
+    for (const qint64 id : pending) {
+        bool taken = false;
+        QString why;
+        if (!ConfirmPendingPrint(id, taken, why) || !taken) {
+            FbLastError = why.isEmpty() ? QStringLiteral("打印记录已被另一程序处理") : why;
+            return false;
+        }
+    }
+    return true;
+}
+
+}   // namespace
+
 TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cells, int cellWidth, int cellHeight)
 {
     if (AppSettings.LandscapePrint)
@@ -157,6 +207,9 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
                       QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
         return TPrintResult::Refused;
     }
+    // Records an earlier print could not confirm are completed first.
+    if (FPendingLeft && !FbTransaction.InTransaction())
+        FPendingLeft = SettlePendingPrints().Left > 0;
     // The sheet is staged as one slip is, and reaches the printer only whole; its queue's job is
     // made before a cell takes its numbers.
     const std::unique_ptr<TStagedDocument> staged = PrinterSystem().StageDocument(printer);
@@ -178,10 +231,17 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
     TPrintResult result = TPrintResult::Ok;
     // The records of the sheet's cells commit once the sheet was handed to the printer; their
     // numbers go back when it certainly was not.
-    TScopedTransaction unit(TScopedTransaction::JoinCaller);
+    std::optional<TScopedTransaction> unit(std::in_place, TScopedTransaction::JoinCaller);
     QList<std::function<void()>> putBacks;
     FSheetPutBacks = &putBacks;
-    const auto sheetDone = qScopeGuard([this] { FSheetPutBacks = nullptr; });
+    // A staged sheet of our own unit keeps its cells' records pending until its hand-over.
+    QList<TPendingPrint> sheetPrints;
+    if (staged && unit->Owned())
+        FSheetPrints = &sheetPrints;
+    const auto sheetDone = qScopeGuard([this] {
+        FSheetPutBacks = nullptr;
+        FSheetPrints = nullptr;
+    });
     for (int i = 0; i < cells; ++i) {
         TPrintRunOptions options;
         options.Printer = printer;
@@ -193,14 +253,19 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
             break;
     }
     FSheetPutBacks = nullptr;
+    FSheetPrints = nullptr;
     bool ended = painter.end() && printer->printerState() != QPrinter::Error;
     // A staged sheet that was not handed over never reached the printer.
     auto handed = TStagedDocument::THandOver::NotDelivered;
+    QList<qint64> pending;
     if (!ended) {
         why = QStringLiteral("打印机报告错误, 未能打印");
     } else if (staged && !staged->Finish(!AppSettings.KeepNoPrintRecords, why)) {
         ended = false;
         why = QStringLiteral("打印文档未能完整写入: ") + why;
+    } else if (!sheetPrints.isEmpty() && !WriteSheetRecords(sheetPrints, staged->Trace(), unit, pending, why)) {
+        ended = false;
+        why = QStringLiteral("保存打印记录错误\r\n") + why;
     } else if (staged && (handed = staged->HandOver(why)) != TStagedDocument::THandOver::Delivered) {
         ended = false;
         why = HandOverFailureText(handed, why);
@@ -208,15 +273,29 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
     if (!ended && staged && handed == TStagedDocument::THandOver::NotDelivered)
         for (auto it = putBacks.rbegin(); it != putBacks.rend(); ++it)
             RunLogged(QStringLiteral("编号退回"), *it);
-    if (unit.Owned()) {
+    if (unit && unit->Owned()) {
         if (!ended) {
-            unit.Rollback();
-        } else if (!unit.Commit()) {   // a failed cell too: the cells before it went out on the sheet
+            unit->Rollback();
+        } else if (!ConfirmSheetRecords(pending) || !unit->Commit()) {   // a failed cell too: the cells before it went out on the sheet
+            unit->Rollback();
             LogPrintFailure(QStringLiteral("保存打印记录错误 ") + FbLastError);
-            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+            QString text = QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed();
+            if (!pending.isEmpty()) {
+                FPendingLeft = true;
+                text += QStringLiteral("\r\n单据已送往打印机，它的打印记录已暂存，将在程序下次启动时补全");
+            }
+            ErrorBox(text, true);
             return TPrintResult::Failed;
         }
     }
+    // The pending records of a sheet that never went out go; those of one that may have are
+    // settled by the next start.
+    if (!ended && handed == TStagedDocument::THandOver::NotDelivered)
+        for (const qint64 id : pending) {
+            QString failed;
+            if (!WithdrawPendingPrint(id, failed))
+                LogError(QStringLiteral("打印记录: ") + failed);
+        }
     if (!ended && result == TPrintResult::Ok) {
         FailedPrintBox(why);
         return TPrintResult::Failed;

@@ -139,8 +139,10 @@ QString CompressPrintRecord(const QByteArray &record, int level)
 }
 
 bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, const QStringList &columnValues,
-                       int linkPriceId, int iType, const QByteArray &record, bool recordOnly, QString *why)
+                       int linkPriceId, int iType, const QByteArray &record, bool recordOnly, QString *why,
+                       const QDateTime *created)
 {
+    const QString when = created ? QStringLiteral(":Created") : QStringLiteral("CURRENT_TIMESTAMP");
     if (AppSettings.KeepNoPrintRecords)
         return true;
     auto fail = [why](const QString &message) {
@@ -170,13 +172,15 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
                 << QStringLiteral("TitleId");
         names << QStringLiteral("GEN_ID(GEN_PP_EXTDATA_ID, 1)") << QStringLiteral("UUID_TO_CHAR(GEN_UUID())")
               << QString::number(AppId) << QString::number(DefaultUserId) << QStringLiteral("0")
-              << QStringLiteral(":ExtId") << QStringLiteral(":iType") << QStringLiteral("CURRENT_TIMESTAMP")
+              << QStringLiteral(":ExtId") << QStringLiteral(":iType") << when
               << QStringLiteral("0") << QStringLiteral(":Title") << QStringLiteral(":TitleId");
         params << qMakePair(QStringLiteral("ExtId"), QVariant(recordOnly ? 1 : 0))
                << qMakePair(QStringLiteral("iType"), QVariant(iType))
                << qMakePair(QStringLiteral("Title"),
                             QVariant(title.left(std::min(StoredTextMax, 300))))
                << qMakePair(QStringLiteral("TitleId"), QVariant(linkPriceId));
+        if (created)
+            params << qMakePair(QStringLiteral("Created"), QVariant(*created));
         const QString sql = QStringLiteral("insert into PP_EXT_LETTER (%1) values (%2) returning ID")
                                 .arg(columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
         id = InsertReturningId(sql, params, message);
@@ -185,18 +189,21 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
     }
     if (iType == 1) {
         const QString text = CompressPrintRecord(record, PrintRecordZipLevel);
-        const TSqlParams params{
+        TSqlParams params{
             {QStringLiteral("innerid"), QVariant(CommFunInstance().GetStrID())},
             {QStringLiteral("Title"), QVariant(title)},
             {QStringLiteral("Blob"), QVariant(text.toLatin1())},
             {QStringLiteral("OpName"), QVariant(DefaultUserName)},
             {QStringLiteral("LinkId"), QVariant(id)},
         };
+        if (created)
+            params << qMakePair(QStringLiteral("Created"), QVariant(*created));
         const QString sql = QStringLiteral(
             "insert into PP_PrintHistory (ID, innerid, Title, PrintData, isGZip, OPID, OPNAME, CREATEDATE, LinkId) "
             "values (GEN_ID(GEN_PP_PRINTHISTORY_ID, 1), :innerid, :Title, :Blob, 1, %1, :OpName, "
-            "CURRENT_TIMESTAMP, :LinkId)")
-                                .arg(DefaultUserId);
+            "%2, :LinkId)")
+                                .arg(DefaultUserId)
+                                .arg(when);
         if (text.isEmpty() || !ExecuteKept(sql, params, message))
             return fail(message);
     }

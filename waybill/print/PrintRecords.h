@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +12,10 @@
 // its PP_PrintHistory row holding the record (zlib, '_' Base64), both in one unit: together or
 // not at all. Nothing when the settings keep no print records. False when nothing was written:
 // with why given the reason goes there, else it is shown in a box.
+// The rows are dated by the server's clock, or by `created` when given (a print completed later).
 bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, const QStringList &columnValues,
-                       int linkPriceId, int iType, const QByteArray &record, bool recordOnly, QString *why = nullptr);
+                       int linkPriceId, int iType, const QByteArray &record, bool recordOnly, QString *why = nullptr,
+                       const QDateTime *created = nullptr);
 
 // True when no row of that iType carries the digest of the key text in VALUE_29, and when the
 // query fails.

@@ -15,6 +15,7 @@ class QPrinter;
 class QWidget;
 class TEditPanels;
 class TPrintJobRec;
+struct TPendingPrint;
 
 // What a caller asks of one run of the print routine.
 struct TPrintRunOptions
@@ -40,8 +41,8 @@ struct TPrintRunOptions
 enum class TPrintResult { Ok, Refused, Failed, Cancelled };
 
 // The boundaries one print passes, in this order. The numbers are taken and kept before anything
-// is drawn, the records written (not committed) before the document reaches the printer; only
-// then the records commit. A document the printer system can stage is drawn beside the writing of
+// is drawn, the records committed as pending before the document reaches the printer; only then
+// they are confirmed (BeforeCommit to AfterCommit). A document the printer system can stage is drawn beside the writing of
 // the records, and reaches the printer between BeforeDocument and DocumentEnded; any other
 // document starts after BeforeDocument and reaches the printer when it ends.
 enum class TPrintStep { BeforeNumbering, AfterNumbering, BeforeDocument, DocumentEnded, BeforeCommit, AfterCommit };
@@ -131,6 +132,10 @@ private:
     QList<std::function<void()>> *FSheetPutBacks = nullptr;
     QStringList FMemoLines;
     bool FBusy = false;
+    // Records of a print were left pending by a confirmation that failed.
+    bool FPendingLeft = false;
+    // While the cells of a staged sheet print: their records, written by the sheet.
+    QList<TPendingPrint> *FSheetPrints = nullptr;
 };
 
 TPrintRoad &PrintRoad();

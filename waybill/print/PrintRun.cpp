@@ -1,9 +1,9 @@
 // One run of the print routine, stage by stage: checks, paper, offsets, numbers (taken and kept
-// on disk before anything is drawn), job, records (written, not committed), document (ends with
-// the hand-over to the printer), then the commit of the records. A kill at any moment leaves the
-// database consistent, every recorded slip handed to the printer, and never a waybill number
-// printed twice: a slip handed over and not recorded can only come from a kill inside the commit
-// itself.
+// on disk before anything is drawn), job, records (committed as pending, PendingPrints.h, then
+// written, not committed), document (ends with the hand-over to the printer), then the commit
+// of the records. A kill at any moment leaves the database consistent and never a waybill number
+// printed twice; a slip handed over whose records were not committed has them pending, and the
+// next start writes them when its document reached the printer.
 //
 // A printer that can stage its document (into a file of its own, see TStagedDocument) has it
 // drawn and finished on the document thread while this thread writes the records; the
@@ -13,6 +13,7 @@
 #include "waybill/settings/AppGlobals.h"
 #include "waybill/settings/ProgramSettings.h"
 #include "waybill/print/PdfEnd.h"
+#include "waybill/print/PendingPrints.h"
 #include "waybill/print/PrintFailure.h"
 #include "waybill/print/PrintGuard.h"
 #include "waybill/print/PrintRecords.h"
@@ -169,6 +170,9 @@ private:
     void WriteRecords();
     QByteArray StoredRecord(const QString &pictureKey);
     void WriteRecordRows(const QByteArray &record);
+    // The records of a print that goes to paper are committed as pending, then written in a unit
+    // that holds them until it commits after the hand-over.
+    void CommitPending(TPendingPrint print);
     bool CommitRecords();
     void UndoRecords();
     // The numbers of this print: waybill numbers under the lock of Config.ini, serials and goods
@@ -223,6 +227,9 @@ private:
     std::optional<TPrintJobRec> Drawn;
     std::optional<TScopedTransaction> Unit;   // the records' unit of work, when it is ours
     bool SavePoint = false;   // the records sit behind a savepoint in the caller's unit
+    qint64 PendingId = 0;   // the pending row of a print that goes to paper, committed
+    bool SheetPrint = false;   // the records went to the sheet's list
+    QList<TPendingNumber> TakenNumbers;
     QList<std::function<void()>> PutBacks;
     QList<std::function<void()>> Follows;
 };
@@ -237,6 +244,9 @@ TPrintResult TPrintRun::Run()
 {
     if (!Checks())
         return ChoiceCancelled ? TPrintResult::Cancelled : TPrintResult::Refused;
+    // Records an earlier print could not confirm are completed first.
+    if (Road.FPendingLeft && !Collect && !FbTransaction.InTransaction())
+        Road.FPendingLeft = SettlePendingPrints().Left > 0;
     PageValues = PageValuesOf(*Page);
     // The option follows the setting, also when the setting was changed directly.
     AutoCustomPaperOption = AppSettings.AutoPaperLength;
@@ -275,7 +285,10 @@ TPrintResult TPrintRun::Run()
         }
         if (!committed) {
             LogPrintFailure(QStringLiteral("保存打印记录错误 ") + FbLastError);
-            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+            QString text = QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed();
+            if (PendingId)
+                text += QStringLiteral("\r\n单据已送往打印机，它的打印记录已暂存，将在程序下次启动时补全");
+            ErrorBox(text, true);
             return TPrintResult::Failed;
         }
         HandBack = !OwnPainter || !OwnPainter->isActive();
@@ -573,19 +586,52 @@ QByteArray TPrintRun::StoredRecord(const QString &pictureKey)
 
 void TPrintRun::WriteRecordRows(const QByteArray &record)
 {
+    TPendingPrint print;
+    print.Title = Page->Title;
+    print.LinkPriceId = Page->LinkPriceId;
+    print.Record = record;
+    print.RecordOnly = Collect;
+    print.Rows << TPendingRow{0, Columns.Names, Columns.Values, Columns.RecipientKey}
+               << TPendingRow{1, Columns.Names, Columns.Values, QString()}
+               << TPendingRow{2, Columns.SenderNames, Columns.SenderValues, Columns.SenderKey};
+    // A cell of a staged sheet: the sheet commits its cells' records as pending before its
+    // hand-over and writes them then.
+    if (!Collect && !Options.OwnPrinter && Road.FSheetPrints) {
+        print.Numbers = TakenNumbers;
+        Road.FSheetPrints->append(print);
+        SheetPrint = true;
+        return;
+    }
+    KeepNewAddresses(print);
+    // A print of our own unit that goes to paper commits them as pending first.
+    if (!Collect && Unit)
+        CommitPending(print);
     // A row that cannot be written stops the print before the hand-over; the unit is rolled back.
-    const bool recordOnly = Collect;
     QString why;
-    auto save = [&](int iType, const QStringList &names, const QStringList &values) {
-        if (!SaveWaybillRecord(Page->Title, names, values, Page->LinkPriceId, iType, record, recordOnly, &why))
-            throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
-    };
-    // A recipient or sender of blank fields is no address: the books get no empty row.
-    if (!Columns.RecipientKey.trimmed().isEmpty() && IsNewAddressKey(Columns.RecipientKey, 0))
-        save(0, Columns.Names, Columns.Values);
-    save(1, Columns.Names, Columns.Values);
-    if (!Columns.SenderKey.trimmed().isEmpty() && IsNewAddressKey(Columns.SenderKey, 2))
-        save(2, Columns.SenderNames, Columns.SenderValues);
+    if (!WritePrintRows(print, nullptr, false, why))
+        throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
+}
+
+void TPrintRun::CommitPending(TPendingPrint print)
+{
+    if (Staged)
+        print.Trace = Staged->Trace();
+    print.Numbers = TakenNumbers;
+    QString why;
+    PendingId = SavePendingPrint(print, why);
+    if (PendingId <= 0) {
+        PendingId = 0;
+        throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
+    }
+    if (!Unit->CommitRetaining()) {
+        PendingId = 0;
+        Unit.reset();
+        throw std::runtime_error(("保存打印记录错误\r\n" + FbLastError.trimmed()).toStdString());
+    }
+    // Held until the rows commit: a start beside this program leaves the print to it.
+    Unit.emplace();
+    if (!Unit->Owned() || !HoldPendingPrint(PendingId, why))
+        throw std::runtime_error(("保存打印记录错误\r\n" + (why.isEmpty() ? FbLastError.trimmed() : why)).toStdString());
 }
 
 bool TPrintRun::CommitRecords()
@@ -593,9 +639,28 @@ bool TPrintRun::CommitRecords()
     // The caller's unit commits when its sheet was handed over.
     if (!Unit)
         return true;
+    if (PendingId) {
+        QString why;
+        bool taken = false;
+        if (!ConfirmPendingPrint(PendingId, taken, why) || !taken) {
+            Unit->Rollback();
+            Unit.reset();
+            if (!taken && why.isEmpty()) {   // settled by another program: its rows stand
+                PendingId = 0;
+                return true;
+            }
+            FbLastError = why;
+            Road.FPendingLeft = true;
+            return false;
+        }
+    }
     // The transaction is kept for the next print, whose inserts stay prepared.
     const bool committed = Unit->CommitRetaining();
     Unit.reset();
+    if (!committed && PendingId)
+        Road.FPendingLeft = true;
+    else
+        PendingId = 0;
     return committed;
 }
 
@@ -604,6 +669,17 @@ void TPrintRun::UndoRecords()
     if (Unit)
         Unit->Rollback();
     Unit.reset();
+    if (SheetPrint && Road.FSheetPrints && !Road.FSheetPrints->isEmpty())
+        Road.FSheetPrints->removeLast();
+    SheetPrint = false;
+    // Pending records of a document that never went out go; those of one that may have are
+    // settled by the next start.
+    if (PendingId && !HandedOver) {
+        QString why;
+        if (!WithdrawPendingPrint(PendingId, why))
+            LogError(QStringLiteral("打印记录: ") + why);
+    }
+    PendingId = 0;
     if (SavePoint && FbTransaction.InTransaction()) {
         TScopedQuery query;
         if (!ExecQuerySql(query.Query, QStringLiteral("ROLLBACK TO SAVEPOINT QAP_PRINT"), false))
@@ -625,6 +701,8 @@ void TPrintRun::TakeNumbers()
             // The number must never come back after a crash: nothing is drawn without it on disk.
             if (!letter->TakeNumber())
                 throw std::runtime_error("快递单号无法保存到 Config.ini");
+            if (!letter->TakenNext().isEmpty())
+                TakenNumbers << TPendingNumber{letter->ConfigKey(), letter->TakenNumber(), letter->TakenNext()};
             PutBacks << [letter = QPointer<TPCostomLetterSN>(letter), number = letter->TakenNumber(),
                          next = letter->TakenNext()] {
                 if (letter)

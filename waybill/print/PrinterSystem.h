@@ -11,6 +11,17 @@ class QPrinter;
 // A document drawn into a file of its own, away from the printer: it reaches the printer only
 // when it is handed over, and one never handed over is thrown away. It is drawn as a PDF of the
 // printer's page, resolution and title, written into the file through checked writes.
+// Where a staged document goes. It is kept with the records of its print until they are
+// confirmed, so that the next start can tell whether the document reached its printer.
+struct TDocumentTrace
+{
+    QString Staged;   // the staging file
+    QString Target;   // an output file the staging file is renamed to
+    QString FileId;   // device and inode of the staging file ("dev:inode"), kept by the rename
+    QString Queue;    // a CUPS queue and the job that takes the document
+    int Job = 0;
+};
+
 class TStagedDocument
 {
 public:
@@ -34,6 +45,8 @@ public:
     // Gives the finished document to the printer; why says what failed (for Unknown also the
     // job the printer may hold).
     virtual THandOver HandOver(QString &why) = 0;
+    // After Open: where the document goes (empty when nothing tells).
+    virtual TDocumentTrace Trace() const { return {}; }
 };
 
 // The system's printers as the print road sees them (CUPS through Qt). Tests and benchmarks

@@ -16,6 +16,8 @@
 
 #include <cups/cups.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,7 +43,7 @@ public:
     }
     QPaintDevice *Begin(QString &why) override
     {
-        if (!MakeFolder(why) || !m_file.Create(m_pattern, m_mode, why))
+        if (!MakeFile(why))
             return nullptr;
         // The page as the printer's own engine would write it.
         m_writer = std::make_unique<QPdfWriter>(&m_file);
@@ -64,6 +66,10 @@ public:
 
 protected:
     virtual bool MakeFolder(QString &) { return true; }
+    bool MakeFile(QString &why)
+    {
+        return !m_file.FileName().isEmpty() || (MakeFolder(why) && m_file.Create(m_pattern, m_mode, why));
+    }
 
     QPrinter *m_printer;
     TStagingFile m_file;
@@ -83,6 +89,8 @@ public:
         : TStagedPdf(printer, TempPattern(target, QStringLiteral(".part")), 0666), m_target(target)
     {
     }
+    // The staging file is made first: the print's pending records name it.
+    bool Open(QString &why) override { return MakeFile(why); }
     THandOver HandOver(QString &why) override
     {
         // A file left at the target is replaced in one step.
@@ -90,6 +98,17 @@ public:
             return THandOver::NotDelivered;
         m_delivered = true;
         return THandOver::Delivered;
+    }
+
+    TDocumentTrace Trace() const override
+    {
+        TDocumentTrace trace;
+        trace.Staged = m_file.FileName();
+        trace.Target = m_target;
+        struct stat st = {};
+        if (::stat(QFile::encodeName(trace.Staged).constData(), &st) == 0)
+            trace.FileId = FileIdOf(st);
+        return trace;
     }
 
 private:
@@ -161,6 +180,14 @@ public:
         return THandOver::Unknown;
     }
 
+    TDocumentTrace Trace() const override
+    {
+        TDocumentTrace trace;
+        trace.Queue = m_queue;
+        trace.Job = m_job;
+        return trace;
+    }
+
     // Read back and sent at once: written whole is all it needs.
     bool Finish(bool, QString &why) override { return TStagedPdf::Finish(false, why); }
 
@@ -216,6 +243,11 @@ private:
 };
 
 }   // namespace
+
+QString FileIdOf(const struct stat &st)
+{
+    return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
 
 std::unique_ptr<TStagedDocument> StageBesideOutputFile(QPrinter *printer)
 {

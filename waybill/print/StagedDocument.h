@@ -2,6 +2,11 @@
 
 #include "waybill/print/PrinterSystem.h"
 
+struct stat;
+
+// The device and inode of a file as TDocumentTrace keeps them.
+QString FileIdOf(const struct stat &st);
+
 // A printer that writes a file stages its document beside that file ("<file>.~qapXXXXXX.part") and
 // hands it over by renaming it; nullptr for any other printer.
 std::unique_ptr<TStagedDocument> StageBesideOutputFile(QPrinter *printer);

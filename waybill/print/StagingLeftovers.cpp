@@ -18,6 +18,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -73,39 +75,68 @@ bool ReadTicket(const QByteArray &bytes, QString &queue, int &job)
     return lines.size() >= 2 && !queue.isEmpty();
 }
 
-// The jobs the tickets in the folder name (running programs' among them).
-QList<int> TicketedJobs(const QDir &staging)
+// A ticket as it was read, once, at the start of the clean-up.
+struct TTicket
 {
-    QList<int> jobs;
-    for (const QFileInfo &info : staging.entryInfoList({TicketPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-        QFile file(info.filePath());
-        QString queue;
-        int job = 0;
-        if (file.open(QIODevice::ReadOnly) && ReadTicket(file.read(1024), queue, job) && job > 0)
-            jobs << job;
-    }
-    return jobs;
+    QString Path;
+    QString Queue;
+    int Job = 0;
+    bool Read = false;
+};
+
+TTicket ReadTicketFile(const QString &path)
+{
+    TTicket ticket;
+    ticket.Path = path;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        ticket.Read = ReadTicket(file.read(1024), ticket.Queue, ticket.Job);
+    return ticket;
 }
+
+// The jobs of each queue the tickets name, asked once a queue; nothing for a queue that cannot
+// be looked up or asked (its tickets only go).
+class TQueueJobs
+{
+public:
+    QList<TCupsJobInfo> *Of(const QString &queue)
+    {
+        auto found = m_jobs.find(queue);
+        if (found == m_jobs.end())
+            found = m_jobs.emplace(queue, OwnOpenCupsJobs(queue)).first;
+        return found->second ? &*found->second : nullptr;
+    }
+
+private:
+    std::map<QString, std::optional<QList<TCupsJobInfo>>> m_jobs;
+};
 
 // The ticket of a queue's job left by a killed program: the job goes from the queue when it
 // never got its document. A ticket without the id was left while the job was being made: this
 // user's jobs on the queue without a document made then go, but those another ticket names.
-void WithdrawLeftJob(const QString &path, QStringList &removed)
+void WithdrawLeftJob(const TTicket &read, const QList<int> &named, TQueueJobs &queues, QStringList &removed)
 {
-    const TLeftover result = RemoveLeftover(path, [&path](int fd) {
-        char text[1024];
-        const ssize_t n = ::pread(fd, text, sizeof text, 0);
-        QString queue;
-        int job = 0;
-        if (!ReadTicket(QByteArray(text, n > 0 ? qsizetype(n) : 0), queue, job))
+    const TLeftover result = RemoveLeftover(read.Path, [&](int fd) {
+        TTicket ticket = read;
+        // Read again under the lock only when its program may have been writing it.
+        if (!ticket.Read || ticket.Job <= 0) {
+            char text[1024];
+            const ssize_t n = ::pread(fd, text, sizeof text, 0);
+            ticket.Read = ReadTicket(QByteArray(text, n > 0 ? qsizetype(n) : 0), ticket.Queue, ticket.Job);
+        }
+        if (!ticket.Read)
             return;
-        const QList<int> spare = job > 0 ? QList<int>() : TicketedJobs(QFileInfo(path).dir());
-        const QDateTime made = QFileInfo(path).lastModified();
-        for (const QString &withdrawn : WithdrawEmptyCupsJobs(queue, job, made.addSecs(-1), made.addSecs(5), spare))
+        QList<TCupsJobInfo> *jobs = queues.Of(ticket.Queue);
+        if (!jobs)
+            return;
+        const QDateTime made = ticket.Job > 0 ? QDateTime() : QFileInfo(ticket.Path).lastModified();
+        for (const QString &withdrawn :
+             WithdrawEmptyJobsAmong(ticket.Queue, *jobs, ticket.Job, made.addSecs(-1), made.addSecs(5),
+                                    ticket.Job > 0 ? QList<int>() : named))
             LogInfo(QStringLiteral("Left by an earlier run without its document, withdrawn: ") + withdrawn);
     });
     if (result == TLeftover::Removed || result == TLeftover::Failed)
-        Logged(path, result == TLeftover::Removed, removed);
+        Logged(read.Path, result == TLeftover::Removed, removed);
 }
 
 }   // namespace
@@ -170,14 +201,26 @@ QStringList RemoveStagingLeftovers(const QDateTime &before)
     for (const QString &copy : RemoveInPlaceCopies(before, {ini, AppFilePath(QStringLiteral("update.ini"))}))
         Logged(copy, true, removed);
     const QDir staging(PrintStagingPath());
-    if (staging.exists())
-        for (const QFileInfo &info : staging.entryInfoList(QDir::Files | QDir::Hidden)) {
-            if (!OlderThan(info, before))
-                continue;
-            if (info.fileName().startsWith(TicketPrefix))
-                WithdrawLeftJob(info.filePath(), removed);
-            else
+    if (!staging.exists())
+        return removed;
+    // Every ticket is read once; the jobs they name (running programs' among them) are spared
+    // by the tickets without an id.
+    QList<TTicket> tickets;
+    QList<int> named;
+    for (const QFileInfo &info : staging.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!info.fileName().startsWith(TicketPrefix)) {
+            if (OlderThan(info, before))
                 RemoveStaged(info.filePath(), removed);
+            continue;
         }
+        TTicket ticket = ReadTicketFile(info.filePath());
+        if (ticket.Job > 0)
+            named << ticket.Job;
+        if (OlderThan(info, before))
+            tickets << ticket;
+    }
+    TQueueJobs queues;
+    for (const TTicket &ticket : tickets)
+        WithdrawLeftJob(ticket, named, queues, removed);
     return removed;
 }

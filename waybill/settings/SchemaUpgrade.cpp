@@ -144,6 +144,33 @@ void TSchemaUpgrade::RunPendingSteps()
         LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
     if (!EnsureRecordIndexes())
         LogError(QStringLiteral("记录窗口的索引未全部建立"));
+    if (!EnsurePendingPrints())
+        LogError(QStringLiteral("表 PP_PRINT_PENDING 未建立"));
+}
+
+bool TSchemaUpgrade::EnsurePendingPrints()
+{
+    if (!SequenceExists(QStringLiteral("GEN_PP_PRINT_PENDING_ID")))
+        Execute(QStringLiteral("CREATE SEQUENCE GEN_PP_PRINT_PENDING_ID;"));
+    if (!TableExists(QStringLiteral("PP_PRINT_PENDING")))
+        Execute(PendingPrintsTableSql());
+    return SequenceExists(QStringLiteral("GEN_PP_PRINT_PENDING_ID")) && TableExists(QStringLiteral("PP_PRINT_PENDING"));
+}
+
+QString TSchemaUpgrade::PendingPrintsTableSql()
+{
+    return QStringLiteral("CREATE TABLE PP_PRINT_PENDING (\n"
+                          "  ID         BIGINT NOT NULL,\n"
+                          "  APPFOLDER  VARCHAR(1024) CHARACTER SET UTF8,\n"
+                          "  STAGED     VARCHAR(1024) CHARACTER SET UTF8,\n"
+                          "  TARGET     VARCHAR(1024) CHARACTER SET UTF8,\n"
+                          "  FILEID     VARCHAR(64),\n"
+                          "  QUEUE      VARCHAR(255) CHARACTER SET UTF8,\n"
+                          "  JOBID      INTEGER,\n"
+                          "  CREATEDATE TIMESTAMP,\n"
+                          "  PRINTDATA  BLOB SUB_TYPE 0,\n"
+                          "  CONSTRAINT PK_PP_PRINT_PENDING PRIMARY KEY (ID)\n"
+                          ");");
 }
 
 bool TSchemaUpgrade::EnsureLetterKeyIndex()

@@ -39,6 +39,10 @@ public:
     // the history titles, the waybill rows of a kind and program); creates the missing ones.
     // True when all exist afterwards.
     static bool EnsureRecordIndexes();
+    // The table of prints on their way to the printer (PendingPrints.h) and its sequence;
+    // true when both exist afterwards.
+    static bool EnsurePendingPrints();
+    static QString PendingPrintsTableSql();
 
     // The goods triggers (a stock-in row makes its goods row; a goods row without SID takes
     // its ID): made when missing, checked at every start. True when both exist afterwards.
