@@ -364,7 +364,8 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     PlaceRibbonButtons(true);
     RunPanel->ShowFirstRunTab();
 
-    qApp->setApplicationDisplayName(ProductTitle());
+    // No application display name: the platform would add it to every title (the main
+    // window's, which holds it already, and each box's, cut off then).
     setWindowTitle(MainWindowCaption());
     Ribbon->SetCaption(windowTitle());
     CurrentUserIsAdmin = true;

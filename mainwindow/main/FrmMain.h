@@ -206,6 +206,9 @@ private:
     // Admin check; false after the refusal message.
     bool RequireAdmin();
     void OpenMakerPage(const QString &key, bool withAppId);
+    // Opens a maker's page; an empty address (the settings key `key` unset) or a browser that
+    // does not start is said in a box.
+    void OpenMakerUrl(const QString &url, const QString &key);
     void FormDestroy();
     void BuildTimers();
     void StartTimers();

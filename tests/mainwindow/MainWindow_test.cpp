@@ -1,5 +1,6 @@
 #include "StartupSupport.h"
 
+#include "mainwindow/main/About.h"
 #include "mainwindow/main/ButtonBalloon.h"
 #include "mainwindow/main/FrmLetterFlash.h"
 #include "mainwindow/main/MainTimers.h"
@@ -109,6 +110,54 @@ TEST_F(MainWindow, RibbonHasThePagesAndButtonsInOrder)
     EXPECT_TRUE(CurrentUserIsAdmin);
     // The hidden toolbar's commands are not placed.
     EXPECT_FALSE(window->PlacedButtons.contains(window->Button(QStringLiteral("PNGButton12"))));
+}
+
+// The window, the About box and the log's start line name one version; the frame writes each
+// title once: Qt adds the application's display name to every title not ending with it, so none
+// is set (the main window's title holds the product's name already, a box's "提示" would be cut).
+TEST_F(MainWindow, OneVersionAndTitlesWrittenOnce)
+{
+    const QString version = AppVersionText();
+    EXPECT_EQ(version, QStringLiteral("5.0"));
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Ver: ") + version));
+    TAbout about;
+    EXPECT_TRUE(about.VersionLabel->text().startsWith(QStringLiteral("Ver:") + version + u' ')) << about.VersionLabel->text().toStdString();
+    EXPECT_EQ(StartLogLine(), QStringLiteral("QapLetter 启动, 版本 5.0 (SP3)"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+// The links to the makers' pages open their page, or say why they cannot: an address the
+// settings leave empty.
+TEST_F(MainWindow, MakerLinksOpenTheirPageOrSayWhyNot)
+{
+    window->show();
+    const struct
+    {
+        TMylinkEx *Link;
+        const char *Key;
+    } links[] = {{window->MylinkEx2, "TemplatePageUrl"}, {window->MylinkEx3, "VideoPageUrl"}};
+    for (const auto &l : links) {
+        const int before = boxes.BoxTexts().size();
+        QTest::mouseClick(l.Link, Qt::LeftButton);
+        ASSERT_EQ(boxes.BoxTexts().size(), before + 1) << l.Key;
+        EXPECT_TRUE(boxes.BoxTexts().last().contains(QString::fromLatin1(l.Key))) << boxes.BoxTexts().last().toStdString();
+        EXPECT_TRUE(shell.Urls.isEmpty());
+    }
+    const int before = boxes.BoxTexts().size();
+    QTest::mouseClick(window->WebLink_BarCode, Qt::LeftButton);
+    ASSERT_EQ(boxes.BoxTexts().size(), before + 1);
+    EXPECT_TRUE(boxes.BoxTexts().last().contains(QStringLiteral("PromotionUrl"))) << boxes.BoxTexts().last().toStdString();
+
+    ConfigIni().WriteString(QStringLiteral("Maker"), QStringLiteral("TemplatePageUrl"), QStringLiteral("http://example.invalid/t"));
+    QTest::mouseClick(window->MylinkEx2, Qt::LeftButton);
+    EXPECT_EQ(shell.Urls, QStringList{QStringLiteral("http://example.invalid/t?qap?2?mainver=5?subver=0")});
+    EXPECT_EQ(boxes.BoxTexts().size(), before + 1);
+    // A browser that does not start is said too.
+    const TUrlOpener old = SetUrlOpener([](const QString &) { return false; });
+    QTest::mouseClick(window->MylinkEx2, Qt::LeftButton);
+    SetUrlOpener(old);
+    ASSERT_EQ(boxes.BoxTexts().size(), before + 2);
+    EXPECT_TRUE(boxes.BoxTexts().last().endsWith(QStringLiteral("http://example.invalid/t?qap?2?mainver=5?subver=0")));
 }
 
 TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
