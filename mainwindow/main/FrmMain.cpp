@@ -32,6 +32,10 @@
 #include "common/ui/MyLinkEx.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "common/ui/SearchTextLimit.h"
+#include "common/db/FbErrorText.h"
+#include "common/ui/FlowLayout.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/page/EditPanels.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -423,7 +427,7 @@ void TFrmMain::OpenDatabase()
             throw EProgramExit(0);
         }
         const QString path = AppFilePath(QStringLiteral("db\\QAP_DATA3.FDB"));
-        const QString head = QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:") + e.Message();
+        const QString head = QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:") + FbErrorText(e.Message());
         if (QFile::exists(path))
             AppMessageBox(nullptr, head, QStringLiteral("错误"), MB_OK | MB_ICONERROR);
         else

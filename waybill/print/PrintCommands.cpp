@@ -13,6 +13,7 @@
 #include "common/base/IniFile.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
+#include "common/db/FbErrorText.h"
 #include "printmodel/job/PrintJob.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/job/PrinterUnits.h"
@@ -212,7 +213,7 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
             unit.Rollback();
         } else if (!unit.Commit()) {   // a failed cell too: the cells before it went out on the sheet
             LogPrintFailure(QStringLiteral("保存打印记录错误 ") + FbLastError);
-            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbErrorText(FbLastError), true);
             return TPrintResult::Failed;
         }
     }

@@ -9,6 +9,7 @@
 #include "common/base/Md5Digester.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
+#include "common/db/FbErrorText.h"
 
 #include <QBuffer>
 #include <QSet>
@@ -142,7 +143,7 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
         if (why)
             *why = message;
         else
-            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + message, true);
+            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbErrorText(message), true);
         return false;
     };
     TScopedTransaction unit(TScopedTransaction::JoinCaller);

@@ -23,6 +23,7 @@
 #include "common/base/TaskThread.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
+#include "common/db/FbErrorText.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/job/PrintJob.h"
 #include "printmodel/job/PrintRenderer.h"
@@ -270,7 +271,7 @@ TPrintResult TPrintRun::Run()
         }
         if (!committed) {
             LogPrintFailure(QStringLiteral("保存打印记录错误 ") + FbLastError);
-            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed(), true);
+            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbErrorText(FbLastError), true);
             return TPrintResult::Failed;
         }
         HandBack = !OwnPainter || !OwnPainter->isActive();
@@ -551,7 +552,7 @@ void TPrintRun::WriteRecordRows(const QByteArray &record)
     QString why;
     auto save = [&](int iType, const QStringList &names, const QStringList &values) {
         if (!SaveWaybillRecord(Page->Title, names, values, Page->LinkPriceId, iType, record, recordOnly, &why))
-            throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
+            throw std::runtime_error(("保存打印记录错误\r\n" + FbErrorText(why)).toStdString());
     };
     // A recipient or sender of blank fields is no address: the books get no empty row.
     if (!Columns.RecipientKey.trimmed().isEmpty() && IsNewAddressKey(Columns.RecipientKey, 0))
