@@ -32,12 +32,11 @@ void FailedBox(const QString &text)
     AppMessageBox(nullptr, text, QStringLiteral("打印失败!~~~"), MB_OK | MB_ICONWARNING);
 }
 
-// A print that failed: its line in the error log and its box.
+// A print that failed: its line in the error log and its box, which says it once.
 void FailedPrintBox(const QString &why)
 {
     LogPrintFailure(why);
-    AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + why, QStringLiteral("错误!"),
-                  MB_OK | MB_ICONERROR);
+    AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n") + why, QStringLiteral("错误!"), MB_OK | MB_ICONERROR);
 }
 
 struct TLastPrint

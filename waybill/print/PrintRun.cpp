@@ -48,6 +48,13 @@
 
 namespace {
 
+// A printer or its queue that did not take the slip: the box gives the reason alone.
+class EPrinterFailure : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 const char *const PrinterErrorText = "打印机报告错误, 未能打印";
 const QString NotWholeText = QStringLiteral("打印文档未能完整写入: ");
 
@@ -188,7 +195,8 @@ private:
     void HandOver();
     void SaveLastPrint();
     void Step(TPrintStep step);
-    TPrintResult Failed(const QString &message);
+    // Undoes what the print took and says why; `unexpected` for an error other than the printer's.
+    TPrintResult Failed(const QString &message, bool unexpected);
 
     TPrintRoad &Road;
     const int Mode;
@@ -275,15 +283,17 @@ TPrintResult TPrintRun::Run()
             return TPrintResult::Failed;
         }
         HandBack = !OwnPainter || !OwnPainter->isActive();
+    } catch (const EPrinterFailure &e) {
+        return Failed(QString::fromUtf8(e.what()), false);
     } catch (const std::exception &e) {
-        return Failed(QString::fromUtf8(e.what()));
+        return Failed(QString::fromUtf8(e.what()), true);
     } catch (...) {
-        return Failed(QString());
+        return Failed(QString(), true);
     }
     return TPrintResult::Ok;
 }
 
-TPrintResult TPrintRun::Failed(const QString &message)
+TPrintResult TPrintRun::Failed(const QString &message, bool unexpected)
 {
     WaitForDocumentThread();
     if (OwnPainter && OwnPainter->isActive()) {
@@ -299,8 +309,9 @@ TPrintResult TPrintRun::Failed(const QString &message)
     else
         FollowNumbers();
     LogPrintFailure(message);
-    AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + message, QStringLiteral("错误!"),
-                  MB_OK | MB_ICONERROR);
+    // An unexpected error keeps its own head; a printer's failure is said once, with its reason.
+    const QString head = unexpected ? QStringLiteral("打印失败!\r\n打印失败:\r\n") : QStringLiteral("打印失败!\r\n");
+    AppMessageBox(nullptr, head + message, QStringLiteral("错误!"), MB_OK | MB_ICONERROR);
     return TPrintResult::Failed;
 }
 
@@ -668,11 +679,11 @@ void TPrintRun::StartDocument()
         QString why;
         device = Staged->Begin(why);
         if (!device)
-            throw std::runtime_error(("打印文档无法暂存: " + why).toStdString());
+            throw EPrinterFailure(("打印文档无法暂存: " + why).toStdString());
     }
     OwnPainter = std::make_unique<QPainter>();
     if (!OwnPainter->begin(device))
-        throw std::runtime_error("打印机无法开始打印");
+        throw EPrinterFailure("打印机无法开始打印");
     Painter = OwnPainter.get();
 }
 
@@ -693,17 +704,17 @@ void TPrintRun::EndDocument()
         HandedOver = true;
         const bool ended = OwnPainter->end();
         if (!ended || Printer->printerState() == QPrinter::Error)
-            throw std::runtime_error(PrinterErrorText);
+            throw EPrinterFailure(PrinterErrorText);
         // A file cut short is no print: it goes, and the numbers with it.
         QString why;
         const QString file = Printer->outputFileName();
         if (!file.isEmpty() && !PdfFileEnds(file, why)) {
             HandedOver = false;
             QFile::remove(file);
-            throw std::runtime_error((NotWholeText + why).toStdString());
+            throw EPrinterFailure((NotWholeText + why).toStdString());
         }
     } else if (Printer->printerState() == QPrinter::Error) {
-        throw std::runtime_error(PrinterErrorText);
+        throw EPrinterFailure(PrinterErrorText);
     }
 }
 
@@ -712,7 +723,7 @@ void TPrintRun::OpenStaged()
     Staged = PrinterSystem().StageDocument(Printer);
     QString why;
     if (Staged && !Staged->Open(why))
-        throw std::runtime_error(HandOverFailureText(TStagedDocument::THandOver::NotDelivered, why).toStdString());
+        throw EPrinterFailure(HandOverFailureText(TStagedDocument::THandOver::NotDelivered, why).toStdString());
 }
 
 void TPrintRun::StagedDocument()
@@ -736,10 +747,10 @@ void TPrintRun::FinishStaged()
         StartDocument();
         DrawDocument();
         if (!OwnPainter->end())
-            throw std::runtime_error(PrinterErrorText);
+            throw EPrinterFailure(PrinterErrorText);
         QString why;
         if (!Staged->Finish(!AppSettings.KeepNoPrintRecords, why))
-            throw std::runtime_error((NotWholeText + why).toStdString());
+            throw EPrinterFailure((NotWholeText + why).toStdString());
     } catch (...) {
         if (OwnPainter && OwnPainter->isActive())
             OwnPainter->end();
@@ -766,7 +777,7 @@ void TPrintRun::HandOver()
     }
     // A document the printer may have keeps its numbers.
     HandedOver = handed == TStagedDocument::THandOver::Unknown;
-    throw std::runtime_error(HandOverFailureText(handed, why).toStdString());
+    throw EPrinterFailure(HandOverFailureText(handed, why).toStdString());
 }
 
 void TPrintRun::SaveLastPrint()
