@@ -11,6 +11,7 @@
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/FileDialogSize.h"
+#include "common/ui/WindowScreenFit.h"
 #include "common/ui/QtTranslations.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int TQapLetterProgram::Start(const QStringList &arguments, bool show)
     });
     InstallQtTranslations();   // Qt's own dialogs in Chinese
     InstallFileDialogSizing();
+    InstallWindowScreenFit();
     const QDateTime started = QDateTime::currentDateTime();
     RemoveStagingLeftovers(started);
     TDatabaseBackup().RemoveLeftovers(started);
