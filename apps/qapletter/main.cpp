@@ -5,6 +5,7 @@
 #include "mainwindow/app/TerminationSignals.h"
 #include "mainwindow/main/QapLetterProgram.h"
 #include "printmodel/controls/RegisterControls.h"
+#include "waybill/settings/AppGlobals.h"
 
 
 int main(int argc, char **argv)
@@ -13,10 +14,10 @@ int main(int argc, char **argv)
     InstallTerminationHandlersEarly();
     TQapApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("QapLetter"));
-    app.setApplicationVersion(AppFileVersion);
+    app.setApplicationVersion(AppVersionText());
     StartCommonServices();
     RegisterPrintControls();
-    LogInfo(QStringLiteral("QapLetter 启动, 版本 ") + AppFileVersion + AppVersionSuffix);
+    LogInfo(StartLogLine());
     // SIGTERM and SIGINT end the program cleanly; installed again after each database connection.
     TTerminationSignals::Instance().Install();
 

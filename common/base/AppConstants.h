@@ -11,7 +11,7 @@ inline constexpr int AppId = 2;
 inline const QString AppVersionSuffix = QStringLiteral("(SP3)");
 inline const QString AppReleaseDate = QStringLiteral("2014年11月07日");
 // The programs' file version (what the version resource held on the other platform).
-inline const QString AppFileVersion = QStringLiteral("3.0.0.0");
+inline const QString AppFileVersion = QStringLiteral("5.0.0.0");
 
 inline const QString ExcelTestFileName =
     QStringLiteral("qap_test_{B8D39A16-E518-43D8-BE6C-D19012E10B6E}.xls");

@@ -2,7 +2,6 @@
 #include "LogWriter.h"
 
 #include "AppFolder.h"
-#include "GbkCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,7 +192,7 @@ qsizetype TLog::AppendLines(const QString &fileName, const QStringList &lines, Q
     std::vector<qsizetype> ends;
     ends.reserve(size_t(lines.size()));
     for (const QString &line : lines) {
-        buffer += GbkEncode(line);
+        buffer += line.toUtf8();
         buffer += "\r\n";
         ends.push_back(buffer.size());
     }

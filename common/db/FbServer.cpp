@@ -3,6 +3,7 @@
 #include "common/base/AppFolder.h"
 #include "common/base/IniFile.h"
 #include "common/base/SignalPipe.h"
+#include "common/db/FbErrorText.h"
 
 #include <atomic>
 #include <chrono>
@@ -99,8 +100,10 @@ const TCause *findCause(const QString &engineMessage)
 QString FbChineseCause(const QString &engineMessage)
 {
     const TCause *cause = findCause(engineMessage);
-    if (!cause)
-        return QStringLiteral("数据库服务器报告错误");
+    if (!cause) {
+        const QString general = FbErrorCause(engineMessage);
+        return general.isEmpty() ? QStringLiteral("数据库服务器报告错误") : general;
+    }
     return QString::fromUtf8(cause->Chinese).replace(QLatin1String("%1"), QString::number(FbServerWaitSeconds));
 }
 

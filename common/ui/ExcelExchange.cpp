@@ -1,6 +1,7 @@
 #include "common/ui/ExcelExchange.h"
 
 #include "common/base/AppFolder.h"
+#include "common/base/Config.h"
 #include "common/base/GbkCodec.h"
 #include "common/base/LogGuard.h"
 #include "common/data/CsvReader.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 
 #include <xlsxwriter.h>
 
@@ -201,11 +203,16 @@ void ExportGrid(TCustomINetDbGrid *grid, const QString &defaultFileName)
                                     QStringLiteral("通过调用Excel程序生成"),
                                     QStringLiteral("导出CSV格式")});
     const bool csv = way == 2;
+    // The dialog opens where the last export went.
+    QString proposed = defaultFileName;
+    const QString lastFolder = LastExportFolder();
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() && QFileInfo(defaultFileName).isRelative())
+        proposed = QDir(lastFolder).filePath(defaultFileName);
     QString fileName = MessageService().GetSaveFileName(
         QStringLiteral("导出"),
         csv ? QStringLiteral("CSV文件 (*.csv)") : QStringLiteral("Excel文件 (*.xls *.xlsx)"),
         csv ? QStringLiteral("csv") : way == 1 ? QStringLiteral("xlsx") : QStringLiteral("xls"),
-        defaultFileName);
+        proposed);
     if (fileName.trimmed().isEmpty())
         return;
     const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -214,34 +221,48 @@ void ExportGrid(TCustomINetDbGrid *grid, const QString &defaultFileName)
             AppMessageBox(nullptr, QStringLiteral("文件后缀会被替换成 .csv"), kHint, MB_OK | MB_ICONINFORMATION);
             fileName = WithSuffix(fileName, QStringLiteral("csv"));
         }
-    } else {
-        const QString wanted = way == 1 ? QStringLiteral("xlsx") : QStringLiteral("xls");
-        if (suffix != wanted) {
-            AppMessageBox(nullptr, QStringLiteral("文件后缀会被替换成 .xls 或.xlsx"), kHint,
-                          MB_OK | MB_ICONINFORMATION);
-            fileName = WithSuffix(fileName, wanted);
-        }
+    } else if (suffix != u"xls" && suffix != u"xlsx") {
+        // Either Excel format is written as its name asks; another name gets the way's own.
+        AppMessageBox(nullptr, QStringLiteral("文件后缀会被替换成 .xls 或.xlsx"), kHint,
+                      MB_OK | MB_ICONINFORMATION);
+        fileName = WithSuffix(fileName, way == 1 ? QStringLiteral("xlsx") : QStringLiteral("xls"));
     }
-
     QString error;
     bool written = false;
     if (way == 2) {
-        if (!WriteCsvFile(copy, columns, fileName, error))
+        if (WriteCsvFile(copy, columns, fileName, error))
+            SetLastExportFolder(QFileInfo(fileName).absolutePath());
+        else
             ErrorBox(QStringLiteral("导出CSV失败!\r\n") + fileName + QStringLiteral("\r\n") + error);
         return;
     }
-    if (way == 1) {
+    if (QFileInfo(fileName).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0) {
         written = WriteXlsxFile(copy, columns, fileName, error);
         if (!written)
             AppMessageBox(nullptr, error, QStringLiteral("操作失败"), MB_OK | MB_ICONERROR);
     } else {
         written = ExportGridToXls(&copyGrid, fileName);
     }
-    if (written && QFileInfo::exists(fileName))
+    if (written && QFileInfo::exists(fileName)) {
+        SetLastExportFolder(QFileInfo(fileName).absolutePath());
         AppMessageBox(nullptr, QStringLiteral("执行完成!"), kHint, MB_OK | MB_ICONINFORMATION);
-    else
+    } else {
         AppMessageBox(nullptr, QStringLiteral("导出Excel失败!\r\n") + fileName, QStringLiteral("错误"),
                       MB_OK | MB_ICONERROR);
+    }
+}
+
+QString LastExportFolder()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, RegistryOrganization())
+        .value(QStringLiteral("LastExportFolder"))
+        .toString();
+}
+
+void SetLastExportFolder(const QString &folder)
+{
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, RegistryOrganization())
+        .setValue(QStringLiteral("LastExportFolder"), folder);
 }
 
 QStringList ExcelDsnLines(const QString &workbookFile)

@@ -15,9 +15,16 @@ class TCustomINetDbGrid;
 // Columns to write: (title, field name), in order.
 using TExportColumns = QList<QPair<QString, QString>>;
 
-// Exports what a grid with an open data set shows: the user picks the way (a sheet file, an
-// .xlsx workbook or a CSV file) and the file name. Never raises; messages say how it went.
+// Exports what a grid with an open data set shows: the user picks the way (an Excel file or a
+// CSV file) and the file name; an Excel file is .xls or .xlsx as its name says (another name
+// gets the way's own). The file dialog opens in the folder of the last export. Never raises;
+// messages say how it went.
 void ExportGrid(TCustomINetDbGrid *grid, const QString &defaultFileName);
+
+// The folder of the user's last export (value LastExportFolder of the per-user key); empty
+// before the first.
+QString LastExportFolder();
+void SetLastExportFolder(const QString &folder);
 
 // The writers behind the export: a title row, then every visible row of the data set.
 // False with a message when the file cannot be written.

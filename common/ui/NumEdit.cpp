@@ -71,16 +71,22 @@ QString TNumberEdit::TextAfterInsert(const QString &inserted) const
 
 bool TNumberEdit::InsertChecked(const QString &pasted)
 {
-    const QString trimmed = pasted.trimmed();
+    const QString trimmed = FoldText(pasted.trimmed());
     if (trimmed.isEmpty() || !TakesText(trimmed)) {
         MessageService().Beep();
         return false;
     }
-    // An integer edit's lone "0" goes as it does before a typed digit.
+    // An integer edit's lone "0" goes as it does before a typed digit. It is replaced as a
+    // selection, in the same undo step as the insert, so an undo shows it again.
     if (IsIntegerZero())
-        clear();
+        selectAll();
     insert(trimmed);
     return true;
+}
+
+QString TNumberEdit::FoldText(const QString &text) const
+{
+    return FoldFullWidth(text);
 }
 
 void TNumberEdit::PasteChecked()
@@ -98,7 +104,7 @@ void TNumberEdit::inputMethodEvent(QInputMethodEvent *event)
     // are digits); the composition it still shows goes on as usual.
     QInputMethodEvent composing(event->preeditString(), event->attributes());
     THintEdit::inputMethodEvent(&composing);
-    InsertChecked(FoldFullWidth(event->commitString()));
+    InsertChecked(event->commitString());
     event->accept();
 }
 
@@ -212,8 +218,9 @@ void TIntEdit::KeyTyped(QKeyEvent *event, char16_t c)
         MessageService().Beep();
         return;
     }
-    if (text() == "0")
-        clear();
+    // The lone "0" goes as a selection the key replaces, so an undo brings it back.
+    if (text() == "0" && c != 8 && c != 13)
+        selectAll();
     if (!AllowMinus && text().size() > 1 && text().left(text().size() - 1).contains('-')) {
         MessageService().Beep();
         return;
@@ -264,6 +271,14 @@ QString FloatEditText(double value)
     if (!fraction.isEmpty())
         result += '.' + fraction;
     return units < 0 ? '-' + result : result;
+}
+
+QString TFloatEdit::FoldText(const QString &text) const
+{
+    // A decimal comma (1,5 from a sheet in a comma locale) is this edit's point.
+    QString folded = TNumberEdit::FoldText(text);
+    folded.replace(u',', u'.');
+    return folded;
 }
 
 bool TFloatEdit::TakesText(const QString &inserted) const

@@ -6,7 +6,8 @@
 
 // A number edit: typed characters pass its filter one by one; the standard editing keys (select
 // all, copy, cut, undo, ...) work as in any edit; a paste, a drop or an input method's text is
-// taken whole when it would pass the filter as typed, else refused whole with a beep.
+// taken whole when it would pass the filter as typed (after FoldText), else refused whole with a
+// beep.
 class TNumberEdit : public THintEdit
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ protected:
     virtual bool TakesText(const QString &text) const = 0;
     // A typed character (8 backspace, 13 Enter) through the edit's filter.
     virtual void KeyTyped(QKeyEvent *event, char16_t c) = 0;
+    // A pasted, dropped or composed text as the edit reads it: full-width forms folded to ASCII.
+    virtual QString FoldText(const QString &text) const;
     // Whether the text is an integer edit's lone "0", which the first digit replaces.
     virtual bool IsIntegerZero() const { return false; }
 
@@ -69,6 +72,7 @@ public:
     void SetValue(double value);
 
 protected:
+    QString FoldText(const QString &text) const override;
     bool TakesText(const QString &text) const override;
     void KeyTyped(QKeyEvent *event, char16_t c) override;
 };

@@ -12,9 +12,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
@@ -29,6 +31,28 @@ void CentreOnDesktop(QWidget *window)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
+
+// Ctrl+C in a box copies its caption and text, as the copy hint some boxes begin with says (Qt
+// does it on Windows only). The key reaches the box from whichever of its buttons has the focus.
+class TBoxCopy : public QObject
+{
+public:
+    explicit TBoxCopy(QMessageBox *box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(m_box->windowTitle() + QStringLiteral("\n") + m_box->text());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMessageBox *m_box;
+};
 
 QMessageBox::Icon IconOf(unsigned flags)
 {
@@ -48,6 +72,7 @@ TQtMessageService::~TQtMessageService() = default;
 int TQtMessageService::MessageBox(const QString &text, const QString &caption, unsigned flags)
 {
     QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, Owner());
+    new TBoxCopy(&box);   // owned by the box
     QList<QPair<QPushButton *, int>> buttons;
     auto add = [&](const QString &label, QMessageBox::ButtonRole role, int code) {
         buttons.append({box.addButton(label, role), code});

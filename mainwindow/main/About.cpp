@@ -73,10 +73,7 @@ TAbout::TAbout(QWidget *parent) : QDialog(parent)
     f.setPointSize(14);
     f.setBold(true);
     ProductLabel->setFont(f);
-    VersionLabel = new QLabel(QStringLiteral("Ver:%1.%2 %3 创建于:%4")
-                                  .arg(AppMainVersion)
-                                  .arg(AppSubVersion)
-                                  .arg(AppVersionSuffix, AppReleaseDate),
+    VersionLabel = new QLabel(QStringLiteral("Ver:%1 %2 创建于:%3").arg(AppVersionText(), AppVersionSuffix, AppReleaseDate),
                               program);
     programLayout->addWidget(ProductLabel);
     programLayout->addWidget(VersionLabel);

@@ -33,6 +33,10 @@
 #include "common/ui/MyLinkEx.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "common/ui/SearchTextLimit.h"
+#include "common/db/FbErrorText.h"
+#include "common/ui/FlowLayout.h"
+#include "printmodel/model/ControlRegistry.h"
+#include "printmodel/page/EditPanels.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,18 +54,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFrmMain *MainForm = nullptr;
 
 namespace {
 
+// The template list's width where the screen has room for it beside the page.
+constexpr int kLeftPanelWidth = 235;
 const QColor kLightBlue(191, 219, 255);
 const QColor kBlue(113, 173, 255);
 
@@ -167,6 +178,7 @@ void TFrmMain::BuildWindow()
     outer->addWidget(ToolsPanel);
 
     auto *splitter = new QSplitter(Qt::Horizontal, central);
+    MainSplitter = splitter;
     outer->addWidget(splitter, 1);
 
     LeftPanel = new QWidget(splitter);
@@ -179,8 +191,11 @@ void TFrmMain::BuildWindow()
     auto *listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(2, 2, 2, 2);
     XPanel9 = new QWidget(listPage);
-    auto *links = new QGridLayout(XPanel9);
-    links->setContentsMargins(4, 4, 4, 4);
+    auto *linkArea = new QVBoxLayout(XPanel9);
+    linkArea->setContentsMargins(4, 4, 4, 4);
+    // The links wrap, so the list gives the page its room on a narrow screen.
+    auto *links = new TFlowLayout(nullptr, 12, 4);
+    linkArea->addLayout(links);
     MylinkEx8 = NewLink(QStringLiteral("新建类别  "), XPanel9);
     MylinkEx7 = NewLink(QStringLiteral("新建模版  "), XPanel9);
     MylinkEx6 = NewLink(QStringLiteral("重命名    "), XPanel9);
@@ -189,13 +204,8 @@ void TFrmMain::BuildWindow()
     MylinkEx2->setToolTip(QStringLiteral("下载的模板文件，需手动导入"));
     WebLink_BarCode = NewLink(QString(), XPanel9);
     WebLink_3 = NewLink(QStringLiteral("加入QQ群"), XPanel9);
-    links->addWidget(MylinkEx8, 0, 0);
-    links->addWidget(MylinkEx7, 0, 1);
-    links->addWidget(MylinkEx6, 1, 0);
-    links->addWidget(MylinkEx5, 1, 1);
-    links->addWidget(MylinkEx2, 2, 0);
-    links->addWidget(WebLink_3, 2, 1);
-    links->addWidget(WebLink_BarCode, 3, 0, 1, 2);
+    for (QWidget *link : {MylinkEx8, MylinkEx7, MylinkEx6, MylinkEx5, MylinkEx2, WebLink_3, WebLink_BarCode})
+        links->addWidget(link);
     auto *search = new QHBoxLayout;
     SearchEdit = new QLineEdit(XPanel9);
     SearchEdit->setPlaceholderText(QStringLiteral("查找摸板 例：韵达 YD"));
@@ -203,9 +213,10 @@ void TFrmMain::BuildWindow()
     BtnDocSearch = new QPushButton(QStringLiteral("查找"), XPanel9);
     search->addWidget(SearchEdit);
     search->addWidget(BtnDocSearch);
-    links->addLayout(search, 4, 0, 1, 2);
+    linkArea->addLayout(search);
     listLayout->addWidget(XPanel9);
     JvPageControl2 = new QTabWidget(listPage);
+    JvPageControl2->setElideMode(Qt::ElideRight);
     XTreeView1 = new QTreeWidget(JvPageControl2);
     XTreeView1->setHeaderHidden(true);
     JvPageControl2->addTab(XTreeView1, QStringLiteral("模板列表"));
@@ -265,6 +276,7 @@ void TFrmMain::BuildWindow()
 
     Templates = new TTemplateManager(TemplateWidgetsOf(this), this);
     RunCommands = new TRunPanelCommands(RunPanel, Templates, this);
+    connect(RunCommands, &TRunPanelCommands::PageShown, this, &TFrmMain::FitLeftPanelToPage);
     // "批量设置字体" goes through the designer in quick font mode.
     RunCommands->QuickFontDesigner = [this] { OpenTemplateDesigner(*Templates, this, [this] { RequestTemplateReopen(); }); };
     // The print routine's warnings go to the run panel's memo.
@@ -325,6 +337,38 @@ int TFrmMain::PromotionIndex(int dayOfMonth)
     }
 }
 
+void TFrmMain::FitLeftPanelToPage()
+{
+    if (!MainSplitter)
+        return;
+    QScrollArea *box = RunPanel->PageBox();
+    int needed = 0;
+    if (CurrentPage && box->widget() == CurrentPage->DesignPanel()) {
+        // The page's fields must fit, not its blank margin beyond them.
+        int fields = 0;
+        for (int i = 0; i < RunControlList().Count(); ++i)
+            if (QWidget *control = RunControlList().Control(i); control && !control->isHidden())
+                fields = std::max(fields, control->geometry().right() + 1 + 4);
+        const int page = CurrentPage->GetPageWidth();
+        // Beside it: the run panel's frames, margins and the vertical scroll bar (counted while
+        // hidden: a longer page shows it).
+        const QScrollBar *bar = box->verticalScrollBar();
+        const int scrollBar = bar->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+        needed = (fields > 0 ? std::min(fields, page) : page) + RunPanel->width() - box->viewport()->width() + scrollBar;
+    }
+    const int room = MainSplitter->width() - MainSplitter->handleWidth() - needed;
+    const int least = std::min(kLeftPanelWidth, LeftPanel->minimumSizeHint().width());
+    const int left = std::clamp(room, least, kLeftPanelWidth);
+    LeftPanel->setMinimumWidth(least);
+    MainSplitter->setSizes({left, MainSplitter->width() - MainSplitter->handleWidth() - left});
+}
+
+void TFrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FitLeftPanelToPage();
+}
+
 void TFrmMain::FitToScreen(const QRect &available)
 {
     if (available.isEmpty())
@@ -370,7 +414,8 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     PlaceRibbonButtons(true);
     RunPanel->ShowFirstRunTab();
 
-    qApp->setApplicationDisplayName(ProductTitle());
+    // No application display name: the platform would add it to every title (the main
+    // window's, which holds it already, and each box's, cut off then).
     setWindowTitle(MainWindowCaption());
     Ribbon->SetCaption(windowTitle());
     CurrentUserIsAdmin = true;
@@ -404,8 +449,8 @@ void TFrmMain::FormCreate(const QStringList &arguments)
     TaddrPanel->hide();
 
     ApplyHelpList();
-    LeftPanel->setMinimumWidth(235);
-    LeftPanel->resize(235, LeftPanel->height());
+    LeftPanel->setMinimumWidth(kLeftPanelWidth);
+    LeftPanel->resize(kLeftPanelWidth, LeftPanel->height());
     RunPanel->SetPricePanelVisible(false);
     setWindowState(windowState() | Qt::WindowMaximized);
     LoadCourierNames();
@@ -428,7 +473,7 @@ void TFrmMain::OpenDatabase()
             throw EProgramExit(0);
         }
         const QString path = AppFilePath(QStringLiteral("db\\QAP_DATA3.FDB"));
-        const QString head = QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:") + e.Message();
+        const QString head = QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:") + FbErrorText(e.Message());
         // On a server the message names the server and the database tried; no file beside the
         // program is missing then.
         if (FbCurrentPlace().Server || QFile::exists(path))

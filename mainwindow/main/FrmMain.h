@@ -80,6 +80,7 @@ public:
     QList<QPair<QString, int>> CourierNameList;
     std::unique_ptr<TInetMemoryDataSet> RegionTreeData;
 
+    QSplitter *MainSplitter = nullptr;
     QWidget *LeftPanel = nullptr;
     QToolBox *NavigationPane = nullptr;
     QWidget *XPanel9 = nullptr;
@@ -188,8 +189,13 @@ public slots:
     void T3T();
     void Timer1Timer();
 
+    // The template list gives way, down to its least width, so the open page's fields fit beside
+    // it without sideways scrolling (a 1024-pixel screen); it is 235 wide where there is room.
+    void FitLeftPanelToPage();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void BuildWindow();
@@ -206,6 +212,9 @@ private:
     // Admin check; false after the refusal message.
     bool RequireAdmin();
     void OpenMakerPage(const QString &key, bool withAppId);
+    // Opens a maker's page; an empty address (the settings key `key` unset) or a browser that
+    // does not start is said in a box.
+    void OpenMakerUrl(const QString &url, const QString &key);
     void FormDestroy();
     void BuildTimers();
     void StartTimers();

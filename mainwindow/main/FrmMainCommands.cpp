@@ -41,14 +41,22 @@ bool TFrmMain::RequireAdmin()
 
 void TFrmMain::OpenMakerPage(const QString &key, bool withAppId)
 {
-    const QString address = MakerSetting(key);
-    if (address.isEmpty())
-        return;
-    QString url = address;
-    if (withAppId)
-        url += QStringLiteral("?qap?%1").arg(AppId);
-    url += QStringLiteral("?mainver=%1?subver=%2").arg(AppMainVersion).arg(AppSubVersion);
-    OpenUrl(url);
+    QString url = MakerSetting(key);
+    if (!url.isEmpty()) {
+        if (withAppId)
+            url += QStringLiteral("?qap?%1").arg(AppId);
+        url += QStringLiteral("?mainver=%1?subver=%2").arg(AppMainVersion).arg(AppSubVersion);
+    }
+    OpenMakerUrl(url, key);
+}
+
+void TFrmMain::OpenMakerUrl(const QString &url, const QString &key)
+{
+    // A link whose address the settings leave empty, or one no browser opens, says why.
+    if (url.isEmpty())
+        InfoBox(QStringLiteral("此链接的网址未设置，无法打开。\r\n可在 Config.ini 的 [Maker] %1 中设置网址。").arg(key));
+    else if (!OpenUrl(url))
+        InfoBox(QStringLiteral("无法打开网页，请检查是否已安装浏览器:\r\n") + url);
 }
 
 // Print commands.
@@ -177,14 +185,13 @@ void TFrmMain::PNGButton45Click() { RequireAdmin(); }
 void TFrmMain::SpeedButton3Click() { QuickSalesPrintCommand(PrintRoad()); }
 void TFrmMain::DoNothingClick() {}
 
-// Web pages: addresses are settings; an empty one opens nothing.
+// Web pages: addresses are settings; an empty one opens nothing and the box says so.
 void TFrmMain::MylinkEx2Click() { OpenMakerPage(QStringLiteral("TemplatePageUrl"), true); }
 void TFrmMain::MylinkEx3Click() { OpenMakerPage(QStringLiteral("VideoPageUrl"), true); }
 void TFrmMain::WebLink_BarCodeClick()
 {
-    const QString address = MakerSetting(QStringLiteral("PromotionUrl%1").arg(PromotionChoice + 1));
-    if (!address.isEmpty())
-        OpenUrl(QString(address).replace(QStringLiteral("%d"), QString::number(AppId)));
+    const QString key = QStringLiteral("PromotionUrl%1").arg(PromotionChoice + 1);
+    OpenMakerUrl(MakerSetting(key).replace(QStringLiteral("%d"), QString::number(AppId)), key);
 }
 
 // The printers are managed by the system's printer settings (CUPS).

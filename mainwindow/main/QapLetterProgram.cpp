@@ -12,6 +12,7 @@
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/FileDialogSize.h"
+#include "common/ui/WindowScreenFit.h"
 #include "common/ui/QtTranslations.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ int TQapLetterProgram::Start(const QStringList &arguments, bool show)
     });
     InstallQtTranslations();   // Qt's own dialogs in Chinese
     InstallFileDialogSizing();
+    InstallWindowScreenFit();
     const QDateTime started = QDateTime::currentDateTime();
     RemoveStagingLeftovers(started);
     TDatabaseBackup().RemoveLeftovers(started);

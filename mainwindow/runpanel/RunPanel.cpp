@@ -101,6 +101,9 @@ TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
     cySpeedButton13 = button("+新建纸张");
     PageProgressBar = new QProgressBar(XPanel11);
     PageProgressBar->setRange(0, 700);
+    // The meter counts the page's controls against the 700 allowed, and says so.
+    PageProgressBar->setFormat(QStringLiteral("组件 %v/%m"));
+    PageProgressBar->setToolTip(QStringLiteral("模板上的组件数量，多页合计不应超过700"));
     PageProgressBar->setFixedWidth(120);
     PageProgressBar->hide();
     FontBtn = button("批量设置字体");
@@ -321,6 +324,7 @@ bool TRunPanel::ShowControlMeter(int controlCount)
 }
 
 int TRunPanel::MeterValue() const { return PageProgressBar->value(); }
+QString TRunPanel::MeterText() const { return PageProgressBar->text(); }
 
 void TRunPanel::SetSaveButtonMarked(bool marked)
 {

@@ -66,6 +66,8 @@ public:
     // "+新建纸张": the meter over the count of controls; false (after the error box) above 700.
     bool ShowControlMeter(int controlCount);
     int MeterValue() const;
+    // What the meter shows.
+    QString MeterText() const;
 
     // "保存设置" in its normal look, or marked while offsets wait to be saved.
     void SetSaveButtonMarked(bool marked);

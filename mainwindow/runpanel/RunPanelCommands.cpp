@@ -422,4 +422,5 @@ void TRunPanelCommands::TemplateOpened()
     if (CurrentPage->PrinterLink)
         CurrentPage->PrinterLink->OnClick = [this] { Button1Click(); };
     P->SetRotatePrint(CurrentPage->BoRoatePrint);
+    emit PageShown();
 }

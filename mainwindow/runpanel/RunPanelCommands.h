@@ -56,6 +56,12 @@ public:
     // Wires the open page's three setting links and shows its rotation; run after every opening.
     void TemplateOpened();
 
+signals:
+    // A template's page is shown on the run panel.
+    void PageShown();
+
+public:
+
     // Stores a page text for a template; flag 1 makes it the current page text too.
     static bool SavePageText(const QString &pageXml, const QString &templateId, int flag);
 

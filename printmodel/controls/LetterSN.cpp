@@ -9,6 +9,8 @@
 #include "common/base/IniFile.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QRegularExpressionValidator>
 #include <QToolTip>
@@ -273,6 +275,20 @@ void TPCostomLetterSN::moveEvent(QMoveEvent *event)
 {
     QLineEdit::moveEvent(event);
     PlaceLabel();
+}
+
+void TPCostomLetterSN::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    FClickFocus = event->reason() == Qt::MouseFocusReason;
+}
+
+void TPCostomLetterSN::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (FClickFocus && event->button() == Qt::LeftButton && !hasSelectedText())
+        selectAll();
+    FClickFocus = false;
 }
 
 void TPCostomLetterSN::PlaceLabel()

@@ -145,6 +145,10 @@ public:
 
 protected:
     void moveEvent(QMoveEvent *event) override;
+    // Focus by a click selects the whole number, as Tab does, so a scan or typed number
+    // replaces it; a click that drags a selection keeps its own.
+    void focusInEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     std::unique_ptr<TQapBaseDesigned> CreateDesign() override;
     std::unique_ptr<TQapBasePrint> CreatePrintData() override;
 
@@ -153,6 +157,7 @@ private:
 
     QPointer<QLabel> FLabel;
     bool FEdited = false;   // the user typed a number since it was last taken or shown
+    bool FClickFocus = false;   // focus came with a press whose release selects all
     bool FTaken = false;
     QString FTakenNumber;
     QString FTakenNext;

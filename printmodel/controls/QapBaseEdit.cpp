@@ -111,8 +111,11 @@ QString TQapBaseEdit::ValidText(const QString &value) const
 void TQapBaseEdit::SetValidText(const QString &value)
 {
     const QString t = ValidText(value);
-    if (t != text())
+    if (t != text()) {
+        // A text put in from outside (a recognition, a pick) shows from its start.
         setText(t);
+        setCursorPosition(0);
+    }
 }
 
 void TQapBaseEdit::TextEdited()

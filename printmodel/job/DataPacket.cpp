@@ -201,7 +201,7 @@ bool WriteDataPacketFile(const QString &fileName, const QByteArray &packet, QStr
     const QString why = file.errorString();
     if (!ok || !file.commit()) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(fileName, ok ? file.errorString() : why);
+            *error = QStringLiteral("无法写入文件 %1: %2").arg(fileName, ok ? file.errorString() : why);
         return false;
     }
     return true;

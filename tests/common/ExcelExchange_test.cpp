@@ -7,6 +7,8 @@
 #include "common/ui/ExcelExchange.h"
 #include "common/ui/InetDbGrid.h"
 #include "common/ui/ScriptedMessageService.h"
+#include "common/ui/SelFrmUtils.h"
+#include "common/ui/XStandard.h"
 #include "common/ui/XlsWriter.h"
 #include "support/MemoryFigures.h"
 #include "support/TempAppDir.h"
@@ -16,6 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
@@ -329,6 +338,7 @@ protected:
         // Padded as the lookup grids pad their titles to widen a column.
         ds.FindField("NAME")->SetDisplayLabel(QStringLiteral("      姓名               "));
         grid.SetDataSet(&ds);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
     }
     TInetMemoryDataSet ds;
     TInetDbGrid grid;
@@ -422,6 +432,99 @@ TEST_F(ExportGridTest, WorkbookWayKeepsNumbersAsNumbers)
     const QByteArray sheetXml = ZipPart(path, "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(sheetXml.contains("<c r=\"B2\"><v>2.5</v></c>")) << sheetXml.constData();
     EXPECT_TRUE(sheetXml.contains("<c r=\"C3\"><v>7</v></c>")) << sheetXml.constData();
+}
+
+// Either Excel way writes the format the file name asks for; another name gets the way's own
+// format, after the box says so.
+TEST_F(ExportGridTest, TheFileNameChoosesTheExcelFormat)
+{
+    const struct
+    {
+        int Way;
+        const char *Typed, *Written;
+        bool Renamed;
+    } rows[] = {
+        {0, "a.xlsx", "a.xlsx", false}, {0, "b.XLSX", "b.XLSX", false}, {1, "c.xls", "c.xls", false},
+        {1, "d.xlsx", "d.xlsx", false}, {0, "e.txt", "e.xls", true},    {1, "f.txt", "f.xlsx", true},
+    };
+    const Rows expected{{QStringLiteral("姓名"), "AMOUNT", "BIG"},
+                        {QStringLiteral("张三, \"甲\""), "2.5", "9007199254740993"},
+                        {"line\nbreak", "-1", "7"}};
+    for (const auto &r : rows) {
+        TScriptedMessageService script;
+        script.SelectAnswers << r.Way;
+        script.SaveFileNames << dir.filePath(QString::fromLatin1(r.Typed));
+        ExportGrid(&grid, "list");
+        QStringList boxes{QStringLiteral("执行完成!")};
+        if (r.Renamed)
+            boxes.prepend(QStringLiteral("文件后缀会被替换成 .xls 或.xlsx"));
+        EXPECT_EQ(script.BoxTexts(), boxes) << r.Typed;
+        const QString path = dir.filePath(QString::fromLatin1(r.Written));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.Written;
+        const QByteArray head = file.read(4);
+        TSheetCells cells;
+        QString error;
+        if (QFileInfo(path).suffix().toLower() == u"xlsx") {
+            EXPECT_EQ(head, QByteArray("PK\x03\x04")) << r.Written;
+            ASSERT_TRUE(ReadXlsxSheet(path, "Sheet1", cells, error)) << r.Written << error.toStdString();
+        } else {
+            EXPECT_EQ(head, QByteArray("\xD0\xCF\x11\xE0")) << r.Written;   // a compound document
+            ASSERT_TRUE(ReadXlsSheet(path, "Sheet1", cells, error)) << r.Written << error.toStdString();
+        }
+        EXPECT_EQ(cells.Rows, expected) << r.Written;
+    }
+}
+
+// Through the real dialogs: the second export's file dialog opens in the folder the first went to,
+// and the .xlsx it names is a workbook the project's reader opens.
+TEST_F(ExportGridTest, TheFileDialogOpensWhereTheLastExportWent)
+{
+    SetMessageService(nullptr);
+    const QString first = dir.filePath("first");
+    ASSERT_TRUE(QDir().mkpath(first));
+    QStringList dialogFolders;
+    QString typed;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *choice = qobject_cast<TSelFrm *>(modal)) {
+            choice->XRadioGroup1->SetItemIndex(0);
+            choice->accept();
+        } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+            dialogFolders << QDir(files->directory()).absolutePath();
+            // Typed over the proposed name, then Enter.
+            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                ADD_FAILURE() << "no file name box";
+                files->reject();
+                return;
+            }
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            box->accept();
+        }
+    });
+    answer.start(20);
+    typed = first + "/list.xlsx";
+    ExportGrid(&grid, "list");
+    typed = "again.xlsx";   // a bare name, in the folder the dialog opened in
+    ExportGrid(&grid, "list");
+    answer.stop();
+    ASSERT_EQ(dialogFolders.size(), 2);
+    EXPECT_EQ(dialogFolders[1], QDir(first).absolutePath());
+    for (const char *name : {"list.xlsx", "again.xlsx"}) {
+        TSheetCells cells;
+        QString error;
+        ASSERT_TRUE(ReadXlsxSheet(first + "/" + name, "Sheet1", cells, error)) << name << error.toStdString();
+        ASSERT_EQ(cells.Rows.size(), 3) << name;
+        EXPECT_EQ(cells.Rows[0][0], QStringLiteral("姓名")) << name;
+    }
+    EXPECT_EQ(LastExportFolder(), QDir(first).absolutePath());
+    SetMessageService(&messages);
 }
 
 TEST_F(ExportGridTest, CancelledOrClosedDoesNothing)

@@ -1,5 +1,6 @@
 #include "common/data/DataSetModel.h"
 #include "common/data/InetMemoryData.h"
+#include "common/db/FbErrorText.h"
 #include "common/db/FbHelpers.h"
 #include "support/ScratchDb.h"
 
@@ -109,6 +110,55 @@ TEST(FbOpen, BadFilesRaiseTheCauseAndCreateNothing)
     EXPECT_FALSE(OpenQuerySql(&query, QStringLiteral("select 1 from rdb$database")));
     EXPECT_FALSE(ExecSql(QStringLiteral("delete from PP_VER")));
     EXPECT_EQ(NextGenId(QStringLiteral("GEN_PP_LOG")), -1);
+}
+
+// What the engine says goes into a box after a Chinese sentence of its cause.
+TEST(FbErrorText, TheEnginesMessagesGetTheirCauseInChinese)
+{
+    QStringList messages;
+    {
+        ScratchDb db(ScratchDb::FileOnly);
+        QFile::remove(db.dbPath());
+        try {
+            OpenFireBirdDb(ScratchDb::RelativeName());
+        } catch (const EFireBirdError &e) {
+            messages << e.Message();
+        }
+        QFile junk(db.dbPath());
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(32768, 'x'));
+        junk.close();
+        try {
+            OpenFireBirdDb(ScratchDb::RelativeName());
+        } catch (const EFireBirdError &e) {
+            messages << e.Message();
+        }
+    }
+    ScratchDb db;
+    TFireBirdQuery query;
+    for (const char *sql : {"select * from NO_SUCH_TABLE", "select cast('abcdef' as varchar(2)) from rdb$database"}) {
+        EXPECT_FALSE(OpenQuerySql(&query, QString::fromLatin1(sql))) << sql;
+        messages << FbLastError;
+    }
+    const char *causes[] = {"找不到数据库文件", "数据库文件已损坏，或不是本程序的数据库", "数据库中缺少程序需要的表或字段",
+                            "数据超出了数据库字段的长度或范围"};
+    ASSERT_EQ(messages.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(FbErrorCause(messages[i]), QString::fromUtf8(causes[i])) << messages[i].toStdString();
+        QString engine = messages[i];
+        engine.remove(QStringLiteral("Ctrl+C 拷贝此信息"));
+        EXPECT_EQ(FbErrorText(messages[i]), QString::fromUtf8(causes[i]) + QStringLiteral("\r\n") + engine.trimmed());
+    }
+    // A message in Chinese already, and one of no known cause.
+    EXPECT_EQ(FbErrorText(QStringLiteral("PP_VER 中没有数据库版本")), QStringLiteral("PP_VER 中没有数据库版本"));
+    EXPECT_EQ(FbErrorText(QStringLiteral("something else")), QStringLiteral("数据库操作失败\r\nsomething else"));
+    EXPECT_EQ(FbErrorCause(QStringLiteral("I/O error during \"open\" operation for file \"/数据/QAP.FDB\" No such file or directory")),
+              QStringLiteral("找不到数据库文件"));
+    // A denied file or a full disk is said before the I/O error it comes as.
+    EXPECT_EQ(FbErrorCause(QStringLiteral("I/O error during \"open\" operation for file \"x\" Permission denied")),
+              QStringLiteral("没有读写数据库文件的权限"));
+    EXPECT_EQ(FbErrorCause(QStringLiteral("I/O error during \"write\" operation: No space left on device")),
+              QStringLiteral("磁盘空间不足"));
 }
 
 TEST(FbOpen, LockedFileRaises)

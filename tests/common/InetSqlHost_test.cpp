@@ -403,7 +403,7 @@ TEST_F(HostLink, BadBlocksNeverCrashAndLeaveTheRightState)
     SetLogClock({});
     QFile log(dir.filePath(QStringLiteral("log/2026/12/2026_12_06_Error.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString text = GbkDecode(log.readAll());
+    const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("FillDataSet Not Find Field Index:1 | \r\nFillDataSet->Result")));
     EXPECT_FALSE(text.contains(QStringLiteral("Index:0")));
     EXPECT_TRUE(text.contains(QStringLiteral("runs past the chunk")));

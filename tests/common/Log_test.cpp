@@ -1,4 +1,3 @@
-#include "common/base/GbkCodec.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
 #include "common/base/LogGuard.h"
@@ -114,7 +113,7 @@ TEST(Log, SplitsEntriesIntoLines)
         EXPECT_EQ(TLog::SplitLines(r.entries), r.lines) << r.entries.join('|').toStdString();
 }
 
-TEST(Log, PassWritesGbkLinesWithCrLfIntoTodaysFiles)
+TEST(Log, PassWritesUtf8LinesWithCrLfIntoTodaysFiles)
 {
     TempAppDir dir;
     FixedLogClock clock(Morning);
@@ -126,8 +125,8 @@ TEST(Log, PassWritesGbkLinesWithCrLfIntoTodaysFiles)
     log.WritePass();
     const QString folder = dir.filePath("log/2026/12/");
     EXPECT_EQ(readFile(folder + "2026_12_06_log.log"),
-              GbkEncode(QStringLiteral("收件人 张三")) + "\r\nsecond\r\nthird\r\n");
-    EXPECT_EQ(readFile(folder + "2026_12_06_Error.log"), QByteArray("\xB4\xED\xCE\xF3\r\n"));
+              QStringLiteral("收件人 张三").toUtf8() + "\r\nsecond\r\nthird\r\n");
+    EXPECT_EQ(readFile(folder + "2026_12_06_Error.log"), QByteArray("\xE9\x94\x99\xE8\xAF\xAF\r\n"));
     // Categories without lines make no file.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
 }
@@ -213,10 +212,11 @@ TEST(Log, ProcessWriterWritesEveryQueuedLineWhenStopped)
     EXPECT_EQ(info[199], "[2026/12/6 09:05:07:042] [ThreadId:" + QByteArray::number(otherThread) + "]line 199\r");
     EXPECT_TRUE(info[200].endsWith("]level 1000\r"));
     EXPECT_EQ(readFile(folder + "2026_12_06_Error.log"),
-              GbkEncode(QStringLiteral("[2026/12/6 09:05:07:042]   失败\r\n"
+              QStringLiteral("[2026/12/6 09:05:07:042]   失败\r\n"
                                        "[2026/12/6 09:05:07:042]   plain\r\n"
                                        "[2026/12/6 09:05:07:042]   disk full | \r\n"
-                                       "Encode->DecodeBuf\r\n")));
+                                       "Encode->DecodeBuf\r\n")
+                  .toUtf8());
 }
 
 TEST(Log, DebugLogWritesOnlyWhenSwitchedOn)
@@ -256,7 +256,8 @@ TEST(Log, RunLoggedWritesWhatItDropsAndGoesOn)
 
     EXPECT_EQ(ran, 3);
     EXPECT_EQ(readFile(dir.filePath("log/2026/12/2026_12_06_Error.log")),
-              GbkEncode(QStringLiteral("[2026/12/6 09:05:07:042]   读取缓存: disk full\r\n"
+              QStringLiteral("[2026/12/6 09:05:07:042]   读取缓存: disk full\r\n"
                                        "[2026/12/6 09:05:07:042]   other: unknown error\r\n"
-                                       "[2026/12/6 09:05:07:042]   caught: bad key\r\n")));
+                                       "[2026/12/6 09:05:07:042]   caught: bad key\r\n")
+                  .toUtf8());
 }

@@ -8,6 +8,7 @@
 #include "common/ui/XStandard.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -181,6 +182,22 @@ TEST(RealDialogs, MessageBoxEnterAnswersTheDefaultButton)
     EXPECT_EQ(real.MessageBox("q", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
     WhenModal([](QWidget *w) { static_cast<QMessageBox *>(w)->defaultButton()->click(); });
     EXPECT_EQ(real.MessageBox("q", "c", MB_YESNO), IDYES);
+}
+
+// The copy hint some boxes begin with holds: Ctrl+C in the box puts its text on the clipboard.
+TEST(RealDialogs, CtrlCCopiesTheBoxText)
+{
+    TQtMessageService real;
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    WhenModal([](QWidget *w) {
+        // To the button that has the box's focus, as a clerk's key goes.
+        QWidget *focus = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+        w->close();
+    });
+    real.MessageBox(QStringLiteral("Ctrl+C 拷贝以下信息:\r\n\r\n保存失败 lock conflict"), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("保存失败 lock conflict")))
+        << QApplication::clipboard()->text().toStdString();
 }
 
 // MB_TOPMOST keeps the box above every window, the main program's too.

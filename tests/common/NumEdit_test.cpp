@@ -156,7 +156,12 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
         {true, "0.5", "AV", "0.75", "0.75", 0},
         {true, "0.5", "AI", " 2.25\r\n", "2.25", 0},   // a copied cell's line end is no part of it
         {true, "0.5", "V", "5", "0.55", 0},
-        {true, "0.5", "AV", "1,5", "0.5", 1},
+        {true, "0.5", "AV", "1,5", "1.5", 0},     // a decimal comma is the point
+        {true, "0.5", "AV", "１，５", "1.5", 0},
+        {true, "0.5", "AV", "1,2.5", "0.5", 1},
+        {false, "0", "AV", "1,5", "0", 1},        // a whole-number edit takes no separator
+        {false, "0", "AV", "１２３", "123", 0},   // full-width digits pasted as from an input method
+        {false, "5", "I", "０", "50", 0},
         {true, "0.5", "V", ".5", "0.5", 1},        // a second separator
         {true, "0.5", "AV", "-1", "0.5", 1},
         {true, "0.5", "AV", "", "0.5", 1},
@@ -227,6 +232,51 @@ TEST(NumberEdits, EditingKeysAndCheckedPastes)
         const QString what = QStringLiteral("%1 %2 [%3]").arg(r.Shown, r.Keys, r.Clipboard);
         EXPECT_EQ(edit->text(), QString::fromUtf8(r.Expected)) << what.toStdString();
         EXPECT_EQ(service.Beeps, r.Beeps) << what.toStdString();
+    }
+}
+
+// Every undo step goes back to a text the edit showed: the lone "0" a paste or a key replaces
+// comes back with the step that replaced it.
+TEST(NumberEdits, UndoShowsOnlyTextsTheEditShowed)
+{
+    struct Row
+    {
+        bool Decimal;
+        const char *Shown, *Keys, *Clipboard;
+    };
+    const Row rows[] = {
+        {false, "0", "AV4", "12"},
+        {false, "0", "V4", "12"},
+        {false, "0", "5", ""},
+        {false, "0", "56", ""},
+        {false, "0", "AV", "１２"},
+        {true, "0", "AV3", "1,5"},
+    };
+    for (const Row &r : rows) {
+        TScriptedMessageService service;
+        std::unique_ptr<QLineEdit> edit;
+        if (r.Decimal)
+            edit = std::make_unique<TFloatEdit>();
+        else
+            edit = std::make_unique<TIntEdit>();
+        edit->setText(QString::fromUtf8(r.Shown));
+        QApplication::clipboard()->setText(QString::fromUtf8(r.Clipboard));
+        QStringList shown{edit->text()};
+        for (const char *k = r.Keys; *k; ++k) {
+            if (*k == 'A')
+                QTest::keyClick(edit.get(), Qt::Key_A, Qt::ControlModifier);
+            else if (*k == 'V')
+                QTest::keyClick(edit.get(), Qt::Key_V, Qt::ControlModifier);
+            else
+                QTest::keyClick(edit.get(), *k);
+            shown << edit->text();
+        }
+        const QString what = QStringLiteral("%1 %2 [%3]").arg(r.Shown, r.Keys, r.Clipboard);
+        for (int undo = 0; undo < 8 && edit->isUndoAvailable(); ++undo) {
+            QTest::keyClick(edit.get(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(shown.contains(edit->text())) << what.toStdString() << " gave " << edit->text().toStdString();
+        }
+        EXPECT_EQ(edit->text(), QString::fromUtf8(r.Shown)) << what.toStdString();
     }
 }
 

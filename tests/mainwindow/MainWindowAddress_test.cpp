@@ -90,6 +90,21 @@ TEST_F(MainWindowAddress, ToolbarCommandRecognisesTheClipboardIntoTheOpenTemplat
     EXPECT_EQ(FieldText("SAMPLE_SENDER_NAME"), QString());
 }
 
+// A recognised address longer than its field shows its start, where a clerk reads it.
+TEST_F(MainWindowAddress, ALongRecognisedAddressShowsItsStart)
+{
+    window->show();
+    const QString address = QStringLiteral("内蒙古自治区鄂尔多斯市康巴什区康巴什新区鄂尔多斯国际会展中心东侧北路一号楼三单元七层七零一");
+    QApplication::clipboard()->setText(QStringLiteral("冯涛 13611112222 ") + address);
+    window->PNGButton30Click();
+    auto *edit = qobject_cast<QLineEdit *>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_ADDRESS")));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->text(), address);
+    ASSERT_GT(edit->fontMetrics().horizontalAdvance(address), edit->width()) << "longer than its field";
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_LT(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), edit->width() / 4) << "the start is in view";
+}
+
 TEST_F(MainWindowAddress, HandedOverAddressIsRecognisedOnTheTimer)
 {
     QFile text(AppFilePath(QStringLiteral("Addr.txt")));

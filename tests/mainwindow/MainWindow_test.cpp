@@ -1,5 +1,6 @@
 #include "StartupSupport.h"
 
+#include "mainwindow/main/About.h"
 #include "mainwindow/main/ButtonBalloon.h"
 #include "mainwindow/main/FrmLetterFlash.h"
 #include "mainwindow/main/MainTimers.h"
@@ -109,6 +110,54 @@ TEST_F(MainWindow, RibbonHasThePagesAndButtonsInOrder)
     EXPECT_TRUE(CurrentUserIsAdmin);
     // The hidden toolbar's commands are not placed.
     EXPECT_FALSE(window->PlacedButtons.contains(window->Button(QStringLiteral("PNGButton12"))));
+}
+
+// The window, the About box and the log's start line name one version; the frame writes each
+// title once: Qt adds the application's display name to every title not ending with it, so none
+// is set (the main window's title holds the product's name already, a box's "提示" would be cut).
+TEST_F(MainWindow, OneVersionAndTitlesWrittenOnce)
+{
+    const QString version = AppVersionText();
+    EXPECT_EQ(version, QStringLiteral("5.0"));
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Ver: ") + version));
+    TAbout about;
+    EXPECT_TRUE(about.VersionLabel->text().startsWith(QStringLiteral("Ver:") + version + u' ')) << about.VersionLabel->text().toStdString();
+    EXPECT_EQ(StartLogLine(), QStringLiteral("QapLetter 启动, 版本 5.0 (SP3)"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+// The links to the makers' pages open their page, or say why they cannot: an address the
+// settings leave empty.
+TEST_F(MainWindow, MakerLinksOpenTheirPageOrSayWhyNot)
+{
+    window->show();
+    const struct
+    {
+        TMylinkEx *Link;
+        const char *Key;
+    } links[] = {{window->MylinkEx2, "TemplatePageUrl"}, {window->MylinkEx3, "VideoPageUrl"}};
+    for (const auto &l : links) {
+        const int before = boxes.BoxTexts().size();
+        QTest::mouseClick(l.Link, Qt::LeftButton);
+        ASSERT_EQ(boxes.BoxTexts().size(), before + 1) << l.Key;
+        EXPECT_TRUE(boxes.BoxTexts().last().contains(QString::fromLatin1(l.Key))) << boxes.BoxTexts().last().toStdString();
+        EXPECT_TRUE(shell.Urls.isEmpty());
+    }
+    const int before = boxes.BoxTexts().size();
+    QTest::mouseClick(window->WebLink_BarCode, Qt::LeftButton);
+    ASSERT_EQ(boxes.BoxTexts().size(), before + 1);
+    EXPECT_TRUE(boxes.BoxTexts().last().contains(QStringLiteral("PromotionUrl"))) << boxes.BoxTexts().last().toStdString();
+
+    ConfigIni().WriteString(QStringLiteral("Maker"), QStringLiteral("TemplatePageUrl"), QStringLiteral("http://example.invalid/t"));
+    QTest::mouseClick(window->MylinkEx2, Qt::LeftButton);
+    EXPECT_EQ(shell.Urls, QStringList{QStringLiteral("http://example.invalid/t?qap?2?mainver=5?subver=0")});
+    EXPECT_EQ(boxes.BoxTexts().size(), before + 1);
+    // A browser that does not start is said too.
+    const TUrlOpener old = SetUrlOpener([](const QString &) { return false; });
+    QTest::mouseClick(window->MylinkEx2, Qt::LeftButton);
+    SetUrlOpener(old);
+    ASSERT_EQ(boxes.BoxTexts().size(), before + 2);
+    EXPECT_TRUE(boxes.BoxTexts().last().endsWith(QStringLiteral("http://example.invalid/t?qap?2?mainver=5?subver=0")));
 }
 
 TEST_F(MainWindow, ButtonsStandFiveFromTheLeftAndSixApartAndArePlacedOnce)
@@ -789,3 +838,80 @@ TEST_F(MainWindow, ShowsEveryCommandOnA1024By768Screen)
     }
     EXPECT_GE(shown, 20);
 }
+
+// On a 1024 x 768 screen every field of the sample template lies inside the page area's view
+// with its sideways scroll at the start, and the template list stays: no field needs scrolling
+// sideways (the page scrolls down only).
+TEST_F(MainWindow, RunPanelFieldsNeedNoSidewaysScrollOnA1024By768Screen)
+{
+    if (!OnSmallScreen()) {
+        EXPECT_TRUE(RunOnSmallScreen(QStringLiteral("MainWindow.RunPanelFieldsNeedNoSidewaysScrollOnA1024By768Screen")));
+        return;
+    }
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->Templates->OpenSelectedTemplate();
+    QApplication::processEvents();
+    ASSERT_GE(RunControlList().Count(), 19);
+    QScrollArea *box = window->RunPanel->PageBox();
+    const QRect view(box->viewport()->mapToGlobal(QPoint(0, 0)), box->viewport()->size());
+    EXPECT_EQ(box->horizontalScrollBar()->value(), 0);
+    int fields = 0;
+    for (int i = 0; i < RunControlList().Count(); ++i) {
+        QWidget *control = RunControlList().Control(i);
+        if (!control || !control->isVisibleTo(window))
+            continue;
+        ++fields;
+        const QRect r(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(r.left() >= view.left() && r.right() <= view.right())
+            << DescribeOnScreen(control) << " beside the view " << view.left() << ".." << view.right();
+    }
+    EXPECT_GE(fields, 15);
+    EXPECT_TRUE(window->LeftPanel->isVisible());
+    EXPECT_TRUE(ShownWholeOnScreen(window->XTreeView1)) << DescribeOnScreen(window->XTreeView1);
+    const QString folder = QStringLiteral(QAP_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/runpanel-1024x768.png")));
+}
+
+// On a 1024 x 768 screen the recipients' address book (a table editor of 1050 pixels) opens
+// inside the screen with its commands whole.
+TEST_F(MainWindow, AddressBookEditorFitsA1024By768Screen)
+{
+    if (!OnSmallScreen()) {
+        EXPECT_TRUE(RunOnSmallScreen(QStringLiteral("MainWindow.AddressBookEditorFitsA1024By768Screen")));
+        return;
+    }
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<TSingleTable_Edit_Frm *>(QApplication::activeModalWidget());
+        if (!editor) {
+            ADD_FAILURE() << "no editor";
+            return;
+        }
+        seen = true;
+        QApplication::processEvents();
+        const QRect screen = editor->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(editor->frameGeometry())) << editor->frameGeometry().x() << "," << editor->frameGeometry().y()
+                                                              << " " << editor->frameGeometry().width() << "x" << editor->frameGeometry().height();
+        for (QAbstractButton *b : editor->findChildren<QAbstractButton *>()) {
+            if (b->isVisible() && (b->text() == QStringLiteral("搜索") || b->text() == QStringLiteral("关闭"))) {
+                EXPECT_TRUE(ShownWholeOnScreen(b)) << DescribeOnScreen(b);
+            }
+        }
+        EXPECT_TRUE(ShownWholeOnScreen(editor->BtnClose)) << DescribeOnScreen(editor->BtnClose);
+        editor->close();
+    });
+    // 编辑 in the recipients' drop-down opens it.
+    window->Templates->OpenSelectedTemplate();
+    auto *recipient = qobject_cast<TQAPEdit *>(FindControlById(QStringLiteral("SAMPLE_RECIPIENT_NAME")));
+    ASSERT_NE(recipient, nullptr);
+    window->RunPanel->PageBox()->ensureWidgetVisible(recipient);
+    recipient->DropDown();
+    ASSERT_TRUE(recipient->NewLbl && recipient->NewLbl->isVisible());
+    QTest::mouseClick(recipient->NewLbl, Qt::LeftButton, {}, recipient->NewLbl->rect().center());
+    EXPECT_TRUE(seen);
+}
+

@@ -384,6 +384,8 @@ TEST_F(RunPanelFixture, ControlMeterStopsAbove700)
     EXPECT_EQ(boxes.CallsOf(QStringLiteral("box")).at(0).Caption, QStringLiteral("新建纸张失败!"));
     commands->cySpeedButton13Click();
     EXPECT_EQ(panel.MeterValue(), RunControlList().Count());
+    // The meter says what it counts, not a bare percentage.
+    EXPECT_EQ(panel.MeterText(), QStringLiteral("组件 %1/700").arg(RunControlList().Count()));
 }
 
 TEST_F(RunPanelFixture, BatchFontRefusedWhileOneRunsAndAppliedToEveryTextControl)

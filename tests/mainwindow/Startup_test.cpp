@@ -89,6 +89,21 @@ TEST(DatabaseVersionOlderProgram, OffersAndStartsTheOlderProgramOnYes)
     }
 }
 
+// The cause in a box of a failed start is said in Chinese on its first line, the engine's text
+// after it.
+bool CauseStartsInChinese(const QString &box)
+{
+    const QString head = QStringLiteral("错误信息:");
+    const qsizetype at = box.indexOf(head);
+    if (at < 0)
+        return false;
+    const QString line = box.mid(at + head.size()).section(QStringLiteral("\r\n"), 0, 0);
+    for (const QChar c : line)
+        if (c.unicode() >= 0x2E80)
+            return true;
+    return false;
+}
+
 TEST(DatabaseOpen, MissingFileNamesThePathAndEndsWithNonZeroCode)
 {
     TempAppDir dir;
@@ -102,6 +117,7 @@ TEST(DatabaseOpen, MissingFileNamesThePathAndEndsWithNonZeroCode)
     const QString text = boxes.BoxTexts().first();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Ctrl+C 拷贝以下信息:")));
     EXPECT_TRUE(text.contains(QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:")));
+    EXPECT_TRUE(CauseStartsInChinese(text)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\r\n缺少文件:") + AppFilePath(QStringLiteral("db/QAP_DATA3.FDB"))));
     EXPECT_TRUE(text.contains(QStringLiteral("本机时间:")));
     EXPECT_FALSE(QFile::exists(AppFilePath(QStringLiteral("db/QAP_DATA3.FDB"))));
@@ -150,6 +166,7 @@ TEST(DatabaseOpen, UnreadableDatabaseIsNotTakenForAnOlderOne)
         const QString box = boxes.BoxTexts().first();
         EXPECT_TRUE(box.contains(QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:"))) << box.toStdString();
         EXPECT_TRUE(box.contains(QString::fromUtf8(c.Reason))) << box.toStdString();
+        EXPECT_TRUE(CauseStartsInChinese(box)) << box.toStdString();
         EXPECT_FALSE(box.contains(QStringLiteral("数据库的版本和程序不匹配")));
         const QString log = ErrorLogText();
         EXPECT_TRUE(log.contains(QStringLiteral("连接数据库失败"))) << log.toStdString();

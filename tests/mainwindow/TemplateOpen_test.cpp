@@ -88,6 +88,45 @@ TEST_F(TemplateOpen, SampleTemplateBuildsItsFieldsAtTheirPlacesAndTakesTyping)
     EXPECT_EQ(RunControlList().Count(), 19);
 }
 
+// A scan into the waybill number replaces the number shown, whether the field was reached by a
+// click or by Tab, and the next print takes the scanned number.
+TEST_F(TemplateOpen, AScanReplacesTheShownWaybillNumber)
+{
+    ConfigIni().WriteString(QStringLiteral("LetterSN"), QStringLiteral("SAMPLE_WAYBILL_NO"), QStringLiteral("880000000002"));
+    manager->LoadTemplateTree();
+    auto *sn = qobject_cast<TQapLetterSN *>(FindControlById(QStringLiteral("SAMPLE_WAYBILL_NO")));
+    ASSERT_NE(sn, nullptr);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    for (const bool byTab : {false, true}) {
+        sn->setText(QStringLiteral("880000000002"));
+        if (byTab) {
+            // Tab from the field before it in the page's focus chain.
+            QWidget *before = sn->previousInFocusChain();
+            while (before && !(before->focusPolicy() & Qt::TabFocus))
+                before = before->previousInFocusChain();
+            ASSERT_NE(before, nullptr);
+            before->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else {
+            box.setFocus();
+            QTest::mouseClick(sn, Qt::LeftButton, Qt::NoModifier, QPoint(sn->width() / 2, sn->height() / 2));
+        }
+        ASSERT_TRUE(sn->hasFocus()) << byTab;
+        QTest::keyClicks(sn, QStringLiteral("880000000100"));
+        QTest::keyClick(sn, Qt::Key_Return);
+        EXPECT_EQ(sn->text(), QStringLiteral("880000000100")) << byTab;
+        ASSERT_TRUE(sn->TakeNumber());
+        EXPECT_EQ(sn->TakenNumber(), QStringLiteral("880000000100")) << byTab;
+    }
+    // A second click into the focused field places the cursor as usual.
+    sn->setText(QStringLiteral("123"));
+    sn->setCursorPosition(0);
+    QTest::mouseClick(sn, Qt::LeftButton, Qt::NoModifier, QPoint(sn->width() - 4, sn->height() / 2));
+    EXPECT_FALSE(sn->hasSelectedText());
+}
+
 TEST_F(TemplateOpen, EditorsAreDressedForTheRunPanel)
 {
     // Region rows as loaded at start, and the automatic routing mark on.

@@ -799,3 +799,23 @@ TEST_F(TemplateStore, ExportOntoAFullDiskNamesTheReason)
         EXPECT_FALSE(QFile::exists(file));
     }
 }
+
+// An export into a folder that is not there says so in Chinese, the system's reason after it.
+TEST_F(TemplateStore, ExportIntoAMissingFolderSaysWhyInChinese)
+{
+    manager->LoadTemplateTree();
+    manager->LoadTemplateChildren(NodeOf(SampleCategoryId));
+    tree.setCurrentItem(NodeOf(SampleTemplateId));
+    const QString file = QDir(db.dir()).filePath(QStringLiteral("no-such-folder/sample.qap"));
+    OnModal<TFrmExports>([&](TFrmExports &dialog) {
+        dialog.XEdit1->setText(file);
+        if (QPushButton *ok = ButtonOf(dialog, QStringLiteral("确定")))
+            ok->click();
+        dialog.reject();
+    });
+    manager->ExportSelectedTemplate();
+    const QStringList texts = boxes.BoxTexts();
+    ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.first().startsWith(QStringLiteral("导出模板失败!\r\n无法写入文件 ") + file + QStringLiteral(": ")))
+        << texts.first().toStdString();
+}

@@ -1,7 +1,5 @@
 #include "support/LogFiles.h"
 
-#include "common/base/GbkCodec.h"
-
 #include <QDirIterator>
 #include <QFile>
 
@@ -12,7 +10,7 @@ QString LogFilesText(const QString &logFolder, const QString &mask)
     while (it.hasNext()) {
         QFile file(it.next());
         if (file.open(QIODevice::ReadOnly))
-            text += GbkDecode(file.readAll());
+            text += QString::fromUtf8(file.readAll());
     }
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSettings>
 #include <QTimer>
 
 #include <vector>
@@ -48,6 +49,8 @@ void ResetProgramState()
     SetLogClock({});
     SetLogDateFormat(QString());
     SetAppDir(QString());
+    // Per-user settings a test writes (the last export folder, ...) stay in the build tree.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral(QAP_BINARY_DIR "/test-settings"));
     clearQuitRequest();
     for (const auto &reset : resets())
         reset();

@@ -119,8 +119,26 @@ private:
     TUpdaterProgramStarter m_oldStarter;
 };
 
+// Counts the programs started when a box is shown.
+class TBoxBeforeStart : public TScriptedMessageService
+{
+public:
+    explicit TBoxBeforeStart(const QStringList &started) : m_started(started) {}
+    int MessageBox(const QString &text, const QString &caption, unsigned flags) override
+    {
+        StartedAtBox << m_started.size();
+        return TScriptedMessageService::MessageBox(text, caption, flags);
+    }
+    QList<qsizetype> StartedAtBox;
+
+private:
+    const QStringList &m_started;
+};
+
 TEST_F(UpdateRoad, TwoNewTemplatesAreDownloadedAndTheMainProgramStarted)
 {
+    // The last box speaks of QapLetter's next start: it comes before that start.
+    TBoxBeforeStart boxes(Started);
     const QByteArray a = "template A bytes", b = QByteArray(300000, 'b');
     Server.Set("/files/a.qap", a);
     Server.Set("/files/模板 b.qap", b);
@@ -130,8 +148,9 @@ TEST_F(UpdateRoad, TwoNewTemplatesAreDownloadedAndTheMainProgramStarted)
     EXPECT_EQ(Run(), ExitAllDownloaded);
     EXPECT_EQ(Frm->XLabel1->text(), QStringLiteral("下载进度  2/2"));
     EXPECT_EQ(Frm->ProgressBar1->value(), 100);
-    EXPECT_EQ(Boxes.BoxTexts(), QStringList{QStringLiteral("下载模板完毕，下次启动程序时，将会自动导入新模板")});
-    EXPECT_EQ(Boxes.CallsOf(QStringLiteral("box")).value(0).Flags, kLastBoxFlags) << "above QapLetter's new window";
+    EXPECT_EQ(boxes.BoxTexts(), QStringList{QStringLiteral("下载模板完毕，下次启动程序时，将会自动导入新模板")});
+    EXPECT_EQ(boxes.CallsOf(QStringLiteral("box")).value(0).Flags, kLastBoxFlags) << "above every window";
+    EXPECT_EQ(boxes.StartedAtBox, QList<qsizetype>{0});
     EXPECT_EQ(Started, QStringList{QFileInfo(AppFilePath(MainProgramFileName)).canonicalFilePath()});
     // Both ran at once (MaxWork 3), the list without a user agent, the files as "MsIe".
     EXPECT_EQ(Server.PeakOpen, 2);

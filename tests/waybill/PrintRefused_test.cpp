@@ -107,21 +107,21 @@ TEST_F(PrintRefused, AQueueThatRefusesJobsUsesUpNothingAndSaysWhy)
         std::function<void()> Run;
         const char *Box;
     } commands[] = {
-        {"打印", [] { PrintRoad().PrintCommand(); }, "打印失败:\r\n打印机未能接收打印文档: "},
-        {"快速连续打印", [] { PrintRoad().QuickPrintCommand(); }, "打印失败:\r\n打印机未能接收打印文档: "},
+        {"打印", [] { PrintRoad().PrintCommand(); }, "打印失败!\r\n打印机未能接收打印文档: "},
+        {"快速连续打印", [] { PrintRoad().QuickPrintCommand(); }, "打印失败!\r\n打印机未能接收打印文档: "},
         {"快速连续打印, 2 x 1 布局",
          [] {
              PrintRoad().Layout = {true, 2, 100, 1, 60};
              PrintRoad().QuickPrintCommand();
              PrintRoad().Layout = {};
          },
-         "打印失败:\r\n打印机未能接收打印文档: "},
+         "打印失败!\r\n打印机未能接收打印文档: "},
         {"快速连续开单销售打印, 3 份",
          [this] {
              f.RepeatCount = 3;
              QuickSalesPrintCommand(PrintRoad());
          },
-         "打印失败:\r\n打印机未能接收打印文档: "},
+         "打印失败!\r\n打印机未能接收打印文档: "},
         {"批量重复打印, 2 份",
          [this] {
              f.RepeatCount = 2;
@@ -141,6 +141,7 @@ TEST_F(PrintRefused, AQueueThatRefusesJobsUsesUpNothingAndSaysWhy)
         EXPECT_EQ(boxes.size(), 1) << Joined(boxes);
         const QString box = boxes.value(0);
         EXPECT_TRUE(box.contains(QString::fromUtf8(c.Box)) && box.contains(queue.Name)) << box.toStdString();
+        EXPECT_EQ(box.count(QStringLiteral("打印失败")), box.startsWith(QStringLiteral("打印失败")) ? 1 : 0) << box.toStdString();
         const QStringList lines = PrintFailureLines().mid(logged.size());
         EXPECT_EQ(lines.size(), 1) << Joined(lines);
         EXPECT_TRUE(lines.value(0).contains(queue.Name)) << lines.value(0).toStdString();

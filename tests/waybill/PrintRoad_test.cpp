@@ -184,7 +184,8 @@ TEST_F(PrintRoadTest, PrintThatNeverReachedThePrinterLeavesNoTrace)
     f.Printers.Broken = true;
     EXPECT_EQ(Quick(), TPrintResult::Failed);
     ASSERT_EQ(f.Boxes.BoxTexts().size(), 1);
-    EXPECT_TRUE(f.Boxes.BoxTexts().first().startsWith(QStringLiteral("打印失败!\r\n打印失败:\r\n")));
+    EXPECT_TRUE(f.Boxes.BoxTexts().first().startsWith(QStringLiteral("打印失败!\r\n")));
+    EXPECT_EQ(f.Boxes.BoxTexts().first().count(QStringLiteral("打印失败")), 1) << f.Boxes.BoxTexts().first().toStdString();
     EXPECT_EQ(sn->text(), QStringLiteral("1000"));
     EXPECT_EQ(Rows(1), 0);
     EXPECT_EQ(History(), 0);

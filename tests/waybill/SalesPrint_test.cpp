@@ -77,7 +77,9 @@ TEST_F(SalesPrint, CopyThatNeverReachedThePrinterEndsTheRunWithOneBox)
     EXPECT_EQ(QuickSalesPrintCommand(PrintRoad()), 0);
     const auto boxes = BoxesAfterNotice();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first().Text.startsWith(QStringLiteral("打印失败!\r\n打印失败:\r\n")));
+    // A printer's failure is said once, with its reason.
+    EXPECT_TRUE(boxes.first().Text.startsWith(QStringLiteral("打印失败!\r\n")));
+    EXPECT_EQ(boxes.first().Text.count(QStringLiteral("打印失败")), 1) << boxes.first().Text.toStdString();
     EXPECT_EQ(f.Printers.Files.size(), 1) << "no further copy is tried";
     EXPECT_EQ(Waybills() + History(), 0);
     EXPECT_EQ(sn->text(), QStringLiteral("1000"));

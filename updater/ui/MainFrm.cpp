@@ -255,13 +255,14 @@ void TMainFrm::Timer1Timer()
         return;
     Timer1->stop();
     m_finishing = true;
-    close();
     const int failed = m_manager->GetFailCount() + m_refused;
     const QString done = QStringLiteral("下载模板完毕，下次启动程序时，将会自动导入新模板");
     const QString failedText = QStringLiteral("%1个模板下载失败").arg(failed);
-    // QapLetter has just been started: the box stays above its window, as the offer box does.
+    // The box comes before closing the window starts QapLetter again, so its "next start" is
+    // still to come; it stays above every window, as the offer box does.
     const QString text = failed == 0 ? done : failed == m_queued ? failedText : done + QStringLiteral("\r\n") + failedText;
     AppMessageBox(nullptr, text, QStringLiteral("信息"), MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    close();
     EndProgram(failed == 0 ? ExitAllDownloaded : ExitSomeFailed);
 }
 

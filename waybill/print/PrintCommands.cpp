@@ -14,6 +14,7 @@
 #include "common/base/IniFile.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
+#include "common/db/FbErrorText.h"
 #include "printmodel/job/PrintJob.h"
 #include "printmodel/job/PrintRenderer.h"
 #include "printmodel/job/PrinterUnits.h"
@@ -32,12 +33,11 @@ void FailedBox(const QString &text)
     AppMessageBox(nullptr, text, QStringLiteral("打印失败!~~~"), MB_OK | MB_ICONWARNING);
 }
 
-// A print that failed: its line in the error log and its box.
+// A print that failed: its line in the error log and its box, which says it once.
 void FailedPrintBox(const QString &why)
 {
     LogPrintFailure(why);
-    AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + why, QStringLiteral("错误!"),
-                  MB_OK | MB_ICONERROR);
+    AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n") + why, QStringLiteral("错误!"), MB_OK | MB_ICONERROR);
 }
 
 struct TLastPrint
@@ -279,7 +279,7 @@ TPrintResult TPrintRoad::PrintLayoutCells(QPrinter *printer, int xCount, int cel
         } else if (!ConfirmSheetRecords(pending) || !unit->Commit()) {   // a failed cell too: the cells before it went out on the sheet
             unit->Rollback();
             LogPrintFailure(QStringLiteral("保存打印记录错误 ") + FbLastError);
-            QString text = QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed();
+            QString text = QStringLiteral("保存打印记录错误\r\n") + FbErrorText(FbLastError);
             if (!pending.isEmpty()) {
                 FPendingLeft = true;
                 text += QStringLiteral("\r\n单据已送往打印机，它的打印记录已暂存，将在程序下次启动时补全");

@@ -10,6 +10,7 @@
 #include "common/db/FbHelpers.h"
 #include "common/db/FbServer.h"
 #include "common/ui/MessageService.h"
+#include "common/db/FbErrorText.h"
 
 #include <QBuffer>
 #include <QSet>
@@ -149,7 +150,7 @@ bool SaveWaybillRecord(const QString &title, const QStringList &columnNames, con
         if (why)
             *why = message;
         else
-            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + message, true);
+            ErrorBox(QStringLiteral("保存打印记录错误\r\n") + FbErrorText(message), true);
         return false;
     };
     TScopedTransaction unit(TScopedTransaction::JoinCaller);

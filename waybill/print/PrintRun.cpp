@@ -26,6 +26,7 @@
 #include "common/base/TaskThread.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/MessageService.h"
+#include "common/db/FbErrorText.h"
 #include "printmodel/job/PrintItem.h"
 #include "printmodel/job/PrintJob.h"
 #include "printmodel/job/PrintRenderer.h"
@@ -49,6 +50,13 @@
 #include <stdexcept>
 
 namespace {
+
+// A printer or its queue that did not take the slip: the box gives the reason alone.
+class EPrinterFailure : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 const char *const PrinterErrorText = "打印机报告错误, 未能打印";
 const QString NotWholeText = QStringLiteral("打印文档未能完整写入: ");
@@ -196,7 +204,8 @@ private:
     void HandOver();
     void SaveLastPrint();
     void Step(TPrintStep step);
-    TPrintResult Failed(const QString &message);
+    // Undoes what the print took and says why; `unexpected` for an error other than the printer's.
+    TPrintResult Failed(const QString &message, bool unexpected);
 
     TPrintRoad &Road;
     const int Mode;
@@ -285,22 +294,24 @@ TPrintResult TPrintRun::Run()
         }
         if (!committed) {
             LogPrintFailure(QStringLiteral("保存打印记录错误 ") + FbLastError);
-            QString text = QStringLiteral("保存打印记录错误\r\n") + FbLastError.trimmed();
+            QString text = QStringLiteral("保存打印记录错误\r\n") + FbErrorText(FbLastError);
             if (PendingId)
                 text += QStringLiteral("\r\n单据已送往打印机，它的打印记录已暂存，将在程序下次启动时补全");
             ErrorBox(text, true);
             return TPrintResult::Failed;
         }
         HandBack = !OwnPainter || !OwnPainter->isActive();
+    } catch (const EPrinterFailure &e) {
+        return Failed(QString::fromUtf8(e.what()), false);
     } catch (const std::exception &e) {
-        return Failed(QString::fromUtf8(e.what()));
+        return Failed(QString::fromUtf8(e.what()), true);
     } catch (...) {
-        return Failed(QString());
+        return Failed(QString(), true);
     }
     return TPrintResult::Ok;
 }
 
-TPrintResult TPrintRun::Failed(const QString &message)
+TPrintResult TPrintRun::Failed(const QString &message, bool unexpected)
 {
     WaitForDocumentThread();
     if (OwnPainter && OwnPainter->isActive()) {
@@ -316,8 +327,9 @@ TPrintResult TPrintRun::Failed(const QString &message)
     else
         FollowNumbers();
     LogPrintFailure(message);
-    AppMessageBox(nullptr, QStringLiteral("打印失败!\r\n打印失败:\r\n") + message, QStringLiteral("错误!"),
-                  MB_OK | MB_ICONERROR);
+    // An unexpected error keeps its own head; a printer's failure is said once, with its reason.
+    const QString head = unexpected ? QStringLiteral("打印失败!\r\n打印失败:\r\n") : QStringLiteral("打印失败!\r\n");
+    AppMessageBox(nullptr, head + message, QStringLiteral("错误!"), MB_OK | MB_ICONERROR);
     return TPrintResult::Failed;
 }
 
@@ -609,7 +621,7 @@ void TPrintRun::WriteRecordRows(const QByteArray &record)
     // A row that cannot be written stops the print before the hand-over; the unit is rolled back.
     QString why;
     if (!WritePrintRows(print, nullptr, false, why))
-        throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
+        throw std::runtime_error(("保存打印记录错误\r\n" + FbErrorText(why)).toStdString());
 }
 
 void TPrintRun::CommitPending(TPendingPrint print)
@@ -621,17 +633,17 @@ void TPrintRun::CommitPending(TPendingPrint print)
     PendingId = SavePendingPrint(print, why);
     if (PendingId <= 0) {
         PendingId = 0;
-        throw std::runtime_error(("保存打印记录错误\r\n" + why).toStdString());
+        throw std::runtime_error(("保存打印记录错误\r\n" + FbErrorText(why)).toStdString());
     }
     if (!Unit->CommitRetaining()) {
         PendingId = 0;
         Unit.reset();
-        throw std::runtime_error(("保存打印记录错误\r\n" + FbLastError.trimmed()).toStdString());
+        throw std::runtime_error(("保存打印记录错误\r\n" + FbErrorText(FbLastError)).toStdString());
     }
     // Held until the rows commit: a start beside this program leaves the print to it.
     Unit.emplace();
     if (!Unit->Owned() || !HoldPendingPrint(PendingId, why))
-        throw std::runtime_error(("保存打印记录错误\r\n" + (why.isEmpty() ? FbLastError.trimmed() : why)).toStdString());
+        throw std::runtime_error(("保存打印记录错误\r\n" + FbErrorText(why.isEmpty() ? FbLastError : why)).toStdString());
 }
 
 bool TPrintRun::CommitRecords()
@@ -772,11 +784,11 @@ void TPrintRun::StartDocument()
         QString why;
         device = Staged->Begin(why);
         if (!device)
-            throw std::runtime_error(("打印文档无法暂存: " + why).toStdString());
+            throw EPrinterFailure(("打印文档无法暂存: " + why).toStdString());
     }
     OwnPainter = std::make_unique<QPainter>();
     if (!OwnPainter->begin(device))
-        throw std::runtime_error("打印机无法开始打印");
+        throw EPrinterFailure("打印机无法开始打印");
     Painter = OwnPainter.get();
 }
 
@@ -797,17 +809,17 @@ void TPrintRun::EndDocument()
         HandedOver = true;
         const bool ended = OwnPainter->end();
         if (!ended || Printer->printerState() == QPrinter::Error)
-            throw std::runtime_error(PrinterErrorText);
+            throw EPrinterFailure(PrinterErrorText);
         // A file cut short is no print: it goes, and the numbers with it.
         QString why;
         const QString file = Printer->outputFileName();
         if (!file.isEmpty() && !PdfFileEnds(file, why)) {
             HandedOver = false;
             QFile::remove(file);
-            throw std::runtime_error((NotWholeText + why).toStdString());
+            throw EPrinterFailure((NotWholeText + why).toStdString());
         }
     } else if (Printer->printerState() == QPrinter::Error) {
-        throw std::runtime_error(PrinterErrorText);
+        throw EPrinterFailure(PrinterErrorText);
     }
 }
 
@@ -816,7 +828,7 @@ void TPrintRun::OpenStaged()
     Staged = PrinterSystem().StageDocument(Printer);
     QString why;
     if (Staged && !Staged->Open(why))
-        throw std::runtime_error(HandOverFailureText(TStagedDocument::THandOver::NotDelivered, why).toStdString());
+        throw EPrinterFailure(HandOverFailureText(TStagedDocument::THandOver::NotDelivered, why).toStdString());
 }
 
 void TPrintRun::StagedDocument()
@@ -840,10 +852,10 @@ void TPrintRun::FinishStaged()
         StartDocument();
         DrawDocument();
         if (!OwnPainter->end())
-            throw std::runtime_error(PrinterErrorText);
+            throw EPrinterFailure(PrinterErrorText);
         QString why;
         if (!Staged->Finish(!AppSettings.KeepNoPrintRecords, why))
-            throw std::runtime_error((NotWholeText + why).toStdString());
+            throw EPrinterFailure((NotWholeText + why).toStdString());
     } catch (...) {
         if (OwnPainter && OwnPainter->isActive())
             OwnPainter->end();
@@ -870,7 +882,7 @@ void TPrintRun::HandOver()
     }
     // A document the printer may have keeps its numbers.
     HandedOver = handed == TStagedDocument::THandOver::Unknown;
-    throw std::runtime_error(HandOverFailureText(handed, why).toStdString());
+    throw EPrinterFailure(HandOverFailureText(handed, why).toStdString());
 }
 
 void TPrintRun::SaveLastPrint()

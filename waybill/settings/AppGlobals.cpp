@@ -48,7 +48,17 @@ QString ProductTitle()
 
 QString MainWindowCaption()
 {
-    return ProductTitle() + QStringLiteral("  Ver: %1.%2 ").arg(AppMainVersion).arg(AppSubVersion);
+    return ProductTitle() + QStringLiteral("  Ver: ") + AppVersionText() + u' ';
+}
+
+QString AppVersionText()
+{
+    return QStringLiteral("%1.%2").arg(AppMainVersion).arg(AppSubVersion);
+}
+
+QString StartLogLine()
+{
+    return QStringLiteral("QapLetter 启动, 版本 ") + AppVersionText() + u' ' + AppVersionSuffix;
 }
 
 QString MakerSetting(const QString &key)

@@ -35,6 +35,10 @@ extern bool QuickFontMode;
 QString ProductTitle();
 // ProductTitle + "  Ver: 5.0 ".
 QString MainWindowCaption();
+// The program's version as the window, the About box and the log name it: "5.0".
+QString AppVersionText();
+// The log's line at start: "QapLetter 启动, 版本 5.0 (SP3)".
+QString StartLogLine();
 
 // The makers' web addresses and product key: settings of Config.ini section Maker, empty by
 // default. An empty address opens nothing.

@@ -10,6 +10,7 @@
 #include "common/db/FbHelpers.h"
 #include "common/db/SettingsStore.h"
 #include "common/ui/MessageService.h"
+#include "common/db/FbErrorText.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -82,7 +83,7 @@ void CheckDatabaseVersion()
         }
         // A database that does not answer, or holds no readable version, is damaged, not older.
         LogError(QStringLiteral("连接数据库失败: 数据库版本无法读取: ") + error);
-        AppMessageBox(nullptr, QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:") + error,
+        AppMessageBox(nullptr, QStringLiteral("连接数据库失败! \r\n程序无法启动...\r\n错误信息:") + FbErrorText(error),
                       QStringLiteral("错误"), MB_OK | MB_ICONERROR);
         throw EProgramExit(ExitDatabaseOpenFailed);
     }
