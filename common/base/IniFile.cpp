@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppFolder.h"
+#include "FileSteps.h"
 #include "IniText.h"
 #include "Log.h"
 #include "TempName.h"

@@ -6,6 +6,7 @@
 #include "waybill/print/StagingLeftovers.h"
 
 #include "common/base/AppFolder.h"
+#include "common/base/FileSteps.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
 #include "common/base/TempName.h"
@@ -150,19 +151,7 @@ QString diskReason(int error)
     return QStringLiteral("%1 (%2)").arg(words, systemReason(error));
 }
 
-// Renames a file where no file has the new name; false with errno set (EEXIST when one has).
-bool renameNew(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    // A file system without the flag: a second name, which is never made over a file.
-    if ((errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) || ::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
-}
-
-// Forces a file's (or a folder's) data to the disk.
+// Forces a file's data to the disk.
 bool syncPath(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -202,13 +191,7 @@ bool copyBeside(const QString &from, const QString &to, int *error)
             continue;
         if (!fail(n >= 0) || n == 0)
             break;
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = fail(w > 0);
-            done += w > 0 ? w : 0;
-        }
+        ok = fail(WriteEveryByte(out, buffer.data(), size_t(n)));
         copied += n;
     }
     if (ok && copied != st.st_size) {
@@ -217,8 +200,8 @@ bool copyBeside(const QString &from, const QString &to, int *error)
     }
     ok = ok && fail(::fsync(out) == 0);
     const QByteArray named = QFile::encodeName(to);
-    const bool moved = ok && fail(renameNew(part, named));
-    ok = moved && fail(syncPath(QFileInfo(to).path()));
+    const bool moved = ok && fail(RenameNoReplace(part, named));
+    ok = moved && fail(SyncFolder(QFile::encodeName(QFileInfo(to).path())));
     if (in >= 0)
         ::close(in);
     // The lock goes with the descriptor: closed once the file has its name.
@@ -435,7 +418,7 @@ TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
     const auto keepOld = [&](const QByteArray &from, const QString &to, int *error) {
         const QByteArray named = QFile::encodeName(to);
         if (RefuseLinks == 0 && ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0) {
-            if (syncPath(info.path()))
+            if (SyncFolder(QFile::encodeName(info.path())))
                 return true;
             *error = errno;
             ::unlink(named.constData());
