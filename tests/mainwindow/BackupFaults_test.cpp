@@ -674,6 +674,21 @@ TEST(RestoreWithoutHardLinks, KeepsTheOldDatabaseByACopyOrRefusesSayingWhy)
         CloseFireBirdDb();
     }
     {
+        // The dated name is taken (the link says so): refused at once, no copy made under it.
+        ScratchDb db;
+        TDatabaseBackup backup;
+        backup.RefuseLinks = EEXIST;
+        const TBackupResult saved = BackupBeforeNow(backup);
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        const TBackupResult result = backup.Restore(saved.File);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_FALSE(result.Changed);
+        EXPECT_TRUE(result.Message.contains(QStringLiteral("已有同名的文件"))) << result.Message.toStdString();
+        EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("db"))), QStringList{QStringLiteral("QAP_DATA3.FDB")});
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+        CloseFireBirdDb();
+    }
+    {
         // The old database's disk fails a read while it is copied: refused before the swap, the
         // database as it was.
         ScratchDb db;
