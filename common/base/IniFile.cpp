@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppFolder.h"
+#include "FileSteps.h"
 #include "IniJournal.h"
 #include "IniText.h"
 #include "Log.h"

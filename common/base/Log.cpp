@@ -2,6 +2,7 @@
 #include "LogWriter.h"
 
 #include "AppFolder.h"
+#include "FileSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,19 +197,11 @@ qsizetype TLog::AppendLines(const QString &fileName, const QStringList &lines, Q
         buffer += "\r\n";
         ends.push_back(buffer.size());
     }
-    qsizetype written = 0;
-    while (written < buffer.size()) {
-        const ssize_t rc = ::write(fd, buffer.constData() + written, size_t(buffer.size() - written));
-        if (rc < 0 && errno == EINTR)
-            continue;
-        if (rc <= 0) {
-            failed();
-            break;
-        }
-        written += rc;
-    }
+    size_t written = 0;
+    if (!WriteEveryByte(fd, buffer.constData(), size_t(buffer.size()), std::nullopt, &written))
+        failed();
     ::close(fd);
-    return qsizetype(std::upper_bound(ends.begin(), ends.end(), written) - ends.begin());
+    return qsizetype(std::upper_bound(ends.begin(), ends.end(), qsizetype(written)) - ends.begin());
 }
 
 void TLog::WritePass()

@@ -1,5 +1,7 @@
 #include "TempName.h"
 
+#include "FileSteps.h"
+
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -7,25 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
-bool WriteAllAt(int fd, const QByteArray &bytes, std::optional<off_t> at)
-{
-    const char *data = bytes.constData();
-    size_t size = size_t(bytes.size());
-    while (size > 0) {
-        const ssize_t n = at ? ::pwrite(fd, data, size, *at) : ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-        if (at)
-            *at += n;
-    }
-    return true;
-}
 
 QString TempPattern(const QString &fileName, const QString &suffix)
 {
@@ -68,10 +51,6 @@ bool ReplaceFileWhole(const QByteArray &path, const QByteArray &bytes)
     // The rename itself lasts once the folder is on disk.
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    SyncFolder(folder);
     return true;
 }

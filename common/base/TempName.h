@@ -3,10 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
-#include <sys/types.h>
-
 // The temporary files this program makes beside a file carry a mark of its own before their six
 // random letters ("<file>.~qapXXXXXX", a staged document "<file>.~qapXXXXXX.part"), so that the
 // start-up clean-up never takes a copy a person made ("Config.ini.backup") for one of them.
@@ -24,7 +20,3 @@ QString TempNameOwner(const QString &name);
 // file or the new one, never a part. The old file's permissions are kept. False with errno set
 // (EACCES or EPERM when the folder takes no new file); the temporary file is gone then.
 bool ReplaceFileWhole(const QByteArray &path, const QByteArray &bytes);
-
-// Writes every byte, at the offset (pwrite) or, without one, at the file's position; a write cut by
-// a signal goes on. False with errno set.
-bool WriteAllAt(int fd, const QByteArray &bytes, std::optional<off_t> at = std::nullopt);

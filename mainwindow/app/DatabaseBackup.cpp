@@ -6,6 +6,7 @@
 #include "waybill/print/StagingLeftovers.h"
 
 #include "common/base/AppFolder.h"
+#include "common/base/FileSteps.h"
 #include "common/base/IniFile.h"
 #include "common/base/Log.h"
 #include "common/base/TempName.h"
@@ -86,6 +87,8 @@ bool databaseOpens(const QString &path, QString *message)
     });
 }
 
+} // namespace
+
 // What the engine tells of the database's attachments: those of other programs (processes), and
 // the number of the attachment that asks. Every attachment, by any program, takes the next number
 // from the database's header, so the numbers of two checks follow each other only when nobody
@@ -95,6 +98,8 @@ struct TAttachments
     int Others = -1;
     qint64 Number = -1;
 };
+
+namespace {
 
 TAttachments attachments(const QString &path, QString *message)
 {
@@ -150,19 +155,7 @@ QString diskReason(int error)
     return QStringLiteral("%1 (%2)").arg(words, systemReason(error));
 }
 
-// Renames a file where no file has the new name; false with errno set (EEXIST when one has).
-bool renameNew(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    // A file system without the flag: a second name, which is never made over a file.
-    if ((errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) || ::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
-}
-
-// Forces a file's (or a folder's) data to the disk.
+// Forces a file's data to the disk.
 bool syncPath(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -202,13 +195,7 @@ bool copyBeside(const QString &from, const QString &to, int *error)
             continue;
         if (!fail(n >= 0) || n == 0)
             break;
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = fail(w > 0);
-            done += w > 0 ? w : 0;
-        }
+        ok = fail(WriteEveryByte(out, buffer.data(), size_t(n)));
         copied += n;
     }
     if (ok && copied != st.st_size) {
@@ -217,8 +204,8 @@ bool copyBeside(const QString &from, const QString &to, int *error)
     }
     ok = ok && fail(::fsync(out) == 0);
     const QByteArray named = QFile::encodeName(to);
-    const bool moved = ok && fail(renameNew(part, named));
-    ok = moved && fail(syncPath(QFileInfo(to).path()));
+    const bool moved = ok && fail(RenameNoReplace(part, named));
+    ok = moved && fail(SyncFolder(QFile::encodeName(QFileInfo(to).path())));
     if (in >= 0)
         ::close(in);
     // The lock goes with the descriptor: closed once the file has its name.
@@ -275,6 +262,51 @@ bool sameFile(const QString &a, const QString &b)
     struct stat sa {}, sb {};
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The name the old database keeps after a restore: QAP_DATA3_yyyyMMdd_hhmmss.FDB beside it.
+QString oldCopyName(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_") + stamp() + QStringLiteral(".") + info.suffix());
+}
+
+// The old file gets the dated name as a second name, or as a copy where the disk takes no hard
+// link (vfat, exFAT, some network shares; refuseLinks stands for one).
+bool keepOld(const QString &target, const QString &oldCopy, int refuseLinks, int *error)
+{
+    const QByteArray from = QFile::encodeName(target), named = QFile::encodeName(oldCopy);
+    if (refuseLinks == 0 && ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (SyncFolder(QFile::encodeName(QFileInfo(target).path())))
+            return true;
+        *error = errno;
+        ::unlink(named.constData());
+        return false;
+    }
+    const int refused = refuseLinks != 0 ? refuseLinks : errno;
+    if (refused == EEXIST) {
+        *error = refused;
+        return false;
+    }
+    LogInfo(QStringLiteral("No second name for %1 (%2): the old database is copied").arg(oldCopy, systemReason(refused)));
+    return copyBeside(target, oldCopy, error);
+}
+
+// Why the restored file may not take the database's name now; empty when it may.
+QString swapRefusal(const QString &target, const TAttachments &before, const TAttachments &now,
+                    const TExclusiveDatabase &exclusive)
+{
+    const bool untouched = now.Number < 0 ? before.Number < 0 : before.Number >= 0 && now.Number == before.Number + 1;
+    if (now.Others > 0 || (!exclusive.Held() && exclusive.InUse()))
+        return InUse;
+    if (!exclusive.Held())
+        return QStringLiteral("无法锁定数据库文件 %1，没有还原，数据库未改变: %2").arg(target, diskReason(exclusive.Error()));
+    if (!untouched) {
+        LogError(QStringLiteral("Attachment number of %1 was %2 before gbak, %3 at the swap")
+                     .arg(target).arg(before.Number).arg(now.Number));
+        return UsedMeanwhile;
+    }
+    return QString();
 }
 
 } // namespace
@@ -391,137 +423,24 @@ TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
         LogError(QStringLiteral("Restore of %1 failed: %2").arg(fbkFile, message));
         return result;
     };
-    if (!localDatabase())
-        return failed(QStringLiteral("数据库在服务器上，请在服务器上还原"));
-    if (!QFileInfo(fbkFile).isFile())
-        return failed(QStringLiteral("备份文件不存在: ") + fbkFile);
-    const QString target = DatabasePath();
-    QString why;
-    // Refused at once while another program works on the database; at the swap, refused again
-    // when one works on it then or came and went meanwhile.
-    const TAttachments before = attachments(target, &why);
-    if (before.Others > 0)
-        return failed(InUse);
-    if (before.Others < 0)
-        LogError(QStringLiteral("Attachments of %1 not read: %2").arg(target, why));
-
-    // Restored into a file of ours beside the database, locked shared so that the engine can
-    // write it and the next start removes it only when this run is gone.
+    QString message;
+    TAttachments before;
+    if (!MayRestore(fbkFile, before, message))
+        return failed(message);
     TStagingFile restored;
-    if (!restored.Create(TempPattern(target + QStringLiteral(".restore")), 0600, why, true))
-        return failed(QStringLiteral("无法创建还原文件: ") + why);
-    QFile::setPermissions(restored.FileName(), QFileInfo(target).permissions());
-    TGbakRun gbak(GbakProgram, TimeoutMs);
-    gbak.Started = WhileGbakRuns;
-    const TGbakRun::TEnd end = gbak.Run({QStringLiteral("-rep"), fbkFile, restored.FileName()},
-                                        QStringLiteral("还原数据库..."));
-    if (end != TGbakRun::TEnd::Done) {
-        restored.Remove();
-        if (end == TGbakRun::TEnd::Failed)
-            return failed(gbak.Output());
+    const TGbakRun::TEnd end = RestoreBeside(fbkFile, restored, message);
+    if (end == TGbakRun::TEnd::Cancelled) {
         LogInfo(QStringLiteral("Restore of %1 cancelled").arg(fbkFile));
         result.Cancelled = true;
         return result;
     }
-    QString message;
-    if (!databaseOpens(restored.FileName(), &message)) {
-        restored.Remove();
-        return failed(QStringLiteral("还原的数据库无法打开: ") + message);
-    }
-    if (!syncPath(restored.FileName())) {
-        const int error = errno;
-        restored.Remove();
-        return failed(QStringLiteral("还原的数据库未能写入磁盘: ") + systemReason(error));
-    }
+    if (end != TGbakRun::TEnd::Done)
+        return failed(message);
     Step(TRestoreStep::Restored);
 
-    const QFileInfo info(target);
-    const QString oldCopy = info.dir().filePath(info.completeBaseName() + QStringLiteral("_") + stamp() + QStringLiteral(".")
-                                                + info.suffix());
-    // The old file gets the dated name as a second name, or as a copy where the disk takes no hard
-    // link (vfat, exFAT, some network shares).
-    const auto keepOld = [&](const QByteArray &from, const QString &to, int *error) {
-        const QByteArray named = QFile::encodeName(to);
-        if (RefuseLinks == 0 && ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) == 0) {
-            if (syncPath(info.path()))
-                return true;
-            *error = errno;
-            ::unlink(named.constData());
-            return false;
-        }
-        const int refused = RefuseLinks != 0 ? RefuseLinks : errno;
-        if (refused == EEXIST) {
-            *error = refused;
-            return false;
-        }
-        LogInfo(QStringLiteral("No second name for %1 (%2): the old database is copied").arg(to, systemReason(refused)));
-        return copyBeside(target, to, error);
-    };
+    const QString oldCopy = oldCopyName(DatabasePath());
     CloseFireBirdDb();
-    const QByteArray targetName = QFile::encodeName(target);
-    bool swapped = false;
-    {
-        // Our own program attaches to the database only for these two checks meanwhile.
-        const TAttachments now = attachments(target, &why);
-        const bool untouched = now.Number < 0 ? before.Number < 0 : before.Number >= 0 && now.Number == before.Number + 1;
-        TExclusiveDatabase exclusive(target);
-        int error = 0;
-        if (now.Others > 0 || (!exclusive.Held() && exclusive.InUse())) {
-            message = InUse;
-        } else if (!exclusive.Held()) {
-            message = QStringLiteral("无法锁定数据库文件 %1，没有还原，数据库未改变: %2").arg(target, diskReason(exclusive.Error()));
-        } else if (!untouched) {
-            message = UsedMeanwhile;
-            LogError(QStringLiteral("Attachment number of %1 was %2 before gbak, %3 at the swap")
-                         .arg(target).arg(before.Number).arg(now.Number));
-        } else if (!keepOld(targetName, oldCopy, &error)) {
-            message = QStringLiteral("无法在数据库文件夹中保存原数据库 (%1)，没有还原，数据库未改变: %2")
-                          .arg(oldCopy, diskReason(error));
-        } else {
-            Step(TRestoreStep::OldKept);
-            restored.MarkSynced();
-            QString why;
-            const bool moved = restored.MoveTo(target, why);
-            if (restored.FileName() != target) {
-                message = QStringLiteral("无法替换数据库文件: ") + why;
-                ::unlink(QFile::encodeName(oldCopy).constData());
-            } else {
-                swapped = true;
-                if (!moved)
-                    LogError(QStringLiteral("Restored database's name not synced: ") + why);
-                Step(TRestoreStep::Swapped);
-            }
-        }
-        if (!swapped) {
-            restored.Remove();
-            exclusive.Release();   // the old file opens again below
-        }
-        try {
-            // The old file stays locked meanwhile: nobody opens it under its dated name.
-            OpenFireBirdDb(m_relativeName);
-        } catch (const EFireBirdError &e) {
-            LogError(QStringLiteral("Database not reopened after the restore: ") + e.Message());
-            if (!swapped) {
-                message += QStringLiteral("\r\n") + e.Message();
-            } else {
-                // The restored file checked out above; should it fail now, the old file goes back.
-                exclusive.Release();
-                swapped = false;
-                if (::rename(QFile::encodeName(oldCopy).constData(), targetName.constData()) == 0) {
-                    message = QStringLiteral("还原后无法打开数据库，已恢复原数据库: ") + e.Message();
-                } else {
-                    message = QStringLiteral("还原后无法打开数据库，原数据库未能恢复 (%1)，它保存为 %2: %3")
-                                  .arg(systemReason(errno), oldCopy, e.Message());
-                    result.Changed = true;
-                }
-                try {
-                    OpenFireBirdDb(m_relativeName);
-                } catch (const EFireBirdError &again) {
-                    message += QStringLiteral("\r\n") + again.Message();
-                }
-            }
-        }
-    }
+    const bool swapped = SwapIn(restored, before, oldCopy, message, result.Changed);
     ReinstallTerminationHandlers();
     if (!swapped)
         return failed(message);
@@ -529,6 +448,138 @@ TBackupResult TDatabaseBackup::Restore(const QString &fbkFile)
     result.Ok = true;
     result.File = oldCopy;
     return result;
+}
+
+bool TDatabaseBackup::MayRestore(const QString &fbkFile, TAttachments &before, QString &message) const
+{
+    if (!localDatabase()) {
+        message = QStringLiteral("数据库在服务器上，请在服务器上还原");
+        return false;
+    }
+    if (!QFileInfo(fbkFile).isFile()) {
+        message = QStringLiteral("备份文件不存在: ") + fbkFile;
+        return false;
+    }
+    const QString target = DatabasePath();
+    QString why;
+    // Refused at once while another program works on the database; at the swap, refused again
+    // when one works on it then or came and went meanwhile.
+    before = attachments(target, &why);
+    if (before.Others > 0) {
+        message = InUse;
+        return false;
+    }
+    if (before.Others < 0)
+        LogError(QStringLiteral("Attachments of %1 not read: %2").arg(target, why));
+    return true;
+}
+
+TGbakRun::TEnd TDatabaseBackup::RestoreBeside(const QString &fbkFile, TStagingFile &restored, QString &message)
+{
+    const QString target = DatabasePath();
+    // Restored into a file of ours beside the database, locked shared so that the engine can
+    // write it and the next start removes it only when this run is gone.
+    QString why;
+    if (!restored.Create(TempPattern(target + QStringLiteral(".restore")), 0600, why, true)) {
+        message = QStringLiteral("无法创建还原文件: ") + why;
+        return TGbakRun::TEnd::Failed;
+    }
+    QFile::setPermissions(restored.FileName(), QFileInfo(target).permissions());
+    TGbakRun gbak(GbakProgram, TimeoutMs);
+    gbak.Started = WhileGbakRuns;
+    const TGbakRun::TEnd end = gbak.Run({QStringLiteral("-rep"), fbkFile, restored.FileName()},
+                                        QStringLiteral("还原数据库..."));
+    if (end != TGbakRun::TEnd::Done) {
+        restored.Remove();
+        message = gbak.Output();
+        return end;
+    }
+    if (!databaseOpens(restored.FileName(), &message)) {
+        restored.Remove();
+        message = QStringLiteral("还原的数据库无法打开: ") + message;
+        return TGbakRun::TEnd::Failed;
+    }
+    if (!syncPath(restored.FileName())) {
+        const int error = errno;
+        restored.Remove();
+        message = QStringLiteral("还原的数据库未能写入磁盘: ") + systemReason(error);
+        return TGbakRun::TEnd::Failed;
+    }
+    return TGbakRun::TEnd::Done;
+}
+
+bool TDatabaseBackup::SwapIn(TStagingFile &restored, const TAttachments &before, const QString &oldCopy,
+                             QString &message, bool &changed)
+{
+    const QString target = DatabasePath();
+    // Our own program attaches to the database only for these two checks meanwhile.
+    QString why;
+    const TAttachments now = attachments(target, &why);
+    TExclusiveDatabase exclusive(target);
+    bool swapped = false;
+    message = swapRefusal(target, before, now, exclusive);
+    if (message.isEmpty()) {
+        int error = 0;
+        if (!keepOld(target, oldCopy, RefuseLinks, &error)) {
+            message = QStringLiteral("无法在数据库文件夹中保存原数据库 (%1)，没有还原，数据库未改变: %2")
+                          .arg(oldCopy, diskReason(error));
+        } else {
+            Step(TRestoreStep::OldKept);
+            swapped = MoveRestored(restored, oldCopy, message);
+        }
+    }
+    if (!swapped) {
+        restored.Remove();
+        exclusive.Release();   // the old file opens again below
+    }
+    try {
+        // The old file stays locked meanwhile: nobody opens it under its dated name.
+        OpenFireBirdDb(m_relativeName);
+    } catch (const EFireBirdError &e) {
+        LogError(QStringLiteral("Database not reopened after the restore: ") + e.Message());
+        if (!swapped) {
+            message += QStringLiteral("\r\n") + e.Message();
+        } else {
+            // The restored file checked out above; should it fail now, the old file goes back.
+            exclusive.Release();
+            swapped = false;
+            PutOldBack(oldCopy, e.Message(), message, changed);
+        }
+    }
+    return swapped;
+}
+
+bool TDatabaseBackup::MoveRestored(TStagingFile &restored, const QString &oldCopy, QString &message) const
+{
+    const QString target = DatabasePath();
+    restored.MarkSynced();
+    QString why;
+    const bool moved = restored.MoveTo(target, why);
+    if (restored.FileName() != target) {
+        message = QStringLiteral("无法替换数据库文件: ") + why;
+        ::unlink(QFile::encodeName(oldCopy).constData());
+        return false;
+    }
+    if (!moved)
+        LogError(QStringLiteral("Restored database's name not synced: ") + why);
+    Step(TRestoreStep::Swapped);
+    return true;
+}
+
+void TDatabaseBackup::PutOldBack(const QString &oldCopy, const QString &openError, QString &message, bool &changed) const
+{
+    if (::rename(QFile::encodeName(oldCopy).constData(), QFile::encodeName(DatabasePath()).constData()) == 0) {
+        message = QStringLiteral("还原后无法打开数据库，已恢复原数据库: ") + openError;
+    } else {
+        message = QStringLiteral("还原后无法打开数据库，原数据库未能恢复 (%1)，它保存为 %2: %3")
+                      .arg(systemReason(errno), oldCopy, openError);
+        changed = true;
+    }
+    try {
+        OpenFireBirdDb(m_relativeName);
+    } catch (const EFireBirdError &again) {
+        message += QStringLiteral("\r\n") + again.Message();
+    }
 }
 
 QStringList TDatabaseBackup::RemoveLeftovers(const QDateTime &before) const

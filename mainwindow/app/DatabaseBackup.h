@@ -1,10 +1,15 @@
 #pragma once
 
+#include "mainwindow/app/GbakRun.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class TStagingFile;
+struct TAttachments;
 
 // What a backup or restore did: the file it wrote (the backup, or the dated copy of the old
 // database) or, on failure, the message to show (the tool's own output included).
@@ -78,6 +83,15 @@ public:
 private:
     QString DatabasePath() const;
     void Step(TRestoreStep step) const;
+    // The steps of a restore: whether one may start (else the message), gbak's restore into a file
+    // beside the database that opens and is on the disk, the swap of the two files with the
+    // connection opened again, and, when it does not open then, the old file put back.
+    bool MayRestore(const QString &fbkFile, TAttachments &before, QString &message) const;
+    TGbakRun::TEnd RestoreBeside(const QString &fbkFile, TStagingFile &restored, QString &message);
+    bool SwapIn(TStagingFile &restored, const TAttachments &before, const QString &oldCopy, QString &message,
+                bool &changed);
+    bool MoveRestored(TStagingFile &restored, const QString &oldCopy, QString &message) const;
+    void PutOldBack(const QString &oldCopy, const QString &openError, QString &message, bool &changed) const;
 
     QString m_relativeName;
 };

@@ -29,7 +29,6 @@ class TMainTimers;
 class TCloseCheck;
 struct TCloseBackup;
 class QTimer;
-struct TPrintRunOptions;
 class TTemplateManager;
 class TProgramMutex;
 
@@ -65,10 +64,6 @@ public:
     TCommandButton *Button(const QString &name) const;
     // Index of the ribbon page a command's button belongs to; -1 for the hidden toolbar.
     int ButtonPage(const QString &name) const;
-
-    // The print routine (mode 0 lets the user choose the printer, 1 takes the default); false
-    // when a check refused the print.
-    bool PrintCurrentTemplate(int mode, const TPrintRunOptions &options);
 
     // Promotion link by day of the month: index 0 to 3 of the makers' other products.
     static int PromotionIndex(int dayOfMonth);

@@ -72,11 +72,6 @@ void TFrmMain::PNGButton39Click() { PrintRoad().RecordOnlyCommand(); }
 void TFrmMain::PNGButton20Click() { PrintRoad().RepeatLastPrint(); }
 void TFrmMain::PNGButton27Click() { PrintRoad().BatchRepeatPrint(); }
 void TFrmMain::PNGButton23Click() { PrintRoad().PreviewCommand(); }
-bool TFrmMain::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
-{
-    const TPrintResult result = PrintRoad().PrintCurrentTemplate(mode, options);
-    return result != TPrintResult::Refused && result != TPrintResult::Cancelled;
-}
 
 // Template management.
 void TFrmMain::AToolBarButton6Click()

@@ -136,10 +136,13 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
          "13812345678", REGIONS, STREET "(东门)#2", ""},
         {"张伟 ＋８６ １３８１２３４５６７８［４５６７］ 地址：" STREET, "", "张伟", "13812345678", "", "",
          "13812345678-4567", REGIONS, STREET, ""},
+        {"张伟 １３８１２３４５６７９ " STREET, "", "张伟", "13812345679", "", "", "13812345679", REGIONS, STREET, ""},
         // Surnames.
         {"禤小明 13812345678 " STREET, "", "禤小明", "13812345678", "", "", "13812345678", REGIONS, STREET, ""},
         {"甯静 13812345678 " STREET, "", "甯静", "13812345678", "", "", "13812345678", REGIONS, STREET, ""},
-        // Landlines: a three-digit area code written apart, seven digits without an area code.
+        // Landlines: a three-digit area code written apart, a four-digit one written whole, seven
+        // digits without an area code.
+        {"张伟 057188889999 " STREET, "", "张伟", "", "", "057188889999", "057188889999", REGIONS, STREET, ""},
         {"张伟 010 88123456 北京市朝阳区建国路88号", "", "张伟", "", "010", "010-88123456", "88123456", "北京", "北京",
          "朝阳", "", "北京市朝阳区建国路88号", ""},
         // A landline's extension stays with it.

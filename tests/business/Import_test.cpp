@@ -258,12 +258,19 @@ TEST_F(Import, DamagedAndOversizedWorkbooksImportNothing)
     EXPECT_EQ(w.ComboSheets->count(), 0);
     EXPECT_EQ(w.Targets().size(), 0);
 
-    // More rows than an import takes: refused whole.
+    // As many records as an import takes are read; one more, the sheet is refused whole.
     Rows rows{{"名称", "单价"}};
-    for (int i = 0; i <= kImportMaxRows; ++i)
+    for (int i = 0; i < kImportMaxRows; ++i)
         rows << QStringList{QStringLiteral("商品%1").arg(i), QStringLiteral("1")};
-    MakeXlsx(Path("big.xlsx"), QStringLiteral("商品"), rows);
+    MakeXlsx(Path("full.xlsx"), QStringLiteral("商品"), rows);
     messages.Calls.clear();
+    ASSERT_TRUE(w.OpenWorkbook(Path("full.xlsx")));
+    w.ComboSheets->setCurrentIndex(1);
+    w.LoadSheet(1);
+    EXPECT_TRUE(messages.BoxTexts().isEmpty()) << messages.BoxTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(w.Targets().isEmpty());
+    rows << QStringList{QStringLiteral("商品%1").arg(kImportMaxRows), QStringLiteral("1")};
+    MakeXlsx(Path("big.xlsx"), QStringLiteral("商品"), rows);
     ASSERT_TRUE(w.OpenWorkbook(Path("big.xlsx")));
     w.ComboSheets->setCurrentIndex(1);
     w.LoadSheet(1);

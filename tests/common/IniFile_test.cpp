@@ -255,22 +255,26 @@ TEST(IniFile, ByteOrderMarksInsideTheFileKeepEverySectionWritable)
 
 TEST(IniFile, WriteReplacesTheFileWholeAndKeepsItsPermissions)
 {
-    TempAppDir dir;
-    const QString path = dir.filePath("Config.ini");
-    writeFile(path, "[A]\r\nk=1\r\n");
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-    QFile held(path);
-    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-    TIniFile ini(path);
-    ASSERT_TRUE(ini.WriteString("A", "j", "2"));
-    // A reader that had the file open still sees the old file whole: it was replaced, not rewritten.
-    EXPECT_EQ(held.readAll(), QByteArray("[A]\r\nk=1\r\n"));
-    EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=1\r\nj=2\r\n"));
-    const QFile::Permissions perms = QFile::permissions(path);
-    EXPECT_TRUE(perms.testFlags(QFile::ReadOwner | QFile::WriteOwner));
-    EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
-    // Nothing is left beside it but the lock file.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Config.ini", "Config.ini.lock"}));
+    // 0600 is also what a new temporary file has, 0644 what the umask gives one: the others show
+    // the file's own mode kept.
+    for (const mode_t mode : {0600, 0644, 0640, 0664}) {
+        TempAppDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeFile(path, "[A]\r\nk=1\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        QFile held(path);
+        ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+        TIniFile ini(path);
+        ASSERT_TRUE(ini.WriteString("A", "j", "2"));
+        // A reader that had the file open still sees the old file whole: it was replaced, not rewritten.
+        EXPECT_EQ(held.readAll(), QByteArray("[A]\r\nk=1\r\n"));
+        EXPECT_EQ(readFile(path), QByteArray("[A]\r\nk=1\r\nj=2\r\n"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(QString::number(st.st_mode & 07777, 8), QString::number(mode, 8));
+        // Nothing is left beside it but the lock file.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Config.ini", "Config.ini.lock"}));
+    }
 }
 
 // A write the disk has no room for fails and leaves the file as it was, nothing beside it; with

@@ -135,6 +135,19 @@ TEST_F(OptionPages, ASymbologyChosenOnTheBarcodePageIsSavedAndPrinted)
     EXPECT_EQ(design->GetBarCode1DType(), bcCode39);
     EXPECT_TRUE(design->GetBarCode1DCheckSum());
     EXPECT_EQ(design->GetBarCodeTextType(), 0);
+    // Part of the data: the range's start and end each take their own box.
+    page->CB_1DBarCodePrintSubText->setChecked(true);
+    page->CB_1DBarCodePrintSubTextEditMin->setValue(3);
+    page->CB_1DBarCodePrintSubTextEditMax->setValue(7);
+    EXPECT_EQ(design->GetBarCodeSubTextType(), 1);
+    EXPECT_EQ(design->GetBarCodeSubTextMin(), 3);
+    EXPECT_EQ(design->GetBarCodeSubTextMax(), 7);
+    Pane.UpdateFor(bar);
+    EXPECT_TRUE(page->CB_1DBarCodePrintSubText->isChecked());
+    EXPECT_EQ(page->CB_1DBarCodePrintSubTextEditMin->value(), 3);
+    EXPECT_EQ(page->CB_1DBarCodePrintSubTextEditMax->value(), 7);
+    page->CB_1DBarCodePrintAllText->setChecked(true);
+    EXPECT_EQ(design->GetBarCodeSubTextType(), 0);
 
     // Saved with the page and opened again through the template reader, it prints as Code39.
     const QString xml = SavePageToXml(Page.get());

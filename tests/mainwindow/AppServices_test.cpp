@@ -147,6 +147,13 @@ TEST_F(Backup, FailuresShowTheToolsMessageAndChangeNothing)
     EXPECT_TRUE(result.Message.contains(QStringLiteral("无版本信息"))) << result.Message.toStdString();
     EXPECT_EQ(QDir(AppFilePath(QStringLiteral("db"))).entryList(QDir::Files), before);
     EXPECT_EQ(Scalar(QStringLiteral("select max(VER) from PP_VER")).toInt(), version);
+    // A database on a server is restored there, never from here.
+    ConfigIni().WriteBool(QStringLiteral("Client"), QStringLiteral("SingleClient"), false);
+    result = backup.Restore(unversioned.File);
+    ConfigIni().WriteBool(QStringLiteral("Client"), QStringLiteral("SingleClient"), true);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Message.toStdString(), "数据库在服务器上，请在服务器上还原");
+    EXPECT_EQ(QDir(AppFilePath(QStringLiteral("db"))).entryList(QDir::Files), before);
     EXPECT_TRUE(QFile::remove(unversioned.File));
 
     // A backup folder that is a file, and a gbak that is not there.

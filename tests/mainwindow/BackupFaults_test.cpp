@@ -31,6 +31,8 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -482,12 +484,12 @@ private:
 };
 
 // A restore beside another program is refused: at once while it is attached before gbak (gbak
-// does not run), and before the swap while it is attached at the swap or came, wrote and went
-// while gbak ran (gbak held stopped meanwhile); what that program wrote is in the database the
-// program uses.
+// does not run), and before the swap while it is attached at the swap, came, wrote and went
+// while gbak ran (gbak held stopped meanwhile), or holds the file open as an engine does without
+// an attachment the engine shows; what that program wrote is in the database the program uses.
 TEST(RestoreBesideAnotherProgram, IsRefusedBeforeTheSwapAndLosesNothing)
 {
-    enum When { Before, StaysFromGbak, ComesAndGoesDuringGbak };
+    enum When { Before, StaysFromGbak, ComesAndGoesDuringGbak, HoldsTheFileFromGbak };
     const struct
     {
         When Other;
@@ -495,7 +497,8 @@ TEST(RestoreBesideAnotherProgram, IsRefusedBeforeTheSwapAndLosesNothing)
         const char *Message;
     } cases[] = {{Before, "attached before", "另有程序正在使用数据库"},
                  {StaysFromGbak, "attached while gbak ran", "另有程序正在使用数据库"},
-                 {ComesAndGoesDuringGbak, "came, wrote and went while gbak ran", "还原期间另有程序打开过数据库"}};
+                 {ComesAndGoesDuringGbak, "came, wrote and went while gbak ran", "还原期间另有程序打开过数据库"},
+                 {HoldsTheFileFromGbak, "held the file open while gbak ran", "另有程序正在使用数据库"}};
     const QByteArray write = "update PP_ITEMS set TITLE = 'other' where ID = (select min(ID) from PP_ITEMS)";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -507,10 +510,16 @@ TEST(RestoreBesideAnotherProgram, IsRefusedBeforeTheSwapAndLosesNothing)
         OtherProgram other;
         int gbakRuns = 0;
         int otherEnded = -2;
+        int held = -1;
         backup.WhileGbakRuns = [&](qint64 gbak) {
             ++gbakRuns;
             if (c.Other == Before)
                 return;
+            if (c.Other == HoldsTheFileFromGbak) {
+                held = ::open(QFile::encodeName(db.dbPath()).constData(), O_RDONLY | O_CLOEXEC);
+                ASSERT_EQ(::flock(held, LOCK_SH), 0);
+                return;
+            }
             ::kill(pid_t(gbak), SIGSTOP);
             const bool attached = other.Attach(db.dbPath());
             if (attached && c.Other == ComesAndGoesDuringGbak)
@@ -524,6 +533,11 @@ TEST(RestoreBesideAnotherProgram, IsRefusedBeforeTheSwapAndLosesNothing)
             ASSERT_TRUE(other.Attach(db.dbPath()));
         }
         const TBackupResult result = backup.Restore(saved.File);
+        if (held >= 0)
+            ::close(held);
+        if (c.Other == HoldsTheFileFromGbak) {
+            ASSERT_TRUE(other.Attach(db.dbPath()));
+        }
         EXPECT_FALSE(result.Ok);
         EXPECT_FALSE(result.Changed);
         EXPECT_TRUE(result.Message.contains(QString::fromUtf8(c.Message))) << result.Message.toStdString();
@@ -656,6 +670,21 @@ TEST(RestoreWithoutHardLinks, KeepsTheOldDatabaseByACopyOrRefusesSayingWhy)
                   (QStringList{QStringLiteral("QAP_DATA3.FDB"), QFileInfo(result.File).fileName()}));
         CloseFireBirdDb();
         ASSERT_NO_THROW(OpenFireBirdDb(QStringLiteral("db\\") + QFileInfo(result.File).fileName()));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
+        CloseFireBirdDb();
+    }
+    {
+        // The dated name is taken (the link says so): refused at once, no copy made under it.
+        ScratchDb db;
+        TDatabaseBackup backup;
+        backup.RefuseLinks = EEXIST;
+        const TBackupResult saved = BackupBeforeNow(backup);
+        ASSERT_TRUE(saved.Ok) << saved.Message.toStdString();
+        const TBackupResult result = backup.Restore(saved.File);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_FALSE(result.Changed);
+        EXPECT_TRUE(result.Message.contains(QStringLiteral("已有同名的文件"))) << result.Message.toStdString();
+        EXPECT_EQ(FilesIn(AppFilePath(QStringLiteral("db"))), QStringList{QStringLiteral("QAP_DATA3.FDB")});
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from PP_ITEMS where TITLE <> 'now'")).toInt(), 0);
         CloseFireBirdDb();
     }

@@ -131,6 +131,21 @@ TEST_F(Lookups, RecipientAndSenderListsComeNewestFirstAndFillTheirFields)
     EXPECT_TRUE(goods->MemoryData() == nullptr || goods->MemoryData()->RecordCount() == 0);
 }
 
+// A book row typed in full width fills a phone field with a number format (整数) with its digits.
+TEST_F(Lookups, AFullWidthNumberFromTheBookFillsANumberFormatPhoneFieldWithItsDigits)
+{
+    addRow(4, 0, 0, "2024-04-01 10:00:00", {{2, "王五"}, {7, "１３８１２３４５６７９"}});
+    ASSERT_TRUE(OpenMadePage(*manager, kPage));
+    auto *mobile = Control<TQAPEdit>("R_MOBILE");
+    ASSERT_NE(mobile, nullptr);
+    mobile->EditDesign()->SetBoOnlyNum(true);
+    auto *name = Control<TQAPEdit>("R_NAME");
+    lookups.DropDownLookup(name);
+    pick(name, 4);
+    EXPECT_EQ(name->text(), QStringLiteral("王五"));
+    EXPECT_EQ(mobile->text().toStdString(), "13812345679");
+}
+
 // The sender-name field itself (store number 101) drops down the sender book, not the recipients'.
 TEST_F(Lookups, SenderNameFieldDropsDownTheSenderBook)
 {

@@ -305,13 +305,25 @@ TEST_F(UpdateRoad, ListWhoseOnlyEntryIsRefusedEndsAsFailed)
 
 TEST_F(UpdateRoad, NewerListVersionShowsTheDialogAndEnds555)
 {
-    ConfigIni().WriteString("Maker", "InstallerUrl0", "https://example.invalid/full.exe");
+    // Each of the three editions links its own installer; an edition unknown to it, none.
+    for (int edition = 0; edition <= 2; ++edition)
+        ConfigIni().WriteString("Maker", QStringLiteral("InstallerUrl%1").arg(edition),
+                                QStringLiteral("https://example.invalid/full%1.exe").arg(edition));
     Serve({{"a.qap", "A", md5Of("a")}}, 0, 5, 1);
-    EXPECT_EQ(Run(), ExitNewerProgram);
-    const auto dialogs = Boxes.CallsOf("dialog");
-    ASSERT_EQ(dialogs.size(), 1);
-    EXPECT_EQ(dialogs[0].Caption, QStringLiteral("版本错误"));
-    EXPECT_TRUE(dialogs[0].Text.startsWith(QStringLiteral("需要下载最新版软件\r\n")));
+    for (int edition = 0; edition <= 3; ++edition) {
+        SCOPED_TRACE(edition);
+        ConfigIni().WriteInteger("update", "AppSubType", edition);
+        ConfigIni().WriteDate("update", "uid", QDate::currentDate());   // each run takes the stamp
+        Boxes.Calls.clear();
+        EXPECT_EQ(Run(), ExitNewerProgram);
+        const auto dialogs = Boxes.CallsOf("dialog");
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs[0].Caption, QStringLiteral("版本错误"));
+        EXPECT_TRUE(dialogs[0].Text.startsWith(QStringLiteral("需要下载最新版软件\r\n")));
+        const QString link = edition <= 2 ? QStringLiteral("点此下载最新版程序 https://example.invalid/full%1.exe").arg(edition)
+                                          : QStringLiteral(" ");
+        EXPECT_EQ(dialogs[0].Items.join(u' ').toStdString(), link.toStdString());
+    }
     EXPECT_TRUE(Started.isEmpty());
     EXPECT_FALSE(QFile::exists(UpdateFile("a.qap")));
 }

@@ -2,8 +2,6 @@
 
 #include "waybill/print/PrinterSystem.h"
 
-#include "common/ui/TitleWidth.h"
-
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QTest>
@@ -193,8 +191,8 @@ TEST(PrintDialogs, TitlesAreShownWhole)
     dialogs.push_back(std::make_unique<TFrmRePrintComm>());
     for (const auto &dialog : dialogs) {
         dialog->show();
-        EXPECT_GE(dialog->width(), WholeTitleWidth(dialog.get())) << dialog->windowTitle().toStdString();
-        // The title as the frame writes it, bold, and room for the frame's buttons.
+        // The title as the frame writes it, bold, and room for the frame's buttons, measured with
+        // the dialog's own font against its width as shown.
         QFont bold = dialog->font();
         bold.setBold(true);
         const QString whole = dialog->windowTitle() + QStringLiteral(" \u2014 QapLetter 快递单打印");

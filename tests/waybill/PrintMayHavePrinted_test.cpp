@@ -14,6 +14,7 @@
 #include <cups/cups.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -47,15 +48,18 @@ int ListenOnLoopback(int &port)
     return fd;
 }
 
-// A relay in front of the scheduler (localhost:631) that can lose one answer: armed with a byte
+// A relay in front of the scheduler that can lose one answer: armed with a byte
 // count, once the client has sent that many more bytes on a connection, the scheduler's answers
 // on it are dropped and the connection is closed after a pause, once the given check says so (or
 // two minutes later); what the client sends still goes through, so the request arrives whole.
 class AnswerLosingRelay
 {
 public:
+    // Relays to the scheduler this run prints on (CUPS_SERVER, the client's settings or the
+    // machine's own), read before the relay takes its place.
     AnswerLosingRelay()
     {
+        m_scheduler = httpAddrGetList(cupsServer(), AF_UNSPEC, QByteArray::number(ippPort()).constData());
         m_listen = ListenOnLoopback(Port);
         if (m_listen < 0)
             return;
@@ -72,6 +76,7 @@ public:
         }
         if (m_listen >= 0)
             close(m_listen);
+        httpAddrFreeList(m_scheduler);
     }
     void LoseAnswerAfter(qint64 bytes, int pauseMs, std::function<bool()> closeWhen)
     {
@@ -123,12 +128,9 @@ private:
     {
         TPair p;
         p.Client = accept(m_listen, nullptr, nullptr);
-        p.Server = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(631);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (p.Client < 0 || p.Server < 0 || connect(p.Server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        if (p.Client >= 0 && m_scheduler && httpAddrConnect2(m_scheduler, &p.Server, 5000, nullptr))
+            fcntl(p.Server, F_SETFL, fcntl(p.Server, F_GETFL) & ~O_NONBLOCK);
+        if (p.Client < 0 || p.Server < 0) {
             close(p.Client);
             close(p.Server);
             return;
@@ -173,6 +175,7 @@ private:
         return write(fromClient ? p.Server : p.Client, buffer, size_t(n)) == n;
     }
 
+    http_addrlist_t *m_scheduler = nullptr;
     int m_listen = -1;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};

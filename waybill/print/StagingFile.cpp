@@ -2,6 +2,8 @@
 
 #include "waybill/print/PdfEnd.h"
 
+#include "common/base/FileSteps.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -131,20 +133,15 @@ qint64 TStagingFile::writeData(const char *data, qint64 size)
 {
     if (m_writeError)
         return -1;
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_writeError = n < 0 ? errno : EIO;
-            setErrorString(SystemReason(m_writeError));
-            return -1;
-        }
-        done += n;
-        m_written += n;
+    size_t done = 0;
+    const bool ok = WriteEveryByte(m_fd, data, size_t(size), std::nullopt, &done);
+    m_written += qint64(done);
+    if (!ok) {
+        m_writeError = errno;
+        setErrorString(SystemReason(m_writeError));
+        return -1;
     }
-    return done;
+    return size;
 }
 
 bool TStagingFile::Finish(bool sync, QString &why)
@@ -198,16 +195,10 @@ bool TStagingFile::MoveToNew(const QString &path, QString &why, bool &taken)
 {
     taken = false;
     const QByteArray from = QFile::encodeName(m_path), name = QFile::encodeName(path);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0) {
-        // A file system without the flag: a second name, which is never made over a file.
-        const bool linked = (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
-                            && ::link(from.constData(), name.constData()) == 0;
-        if (!linked) {
-            taken = errno == EEXIST;
-            why = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
-            return false;
-        }
-        ::unlink(from.constData());
+    if (!RenameNoReplace(from, name)) {
+        taken = errno == EEXIST;
+        why = QStringLiteral("%1: %2").arg(path, SystemReason(errno));
+        return false;
     }
     m_path = path;
     return SyncNewName(why);
@@ -220,16 +211,8 @@ bool TStagingFile::SyncNewName(QString &why)
         return true;
     // The new name lasts once its folder is on the disk.
     const QString folder = QFileInfo(path).absolutePath();
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        if (::fsync(fd) != 0)
-            error = errno;
-        if (::close(fd) != 0 && !error)
-            error = errno;
-    }
-    if (error) {
-        why = QStringLiteral("%1: %2").arg(folder, SystemReason(error));
+    if (!SyncFolder(QFile::encodeName(folder))) {
+        why = QStringLiteral("%1: %2").arg(folder, SystemReason(errno));
         return false;
     }
     return true;
