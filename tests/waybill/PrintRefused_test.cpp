@@ -54,6 +54,16 @@ QStringList PrintFailureLines()
     return lines;
 }
 
+// A small whole PDF in the folder, as another program's job would send.
+QString SmallPdf(const QTemporaryDir &work, const char *name)
+{
+    const QString slip = QDir(work.path()).filePath(QString::fromUtf8(name));
+    QFile file(slip);
+    if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.4\n%%EOF\n") <= 0 || !file.flush())
+        return {};
+    return slip;
+}
+
 class PrintRefused : public ::testing::Test
 {
 protected:
@@ -155,12 +165,8 @@ TEST_F(PrintRefused, AQueueThatRefusesJobsUsesUpNothingAndSaysWhy)
 TEST_F(PrintRefused, ARefusedPrintLeavesTheOtherJobsOnTheQueue)
 {
     QTemporaryDir work;
-    const QString slip = QDir(work.path()).filePath(QStringLiteral("other.pdf"));
-    {
-        QFile file(slip);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_GT(file.write("%PDF-1.4\n%%EOF\n"), 0);
-    }
+    const QString slip = SmallPdf(work, "other.pdf");
+    ASSERT_FALSE(slip.isEmpty());
     // Another program's job, held by the queue from before it refused jobs.
     QString why;
     ASSERT_TRUE(RunTool(QStringLiteral("cupsdisable"), {queue.Name}, why)) << why.toStdString();
@@ -236,12 +242,8 @@ TEST(CupsJobSend, StartWithdrawsOnlyTheJobsAKilledProgramLeftWithoutDocument)
         QAP_SKIP_WITHOUT_PRINT_QUEUE("no queue of the test's own: " << queue.Why.toStdString());
     TempAppDir dir;
     QTemporaryDir work;
-    const QString slip = QDir(work.path()).filePath(QStringLiteral("slip.pdf"));
-    {
-        QFile file(slip);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_GT(file.write("%PDF-1.4\n%%EOF\n"), 0);
-    }
+    const QString slip = SmallPdf(work, "slip.pdf");
+    ASSERT_FALSE(slip.isEmpty());
     ForgetCupsDestinations();
     const struct
     {
@@ -295,12 +297,8 @@ TEST(CupsJobSend, StartSettlesTheTicketsOfLiveAndRemovedQueuesTogether)
         QAP_SKIP_WITHOUT_PRINT_QUEUE("no queue of the test's own: " << queue.Why.toStdString());
     TempAppDir dir;
     QTemporaryDir work;
-    const QString slip = QDir(work.path()).filePath(QStringLiteral("slip.pdf"));
-    {
-        QFile file(slip);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_GT(file.write("%PDF-1.4\n%%EOF\n"), 0);
-    }
+    const QString slip = SmallPdf(work, "slip.pdf");
+    ASSERT_FALSE(slip.isEmpty());
     ForgetCupsDestinations();
     QString why;
     ASSERT_FALSE(PrintStagingFolder(&why).isEmpty()) << why.toStdString();
