@@ -668,11 +668,16 @@ qsizetype SplitGluedName(QList<TPiece> &pieces)
         if (pieces.at(i).Glued || (!head && !BesidePhone(pieces, i)))
             continue;
         const QString t = pieces.at(i).Text;
+        auto regionAt = [](const QString &text) {
+            return ProvinceList().Contains(text.left(2)) || ProvinceList().Contains(text.left(3))
+                || CityList().Contains(text.left(2)) || CityList().Contains(text.left(3));
+        };
+        // A piece that starts with a region has no name before it (安徽省马鞍山市: no 安徽省马).
+        if (regionAt(t))
+            continue;
         for (qsizetype size = 2; size <= kLongestName && size + 2 <= t.size(); ++size) {
             const QString rest = t.mid(size);
-            const bool regionFollows = ProvinceList().Contains(rest.left(2)) || ProvinceList().Contains(rest.left(3))
-                || CityList().Contains(rest.left(2)) || CityList().Contains(rest.left(3));
-            if (!regionFollows || !HasNameShape(t.left(size)))
+            if (!regionAt(rest) || !HasNameShape(t.left(size)))
                 continue;
             TPiece name = pieces.at(i);
             name.Text = t.left(size);
