@@ -399,6 +399,26 @@ TMatch FindCounty(const QString &text, qsizetype start, const QList<const TCount
     return bare.At >= 0 ? bare : countyCity;
 }
 
+// A municipality's short name glued to a town or a street of its own (上海张江, 北京望京): the
+// earliest that stands by the glued rule.
+TMatch FindGluedMunicipality(const QString &text, const TRegionTables &t)
+{
+    TMatch best;
+    for (const TRegionRow &p : t.Provinces) {
+        if (p.ShortName.size() < 2 || !text.contains(p.ShortName) || !IsMunicipality(t, p.Id))
+            continue;
+        for (qsizetype at = text.indexOf(p.ShortName); at >= 0; at = text.indexOf(p.ShortName, at + 1)) {
+            if (best.At >= 0 && at > best.At)
+                break;
+            if (GluedNameStands(text, at, 0, at + p.ShortName.size(), p, t)) {
+                Keep(best, {at, at + p.ShortName.size(), false, &p});
+                break;
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 QStringList FindStandingCities(const QString &text, const TRegionTables &t)
@@ -434,7 +454,15 @@ QStringList FindStandingCities(const QString &text, const TRegionTables &t)
 TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
 {
     TFoundRegions found;
-    const TMatch province = FindProvince(text, t);
+    TMatch province = FindProvince(text, t);
+    // Glued, a municipality counts only where no province or city stands by the stricter rules,
+    // and before any city glued to what follows.
+    if (province.At < 0 && FindCity(text, 0, CitiesOf(t, 0), t, false).At < 0)
+        if (const TMatch m = FindGluedMunicipality(text, t); m.Found()) {
+            const TMatch city = FindCity(text, 0, CitiesOf(t, 0), t, true);
+            if (city.At < 0 || m.At < city.At)
+                province = m;
+        }
     const TRegionRow *provinceRow = province.Found() ? static_cast<const TRegionRow *>(province.Row) : nullptr;
     qsizetype after = 0;
     QList<const TRegionRow *> cities = CitiesOf(t, provinceRow ? provinceRow->Id : 0);
