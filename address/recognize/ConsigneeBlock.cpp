@@ -177,9 +177,9 @@ qsizetype GroupedMobileEnd(const QList<TPiece> &pieces, qsizetype first, QString
     }
     if (!ConsistsOfChars(head, QStringLiteral("0123456789-")))
         return -1;
-    // The first group of three or four digits (138 1234 5678, 1381 2345 678).
+    // The first group of two to four digits (138 1234 5678, 1381 2345 678, 13 812 345 678).
     QString digits = KeepCharsOf(head, AddressDigits);
-    if (digits.size() < 3 || digits.size() > 4 || !digits.startsWith(u'1'))
+    if (digits.size() < 2 || digits.size() > 4 || !digits.startsWith(u'1'))
         return -1;
     while (digits.size() < 11 && next(at + 1)) {
         ++at;
@@ -224,6 +224,36 @@ bool IsAreaCodeBefore(const QList<TPiece> &pieces, qsizetype i)
         && ConsistsOfChars(before.Text, AddressDigits);
 }
 
+// A landline written in groups from the piece on (0571 8765 4321, (0571) 8765 4321, 800 820 8820):
+// up to three phone pieces that make a landline together, joined by hyphens (none
+// after a bracket). The last piece of it, or -1.
+qsizetype GroupedLandlineEnd(const QList<TPiece> &pieces, qsizetype first, QString &landline)
+{
+    constexpr qsizetype kMostGroups = 3;
+    auto usable = [&](qsizetype i) {
+        return i < pieces.size() && !pieces.at(i).Dropped && IsPhoneLike(pieces.at(i).Text)
+            && (i == first || (!pieces.at(i).Glued && !pieces.at(i).BreakBefore));
+    };
+    qsizetype last = first;
+    while (last + 1 < first + kMostGroups && usable(last + 1))
+        ++last;
+    if (!usable(first))
+        return -1;
+    for (; last > first; --last) {
+        QString joined = pieces.at(first).Text;
+        for (qsizetype i = first + 1; i <= last; ++i) {
+            if (!joined.endsWith(u')'))
+                joined += u'-';
+            joined += pieces.at(i).Text;
+        }
+        if (IsLandline(joined)) {
+            landline = joined;
+            return last;
+        }
+    }
+    return -1;
+}
+
 // The phone pieces: mobiles (also several joined by "/", each with its extension) and landlines.
 QList<TPhone> FindPhones(const QList<TPiece> &pieces)
 {
@@ -253,14 +283,22 @@ QList<TPhone> FindPhones(const QList<TPiece> &pieces)
                     phone.First = i - 1;
                     phone.Landline = pieces.at(i - 1).Text + QLatin1Char('-') + landline;
                 }
+            } else if (const QString joined = MobileOf(rest.join(u'-')); rest.size() > 1 && !joined.isEmpty()) {
+                // A mobile's groups parted by "/" (138/1234/5678).
+                phone.Mobiles.append(joined);
+                phone.Written.append(joined);
             } else {
-                QString mobile, extension;
-                const qsizetype last = GroupedMobileEnd(pieces, i, mobile, extension);
-                if (last < 0)
+                QString mobile, extension, grouped;
+                if (const qsizetype last = GroupedMobileEnd(pieces, i, mobile, extension); last >= 0) {
+                    phone.Last = last;
+                    phone.Mobiles.append(mobile);
+                    phone.Written.append(WrittenMobile(mobile, extension));
+                } else if (const qsizetype end = GroupedLandlineEnd(pieces, i, grouped); end >= 0) {
+                    phone.Last = end;
+                    phone.Landline = grouped;
+                } else {
                     continue;
-                phone.Last = last;
-                phone.Mobiles.append(mobile);
-                phone.Written.append(WrittenMobile(mobile, extension));
+                }
             }
         } else if (const QString landline = rest.join(QLatin1Char('/')); IsLandline(landline)) {
             phone.Landline = landline;
