@@ -11,12 +11,13 @@
 
 namespace {
 
-// What a line or a block holds: a phone number, a region.
+// What a line or a block holds: a phone number, a region, a name, a street with its number.
 struct TShape
 {
-    bool Phone = false, Region = false;
+    bool Phone = false, Region = false, Name = false, Street = false;
 
-    bool Whole() const { return Phone && Region; }
+    // A recipient: a phone and a region, or a phone, a name and a street without a region.
+    bool Whole() const { return Phone && (Region || (Name && Street)); }
     bool operator==(const TShape &) const = default;
 };
 
@@ -25,9 +26,12 @@ TShape ShapeOf(const QString &text, const TRegionTables &t)
     TShape shape;
     const TConsigneeBlock block = ReadConsigneeBlock(text);
     shape.Phone = !block.Mobiles.isEmpty() || !block.Landline.isEmpty();
+    shape.Name = !block.Name.isEmpty();
     // Regions stand in the address; a line of a name or a number alone has none.
     if (TrimAddress(block.Address).isEmpty())
         return shape;
+    // A street holds its house number; a note (放门卫) does not.
+    shape.Street = std::any_of(block.Address.begin(), block.Address.end(), [](QChar c) { return c.isDigit(); });
     const TFoundRegions r = FindNamedRegions(NormaliseAddressText(text), t);
     shape.Region = !r.Province.isEmpty() || !r.City.isEmpty() || !r.CountyCity.isEmpty() || !r.County.isEmpty();
     return shape;
@@ -77,6 +81,8 @@ qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, 
         for (qsizetype i = begin; i < end; ++i) {
             shape.Phone = shape.Phone || shapes.at(i).Phone;
             shape.Region = shape.Region || shapes.at(i).Region;
+            shape.Name = shape.Name || shapes.at(i).Name;
+            shape.Street = shape.Street || shapes.at(i).Street;
         }
         return shape;
     };
@@ -104,7 +110,10 @@ TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock
     // Two recipients hold two phones at least.
     if (!tables || whole.Mobiles.size() + (whole.Landline.isEmpty() ? 0 : 1) < 2)
         return blocks;
-    const QStringList lines = PiecesAtNameLabels(text.split(QLatin1Char('\n')));
+    // A semicolon parts two recipients written on one line as a line break does.
+    QString broken = text;
+    broken.replace(QChar(u'；'), QLatin1Char('\n')).replace(QLatin1Char(';'), QLatin1Char('\n'));
+    const QStringList lines = PiecesAtNameLabels(broken.split(QLatin1Char('\n')));
     QList<TShape> shapes;
     for (const QString &line : lines)
         shapes.append(IsBlankLine(line) ? TShape{} : ShapeOf(line, *tables));
