@@ -543,25 +543,36 @@ void DropMaskedExtensions(QList<TPiece> &pieces)
 // 室, 栋 ...) splits off the piece.
 void SplitReceiveMark(QList<TPiece> &pieces)
 {
+    // Where the name before 收 starts in the stem, or -1.
+    auto nameStart = [](const QString &stem) -> qsizetype {
+        if (HasNameShape(stem))
+            return 0;
+        // The longest name of two to four characters after a house number (12-302, 5幢302室).
+        constexpr qsizetype kLongestName = 4;
+        static const QString houseEnds = QStringLiteral("号室栋幢楼座层户");
+        for (qsizetype size = std::min(kLongestName, stem.size() - 1); size >= 2; --size) {
+            const QChar before = stem.at(stem.size() - size - 1);
+            if ((IsAsciiDigit(before) || houseEnds.contains(before)) && HasNameShape(stem.right(size)))
+                return stem.size() - size;
+        }
+        return -1;
+    };
+    // 收 written apart after the name (100号唐娜明 收) is read as if glued to it.
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        if (pieces.at(i).Text == QStringLiteral("收") && !pieces.at(i - 1).Dropped
+            && pieces.at(i - 1).Text.size() >= 2 && nameStart(pieces.at(i - 1).Text) >= 0) {
+            pieces[i - 1].Text += u'收';
+            pieces[i - 1].Ending = pieces.at(i).Ending;
+            pieces.removeAt(i);
+        }
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         TPiece &piece = pieces[i];
         if (piece.Dropped || piece.Text.size() < 3 || !piece.Text.endsWith(u'收'))
             continue;
         const QString stem = piece.Text.chopped(1);
-        qsizetype start = 0;
-        if (!HasNameShape(stem)) {
-            // The longest name of two to four characters after a house number (12-302, 5幢302室).
-            constexpr qsizetype kLongestName = 4;
-            static const QString houseEnds = QStringLiteral("号室栋幢楼座层户");
-            start = -1;
-            for (qsizetype size = std::min(kLongestName, stem.size() - 1); size >= 2 && start < 0; --size) {
-                const QChar before = stem.at(stem.size() - size - 1);
-                if ((IsAsciiDigit(before) || houseEnds.contains(before)) && HasNameShape(stem.right(size)))
-                    start = stem.size() - size;
-            }
-            if (start < 0)
-                continue;
-        }
+        const qsizetype start = nameStart(stem);
+        if (start < 0)
+            continue;
         TPiece mark{QStringLiteral("收"), piece.Ending};
         mark.Dropped = mark.BreakBefore = true;
         TPiece name{stem.mid(start), QChar()};
