@@ -73,8 +73,9 @@ QStringList PiecesAtNameLabels(const QStringList &lines)
 }
 
 // The line after `from` the next block starts at, or -1 when the lines from there are one block.
-// A block holds what its lines hold.
-qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, qsizetype from)
+// A block holds what its lines hold. With `sameStart` a block starts only at a line written like
+// the first block's first line.
+qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, qsizetype from, bool sameStart)
 {
     auto shapeOf = [&](qsizetype begin, qsizetype end) {
         TShape shape;
@@ -98,7 +99,22 @@ qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, 
     for (qsizetype i : starts)
         if (shapes.at(i) == shapes.at(firstLine))
             return i;
-    return starts.first();
+    return sameStart ? -1 : starts.first();
+}
+
+// The blocks the lines make, each its lines joined; none when they make one.
+QStringList CutBlocks(const QStringList &lines, const QList<TShape> &shapes, const QString &joiner, bool sameStart)
+{
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype next = NextBlockStart(lines, shapes, from, sameStart); next >= 0;
+         next = NextBlockStart(lines, shapes, from, sameStart)) {
+        parts.append(lines.mid(from, next - from).join(joiner));
+        from = next;
+    }
+    if (!parts.isEmpty())
+        parts.append(lines.mid(from).join(joiner));
+    return parts;
 }
 
 } // namespace
@@ -117,15 +133,29 @@ TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock
     QList<TShape> shapes;
     for (const QString &line : lines)
         shapes.append(IsBlankLine(line) ? TShape{} : ShapeOf(line, *tables));
-    QStringList parts;
-    qsizetype from = 0;
-    for (qsizetype next = NextBlockStart(lines, shapes, from); next >= 0; next = NextBlockStart(lines, shapes, from)) {
-        parts.append(lines.mid(from, next - from).join(QLatin1Char('\n')));
-        from = next;
+    QStringList parts = CutBlocks(lines, shapes, QStringLiteral("\n"), false);
+    // Two recipients on one line: the same cut between its pieces, each with the separator after it,
+    // only before a piece written like the line's first (the second name, or the second address).
+    if (parts.isEmpty() && std::count_if(lines.begin(), lines.end(), [](const QString &l) { return !IsBlankLine(l); }) == 1) {
+        const QString line = *std::find_if(lines.begin(), lines.end(), [](const QString &l) { return !IsBlankLine(l); });
+        QStringList pieces;
+        QList<TShape> pieceShapes;
+        for (qsizetype at = 0; at < line.size();) {
+            qsizetype end = at;
+            while (end < line.size() && !IsBlockSeparator(line.at(end)))
+                ++end;
+            while (end < line.size() && IsBlockSeparator(line.at(end)))
+                ++end;
+            pieces.append(line.mid(at, end - at));
+            pieceShapes.append(IsBlankLine(pieces.last()) ? TShape{} : ShapeOf(pieces.last(), *tables));
+            at = end;
+        }
+        parts = CutBlocks(pieces, pieceShapes, QString(), true);
     }
     if (parts.isEmpty())
         return blocks;
-    parts.append(lines.mid(from).join(QLatin1Char('\n')));
+    for (QString &part : parts)
+        part = part.trimmed();
     blocks.First = parts.takeFirst();
     blocks.Others = parts;
     return blocks;
