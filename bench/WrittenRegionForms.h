@@ -73,6 +73,12 @@ inline const QList<TRegionForm> &RegionForms()
                                          + "，" + q.Province + q.City + "市" + q.County + q.Street,
                                      n, m, p.City, true};
          }},
+        {"two recipients on one line",
+         [](S n, S m, P p, S n2, S m2, P q) {
+             return TRegionFormBlock{n + " " + m + " " + p.Province + p.City + "市" + p.County + p.Street + " " + n2 + " " + m2
+                                         + " " + q.Province + q.City + "市" + q.County + q.Street,
+                                     n, m, p.City, true};
+         }},
         {"identity number beside the address",
          [](S n, S m, P p, S, S, P) {
              return TRegionFormBlock{n + " " + m + " 身份证330102199001011234 " + p.Province + p.City + "市" + p.County + p.Street,

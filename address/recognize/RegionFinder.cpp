@@ -455,14 +455,22 @@ TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
 {
     TFoundRegions found;
     TMatch province = FindProvince(text, t);
-    // Glued, a municipality counts only where no province or city stands by the stricter rules,
-    // and before any city glued to what follows.
-    if (province.At < 0 && FindCity(text, 0, CitiesOf(t, 0), t, false).At < 0)
-        if (const TMatch m = FindGluedMunicipality(text, t); m.Found()) {
-            const TMatch city = FindCity(text, 0, CitiesOf(t, 0), t, true);
-            if (city.At < 0 || m.At < city.At)
+    // Without a province the city is looked for among all; a name glued to what follows counts
+    // only where no city stands by the stricter rule (温州商会 杭州市西湖区…), and a municipality's
+    // glued name only then and before any city glued.
+    TMatch city;
+    const bool withoutProvince = province.At < 0;
+    if (withoutProvince) {
+        const QList<const TRegionRow *> all = CitiesOf(t, 0);
+        city = FindCity(text, 0, all, t, false);
+        if (city.At < 0) {
+            city = FindCity(text, 0, all, t, true);
+            if (const TMatch m = FindGluedMunicipality(text, t); m.Found() && (city.At < 0 || m.At < city.At)) {
                 province = m;
+                city = TMatch();
+            }
         }
+    }
     const TRegionRow *provinceRow = province.Found() ? static_cast<const TRegionRow *>(province.Row) : nullptr;
     qsizetype after = 0;
     QList<const TRegionRow *> cities = CitiesOf(t, provinceRow ? provinceRow->Id : 0);
@@ -474,11 +482,11 @@ TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
     if (provinceRow && IsMunicipality(t, provinceRow->Id)) {
         found.City = provinceRow->ShortName;
     } else {
-        // A name glued to what follows counts only where no city stands by the stricter rule
-        // (温州商会 杭州市西湖区…).
-        TMatch city = FindCity(text, after, cities, t, false);
-        if (city.At < 0)
-            city = FindCity(text, after, cities, t, true);
+        if (!withoutProvince) {
+            city = FindCity(text, after, cities, t, false);
+            if (city.At < 0)
+                city = FindCity(text, after, cities, t, true);
+        }
         if (city.Found()) {
             cityRow = static_cast<const TRegionRow *>(city.Row);
             found.City = cityRow->Name;
