@@ -224,9 +224,10 @@ bool IsAreaCodeBefore(const QList<TPiece> &pieces, qsizetype i)
         && ConsistsOfChars(before.Text, AddressDigits);
 }
 
-// A landline written in groups from the piece on (0571 8765 4321, (0571) 8765 4321, 800 820 8820):
-// up to three phone pieces that make a landline together, joined by hyphens (none
-// after a bracket). The last piece of it, or -1.
+// A landline written in groups from the piece on (0571 8765 4321, (0571) 8765 4321, 800 820 8820,
+// +86 21 61234567): up to three phone pieces that make a landline together, joined by hyphens
+// (none after a bracket), a country code before the area code written as its 0. The last piece
+// of it, or -1.
 qsizetype GroupedLandlineEnd(const QList<TPiece> &pieces, qsizetype first, QString &landline)
 {
     constexpr qsizetype kMostGroups = 3;
@@ -239,13 +240,20 @@ qsizetype GroupedLandlineEnd(const QList<TPiece> &pieces, qsizetype first, QStri
         ++last;
     if (!usable(first))
         return -1;
-    for (; last > first; --last) {
+    for (; last >= first; --last) {
         QString joined = pieces.at(first).Text;
         for (qsizetype i = first + 1; i <= last; ++i) {
             if (!joined.endsWith(u')'))
                 joined += u'-';
             joined += pieces.at(i).Text;
         }
+        // The country code before an area code without its 0 (+86 21 61234567): the area code.
+        for (const QString &code : {QStringLiteral("+86-"), QStringLiteral("0086-")})
+            if (joined.size() > code.size() && joined.startsWith(code) && joined.at(code.size()) >= u'1'
+                && joined.at(code.size()) <= u'9') {
+                joined = u'0' + joined.mid(code.size());
+                break;
+            }
         if (IsLandline(joined)) {
             landline = joined;
             return last;

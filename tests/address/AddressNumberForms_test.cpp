@@ -67,6 +67,11 @@ TEST_F(AddressNumberForms, LandlinesWithBracketsExtensionsAndServiceNumbers)
          REGIONS},
         {STREET " 13812345678 (0571) 8765 4321 李明", "", "李明", "13812345678", "0571-8765-4321",
          "8765-4321/13812345678", STREET, "", REGIONS},
+        // A country code before the area code without its 0.
+        {"李明 +86 21 61234567 " STREET, "", "李明", "", "021-61234567", "61234567", STREET, "", REGIONS},
+        {"李明 +86-571-87654321 " STREET, "", "李明", "", "0571-87654321", "87654321", STREET, "", REGIONS},
+        {"李明 13812345678 0086 571 87654321 " STREET, "", "李明", "13812345678", "0571-87654321",
+         "87654321/13812345678", STREET, "", REGIONS},
         // A masked mobile's extension apart goes with it.
         {"李明 137****0000 转 1234 " STREET, "", "李明", "", "", "", STREET, "", REGIONS},
         {"李明 137****0000 分机号：1234 " STREET, "", "李明", "", "", "", STREET, "", REGIONS},
