@@ -1,7 +1,7 @@
 #pragma once
 
-// Header only: texts where a city is written short and glued to what follows, two recipients
-// pasted together, and an identity number beside the address, each with what recognition must
+// Header only: texts where a city is written short and glued to what follows or a name glued
+// before it, two recipients pasted together, and an identity number beside the address, each with what recognition must
 // give.
 
 #include <QList>
@@ -57,6 +57,26 @@ inline const QList<TRegionForm> &RegionForms()
              return TRegionFormBlock{"收件人：" + n + " 电话：" + m + " 地址：" + p.Province + p.City + "市" + p.County + p.Street
                                          + " 收件人：" + n2 + " 电话：" + m2 + " 地址：" + q.Province + q.City + "市" + q.County
                                          + q.Street,
+                                     n, m, p.City, true};
+         }},
+        {"name glued before the city",
+         [](S n, S m, P p, S, S, P) { return TRegionFormBlock{n + p.City + p.Street + " " + m, n, m, p.City}; }},
+        {"second recipient without a region",
+         [](S n, S m, P p, S n2, S m2, P) {
+             return TRegionFormBlock{n + " " + m + " " + p.Province + p.City + "市" + p.County + p.Street + "\n" + n2 + " " + m2
+                                         + " 中山路" + m2.right(2) + "号",
+                                     n, m, p.City, true};
+         }},
+        {"two recipients parted by a semicolon",
+         [](S n, S m, P p, S n2, S m2, P q) {
+             return TRegionFormBlock{n + "，" + m + "，" + p.Province + p.City + "市" + p.County + p.Street + "；" + n2 + "，" + m2
+                                         + "，" + q.Province + q.City + "市" + q.County + q.Street,
+                                     n, m, p.City, true};
+         }},
+        {"two recipients on one line",
+         [](S n, S m, P p, S n2, S m2, P q) {
+             return TRegionFormBlock{n + " " + m + " " + p.Province + p.City + "市" + p.County + p.Street + " " + n2 + " " + m2
+                                         + " " + q.Province + q.City + "市" + q.County + q.Street,
                                      n, m, p.City, true};
          }},
         {"identity number beside the address",

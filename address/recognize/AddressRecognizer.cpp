@@ -23,8 +23,35 @@ constexpr int kCompany = 1, kRecipient = 2, kCity = 3, kAddress = 4, kAreaCode =
 
 } // namespace
 
-QString NormaliseAddressText(const QString &text, const QString &labelledName)
+namespace {
+
+bool IsHanChar(QChar c)
 {
+    return c.script() == QChar::Script_Han;
+}
+
+// A name glued before what follows (张三杭州乔司…, 欧阳娜娜杭州市…) is no part of a region's name: a
+// blank parts it from the text after it where it stands first.
+QString PartGluedName(QString s, const QString &name)
+{
+    if (name.isEmpty())
+        return s;
+    for (qsizetype at = s.indexOf(name); at >= 0; at = s.indexOf(name, at + 1)) {
+        if (at > 0 && IsHanChar(s.at(at - 1)))
+            continue;
+        const qsizetype end = at + name.size();
+        if (end < s.size() && IsHanChar(s.at(end)))
+            s.insert(end, QLatin1Char(' '));
+        break;
+    }
+    return s;
+}
+
+} // namespace
+
+QString NormaliseAddressText(const QString &text, const QString &name, bool nameLabelled)
+{
+    const QString labelledName = nameLabelled ? name : QString();
     // A name label's name is no region (收货人：沈阳): it goes with its label.
     constexpr QChar kNameMark = QChar(0x1e);
     QString s = ReplaceAddressLabels(FoldAddressWidth(text), QLatin1Char(' '), kNameMark);
@@ -45,7 +72,7 @@ QString NormaliseAddressText(const QString &text, const QString &labelledName)
     // Commas part the text like a blank, so no comma is left in a token.
     s.replace(QChar(u'，'), QLatin1Char(' '));
     s.replace(QLatin1Char(','), QLatin1Char(' '));
-    return s;
+    return nameLabelled ? s : PartGluedName(s, name);
 }
 
 QString CityCheckMessage(const QStringList &entries)
@@ -83,7 +110,7 @@ TAddressParts AnalyseAddress(const QString &text, const TRegionTables *tables)
     for (const QString &notice : {OtherRecipientsNotice(blocks), IdentityNumbersNotice(recipient, p.Block.Address)})
         if (!notice.isEmpty())
             p.Notices.append(notice);
-    p.Normalised = NormaliseAddressText(recipient, p.Block.NameLabelled ? p.Block.Name : QString());
+    p.Normalised = NormaliseAddressText(recipient, p.Block.Name, p.Block.NameLabelled);
     p.Town = ExtractTownPart(p.Normalised);
     p.CountiesRead = tables && tables->CountiesRead;
     if (!tables)

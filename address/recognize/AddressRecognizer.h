@@ -28,8 +28,8 @@ struct TAddressParts
 // The text the region finder and the town rule see: form labels (ReplaceAddressLabels), tabs,
 // 、, semicolons, 。, |, the ideographic space and the commas (， and ,) become blanks, 号 ends a
 // token, full-width digits and punctuation become ASCII; the name a name label labels goes with
-// its label.
-QString NormaliseAddressText(const QString &text, const QString &labelledName = QString());
+// its label, a name no label labels is parted from the text glued after it.
+QString NormaliseAddressText(const QString &text, const QString &name = QString(), bool nameLabelled = false);
 // The warning shown when the tokens name more than one city; empty when they do not.
 QString CityCheckMessage(const QStringList &entries);
 // The box recognition shows: the city-check warning, then the notices; empty when there is

@@ -177,9 +177,9 @@ qsizetype GroupedMobileEnd(const QList<TPiece> &pieces, qsizetype first, QString
     }
     if (!ConsistsOfChars(head, QStringLiteral("0123456789-")))
         return -1;
-    // The first group of three or four digits (138 1234 5678, 1381 2345 678).
+    // The first group of two to four digits (138 1234 5678, 1381 2345 678, 13 812 345 678).
     QString digits = KeepCharsOf(head, AddressDigits);
-    if (digits.size() < 3 || digits.size() > 4 || !digits.startsWith(u'1'))
+    if (digits.size() < 2 || digits.size() > 4 || !digits.startsWith(u'1'))
         return -1;
     while (digits.size() < 11 && next(at + 1)) {
         ++at;
@@ -224,6 +224,44 @@ bool IsAreaCodeBefore(const QList<TPiece> &pieces, qsizetype i)
         && ConsistsOfChars(before.Text, AddressDigits);
 }
 
+// A landline written in groups from the piece on (0571 8765 4321, (0571) 8765 4321, 800 820 8820,
+// +86 21 61234567): up to three phone pieces that make a landline together, joined by hyphens
+// (none after a bracket), a country code before the area code written as its 0. The last piece
+// of it, or -1.
+qsizetype GroupedLandlineEnd(const QList<TPiece> &pieces, qsizetype first, QString &landline)
+{
+    constexpr qsizetype kMostGroups = 3;
+    auto usable = [&](qsizetype i) {
+        return i < pieces.size() && !pieces.at(i).Dropped && IsPhoneLike(pieces.at(i).Text)
+            && (i == first || (!pieces.at(i).Glued && !pieces.at(i).BreakBefore));
+    };
+    qsizetype last = first;
+    while (last + 1 < first + kMostGroups && usable(last + 1))
+        ++last;
+    if (!usable(first))
+        return -1;
+    for (; last >= first; --last) {
+        QString joined = pieces.at(first).Text;
+        for (qsizetype i = first + 1; i <= last; ++i) {
+            if (!joined.endsWith(u')'))
+                joined += u'-';
+            joined += pieces.at(i).Text;
+        }
+        // The country code before an area code without its 0 (+86 21 61234567): the area code.
+        for (const QString &code : {QStringLiteral("+86-"), QStringLiteral("0086-")})
+            if (joined.size() > code.size() && joined.startsWith(code) && joined.at(code.size()) >= u'1'
+                && joined.at(code.size()) <= u'9') {
+                joined = u'0' + joined.mid(code.size());
+                break;
+            }
+        if (IsLandline(joined)) {
+            landline = joined;
+            return last;
+        }
+    }
+    return -1;
+}
+
 // The phone pieces: mobiles (also several joined by "/", each with its extension) and landlines.
 QList<TPhone> FindPhones(const QList<TPiece> &pieces)
 {
@@ -253,14 +291,22 @@ QList<TPhone> FindPhones(const QList<TPiece> &pieces)
                     phone.First = i - 1;
                     phone.Landline = pieces.at(i - 1).Text + QLatin1Char('-') + landline;
                 }
+            } else if (const QString joined = MobileOf(rest.join(u'-')); rest.size() > 1 && !joined.isEmpty()) {
+                // A mobile's groups parted by "/" (138/1234/5678).
+                phone.Mobiles.append(joined);
+                phone.Written.append(joined);
             } else {
-                QString mobile, extension;
-                const qsizetype last = GroupedMobileEnd(pieces, i, mobile, extension);
-                if (last < 0)
+                QString mobile, extension, grouped;
+                if (const qsizetype last = GroupedMobileEnd(pieces, i, mobile, extension); last >= 0) {
+                    phone.Last = last;
+                    phone.Mobiles.append(mobile);
+                    phone.Written.append(WrittenMobile(mobile, extension));
+                } else if (const qsizetype end = GroupedLandlineEnd(pieces, i, grouped); end >= 0) {
+                    phone.Last = end;
+                    phone.Landline = grouped;
+                } else {
                     continue;
-                phone.Last = last;
-                phone.Mobiles.append(mobile);
-                phone.Written.append(WrittenMobile(mobile, extension));
+                }
             }
         } else if (const QString landline = rest.join(QLatin1Char('/')); IsLandline(landline)) {
             phone.Landline = landline;
@@ -505,25 +551,36 @@ void DropMaskedExtensions(QList<TPiece> &pieces)
 // 室, 栋 ...) splits off the piece.
 void SplitReceiveMark(QList<TPiece> &pieces)
 {
+    // Where the name before 收 starts in the stem, or -1.
+    auto nameStart = [](const QString &stem) -> qsizetype {
+        if (HasNameShape(stem))
+            return 0;
+        // The longest name of two to four characters after a house number (12-302, 5幢302室).
+        constexpr qsizetype kLongestName = 4;
+        static const QString houseEnds = QStringLiteral("号室栋幢楼座层户");
+        for (qsizetype size = std::min(kLongestName, stem.size() - 1); size >= 2; --size) {
+            const QChar before = stem.at(stem.size() - size - 1);
+            if ((IsAsciiDigit(before) || houseEnds.contains(before)) && HasNameShape(stem.right(size)))
+                return stem.size() - size;
+        }
+        return -1;
+    };
+    // 收 written apart after the name (100号唐娜明 收) is read as if glued to it.
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        if (pieces.at(i).Text == QStringLiteral("收") && !pieces.at(i - 1).Dropped
+            && pieces.at(i - 1).Text.size() >= 2 && nameStart(pieces.at(i - 1).Text) >= 0) {
+            pieces[i - 1].Text += u'收';
+            pieces[i - 1].Ending = pieces.at(i).Ending;
+            pieces.removeAt(i);
+        }
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         TPiece &piece = pieces[i];
         if (piece.Dropped || piece.Text.size() < 3 || !piece.Text.endsWith(u'收'))
             continue;
         const QString stem = piece.Text.chopped(1);
-        qsizetype start = 0;
-        if (!HasNameShape(stem)) {
-            // The longest name of two to four characters after a house number (12-302, 5幢302室).
-            constexpr qsizetype kLongestName = 4;
-            static const QString houseEnds = QStringLiteral("号室栋幢楼座层户");
-            start = -1;
-            for (qsizetype size = std::min(kLongestName, stem.size() - 1); size >= 2 && start < 0; --size) {
-                const QChar before = stem.at(stem.size() - size - 1);
-                if ((IsAsciiDigit(before) || houseEnds.contains(before)) && HasNameShape(stem.right(size)))
-                    start = stem.size() - size;
-            }
-            if (start < 0)
-                continue;
-        }
+        const qsizetype start = nameStart(stem);
+        if (start < 0)
+            continue;
         TPiece mark{QStringLiteral("收"), piece.Ending};
         mark.Dropped = mark.BreakBefore = true;
         TPiece name{stem.mid(start), QChar()};
@@ -668,11 +725,16 @@ qsizetype SplitGluedName(QList<TPiece> &pieces)
         if (pieces.at(i).Glued || (!head && !BesidePhone(pieces, i)))
             continue;
         const QString t = pieces.at(i).Text;
+        auto regionAt = [](const QString &text) {
+            return ProvinceList().Contains(text.left(2)) || ProvinceList().Contains(text.left(3))
+                || CityList().Contains(text.left(2)) || CityList().Contains(text.left(3));
+        };
+        // A piece that starts with a region has no name before it (安徽省马鞍山市: no 安徽省马).
+        if (regionAt(t))
+            continue;
         for (qsizetype size = 2; size <= kLongestName && size + 2 <= t.size(); ++size) {
             const QString rest = t.mid(size);
-            const bool regionFollows = ProvinceList().Contains(rest.left(2)) || ProvinceList().Contains(rest.left(3))
-                || CityList().Contains(rest.left(2)) || CityList().Contains(rest.left(3));
-            if (!regionFollows || !HasNameShape(t.left(size)))
+            if (!regionAt(rest) || !HasNameShape(t.left(size)))
                 continue;
             TPiece name = pieces.at(i);
             name.Text = t.left(size);

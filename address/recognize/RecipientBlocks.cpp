@@ -11,12 +11,13 @@
 
 namespace {
 
-// What a line or a block holds: a phone number, a region.
+// What a line or a block holds: a phone number, a region, a name, a street with its number.
 struct TShape
 {
-    bool Phone = false, Region = false;
+    bool Phone = false, Region = false, Name = false, Street = false;
 
-    bool Whole() const { return Phone && Region; }
+    // A recipient: a phone and a region, or a phone, a name and a street without a region.
+    bool Whole() const { return Phone && (Region || (Name && Street)); }
     bool operator==(const TShape &) const = default;
 };
 
@@ -25,9 +26,12 @@ TShape ShapeOf(const QString &text, const TRegionTables &t)
     TShape shape;
     const TConsigneeBlock block = ReadConsigneeBlock(text);
     shape.Phone = !block.Mobiles.isEmpty() || !block.Landline.isEmpty();
+    shape.Name = !block.Name.isEmpty();
     // Regions stand in the address; a line of a name or a number alone has none.
     if (TrimAddress(block.Address).isEmpty())
         return shape;
+    // A street holds its house number; a note (放门卫) does not.
+    shape.Street = std::any_of(block.Address.begin(), block.Address.end(), [](QChar c) { return c.isDigit(); });
     const TFoundRegions r = FindNamedRegions(NormaliseAddressText(text), t);
     shape.Region = !r.Province.isEmpty() || !r.City.isEmpty() || !r.CountyCity.isEmpty() || !r.County.isEmpty();
     return shape;
@@ -69,14 +73,17 @@ QStringList PiecesAtNameLabels(const QStringList &lines)
 }
 
 // The line after `from` the next block starts at, or -1 when the lines from there are one block.
-// A block holds what its lines hold.
-qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, qsizetype from)
+// A block holds what its lines hold. With `sameStart` a block starts only at a line written like
+// the first block's first line.
+qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, qsizetype from, bool sameStart)
 {
     auto shapeOf = [&](qsizetype begin, qsizetype end) {
         TShape shape;
         for (qsizetype i = begin; i < end; ++i) {
             shape.Phone = shape.Phone || shapes.at(i).Phone;
             shape.Region = shape.Region || shapes.at(i).Region;
+            shape.Name = shape.Name || shapes.at(i).Name;
+            shape.Street = shape.Street || shapes.at(i).Street;
         }
         return shape;
     };
@@ -92,7 +99,22 @@ qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, 
     for (qsizetype i : starts)
         if (shapes.at(i) == shapes.at(firstLine))
             return i;
-    return starts.first();
+    return sameStart ? -1 : starts.first();
+}
+
+// The blocks the lines make, each its lines joined; none when they make one.
+QStringList CutBlocks(const QStringList &lines, const QList<TShape> &shapes, const QString &joiner, bool sameStart)
+{
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype next = NextBlockStart(lines, shapes, from, sameStart); next >= 0;
+         next = NextBlockStart(lines, shapes, from, sameStart)) {
+        parts.append(lines.mid(from, next - from).join(joiner));
+        from = next;
+    }
+    if (!parts.isEmpty())
+        parts.append(lines.mid(from).join(joiner));
+    return parts;
 }
 
 } // namespace
@@ -104,19 +126,36 @@ TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock
     // Two recipients hold two phones at least.
     if (!tables || whole.Mobiles.size() + (whole.Landline.isEmpty() ? 0 : 1) < 2)
         return blocks;
-    const QStringList lines = PiecesAtNameLabels(text.split(QLatin1Char('\n')));
+    // A semicolon parts two recipients written on one line as a line break does.
+    QString broken = text;
+    broken.replace(QChar(u'；'), QLatin1Char('\n')).replace(QLatin1Char(';'), QLatin1Char('\n'));
+    const QStringList lines = PiecesAtNameLabels(broken.split(QLatin1Char('\n')));
     QList<TShape> shapes;
     for (const QString &line : lines)
         shapes.append(IsBlankLine(line) ? TShape{} : ShapeOf(line, *tables));
-    QStringList parts;
-    qsizetype from = 0;
-    for (qsizetype next = NextBlockStart(lines, shapes, from); next >= 0; next = NextBlockStart(lines, shapes, from)) {
-        parts.append(lines.mid(from, next - from).join(QLatin1Char('\n')));
-        from = next;
+    QStringList parts = CutBlocks(lines, shapes, QStringLiteral("\n"), false);
+    // Two recipients on one line: the same cut between its pieces, each with the separator after it,
+    // only before a piece written like the line's first (the second name, or the second address).
+    if (parts.isEmpty() && std::count_if(lines.begin(), lines.end(), [](const QString &l) { return !IsBlankLine(l); }) == 1) {
+        const QString line = *std::find_if(lines.begin(), lines.end(), [](const QString &l) { return !IsBlankLine(l); });
+        QStringList pieces;
+        QList<TShape> pieceShapes;
+        for (qsizetype at = 0; at < line.size();) {
+            qsizetype end = at;
+            while (end < line.size() && !IsBlockSeparator(line.at(end)))
+                ++end;
+            while (end < line.size() && IsBlockSeparator(line.at(end)))
+                ++end;
+            pieces.append(line.mid(at, end - at));
+            pieceShapes.append(IsBlankLine(pieces.last()) ? TShape{} : ShapeOf(pieces.last(), *tables));
+            at = end;
+        }
+        parts = CutBlocks(pieces, pieceShapes, QString(), true);
     }
     if (parts.isEmpty())
         return blocks;
-    parts.append(lines.mid(from).join(QLatin1Char('\n')));
+    for (QString &part : parts)
+        part = part.trimmed();
     blocks.First = parts.takeFirst();
     blocks.Others = parts;
     return blocks;

@@ -15,8 +15,10 @@ struct TRecipientBlocks
 };
 
 // Cuts the text before a line where the lines before and the lines from there on each hold a
-// phone number and a region of their own (张三 138… 浙江省…\n李四 139… 江苏省…; two blocks of
-// 收件人：/电话：/地址： lines; a name label after a separator starts a line of its own). Where several lines could start the next block (a name on a
+// phone number and a region of their own, or a phone, a name and a street with its number
+// (张三 138… 浙江省…\n李四 139… 中山路1号; two blocks of 收件人：/电话：/地址： lines; a name label
+// after a separator starts a line of its own, a semicolon parts lines like a line break). One
+// line is cut the same way between its pieces, only before a piece written like its first. Where several lines could start the next block (a name on a
 // line of its own), the block starts at the line written like the first block's first line: its
 // name, or its address when the name comes last. A second phone, a note or a name alone never
 // makes a block; without region rows the text stays whole. `whole` is the text read as one block.

@@ -399,6 +399,26 @@ TMatch FindCounty(const QString &text, qsizetype start, const QList<const TCount
     return bare.At >= 0 ? bare : countyCity;
 }
 
+// A municipality's short name glued to a town or a street of its own (上海张江, 北京望京): the
+// earliest that stands by the glued rule.
+TMatch FindGluedMunicipality(const QString &text, const TRegionTables &t)
+{
+    TMatch best;
+    for (const TRegionRow &p : t.Provinces) {
+        if (p.ShortName.size() < 2 || !text.contains(p.ShortName) || !IsMunicipality(t, p.Id))
+            continue;
+        for (qsizetype at = text.indexOf(p.ShortName); at >= 0; at = text.indexOf(p.ShortName, at + 1)) {
+            if (best.At >= 0 && at > best.At)
+                break;
+            if (GluedNameStands(text, at, 0, at + p.ShortName.size(), p, t)) {
+                Keep(best, {at, at + p.ShortName.size(), false, &p});
+                break;
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 QStringList FindStandingCities(const QString &text, const TRegionTables &t)
@@ -434,7 +454,23 @@ QStringList FindStandingCities(const QString &text, const TRegionTables &t)
 TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
 {
     TFoundRegions found;
-    const TMatch province = FindProvince(text, t);
+    TMatch province = FindProvince(text, t);
+    // Without a province the city is looked for among all; a name glued to what follows counts
+    // only where no city stands by the stricter rule (温州商会 杭州市西湖区…), and a municipality's
+    // glued name only then and before any city glued.
+    TMatch city;
+    const bool withoutProvince = province.At < 0;
+    if (withoutProvince) {
+        const QList<const TRegionRow *> all = CitiesOf(t, 0);
+        city = FindCity(text, 0, all, t, false);
+        if (city.At < 0) {
+            city = FindCity(text, 0, all, t, true);
+            if (const TMatch m = FindGluedMunicipality(text, t); m.Found() && (city.At < 0 || m.At < city.At)) {
+                province = m;
+                city = TMatch();
+            }
+        }
+    }
     const TRegionRow *provinceRow = province.Found() ? static_cast<const TRegionRow *>(province.Row) : nullptr;
     qsizetype after = 0;
     QList<const TRegionRow *> cities = CitiesOf(t, provinceRow ? provinceRow->Id : 0);
@@ -446,11 +482,11 @@ TFoundRegions FindNamedRegions(const QString &text, const TRegionTables &t)
     if (provinceRow && IsMunicipality(t, provinceRow->Id)) {
         found.City = provinceRow->ShortName;
     } else {
-        // A name glued to what follows counts only where no city stands by the stricter rule
-        // (温州商会 杭州市西湖区…).
-        TMatch city = FindCity(text, after, cities, t, false);
-        if (city.At < 0)
-            city = FindCity(text, after, cities, t, true);
+        if (!withoutProvince) {
+            city = FindCity(text, after, cities, t, false);
+            if (city.At < 0)
+                city = FindCity(text, after, cities, t, true);
+        }
         if (city.Found()) {
             cityRow = static_cast<const TRegionRow *>(city.Row);
             found.City = cityRow->Name;

@@ -16,7 +16,8 @@ struct TFoundRegions
 
 // Looks for the province, city and county the text names, as whole names only:
 // - province: the one whose name stands earliest; a short name counts only where a separator,
-//   the end, one of its cities or counties follows it (not 江西路, 四川北路);
+//   the end, one of its cities or counties follows it (not 江西路, 四川北路); a municipality's
+//   also glued to a name of its own (上海张江) where no province or city stands otherwise;
 // - city: among the province's cities (all cities without a province), after the province,
 //   not inside a longer word (马鞍山, 朝阳村, 北京路); a short name also glued to a town or a
 //   street of its own (杭州乔司, 绍兴柯桥 of a district newer than the rows), not to a street or
