@@ -16,6 +16,7 @@
 #include "waybill/print/PrintFailure.h"
 #include "waybill/print/PrintGuard.h"
 #include "waybill/print/PrintRecords.h"
+#include "waybill/print/PrintedNumbers.h"
 #include "waybill/print/PrintRules.h"
 #include "waybill/print/PrinterSystem.h"
 #include "waybill/print/TextFit.h"
@@ -175,6 +176,8 @@ private:
     // numbers in one step of their database counters, all on disk before anything is drawn.
     // Raises when a number could not be taken.
     void TakeNumbers();
+    // A waybill number taken that a print printed before is printed again only on a yes.
+    bool AskPrintedBefore();
     // After the print the numbering controls show their next numbers; a print that never reached
     // the printer gives its waybill numbers back.
     void FollowNumbers();
@@ -225,6 +228,7 @@ private:
     bool SavePoint = false;   // the records sit behind a savepoint in the caller's unit
     QList<std::function<void()>> PutBacks;
     QList<std::function<void()>> Follows;
+    QString PrintedNumber;   // the first waybill number taken, kept with the waybill row
 };
 
 TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
@@ -251,6 +255,10 @@ TPrintResult TPrintRun::Run()
         if (!Collect) {
             Step(TPrintStep::BeforeNumbering);
             TakeNumbers();
+            if (!AskPrintedBefore()) {
+                PutBackNumbers();
+                return TPrintResult::Cancelled;
+            }
             Step(TPrintStep::AfterNumbering);
         }
         Job();
@@ -583,7 +591,10 @@ void TPrintRun::WriteRecordRows(const QByteArray &record)
     // A recipient or sender of blank fields is no address: the books get no empty row.
     if (!Columns.RecipientKey.trimmed().isEmpty() && IsNewAddressKey(Columns.RecipientKey, 0))
         save(0, Columns.Names, Columns.Values);
-    save(1, Columns.Names, Columns.Values);
+    QStringList names = Columns.Names, values = Columns.Values;
+    if (!recordOnly)
+        AddPrintedNumberColumns(names, values, PrintedNumber);
+    save(1, names, values);
     if (!Columns.SenderKey.trimmed().isEmpty() && IsNewAddressKey(Columns.SenderKey, 2))
         save(2, Columns.SenderNames, Columns.SenderValues);
 }
@@ -659,6 +670,24 @@ void TPrintRun::TakeNumbers()
     }
     if (!reasons.isEmpty())
         throw std::runtime_error(("编号无法取得:" + reasons).toStdString());
+}
+
+bool TPrintRun::AskPrintedBefore()
+{
+    QStringList numbers;
+    for (const auto &c : Controls)
+        if (auto *letter = qobject_cast<TPCostomLetterSN *>(c.first))
+            if (const QString number = letter->TakenNumber().trimmed(); !number.isEmpty() && !numbers.contains(number))
+                numbers << number;
+    PrintedNumber = numbers.value(0);
+    for (const QString &number : numbers) {
+        const std::optional<TPrintedBefore> before = FindPrintedNumber(number);
+        if (before && AppMessageBox(nullptr, PrintedBeforeQuestion(*before), QStringLiteral("提示"),
+                                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+                          != IDYES)
+            return false;
+    }
+    return true;
 }
 
 void TPrintRun::FollowNumbers()
