@@ -3,11 +3,16 @@
 // of the older program without the columns.
 #include "PrintSupport.h"
 
+#include "MarkedQueue.h"
+
 #include "waybill/print/PrintedNumbers.h"
 #include "waybill/print/SalesPrint.h"
 #include "waybill/settings/SchemaUpgrade.h"
+#include "support/PrintQueue.h"
 
+#include <QElapsedTimer>
 #include <QSysInfo>
+#include <QThread>
 
 namespace {
 
@@ -105,6 +110,41 @@ TEST_F(PrintedBefore, ANumberPrintedBeforeAsksAndPrintsOnlyOnYes)
     ASSERT_EQ(QuestionsAsked(f.Boxes).size(), 1) << Boxes();
     EXPECT_TRUE(QuestionsAsked(f.Boxes).first().contains(QStringLiteral("1001")));
     EXPECT_EQ(NumberOnDisk(), QStringLiteral("1001"));
+}
+
+// On the system's queue: the job made before the number was taken goes without a document on
+// a "no", so the queue prints only the first slip and the one answered with yes.
+TEST_F(PrintedBefore, OnTheQueueANoPrintsNothing)
+{
+    if (!PdfQueueThere())
+        QAP_SKIP_WITHOUT_PRINT_QUEUE("no PDF printer queue " << PdfQueueName.toStdString());
+    OwnQueueJobs own;
+    MarkedQueue queue(own.Title(QStringLiteral("again")));
+    f.Page->BoUseDocDefaultPrint = true;
+    f.Page->DefaultPrint = PdfQueueName;
+    ASSERT_EQ(Print(), TPrintResult::Ok) << Boxes();
+    QString why;
+    ASSERT_EQ(own.WaitForFiles(queue.Mark, 1, why).size(), 1) << why.toStdString();
+    SetRollBack(QStringLiteral("1000"));
+    f.Boxes.BoxAnswers = {IDNO};
+    EXPECT_EQ(Print(), TPrintResult::Cancelled);
+    EXPECT_EQ(QuestionsAsked(f.Boxes).size(), 1) << Boxes();
+    f.Boxes.BoxAnswers = {IDYES};
+    EXPECT_EQ(Print(), TPrintResult::Ok) << Boxes();
+    // Three jobs: the one of the "no" withdrawn without a document, the other two printed.
+    auto jobsIn = [&](ipp_jstate_t state) {
+        const auto jobs = own.Jobs(queue.Mark, why);
+        return jobs ? std::count_if(jobs->begin(), jobs->end(), [state](const TQueueJob &job) { return job.State == state; })
+                    : -1;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (jobsIn(IPP_JSTATE_COMPLETED) < 2 && clock.elapsed() < 120000)
+        QThread::msleep(100);
+    EXPECT_EQ(jobsIn(IPP_JSTATE_COMPLETED), 2) << why.toStdString();
+    EXPECT_EQ(jobsIn(IPP_JSTATE_CANCELED), 1) << why.toStdString();
+    EXPECT_EQ(own.Files(queue.Mark).size(), 2);
+    EXPECT_EQ(Waybills(), 2);
 }
 
 // The look-up finds a print of any day and any station, and a row of an older program (no
