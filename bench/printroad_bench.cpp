@@ -1,5 +1,5 @@
-// 1,000 filled slips of the sample template, each with a waybill number from the roll that is
-// looked up among 100,000 printed ones, printed through the print routine to Qt's PDF
+// 1,000 filled slips of the sample template, each waybill number looked up among 100,000
+// printed ones, printed through the print routine to Qt's PDF
 // output at 600 dpi, with every record written (waybill row, history row, address books) and
 // committed per print, beside its floors in the same run: the PDF alone (no records), the
 // records alone (no paper) and one bare commit per slip. Then the print command's time per slip
@@ -23,7 +23,6 @@
 #include "common/base/IniFile.h"
 #include "common/db/FbHelpers.h"
 #include "common/ui/ScriptedMessageService.h"
-#include "printmodel/controls/LetterSN.h"
 #include "printmodel/controls/RegisterControls.h"
 #include "printmodel/job/JobBase64.h"
 #include "printmodel/job/PrintRenderer.h"
@@ -139,20 +138,14 @@ void BM_PrintFilledSlips(benchmark::State &state)
         state.SkipWithError("cannot open the sample template");
         return;
     }
-    // A waybill number from the roll on every slip, looked up among 100,000 printed ones.
+    // The sample's waybill number of every slip is looked up among 100,000 printed ones.
     if (mode == 0 || mode == 4) {
-        ConfigIni().WriteString(QStringLiteral("LetterSN"), QStringLiteral("BENCHSN"), QStringLiteral("9000000"));
-        auto *sn = new TQapLetterSN(page->DesignPanel());
-        sn->setGeometry(500, 40, 200, 30);
-        sn->SetID(QStringLiteral("BENCHSN"));
-        DesignInterfaceOf<IQAPDBStore>(sn)->SetDbStoreFlag(31);
-        sn->LoadFromConfig();
         TScopedQuery q;
         if (!ExecQuerySql(q.Query,
                           QStringLiteral("execute block as declare i integer = 0; begin while (i < 100000) do begin "
                                          "insert into PP_EXT_LETTER (ID, ITYPE, EXTID, CREATEDATETIME, PRINTEDNO, STATION, "
                                          "VALUE_31) values (GEN_ID(GEN_PP_EXTDATA_ID, 1), 1, 0, CURRENT_TIMESTAMP, "
-                                         "'8' || :i, 'PC', '8' || :i); i = i + 1; end end"),
+                                         "'P' || :i, 'PC', 'P' || :i); i = i + 1; end end"),
                           true)) {
             state.SkipWithError(("cannot fill the printed rows: " + FbLastError).toStdString().c_str());
             return;
