@@ -140,15 +140,20 @@ void BM_PrintFilledSlips(benchmark::State &state)
     }
     // The sample's waybill number of every slip is looked up among 100,000 printed ones.
     if (mode == 0 || mode == 4) {
-        TScopedQuery q;
-        if (!ExecQuerySql(q.Query,
-                          QStringLiteral("execute block as declare i integer = 0; begin while (i < 100000) do begin "
-                                         "insert into PP_EXT_LETTER (ID, ITYPE, EXTID, CREATEDATETIME, PRINTEDNO, STATION, "
-                                         "VALUE_31) values (GEN_ID(GEN_PP_EXTDATA_ID, 1), 1, 0, CURRENT_TIMESTAMP, "
-                                         "'P' || :i, 'PC', 'P' || :i); i = i + 1; end end"),
-                          true)) {
-            state.SkipWithError(("cannot fill the printed rows: " + FbLastError).toStdString().c_str());
-            return;
+        // In parts that each end well within the server's bound on a statement.
+        for (int from = 0; from < 100000; from += 5000) {
+            TScopedQuery q;
+            if (!ExecQuerySql(q.Query,
+                              QStringLiteral("execute block as declare i integer = %1; begin while (i < %2) do begin "
+                                             "insert into PP_EXT_LETTER (ID, ITYPE, EXTID, CREATEDATETIME, PRINTEDNO, "
+                                             "STATION, VALUE_31) values (GEN_ID(GEN_PP_EXTDATA_ID, 1), 1, 0, "
+                                             "CURRENT_TIMESTAMP, 'P' || :i, 'PC', 'P' || :i); i = i + 1; end end")
+                                  .arg(from)
+                                  .arg(from + 5000),
+                              true)) {
+                state.SkipWithError(("cannot fill the printed rows: " + FbLastError).toStdString().c_str());
+                return;
+            }
         }
     }
     QList<QLineEdit *> edits;
