@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QSysInfo>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -110,6 +111,15 @@ TEST_F(PrintedBefore, ANumberPrintedBeforeAsksAndPrintsOnlyOnYes)
     ASSERT_EQ(QuestionsAsked(f.Boxes).size(), 1) << Boxes();
     EXPECT_TRUE(QuestionsAsked(f.Boxes).first().contains(QStringLiteral("1001")));
     EXPECT_EQ(NumberOnDisk(), QStringLiteral("1001"));
+
+    // A number the clerk types over the roll's, blanks around it, counts as the same number.
+    sn->selectAll();
+    QTest::keyClicks(sn, QStringLiteral(" 1000 "));
+    f.Boxes.BoxAnswers = {IDNO};
+    EXPECT_EQ(Print(), TPrintResult::Cancelled);
+    ASSERT_EQ(QuestionsAsked(f.Boxes).size(), 1) << Boxes();
+    EXPECT_TRUE(QuestionsAsked(f.Boxes).first().contains(QStringLiteral("单号已打印过: 1000\r\n")));
+    EXPECT_EQ(Waybills(), 3);
 }
 
 // On the system's queue: the job made before the number was taken goes without a document on
@@ -281,8 +291,14 @@ TEST_F(PrintedBefore, AnOlderDatabasePrintsAndTheUpgradeAddsTheColumns)
     EXPECT_EQ(Print(), TPrintResult::Ok) << Boxes();
     EXPECT_TRUE(f.Boxes.BoxTexts().isEmpty()) << Boxes();
 
+    // The start: the columns and their index are added, and a second start finds them.
+    const TProgramSettings kept = AppSettings;
+    LoadStartupSettings();
+    AppSettings = kept;
+    EXPECT_TRUE(TSchemaUpgrade::ColumnExists(QStringLiteral("PP_EXT_LETTER"), QStringLiteral("PRINTEDNO")));
+    EXPECT_TRUE(TSchemaUpgrade::ColumnExists(QStringLiteral("PP_EXT_LETTER"), QStringLiteral("STATION")));
+    EXPECT_TRUE(TSchemaUpgrade::IndexExists(QStringLiteral("IX_PP_EXT_LETTER_PRINTEDNO")));
     EXPECT_TRUE(TSchemaUpgrade::EnsurePrintedNumberColumns()) << FbLastError.toStdString();
-    EXPECT_TRUE(TSchemaUpgrade::EnsurePrintedNumberColumns()) << "a second start finds them";
     EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where PRINTEDNO is not null")), 0)
         << "older rows keep no number";
     ForgetPrintedNumberColumns();

@@ -115,6 +115,8 @@ void LoadStartupSettings()
         TSchemaUpgrade::EnsureGoodsTriggers();
         if (!TSchemaUpgrade::EnsureLetterKeyIndex())
             LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
+        if (!TSchemaUpgrade::EnsurePrintedNumberColumns())
+            LogError(QStringLiteral("已打印单号的列未全部建立"));
         FitOlderSampleTemplate();
     } catch (...) {
         LogCurrentException(QStringLiteral("读取程序设置"));
