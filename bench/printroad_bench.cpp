@@ -1,4 +1,5 @@
-// 1,000 filled slips of the sample template printed through the print routine to Qt's PDF
+// 1,000 filled slips of the sample template, each waybill number looked up among 100,000
+// printed ones, printed through the print routine to Qt's PDF
 // output at 600 dpi, with every record written (waybill row, history row, address books) and
 // committed per print, beside its floors in the same run: the PDF alone (no records), the
 // records alone (no paper) and one bare commit per slip. Then the print command's time per slip
@@ -137,6 +138,24 @@ void BM_PrintFilledSlips(benchmark::State &state)
         state.SkipWithError("cannot open the sample template");
         return;
     }
+    // The sample's waybill number of every slip is looked up among 100,000 printed ones.
+    if (mode == 0 || mode == 4) {
+        // In parts that each end well within the server's bound on a statement.
+        for (int from = 0; from < 100000; from += 5000) {
+            TScopedQuery q;
+            if (!ExecQuerySql(q.Query,
+                              QStringLiteral("execute block as declare i integer = %1; begin while (i < %2) do begin "
+                                             "insert into PP_EXT_LETTER (ID, ITYPE, EXTID, CREATEDATETIME, PRINTEDNO, "
+                                             "STATION, VALUE_31) values (GEN_ID(GEN_PP_EXTDATA_ID, 1), 1, 0, "
+                                             "CURRENT_TIMESTAMP, 'P' || :i, 'PC', 'P' || :i); i = i + 1; end end")
+                                  .arg(from)
+                                  .arg(from + 5000),
+                              true)) {
+                state.SkipWithError(("cannot fill the printed rows: " + FbLastError).toStdString().c_str());
+                return;
+            }
+        }
+    }
     QList<QLineEdit *> edits;
     for (QWidget *control : RunControlList().Controls())
         if (auto *edit = qobject_cast<QLineEdit *>(control); edit && control->inherits("TQAPEdit"))
@@ -185,6 +204,12 @@ void BM_PrintFilledSlips(benchmark::State &state)
             }
         }
     }
+    state.counters["printed_numbers"] = double([] {
+        TScopedQuery q;
+        return OpenQuerySql(q.Query, QStringLiteral("select count(*) from PP_EXT_LETTER where PRINTEDNO is not null"))
+                   ? q->FieldValue(0).toLongLong()
+                   : -1;
+    }());
     state.counters["forced_writes"] = forcedWrites ? 1 : 0;
     state.counters["printed"] = printed;
     state.counters["history_rows"] = double(

@@ -4,6 +4,8 @@
 #include "PrintSupport.h"
 #include "support/OwnFirebirdServer.h"
 
+#include "waybill/print/PrintedNumbers.h"
+
 #include "common/base/AppFolder.h"
 #include "common/db/FbServer.h"
 
@@ -181,7 +183,47 @@ TEST_F(ServerStation, TwoStationsPrintingAtOnceRecordEverySlipOnce)
     EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_PrintHistory")), 2 * slips);
 }
 
-// The other station of the test above, in a folder of its own.
+// A number the other station printed, on its own number roll, asks here before it prints, with
+// that station's name: "no" prints and records nothing and gives the number back; "yes" prints.
+TEST_F(ServerStation, ANumberTheOtherStationPrintedAsksBeforeItPrints)
+{
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QAP_STATION_PORT"), QString::number(Server.Port()));
+    env.insert(QStringLiteral("QAP_STATION_DB"), Server.DatabasePath());
+    env.insert(QStringLiteral("QAP_STATION_SLIPS"), QStringLiteral("2"));
+    env.insert(QStringLiteral("QAP_STATION_FIRST"), QStringLiteral("5000"));
+    env.insert(QStringLiteral("QAP_STATION_NAME"), QStringLiteral("仓库二号"));
+    other.setProcessEnvironment(env);
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ServerStationOther.Run")});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(other.waitForFinished(120000)) << "the other station did not end";
+    const std::string otherOutput = other.readAll().toStdString();
+    ASSERT_NE(otherOutput.find("[  PASSED  ] 1 test"), std::string::npos) << otherOutput;
+
+    // This station's folder was copied from the other's: its roll starts at the same number.
+    NumberedWaybill(Page, kKey, QStringLiteral("5000"));
+    const qsizetype files = Page.Printers.Written().size();
+    Page.Boxes.BoxAnswers = {IDNO};
+    EXPECT_EQ(Print(), TPrintResult::Cancelled);
+    ASSERT_EQ(Page.Boxes.BoxTexts().size(), 1) << Boxes();
+    const QString asked = Page.Boxes.BoxTexts().first();
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("单号已打印过: 5000"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("电脑 仓库二号"))) << asked.toStdString();
+    EXPECT_EQ(Page.Printers.Written().size(), files);
+    EXPECT_EQ(WaybillNumberOnDisk(), QStringLiteral("5000"));
+    EXPECT_EQ(Joined(RecordedNumbers()), Joined(Range(5000, 2)));
+
+    Page.Boxes.BoxAnswers = {IDYES};
+    EXPECT_EQ(Print(), TPrintResult::Ok) << Boxes();
+    EXPECT_EQ(Joined(RecordedNumbers()), Joined(Range(5000, 2) + Range(5000, 1)));
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where PRINTEDNO = '5000' and STATION = '%1'")
+                          .arg(PrintStationName())),
+              1);
+}
+
+// The other station of the tests above, in a folder of its own.
 TEST(ServerStationOther, Run)
 {
     const int port = qEnvironmentVariableIntValue("QAP_STATION_PORT");
@@ -196,7 +238,10 @@ TEST(ServerStationOther, Run)
     OpenFireBirdDb(ScratchDb::RelativeName());
     ASSERT_TRUE(FbCurrentPlace().Server);
     ASSERT_EQ(FbDatabaseInfo->DBFileName(), qEnvironmentVariable("QAP_STATION_DB"));
-    NumberedWaybill(page, kKey, QStringLiteral("7000"));
+    const QString first = qEnvironmentVariable("QAP_STATION_FIRST", QStringLiteral("7000"));
+    NumberedWaybill(page, kKey, first);
+    if (qEnvironmentVariableIsSet("QAP_STATION_NAME"))
+        PrintStationName() = qEnvironmentVariable("QAP_STATION_NAME");
     const int slips = qEnvironmentVariableIntValue("QAP_STATION_SLIPS");
     for (int i = 0; i < slips; ++i)
         ASSERT_EQ(PrintOnOwnPrinter(), TPrintResult::Ok)

@@ -17,6 +17,7 @@
 #include "waybill/print/PrintFailure.h"
 #include "waybill/print/PrintGuard.h"
 #include "waybill/print/PrintRecords.h"
+#include "waybill/print/PrintedNumbers.h"
 #include "waybill/print/PrintRules.h"
 #include "waybill/print/PrinterSystem.h"
 #include "waybill/print/TextFit.h"
@@ -187,6 +188,8 @@ private:
     // numbers in one step of their database counters, all on disk before anything is drawn.
     // Raises when a number could not be taken.
     void TakeNumbers();
+    // A waybill number taken that a print printed before is printed again only on a yes.
+    bool AskPrintedBefore();
     // After the print the numbering controls show their next numbers; a print that never reached
     // the printer gives its waybill numbers back.
     void FollowNumbers();
@@ -241,6 +244,7 @@ private:
     QList<TPendingNumber> TakenNumbers;
     QList<std::function<void()>> PutBacks;
     QList<std::function<void()>> Follows;
+    QString PrintedNumber;   // the first waybill number taken, kept with the waybill row
 };
 
 TPrintResult TPrintRoad::PrintCurrentTemplate(int mode, const TPrintRunOptions &options)
@@ -270,6 +274,10 @@ TPrintResult TPrintRun::Run()
         if (!Collect) {
             Step(TPrintStep::BeforeNumbering);
             TakeNumbers();
+            if (!AskPrintedBefore()) {
+                PutBackNumbers();
+                return TPrintResult::Cancelled;
+            }
             Step(TPrintStep::AfterNumbering);
         }
         Job();
@@ -603,8 +611,11 @@ void TPrintRun::WriteRecordRows(const QByteArray &record)
     print.LinkPriceId = Page->LinkPriceId;
     print.Record = record;
     print.RecordOnly = Collect;
+    QStringList names = Columns.Names, values = Columns.Values;
+    if (!Collect)
+        AddPrintedNumberColumns(names, values, PrintedNumber);
     print.Rows << TPendingRow{0, Columns.Names, Columns.Values, Columns.RecipientKey}
-               << TPendingRow{1, Columns.Names, Columns.Values, QString()}
+               << TPendingRow{1, names, values, QString()}
                << TPendingRow{2, Columns.SenderNames, Columns.SenderValues, Columns.SenderKey};
     // A cell of a staged sheet: the sheet commits its cells' records as pending before its
     // hand-over and writes them then.
@@ -749,6 +760,24 @@ void TPrintRun::TakeNumbers()
     }
     if (!reasons.isEmpty())
         throw std::runtime_error(("编号无法取得:" + reasons).toStdString());
+}
+
+bool TPrintRun::AskPrintedBefore()
+{
+    QStringList numbers;
+    for (const auto &c : Controls)
+        if (auto *letter = qobject_cast<TPCostomLetterSN *>(c.first))
+            if (const QString number = letter->TakenNumber().trimmed(); !number.isEmpty() && !numbers.contains(number))
+                numbers << number;
+    PrintedNumber = numbers.value(0);
+    for (const QString &number : numbers) {
+        const std::optional<TPrintedBefore> before = FindPrintedNumber(number);
+        if (before && AppMessageBox(nullptr, PrintedBeforeQuestion(*before), QStringLiteral("提示"),
+                                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+                          != IDYES)
+            return false;
+    }
+    return true;
 }
 
 void TPrintRun::FollowNumbers()

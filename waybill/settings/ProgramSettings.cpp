@@ -117,6 +117,8 @@ void LoadStartupSettings()
             LogError(QStringLiteral("索引 IX_PP_EXT_LETTER_KEY 未建立"));
         if (!TSchemaUpgrade::EnsurePendingPrints())
             LogError(QStringLiteral("表 PP_PRINT_PENDING 未建立"));
+        if (!TSchemaUpgrade::EnsurePrintedNumberColumns())
+            LogError(QStringLiteral("已打印单号的列未全部建立"));
         FitOlderSampleTemplate();
     } catch (...) {
         LogCurrentException(QStringLiteral("读取程序设置"));

@@ -147,6 +147,8 @@ void TSchemaUpgrade::RunPendingSteps()
         LogError(QStringLiteral("记录窗口的索引未全部建立"));
     if (!EnsurePendingPrints())
         LogError(QStringLiteral("表 PP_PRINT_PENDING 未建立"));
+    if (!EnsurePrintedNumberColumns())
+        LogError(QStringLiteral("已打印单号的列未全部建立"));
 }
 
 bool TSchemaUpgrade::EnsurePendingPrints()
@@ -172,6 +174,18 @@ QString TSchemaUpgrade::PendingPrintsTableSql()
                           "  PRINTDATA  BLOB SUB_TYPE 0,\n"
                           "  CONSTRAINT PK_PP_PRINT_PENDING PRIMARY KEY (ID)\n"
                           ");");
+}
+
+bool TSchemaUpgrade::EnsurePrintedNumberColumns()
+{
+    const QString table = QStringLiteral("PP_EXT_LETTER");
+    for (const char *column : {"PRINTEDNO", "STATION"})
+        if (!ColumnExists(table, QString::fromLatin1(column)))
+            Execute(QStringLiteral("ALTER TABLE PP_EXT_LETTER ADD %1 VARCHAR(100);").arg(QString::fromLatin1(column)));
+    const bool columns = ColumnExists(table, QStringLiteral("PRINTEDNO")) && ColumnExists(table, QStringLiteral("STATION"));
+    if (columns && !IndexExists(QStringLiteral("IX_PP_EXT_LETTER_PRINTEDNO")))
+        Execute(QStringLiteral("CREATE INDEX IX_PP_EXT_LETTER_PRINTEDNO ON PP_EXT_LETTER (PRINTEDNO);"));
+    return columns && IndexExists(QStringLiteral("IX_PP_EXT_LETTER_PRINTEDNO"));
 }
 
 bool TSchemaUpgrade::EnsureLetterKeyIndex()

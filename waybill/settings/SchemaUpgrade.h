@@ -43,6 +43,9 @@ public:
     // true when both exist afterwards.
     static bool EnsurePendingPrints();
     static QString PendingPrintsTableSql();
+    // The columns of the number a waybill row was printed with and the station that printed it,
+    // and the index the print looks that number up by; empty on older rows. True when all exist.
+    static bool EnsurePrintedNumberColumns();
 
     // The goods triggers (a stock-in row makes its goods row; a goods row without SID takes
     // its ID): made when missing, checked at every start. True when both exist afterwards.
