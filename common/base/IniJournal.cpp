@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QByteArrayView Lead(IniJournalLead);
+const QByteArrayView Lead(IniJournalLead);
 // Page boundaries, where a kill cuts a write, are block boundaries.
 constexpr qsizetype BlockSize = 512;
 constexpr qsizetype DigestHex = 16;
