@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QLineEdit>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -485,6 +486,8 @@ TEST_F(ExportGridTest, TheFileDialogOpensWhereTheLastExportWent)
     ASSERT_TRUE(QDir().mkpath(first));
     QStringList dialogFolders;
     QString typed;
+    QPointer<QFileDialog> answered;
+    int ticksOpen = 0;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
@@ -492,14 +495,30 @@ TEST_F(ExportGridTest, TheFileDialogOpensWhereTheLastExportWent)
             choice->XRadioGroup1->SetItemIndex(0);
             choice->accept();
         } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
-            dialogFolders << QDir(files->directory()).absolutePath();
-            // Typed over the proposed name, then Enter.
+            // One that stays open after its Enter is a failure, never a test that waits for ever.
+            if (files == answered) {
+                if (++ticksOpen > 500) {
+                    ADD_FAILURE() << "the file dialog stayed open after its Enter";
+                    files->reject();
+                }
+                // A dialog still reading its folder may let an Enter pass: typed again, as a
+                // clerk would, now and then.
+                if (ticksOpen % 50 != 0)
+                    return;
+            } else {
+                answered = files;
+                ticksOpen = 0;
+                dialogFolders << QDir(files->directory()).absolutePath();
+            }
+            // Typed over the proposed name, then Enter. The completer's list, which the file
+            // system fills at its own pace, would take the Enter.
             auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             if (!name) {
                 ADD_FAILURE() << "no file name box";
                 files->reject();
                 return;
             }
+            name->setCompleter(nullptr);
             name->setFocus();
             name->selectAll();
             QTest::keyClicks(name, typed);
