@@ -166,6 +166,31 @@ TEST(WriterLock, TwoAccountsTakingNumbersAtOnceTakeEachOnce)
     EXPECT_EQ(TIniFile(ini).ReadInteger("LetterSN", "K", 0), 2 * kTakes);
 }
 
+// A lock file the account may only read (left by an earlier version under umask 022) still
+// locks: its write goes through, under the lock.
+TEST(WriterLock, LockFileTheAccountMayOnlyReadStillLocksItsWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second account needs root";
+    QString why;
+    const std::optional<TNoWriteUser> user = TNoWriteUser::Get(&why);
+    ASSERT_TRUE(user) << why.toStdString();
+    QTemporaryDir top;
+    const QString folder = makeSharedFolder(top, 0666);
+    const QString ini = QDir(folder).filePath("Config.ini");
+    QFile lock(ini + ".lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(ini + ".lock").constData(), 0644), 0);
+    const QString home = top.filePath("other");
+    ASSERT_TRUE(user->MakeOwnFolder(home));
+    QProcess theirs;
+    startTaker(theirs, folder, 1, &*user, home);
+    ASSERT_TRUE(theirs.waitForFinished(60000));
+    EXPECT_EQ(said(theirs, "taken=").size(), 1) << theirs.readAllStandardOutput().constData();
+    EXPECT_EQ(TIniFile(ini).ReadInteger("LetterSN", "K", 0), 1);
+}
+
 // A lock file that is there and shut to the account: its write is refused and the file stays
 // as it was; nothing else is locked in its place.
 TEST(WriterLock, LockFileShutToTheAccountRefusesItsWrite)
