@@ -154,6 +154,19 @@ TEST(LastPrintInfo, LockFileFollowsTheFileWhateverTheUmask)
     EXPECT_EQ(st.st_mode & 07777, mode_t(0666));
 }
 
+// A lock that cannot be taken (its name is a folder) refuses the write and says so: the file is
+// never written unlocked.
+TEST(LastPrintInfo, ALockThatCannotBeTakenRefusesTheWrite)
+{
+    TempAppDir app;
+    const TPrintJobRec job = MakeJob({MakeTextItem("AB", {0, 0, 1, 1})});
+    ASSERT_TRUE(QDir().mkpath(LastPrintInfoPath() + ".lock"));
+    QString why;
+    EXPECT_FALSE(SaveLastPrintInfo(&job, 1, 2, 3, 4, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(QFile::exists(LastPrintInfoPath()));
+}
+
 TEST(StoredRecord, DecodesBothFormsAndRefusesDamage)
 {
     const TPrintJobRec job = MakeJob({MakeTextItem("AB", {96, 96, 192, 120})});
