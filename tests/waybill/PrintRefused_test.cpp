@@ -324,6 +324,9 @@ TEST(CupsJobSend, StartSettlesTheTicketsOfLiveAndRemovedQueuesTogether)
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(leaveTicket(QStringLiteral("qap-job-gone%1").arg(i, 2, 10, QLatin1Char('0')),
                                 "QapRemovedQueue\n" + (i % 2 ? QByteArray::number(7000 + i) + '\n' : QByteArray())));
+    // Job numbers are the server's: a ticket of another queue that names the same number as a
+    // job here (the removed queue's, a made-up one) spares nothing on this queue.
+    ASSERT_TRUE(leaveTicket(QStringLiteral("qap-job-goneid"), "QapRemovedQueue\n" + QByteArray::number(idless) + '\n'));
 
     RemoveStagingLeftovers(QDateTime::currentDateTime().addSecs(1));
     EXPECT_EQ(staging.entryList(QDir::Files), QStringList{QFileInfo(runningTicket.FileName()).fileName()});

@@ -114,7 +114,8 @@ private:
 // The ticket of a queue's job left by a killed program: the job goes from the queue when it
 // never got its document. A ticket without the id was left while the job was being made: this
 // user's jobs on the queue without a document made then go, but those another ticket names.
-void WithdrawLeftJob(const TTicket &read, const QList<int> &named, TQueueJobs &queues, QStringList &removed)
+void WithdrawLeftJob(const TTicket &read, const std::map<QString, QList<int>> &named, TQueueJobs &queues,
+                     QStringList &removed)
 {
     const TLeftover result = RemoveLeftover(read.Path, [&](int fd) {
         TTicket ticket = read;
@@ -130,9 +131,12 @@ void WithdrawLeftJob(const TTicket &read, const QList<int> &named, TQueueJobs &q
         if (!jobs)
             return;
         const QDateTime made = ticket.Job > 0 ? QDateTime() : QFileInfo(ticket.Path).lastModified();
+        // Only the tickets of this queue spare its jobs: a number another queue's ticket names
+        // is no job here.
+        const auto spared = named.find(ticket.Queue);
+        const QList<int> spare = ticket.Job > 0 || spared == named.end() ? QList<int>() : spared->second;
         for (const QString &withdrawn :
-             WithdrawEmptyJobsAmong(ticket.Queue, *jobs, ticket.Job, made.addSecs(-1), made.addSecs(5),
-                                    ticket.Job > 0 ? QList<int>() : named))
+             WithdrawEmptyJobsAmong(ticket.Queue, *jobs, ticket.Job, made.addSecs(-1), made.addSecs(5), spare))
             LogInfo(QStringLiteral("Left by an earlier run without its document, withdrawn: ") + withdrawn);
     });
     if (result == TLeftover::Removed || result == TLeftover::Failed)
@@ -204,9 +208,9 @@ QStringList RemoveStagingLeftovers(const QDateTime &before)
     if (!staging.exists())
         return removed;
     // Every ticket is read once; the jobs they name (running programs' among them) are spared
-    // by the tickets without an id.
+    // by the tickets of their queue without an id.
     QList<TTicket> tickets;
-    QList<int> named;
+    std::map<QString, QList<int>> named;
     for (const QFileInfo &info : staging.entryInfoList(QDir::Files | QDir::Hidden)) {
         if (!info.fileName().startsWith(TicketPrefix)) {
             if (OlderThan(info, before))
@@ -215,7 +219,7 @@ QStringList RemoveStagingLeftovers(const QDateTime &before)
         }
         TTicket ticket = ReadTicketFile(info.filePath());
         if (ticket.Job > 0)
-            named << ticket.Job;
+            named[ticket.Queue] << ticket.Job;
         if (OlderThan(info, before))
             tickets << ticket;
     }
