@@ -310,13 +310,14 @@ TEST(CupsJobSend, StartSettlesTheTicketsOfLiveAndRemovedQueuesTogether)
     const QByteArray live = queue.Name.toUtf8() + '\n';
     const int empty = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
     const int sent = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+    // The id-less ticket is left as its job is made: it withdraws the jobs made about its time.
     const int idless = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
+    ASSERT_TRUE(leaveTicket(QStringLiteral("qap-job-idles1"), live));
     const int running = CreateCupsJob(queue.Name, "slip", 0, nullptr, why);
     ASSERT_TRUE(empty > 0 && sent > 0 && idless > 0 && running > 0) << why.toStdString();
     ASSERT_EQ(SendCupsDocument(queue.Name, sent, slip, "slip", why), TCupsSend::Sent) << why.toStdString();
     ASSERT_TRUE(leaveTicket(QStringLiteral("qap-job-empty1"), live + QByteArray::number(empty) + '\n'));
     ASSERT_TRUE(leaveTicket(QStringLiteral("qap-job-sent01"), live + QByteArray::number(sent) + '\n'));
-    ASSERT_TRUE(leaveTicket(QStringLiteral("qap-job-idles1"), live));
     // A running program's ticket names its own job: the id-less tickets spare it.
     TStagingFile runningTicket;
     ASSERT_TRUE(runningTicket.Create(staging.filePath(QStringLiteral("qap-job-XXXXXX")), 0600, why));
