@@ -31,30 +31,10 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A program folder for both accounts: searchable by all, written by its owner only, with a
-// Config.ini of the given mode that starts at number 0.
+// A program folder for both accounts with a Config.ini of the given mode that starts at number 0.
 QString makeSharedFolder(const QTemporaryDir &top, mode_t iniMode)
 {
-    const QString folder = top.filePath("program");
-    QDir().mkpath(folder);
-    ::chmod(QFile::encodeName(top.path()).constData(), 0755);
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
-    const QString ini = QDir(folder).filePath("Config.ini");
-    QFile f(ini);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write("[LetterSN]\r\nK=0\r\n");
-    f.close();
-    ::chmod(QFile::encodeName(ini).constData(), iniMode);
-    return folder;
-}
-
-// Runs fn under the umask.
-template<typename Fn>
-void underUmask(mode_t mask, Fn fn)
-{
-    const mode_t old = ::umask(mask);
-    fn();
-    ::umask(old);
+    return MakeSharedProgramFolder(top.path(), "[LetterSN]\r\nK=0\r\n", iniMode);
 }
 
 } // namespace
@@ -69,7 +49,7 @@ TEST(WriterLock, LockFileOpensForWhoeverMayWriteTheFileWhateverTheUmask)
         SCOPED_TRACE(testing::Message() << std::oct << "Config.ini " << c.File);
         QTemporaryDir top;
         const QString ini = QDir(makeSharedFolder(top, c.File)).filePath("Config.ini");
-        underUmask(077, [&] { EXPECT_TRUE(TIniFile(ini).WriteString("A", "k", "1")); });
+        UnderUmask(077, [&] { EXPECT_TRUE(TIniFile(ini).WriteString("A", "k", "1")); });
         EXPECT_EQ(modeOf(ini + ".lock"), c.Lock);
         EXPECT_EQ(modeOf(ini), c.File) << "the file keeps its own";
     }
@@ -114,12 +94,7 @@ void startTaker(QProcess &child, const QString &folder, int takes, const TNoWrit
     env.insert("QAP_LOCK_DIR", folder);
     env.insert("QAP_LOCK_TAKES", QString::number(takes));
     child.setProcessEnvironment(env);
-    QString program = QCoreApplication::applicationFilePath();
-    if (user) {
-        user->RunAs(child, home);
-        program = user->Program(home);
-    }
-    child.start(program, {"--gtest_filter=WriterLockChild.TakesNumbers"});
+    StartThisProgram(child, {"--gtest_filter=WriterLockChild.TakesNumbers"}, user, home);
 }
 
 QList<int> said(QProcess &child, const char *word)
@@ -145,7 +120,7 @@ TEST(WriterLock, TwoAccountsTakingNumbersAtOnceTakeEachOnce)
     QTemporaryDir top;
     const QString folder = makeSharedFolder(top, 0666);
     const QString ini = QDir(folder).filePath("Config.ini");
-    underUmask(077, [&] { ASSERT_TRUE(TIniFile(ini).WriteString("A", "made", "1")); });
+    UnderUmask(077, [&] { ASSERT_TRUE(TIniFile(ini).WriteString("A", "made", "1")); });
     const QString home = top.filePath("other");
     ASSERT_TRUE(user->MakeOwnFolder(home));
     constexpr int kTakes = 300;

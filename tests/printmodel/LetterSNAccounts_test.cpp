@@ -55,20 +55,12 @@ TEST(LetterSNAccounts, TwoAccountsPrintingAtOnceTakeEachNumberOnce)
     const std::optional<TNoWriteUser> user = TNoWriteUser::Get(&why);
     ASSERT_TRUE(user) << why.toStdString();
     QTemporaryDir top;
-    const QString folder = top.filePath("program");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);   // the other account makes no file here
+    const QString folder = MakeSharedProgramFolder(top.path(), "[LetterSN]\r\nWAYBILL1=1000\r\n", 0666);
+    ASSERT_FALSE(folder.isEmpty());   // the other account makes no file here
     const QString ini = QDir(folder).filePath("Config.ini");
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[LetterSN]\r\nWAYBILL1=1000\r\n");
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0666), 0);
-    const mode_t old = ::umask(077);
-    const bool made = TIniFile(ini).WriteString("A", "made", "1");   // the lock file comes with the first write
-    ::umask(old);
+    // The lock file comes with the first write.
+    bool made = false;
+    UnderUmask(077, [&] { made = TIniFile(ini).WriteString("A", "made", "1"); });
     ASSERT_TRUE(made);
     const QString home = top.filePath("other");
     ASSERT_TRUE(user->MakeOwnFolder(home));
@@ -79,12 +71,8 @@ TEST(LetterSNAccounts, TwoAccountsPrintingAtOnceTakeEachNumberOnce)
         env.insert("QAP_SN_DIR", folder);
         env.insert("QAP_SN_TAKES", QString::number(kTakes));
         child->setProcessEnvironment(env);
-        QString program = QCoreApplication::applicationFilePath();
-        if (child == &theirs) {
-            user->RunAs(*child, home);
-            program = user->Program(home);
-        }
-        child->start(program, {"--gtest_filter=LetterSNAccountsChild.TakesNumbers"});
+        StartThisProgram(*child, {"--gtest_filter=LetterSNAccountsChild.TakesNumbers"}, child == &theirs ? &*user : nullptr,
+                         home);
     }
     QSet<QString> numbers;
     for (QProcess *child : {&mine, &theirs}) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -90,4 +91,28 @@ bool MakeFolderWithoutWriteRight(const QString &folder, const QByteArray &config
 void GiveWriteRightBack(const QString &folder)
 {
     QFile::setPermissions(folder, OpenFolderPermissions);
+}
+
+QString MakeSharedProgramFolder(const QString &top, const QByteArray &configIni, mode_t iniMode)
+{
+    const QString folder = QDir(top).filePath(QStringLiteral("program"));
+    const QString ini = QDir(folder).filePath(QStringLiteral("Config.ini"));
+    if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(top).constData(), 0755) != 0
+        || ::chmod(QFile::encodeName(folder).constData(), 0755) != 0)
+        return QString();
+    QFile file(ini);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(configIni) != configIni.size() || !file.flush())
+        return QString();
+    file.close();
+    return ::chmod(QFile::encodeName(ini).constData(), iniMode) == 0 ? folder : QString();
+}
+
+void StartThisProgram(QProcess &child, const QStringList &arguments, const TNoWriteUser *user, const QString &own)
+{
+    QString program = QCoreApplication::applicationFilePath();
+    if (user) {
+        user->RunAs(child, own);
+        program = user->Program(own);
+    }
+    child.start(program, arguments);
 }

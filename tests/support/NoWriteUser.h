@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // A user who may not write a folder the test makes read-only. Root writes every folder, so under
@@ -37,3 +39,22 @@ constexpr QFile::Permissions OpenFolderPermissions = QFile::ReadOwner | QFile::W
 bool MakeFolderWithoutWriteRight(const QString &folder, const QByteArray &configIni);
 // Gives the folder's owner the write right back, so that it can be removed.
 void GiveWriteRightBack(const QString &folder);
+
+// The program folder "program" in `top` that two accounts print from: it and `top` searchable by
+// all and written by their owner only, with a Config.ini of the given text and mode. Empty when
+// it cannot be made.
+QString MakeSharedProgramFolder(const QString &top, const QByteArray &configIni, mode_t iniMode);
+
+// Starts this test program with the arguments; as the user, in its own folder `own`, where one
+// is given.
+void StartThisProgram(QProcess &child, const QStringList &arguments, const TNoWriteUser *user = nullptr,
+                      const QString &own = QString());
+
+// Runs fn under the umask.
+template<typename Fn>
+void UnderUmask(mode_t mask, Fn fn)
+{
+    const mode_t old = ::umask(mask);
+    fn();
+    ::umask(old);
+}
