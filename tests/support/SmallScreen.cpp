@@ -40,7 +40,7 @@ bool OnSmallScreen()
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testName});
     if (!child.waitForFinished(240000))
-        return ::testing::AssertionFailure() << "the child did not finish";
+        return ::testing::AssertionFailure() << "the child did not finish: " << child.errorString().toStdString();
     const QString output = QString::fromUtf8(child.readAll());
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return ::testing::AssertionFailure() << output.toStdString();
