@@ -69,6 +69,7 @@ TEST_F(AddressNumberForms, LandlinesWithBracketsExtensionsAndServiceNumbers)
          "8765-4321/13812345678", STREET, "", REGIONS},
         // A country code before the area code without its 0.
         {"李明 +86 21 61234567 " STREET, "", "李明", "", "021-61234567", "61234567", STREET, "", REGIONS},
+        {"李明 +86 10 65123456 " STREET, "", "李明", "", "010-65123456", "65123456", STREET, "", REGIONS},
         {"李明 +86-571-87654321 " STREET, "", "李明", "", "0571-87654321", "87654321", STREET, "", REGIONS},
         {"李明 13812345678 0086 571 87654321 " STREET, "", "李明", "13812345678", "0571-87654321",
          "87654321/13812345678", STREET, "", REGIONS},
