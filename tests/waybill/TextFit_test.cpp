@@ -68,6 +68,31 @@ TEST(TextFit, AWrappedLineRunningIntoTheNextFieldIsNamed)
     }
 }
 
+// What counts as cut: blanks are no text, and the first line of a wrapped field gets none of the
+// room its shift gives the later lines.
+TEST(TextFit, BlanksAreNoTextAndAWrappedFieldsFirstLineKeepsToItsBox)
+{
+    const struct
+    {
+        const char *What;
+        QString Text;
+        int Width;
+        bool Wrapped;
+        QStringList Cut;
+    } cases[] = {
+        {"blanks wider than the box", QString(120, QLatin1Char(' ')), 100, false, {}},
+        {"a letter wider than the wrapped box", QStringLiteral("WW"), 8, true, {QStringLiteral("收件人--地址")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        PrintPage f;
+        auto *edit = f.Edit(100, 100, 4, c.Text, c.Width);
+        edit->EditDesign()->SetAutoWrapble(c.Wrapped);
+        edit->SetPrintXOffSet(40);
+        EXPECT_EQ(CutTextFields(CurrentControlList()->Controls(), QSize(869, 480)), c.Cut);
+    }
+}
+
 // 打印 asks before a number is taken or anything printed: No prints nothing, Yes prints. The
 // quick print does not stop: the memo names the fields.
 TEST_F(TextFitTest, PrintAsksTheQuickPrintTellsTheMemo)
