@@ -196,3 +196,28 @@ TEST(PendingPrint, RecordsWhoseCommitFailedAfterTheHandOverAreWrittenByTheNextPr
         EXPECT_EQ(Pending(), 0);
     }
 }
+
+// A pending print another program's start took before this program held it is no longer this
+// program's to print: the hold says so, and one still there is held.
+TEST(PendingPrint, HoldOfAPrintAnotherStartTookFails)
+{
+    ScratchDb db;
+    TPendingPrint print;
+    print.Title = QStringLiteral("slip");
+    print.Numbers = {{Key, First, QStringLiteral("8001")}};
+    QString why;
+    qint64 kept = 0, taken = 0;
+    {
+        TScopedTransaction unit;
+        kept = SavePendingPrint(print, why);
+        taken = SavePendingPrint(print, why);
+        ASSERT_TRUE(kept > 0 && taken > 0) << why.toStdString();
+        ASSERT_TRUE(unit.Commit());
+    }
+    ASSERT_TRUE(ExecSql(QStringLiteral("delete from PP_PRINT_PENDING where ID = %1").arg(taken)));
+    TScopedTransaction unit;
+    EXPECT_TRUE(HoldPendingPrint(kept, why)) << why.toStdString();
+    why.clear();
+    EXPECT_FALSE(HoldPendingPrint(taken, why));
+    EXPECT_EQ(why, QStringLiteral("打印记录已被另一程序处理"));
+}

@@ -200,8 +200,16 @@ qint64 SavePendingPrint(const TPendingPrint &print, QString &why)
 
 bool HoldPendingPrint(qint64 id, QString &why)
 {
-    return Run(QStringLiteral("update PP_PRINT_PENDING set JOBID = JOBID where ID = :ID"), {{QStringLiteral("ID"), id}},
-               nullptr, why);
+    QVariant held;
+    if (!Run(QStringLiteral("update PP_PRINT_PENDING set JOBID = JOBID where ID = :ID returning ID"),
+             {{QStringLiteral("ID"), id}}, &held, why))
+        return false;
+    // Another program's start took it between its commit and this hold: it is no longer ours to print.
+    if (!held.isValid() || held.isNull()) {
+        why = QStringLiteral("打印记录已被另一程序处理");
+        return false;
+    }
+    return true;
 }
 
 bool ConfirmPendingPrint(qint64 id, bool &taken, QString &why)

@@ -59,7 +59,8 @@ bool WritePrintRows(const TPendingPrint &print, const QDateTime *created, bool r
 // reason.
 qint64 SavePendingPrint(const TPendingPrint &print, QString &why);
 // In the caller's unit, after the pending print was committed: holds its row until the unit
-// ends, so that no other program's start takes it while this program still prints it.
+// ends, so that no other program's start takes it while this program still prints it. False,
+// with the reason, when it is gone (another program's start took it first).
 bool HoldPendingPrint(qint64 id, QString &why);
 // In the caller's unit, which holds the pending print and wrote its rows: the print is
 // confirmed. taken false: another program settled it meanwhile (the unit must roll back).
