@@ -221,3 +221,47 @@ TEST(PendingPrint, HoldOfAPrintAnotherStartTookFails)
     EXPECT_FALSE(HoldPendingPrint(taken, why));
     EXPECT_EQ(why, QStringLiteral("打印记录已被另一程序处理"));
 }
+
+// A pending print's packed record read back: what it holds comes back; a damaged one (counts out
+// of range, cut short, not packed) is refused rather than read as something else.
+TEST(PendingPrint, PackedRecordReadsBackAndADamagedOneIsRefused)
+{
+    TPendingPrint print;
+    print.Title = QStringLiteral("slip");
+    print.LinkPriceId = 7;
+    print.Rows = {{1, {QStringLiteral("NAME")}, {QStringLiteral("张三")}, QString()}};
+    print.Numbers = {{Key, First, QStringLiteral("8001")}};
+    const std::optional<TPendingPrint> back = TPendingPrint::FromBytes(print.Bytes());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Title, print.Title);
+    EXPECT_EQ(back->LinkPriceId, 7);
+    ASSERT_EQ(back->Rows.size(), 1);
+    EXPECT_EQ(back->Rows.first().Values, print.Rows.first().Values);
+    ASSERT_EQ(back->Numbers.size(), 1);
+    EXPECT_EQ(back->Numbers.first().Next, QStringLiteral("8001"));
+
+    // Without rows and numbers the stream ends with their two counts.
+    const QByteArray plain = qUncompress(TPendingPrint().Bytes());
+    auto withCounts = [&](qint32 rows, qint32 numbers) {
+        QByteArray bytes = plain.chopped(8);
+        QDataStream out(&bytes, QIODevice::Append);
+        out << rows << numbers;
+        return qCompress(bytes);
+    };
+    ASSERT_TRUE(TPendingPrint::FromBytes(withCounts(0, 0)));
+    const struct
+    {
+        const char *What;
+        QByteArray Bytes;
+    } damaged[] = {
+        {"rows below nought", withCounts(-1, 0)},
+        {"too many rows", withCounts(17, 0)},
+        {"numbers below nought", withCounts(0, -1)},
+        {"too many numbers", withCounts(0, 0x7fffffff)},
+        {"rows the record does not hold", withCounts(3, 0)},
+        {"cut short", qCompress(plain.chopped(2))},
+        {"not packed", plain},
+    };
+    for (const auto &d : damaged)
+        EXPECT_FALSE(TPendingPrint::FromBytes(d.Bytes)) << d.What;
+}
