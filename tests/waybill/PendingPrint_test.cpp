@@ -265,3 +265,19 @@ TEST(PendingPrint, PackedRecordReadsBackAndADamagedOneIsRefused)
     for (const auto &d : damaged)
         EXPECT_FALSE(TPendingPrint::FromBytes(d.Bytes)) << d.What;
 }
+
+// A database without the pending table (its start could not add it, as on a server where the
+// station's user may not make tables): the print refuses before anything goes to paper, saying
+// why, and gives its number back.
+TEST(PendingPrint, WithoutThePendingTableThePrintRefusesAndPrintsNothing)
+{
+    PrintPage f;
+    NumberedWaybill(f, Key, First);
+    ASSERT_TRUE(ExecSql(QStringLiteral("drop table PP_PRINT_PENDING"))) << FbLastError.toStdString();
+    EXPECT_EQ(PrintOnOwnPrinter(), TPrintResult::Failed);
+    ASSERT_EQ(f.Boxes.BoxTexts().size(), 1);
+    EXPECT_TRUE(f.Boxes.BoxTexts().first().contains(QStringLiteral("保存打印记录错误"))) << f.Boxes.BoxTexts().first().toStdString();
+    EXPECT_TRUE(f.Printers.Written().isEmpty());
+    EXPECT_EQ(RecordedNumbers(), QStringList());
+    EXPECT_EQ(ConfigIni().ReadString(QStringLiteral("LetterSN"), Key, QString()), First);
+}
