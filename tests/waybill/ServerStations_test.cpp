@@ -3,6 +3,7 @@
 // db/ file, which is never the server's: the station reaches the database by [Server] DbFileName.
 #include "PrintSupport.h"
 #include "support/OwnFirebirdServer.h"
+#include "support/TempAppDir.h"
 
 #include "waybill/print/PrintedNumbers.h"
 
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -154,6 +156,58 @@ TEST_F(ServerStation, AQueryOnAStoppedServerGivesUpWithinTheBound)
     Server.Resume();
     QCoreApplication::processEvents();
     EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER where iType = 1")), 0) << FbLastError.toStdString();
+}
+
+// A program whose first connection is the server's (nothing opened before it in the process):
+// a query on the stopped server gives up within the bound all the same.
+TEST_F(ServerStation, AProgramsFirstConnectionGivesUpWithinTheBound)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QAP_FIRST_PORT"), QString::number(Server.Port()));
+    env.insert(QStringLiteral("QAP_FIRST_DB"), Server.DatabasePath());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ServerStationFirst.Run")});
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains("attached\n") && clock.elapsed() < 60000 && child.state() != QProcess::NotRunning) {
+        child.waitForReadyRead(100);
+        said += child.readAll();
+    }
+    ASSERT_TRUE(said.contains("attached\n")) << said.toStdString();
+    Server.Stop();
+    Rescue rescue(Server);
+    child.write("\n");
+    ASSERT_TRUE(child.waitForFinished(60000));
+    said += child.readAll();
+    Server.Resume();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+}
+
+TEST(ServerStationFirst, Run)
+{
+    const int port = qEnvironmentVariableIntValue("QAP_FIRST_PORT");
+    if (port == 0)
+        GTEST_SKIP() << "run by ServerStation.AProgramsFirstConnectionGivesUpWithinTheBound";
+    TempAppDir dir;
+    TIniFile &ini = ConfigIni();
+    ini.WriteBool(QStringLiteral("Client"), QStringLiteral("SingleClient"), false);
+    ini.WriteString(QStringLiteral("Server"), QStringLiteral("DbServerName"), QStringLiteral("127.0.0.1"));
+    ini.WriteInteger(QStringLiteral("Server"), QStringLiteral("AppDBServerPort"), port);
+    ini.WriteString(QStringLiteral("Server"), QStringLiteral("DbFileName"), qEnvironmentVariable("QAP_FIRST_DB"));
+    OpenFireBirdDb(ScratchDb::RelativeName());
+    ASSERT_TRUE(FbCurrentPlace().Server);
+    std::printf("attached\n");
+    std::fflush(stdout);
+    std::getchar();   // the server is stopped now
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(CountOf(QStringLiteral("select count(*) from PP_EXT_LETTER")), -1);
+    EXPECT_LT(clock.elapsed(), (FbServerWaitSeconds + 3) * 1000);
+    CloseFireBirdDb();
 }
 
 // Two stations, each in its own folder with its own number range, print at once on one server:
