@@ -76,6 +76,11 @@ TEST_F(AddressNumberForms, LandlinesWithBracketsExtensionsAndServiceNumbers)
         {"李明 +86-571-87654321 " STREET, "", "李明", "", "0571-87654321", "87654321", STREET, "", REGIONS},
         {"李明 13812345678 0086 571 87654321 " STREET, "", "李明", "13812345678", "0571-87654321",
          "87654321/13812345678", STREET, "", REGIONS},
+        // Of two landlines one is the landline (the longest, the first of equally long ones); the
+        // other is no part of the address, before it or after it.
+        {"杭州某某贸易有限公司 0571-88886666\n张三 0571-88887777 " STREET, "杭州某某贸易有限公司", "张三", "",
+         "0571-88886666", "88886666", STREET, "", REGIONS},
+        {"李明 0571-87654321 " STREET " 0571-87654322", "", "李明", "", "0571-87654321", "87654321", STREET, "", REGIONS},
         // A masked mobile's extension apart goes with it.
         {"李明 137****0000 转 1234 " STREET, "", "李明", "", "", "", STREET, "", REGIONS},
         {"李明 137****0000 分机号：1234 " STREET, "", "李明", "", "", "", STREET, "", REGIONS},
