@@ -27,8 +27,11 @@ TShape ShapeOf(const QString &text, const TRegionTables &t)
     const TConsigneeBlock block = ReadConsigneeBlock(text);
     shape.Phone = !block.Mobiles.isEmpty() || !block.Landline.isEmpty();
     shape.Name = !block.Name.isEmpty();
-    // Regions stand in the address; a line of a name or a number alone has none.
-    if (TrimAddress(block.Address).isEmpty())
+    // Regions stand in the address; a line of a name or a number alone has none, nor has a line of
+    // a company and its phone without a name (杭州某某贸易有限公司 0571-88886666): the city in
+    // the company's name is no address.
+    const QString address = TrimAddress(block.Address);
+    if (address.isEmpty() || (block.Name.isEmpty() && FindCompanyName({address}) == address))
         return shape;
     // A street holds its house number; a note (放门卫) does not.
     shape.Street = std::any_of(block.Address.begin(), block.Address.end(), [](QChar c) { return c.isDigit(); });

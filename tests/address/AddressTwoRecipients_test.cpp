@@ -134,8 +134,11 @@ TEST_F(AddressTwoRecipients, OneRecipientOverSeveralLinesIsOne)
         // One line: a company naming a city beside a landline, a second mobile beside the address.
         "杭州某某贸易有限公司 张三 0571-65123456 13812345678 浙江省杭州市西湖区文三路100号",
         "张三 13812345678 浙江省杭州市西湖区文三路100号 13912345678 放门卫",
-        // A company's switchboard on its line, the contact's own landline with the address on the next.
+        // A company naming a city, with its switchboard, on a line of its own before its contact:
+        // his own landline or his mobile with the address on the next line, or on one more.
         "杭州某某贸易有限公司 0571-88886666\n张三 0571-88887777 浙江省杭州市西湖区文三路100号",
+        "杭州某某贸易有限公司 0571-88886666\n张三 13812345678 浙江省杭州市西湖区文三路100号",
+        "杭州某某贸易有限公司 0571-88886666\n张三 13812345678\n浙江省杭州市西湖区文三路100号",
     };
     for (const char *text : texts) {
         SCOPED_TRACE(text);
