@@ -628,6 +628,8 @@ void TakePhones(QList<TPiece> &pieces, TConsigneeBlock &block, TUnits &units)
             landline = i;
     for (qsizetype i = 0; i < phones.size(); ++i) {
         TPhone phone = phones.at(i);
+        if (!phone.Landline.isEmpty())
+            ++block.Landlines;
         if (i != landline)
             phone.Landline.clear();
         if (phone.Mobiles.isEmpty() && phone.Landline.isEmpty()) {

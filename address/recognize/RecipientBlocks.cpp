@@ -126,8 +126,8 @@ TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock
 {
     TRecipientBlocks blocks;
     blocks.First = text;
-    // Two recipients hold two phones at least.
-    if (!tables || whole.Mobiles.size() + (whole.Landline.isEmpty() ? 0 : 1) < 2)
+    // Two recipients hold two phones at least: mobiles and landlines, each counted.
+    if (!tables || whole.Mobiles.size() + whole.Landlines < 2)
         return blocks;
     // A semicolon parts two recipients written on one line as a line break does.
     QString broken = text;

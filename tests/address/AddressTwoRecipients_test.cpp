@@ -105,6 +105,15 @@ TEST_F(AddressTwoRecipients, OnlyTheFirstRecipientFillsTheFieldsAndTheBoxNamesTh
     EXPECT_EQ(Notice(), QStringLiteral("文本中有3个收件人，只填写了第1个：张三 13812345678\r\n"
                                        "没有填写：李四 13912345678 江苏省南京市鼓楼区中山路1号\r\n"
                                        "没有填写：王五 13700001111 广东省广州市天河区体育西路1号"));
+    // Two recipients with a landline each and no mobile, on a line each or on two.
+    for (const char *text : {"张三 0571-88886666 浙江省杭州市西湖区文三路100号\n李四 025-86661234 江苏省南京市鼓楼区中山路1号",
+                             "张三 0571-88886666\n浙江省杭州市西湖区文三路100号\n李四 025-86661234\n江苏省南京市鼓楼区中山路1号"}) {
+        SCOPED_TRACE(text);
+        Recognise(QString::fromUtf8(text), {"", "", "张三", "", "0571", "0571-88886666", "88886666", "浙江", "杭州", "西湖",
+                                            "", "浙江省杭州市西湖区文三路100号", ""});
+        EXPECT_EQ(Notice(), QStringLiteral("文本中有2个收件人，只填写了第1个：张三 0571-88886666\r\n"
+                                           "没有填写：李四 025-86661234 江苏省南京市鼓楼区中山路1号"));
+    }
     // The first block naming two cities: its city warning, then the notice, in one box.
     Recognise(QStringLiteral("张三 13812345678 广州市天河区体育西路1号 深圳市南山区科技园\n李四 13912345678 江苏省南京市鼓楼区中山路1号"),
               {"", "", "张三", "13812345678", "", "", "13812345678", "", "广州", "天河", "",
