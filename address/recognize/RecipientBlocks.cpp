@@ -75,6 +75,24 @@ QStringList PiecesAtNameLabels(const QStringList &lines)
     return pieces;
 }
 
+// The lines with a line of a label alone (订单号：) joined to the line after it, the text it labels:
+// read apart, an order number would read as a landline.
+QStringList JoinLabelLines(const QStringList &lines)
+{
+    constexpr QChar kMarker = QChar(0x1f);
+    QStringList joined;
+    bool label = false;
+    for (const QString &line : lines) {
+        if (label)
+            joined.last() += QLatin1Char('\n') + line;
+        else
+            joined.append(line);
+        const QString marked = ReplaceAddressLabels(line, kMarker);
+        label = marked.contains(kMarker) && IsBlankLine(QString(marked).remove(kMarker));
+    }
+    return joined;
+}
+
 // The line after `from` the next block starts at, or -1 when the lines from there are one block.
 // A block holds what its lines hold. With `sameStart` a block starts only at a line written like
 // the first block's first line.
@@ -132,7 +150,7 @@ TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock
     // A semicolon parts two recipients written on one line as a line break does.
     QString broken = text;
     broken.replace(QChar(u'；'), QLatin1Char('\n')).replace(QLatin1Char(';'), QLatin1Char('\n'));
-    const QStringList lines = PiecesAtNameLabels(broken.split(QLatin1Char('\n')));
+    const QStringList lines = JoinLabelLines(PiecesAtNameLabels(broken.split(QLatin1Char('\n'))));
     QList<TShape> shapes;
     for (const QString &line : lines)
         shapes.append(IsBlankLine(line) ? TShape{} : ShapeOf(line, *tables));

@@ -58,6 +58,10 @@ TEST_F(AddressTwoRecipients, OnlyTheFirstRecipientFillsTheFieldsAndTheBoxNamesTh
         {"姓名:张三,手机:13812345678,地址:浙江省杭州市西湖区文三路100号,姓名:李四,手机:13912345678,"
          "地址:江苏省南京市鼓楼区中山路1号",
          "姓名:李四,手机:13912345678,地址:江苏省南京市鼓楼区中山路1号"},
+        // Each label on a line of its own above its text.
+        {"收货人：\n张三\n手机：\n13812345678\n地址：\n浙江省杭州市西湖区文三路100号\n收货人：\n李四\n手机：\n13912345678\n"
+         "地址：\n江苏省南京市鼓楼区中山路1号",
+         "收货人: 李四 手机: 13912345678 地址: 江苏省南京市鼓楼区中山路1号"},
         // The name on a line of its own, first or last.
         {"张三\n13812345678\n浙江省杭州市西湖区文三路100号\n李四\n13912345678\n江苏省南京市鼓楼区中山路1号",
          "李四 13912345678 江苏省南京市鼓楼区中山路1号"},
@@ -148,8 +152,10 @@ TEST_F(AddressTwoRecipients, OneRecipientOverSeveralLinesIsOne)
         "杭州某某贸易有限公司 0571-88886666\n张三 0571-88887777 浙江省杭州市西湖区文三路100号",
         "杭州某某贸易有限公司 0571-88886666\n张三 13812345678 浙江省杭州市西湖区文三路100号",
         "杭州某某贸易有限公司 0571-88886666\n张三 13812345678\n浙江省杭州市西湖区文三路100号",
-        // An order number on the line after its label, a note naming a city after it.
+        // An order number on the line after its label, a note naming a city after it, with one phone
+        // or two.
         "张三 13812345678 浙江省杭州市西湖区文三路100号\n订单号：\n20231226\n备注：杭州仓发货",
+        "张三 13812345678 0571-88886666 浙江省杭州市西湖区文三路100号\n订单号：\n20231226\n备注：杭州仓发货",
     };
     for (const char *text : texts) {
         SCOPED_TRACE(text);
