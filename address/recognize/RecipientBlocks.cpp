@@ -75,8 +75,8 @@ QStringList PiecesAtNameLabels(const QStringList &lines)
     return pieces;
 }
 
-// The lines with a line of a label alone (订单号：) joined to the line after it, the text it labels:
-// read apart, an order number would read as a landline.
+// The lines with a line ending in a label (订单号：) joined to the line after it, the text it
+// labels: read apart, an order number would read as a landline.
 QStringList JoinLabelLines(const QStringList &lines)
 {
     constexpr QChar kMarker = QChar(0x1f);
@@ -88,7 +88,8 @@ QStringList JoinLabelLines(const QStringList &lines)
         else
             joined.append(line);
         const QString marked = ReplaceAddressLabels(line, kMarker);
-        label = marked.contains(kMarker) && IsBlankLine(QString(marked).remove(kMarker));
+        const auto last = std::find_if(marked.rbegin(), marked.rend(), [](QChar c) { return !c.isSpace(); });
+        label = last != marked.rend() && *last == kMarker;
     }
     return joined;
 }

@@ -152,10 +152,11 @@ TEST_F(AddressTwoRecipients, OneRecipientOverSeveralLinesIsOne)
         "杭州某某贸易有限公司 0571-88886666\n张三 0571-88887777 浙江省杭州市西湖区文三路100号",
         "杭州某某贸易有限公司 0571-88886666\n张三 13812345678 浙江省杭州市西湖区文三路100号",
         "杭州某某贸易有限公司 0571-88886666\n张三 13812345678\n浙江省杭州市西湖区文三路100号",
-        // An order number on the line after its label, a note naming a city after it, with one phone
-        // or two.
+        // An order number on the line after its label (alone on its line or ending one), a note naming
+        // a city after it, with one phone or two.
         "张三 13812345678 浙江省杭州市西湖区文三路100号\n订单号：\n20231226\n备注：杭州仓发货",
         "张三 13812345678 0571-88886666 浙江省杭州市西湖区文三路100号\n订单号：\n20231226\n备注：杭州仓发货",
+        "张三 13812345678 0571-88886666 浙江省杭州市西湖区文三路100号 订单号：\n20231226 杭州仓发货",
     };
     for (const char *text : texts) {
         SCOPED_TRACE(text);
