@@ -27,14 +27,16 @@ TShape ShapeOf(const QString &text, const TRegionTables &t)
     const TConsigneeBlock block = ReadConsigneeBlock(text);
     shape.Phone = !block.Mobiles.isEmpty() || !block.Landline.isEmpty();
     shape.Name = !block.Name.isEmpty();
-    // Regions stand in the address; a line of a name or a number alone has none, nor has a line of
-    // a company and its phone without a name (杭州某某贸易有限公司 0571-88886666): the city in
-    // the company's name is no address.
+    // Regions stand in the address; a line of a name or a number alone has none.
     const QString address = TrimAddress(block.Address);
-    if (address.isEmpty() || (block.Name.isEmpty() && FindCompanyName({address}) == address))
+    if (address.isEmpty())
         return shape;
     // A street holds its house number; a note (放门卫) does not.
     shape.Street = std::any_of(block.Address.begin(), block.Address.end(), [](QChar c) { return c.isDigit(); });
+    // Nor has a company beside its phone, without a name or a house number (杭州某某贸易有限公司
+    // 0571-88886666): the city in the company's name is no address.
+    if (shape.Phone && !shape.Name && !shape.Street && FindCompanyName({address}) == address)
+        return shape;
     const TFoundRegions r = FindNamedRegions(NormaliseAddressText(text), t);
     shape.Region = !r.Province.isEmpty() || !r.City.isEmpty() || !r.CountyCity.isEmpty() || !r.County.isEmpty();
     return shape;

@@ -44,6 +44,10 @@ TEST_F(AddressTwoRecipients, OnlyTheFirstRecipientFillsTheFieldsAndTheBoxNamesTh
         {"收件人：张三\n电话：13812345678\n地址：浙江省杭州市西湖区文三路100号\n收件人：李四\n电话：13912345678\n"
          "地址：江苏省南京市鼓楼区中山路1号",
          "收件人:李四 电话:13912345678 地址:江苏省南京市鼓楼区中山路1号"},
+        // The second address naming a city with a company's word in its name (运城).
+        {"收件人：张三\n电话：13812345678\n地址：浙江省杭州市西湖区文三路100号\n收件人：李四\n电话：13912345678\n"
+         "地址：山西省运城市盐湖区学苑路1号",
+         "收件人:李四 电话:13912345678 地址:山西省运城市盐湖区学苑路1号"},
         // Two labelled blocks on one line.
         {"收件人：张三 电话：13812345678 地址：浙江省杭州市西湖区文三路100号 收件人：李四 电话：13912345678 "
          "地址：江苏省南京市鼓楼区中山路1号",
