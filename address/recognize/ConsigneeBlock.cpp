@@ -617,7 +617,8 @@ void ReadPhoneNotes(QList<TPiece> &pieces)
     }
 }
 
-// Phones: every mobile; the longest landline, the first of equally long ones.
+// Phones: every mobile; the longest landline, the first of equally long ones. The other landlines
+// are no part of the address: they part the block as a masked number does.
 void TakePhones(QList<TPiece> &pieces, TConsigneeBlock &block, TUnits &units)
 {
     const QList<TPhone> phones = FindPhones(pieces);
@@ -627,10 +628,16 @@ void TakePhones(QList<TPiece> &pieces, TConsigneeBlock &block, TUnits &units)
             landline = i;
     for (qsizetype i = 0; i < phones.size(); ++i) {
         TPhone phone = phones.at(i);
+        if (!phone.Landline.isEmpty())
+            ++block.Landlines;
         if (i != landline)
             phone.Landline.clear();
-        if (phone.Mobiles.isEmpty() && phone.Landline.isEmpty())
+        if (phone.Mobiles.isEmpty() && phone.Landline.isEmpty()) {
+            for (qsizetype p = phone.First; p <= phone.Last; ++p)
+                pieces[p].Dropped = pieces[p].Phone = true;
+            pieces[phone.First].BreakBefore = true;
             continue;
+        }
         block.Mobiles += phone.Mobiles;
         block.Written += phone.Written;
         if (!phone.Landline.isEmpty())

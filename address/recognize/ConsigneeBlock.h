@@ -26,6 +26,7 @@ struct TConsigneeBlock
     QStringList Mobiles;   // every mobile, in text order
     QStringList Written;   // every mobile as the phones field shows it
     QString Address;       // the address pieces joined, each as written
+    qsizetype Landlines = 0;   // the landlines read, the one taken among them
     bool NameLabelled = false;   // the name is what a name label labels
 };
 

@@ -28,10 +28,15 @@ TShape ShapeOf(const QString &text, const TRegionTables &t)
     shape.Phone = !block.Mobiles.isEmpty() || !block.Landline.isEmpty();
     shape.Name = !block.Name.isEmpty();
     // Regions stand in the address; a line of a name or a number alone has none.
-    if (TrimAddress(block.Address).isEmpty())
+    const QString address = TrimAddress(block.Address);
+    if (address.isEmpty())
         return shape;
     // A street holds its house number; a note (放门卫) does not.
     shape.Street = std::any_of(block.Address.begin(), block.Address.end(), [](QChar c) { return c.isDigit(); });
+    // Nor has a company beside its phone, without a name or a house number (杭州某某贸易有限公司
+    // 0571-88886666): the city in the company's name is no address.
+    if (shape.Phone && !shape.Name && !shape.Street && FindCompanyName({address}) == address)
+        return shape;
     const TFoundRegions r = FindNamedRegions(NormaliseAddressText(text), t);
     shape.Region = !r.Province.isEmpty() || !r.City.isEmpty() || !r.CountyCity.isEmpty() || !r.County.isEmpty();
     return shape;
@@ -70,6 +75,25 @@ QStringList PiecesAtNameLabels(const QStringList &lines)
         pieces.append(line.mid(from));
     }
     return pieces;
+}
+
+// The lines with a line ending in a label (订单号：) joined to the line after it, the text it
+// labels: read apart, an order number would read as a landline.
+QStringList JoinLabelLines(const QStringList &lines)
+{
+    constexpr QChar kMarker = QChar(0x1f);
+    QStringList joined;
+    bool label = false;
+    for (const QString &line : lines) {
+        if (label)
+            joined.last() += QLatin1Char('\n') + line;
+        else
+            joined.append(line);
+        const QString marked = ReplaceAddressLabels(line, kMarker);
+        const auto last = std::find_if(marked.rbegin(), marked.rend(), [](QChar c) { return !c.isSpace(); });
+        label = last != marked.rend() && *last == kMarker;
+    }
+    return joined;
 }
 
 // The line after `from` the next block starts at, or -1 when the lines from there are one block.
@@ -123,13 +147,13 @@ TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock
 {
     TRecipientBlocks blocks;
     blocks.First = text;
-    // Two recipients hold two phones at least.
-    if (!tables || whole.Mobiles.size() + (whole.Landline.isEmpty() ? 0 : 1) < 2)
+    // Two recipients hold two phones at least: mobiles and landlines, each counted.
+    if (!tables || whole.Mobiles.size() + whole.Landlines < 2)
         return blocks;
     // A semicolon parts two recipients written on one line as a line break does.
     QString broken = text;
     broken.replace(QChar(u'；'), QLatin1Char('\n')).replace(QLatin1Char(';'), QLatin1Char('\n'));
-    const QStringList lines = PiecesAtNameLabels(broken.split(QLatin1Char('\n')));
+    const QStringList lines = JoinLabelLines(PiecesAtNameLabels(broken.split(QLatin1Char('\n'))));
     QList<TShape> shapes;
     for (const QString &line : lines)
         shapes.append(IsBlankLine(line) ? TShape{} : ShapeOf(line, *tables));

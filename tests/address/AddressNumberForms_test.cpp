@@ -25,6 +25,7 @@ TEST_F(AddressNumberForms, MobilesInAnyGroupingWithNotesAndGlued)
         {"李明 13 812 345 678 " STREET, "", "李明", "13812345678", "", "13812345678", STREET, "", REGIONS},
         {"李明 138/1234/5678 " STREET, "", "李明", "13812345678", "", "13812345678", STREET, "", REGIONS},
         {STREET " 138/1234/5678 李明", "", "李明", "13812345678", "", "13812345678", STREET, "", REGIONS},
+        {"李明 1381234/5678 " STREET, "", "李明", "13812345678", "", "13812345678", STREET, "", REGIONS},
         {"13812345678（张伟）" STREET, "", "张伟", "13812345678", "", "13812345678", STREET, "", REGIONS},
         {"袁月青13111111111" STREET, "", "袁月青", "13111111111", "", "13111111111", STREET, "", REGIONS},
         {"李明，13111111111浙江省杭州市西湖区文三路100号", "", "李明", "13111111111", "", "13111111111", STREET, "",
@@ -70,9 +71,16 @@ TEST_F(AddressNumberForms, LandlinesWithBracketsExtensionsAndServiceNumbers)
         // A country code before the area code without its 0.
         {"李明 +86 21 61234567 " STREET, "", "李明", "", "021-61234567", "61234567", STREET, "", REGIONS},
         {"李明 +86 10 65123456 " STREET, "", "李明", "", "010-65123456", "65123456", STREET, "", REGIONS},
+        {"李明 +86 991 4567890 新疆维吾尔自治区乌鲁木齐市天山区解放北路100号", "", "李明", "", "0991-4567890",
+         "4567890", "新疆维吾尔自治区乌鲁木齐市天山区解放北路100号", "", "新疆", "乌鲁木齐", "天山"},
         {"李明 +86-571-87654321 " STREET, "", "李明", "", "0571-87654321", "87654321", STREET, "", REGIONS},
         {"李明 13812345678 0086 571 87654321 " STREET, "", "李明", "13812345678", "0571-87654321",
          "87654321/13812345678", STREET, "", REGIONS},
+        // Of two landlines one is the landline (the longest, the first of equally long ones); the
+        // other is no part of the address, before it or after it.
+        {"杭州某某贸易有限公司 0571-88886666\n张三 0571-88887777 " STREET, "杭州某某贸易有限公司", "张三", "",
+         "0571-88886666", "88886666", STREET, "", REGIONS},
+        {"李明 0571-87654321 " STREET " 0571-87654322", "", "李明", "", "0571-87654321", "87654321", STREET, "", REGIONS},
         // A masked mobile's extension apart goes with it.
         {"李明 137****0000 转 1234 " STREET, "", "李明", "", "", "", STREET, "", REGIONS},
         {"李明 137****0000 分机号：1234 " STREET, "", "李明", "", "", "", STREET, "", REGIONS},

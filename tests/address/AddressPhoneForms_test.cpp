@@ -43,6 +43,8 @@ TEST_F(AddressPhoneForms, EveryFieldOfThePastedForms)
         {"张伟 138****5678-4567 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {"张伟 86-138****5678 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {"张伟 +86 138 **** 5678 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
+        {"张伟 0086 138 **** 5678 " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
+        {STREET " 张伟 86 138 **** 5678", "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {"收货人：张伟 手机：138 **** 5678 地址：" STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         {"张伟 / 138 **** 5678 / " STREET, "", "张伟", "", "", "", "", REGIONS, STREET, ""},
         // A name glued to its mobile.

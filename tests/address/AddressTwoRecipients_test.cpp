@@ -44,13 +44,28 @@ TEST_F(AddressTwoRecipients, OnlyTheFirstRecipientFillsTheFieldsAndTheBoxNamesTh
         {"收件人：张三\n电话：13812345678\n地址：浙江省杭州市西湖区文三路100号\n收件人：李四\n电话：13912345678\n"
          "地址：江苏省南京市鼓楼区中山路1号",
          "收件人:李四 电话:13912345678 地址:江苏省南京市鼓楼区中山路1号"},
+        // The second address naming a city with a company's word in its name (运城).
+        {"收件人：张三\n电话：13812345678\n地址：浙江省杭州市西湖区文三路100号\n收件人：李四\n电话：13912345678\n"
+         "地址：山西省运城市盐湖区学苑路1号",
+         "收件人:李四 电话:13912345678 地址:山西省运城市盐湖区学苑路1号"},
         // Two labelled blocks on one line.
         {"收件人：张三 电话：13812345678 地址：浙江省杭州市西湖区文三路100号 收件人：李四 电话：13912345678 "
+         "地址：江苏省南京市鼓楼区中山路1号",
+         "收件人:李四 电话:13912345678 地址:江苏省南京市鼓楼区中山路1号"},
+        // The same with a note on a line after them, or each block wrapped onto a second line.
+        {"收件人：张三 电话：13812345678 地址：浙江省杭州市西湖区文三路100号 收件人：李四 电话：13912345678 "
+         "地址：江苏省南京市鼓楼区中山路1号\n备注：周末不收货",
+         "收件人:李四 电话:13912345678 地址:江苏省南京市鼓楼区中山路1号 备注:周末不收货"},
+        {"收件人：张三 电话：13812345678\n地址：浙江省杭州市西湖区文三路100号 收件人：李四 电话：13912345678\n"
          "地址：江苏省南京市鼓楼区中山路1号",
          "收件人:李四 电话:13912345678 地址:江苏省南京市鼓楼区中山路1号"},
         {"姓名:张三,手机:13812345678,地址:浙江省杭州市西湖区文三路100号,姓名:李四,手机:13912345678,"
          "地址:江苏省南京市鼓楼区中山路1号",
          "姓名:李四,手机:13912345678,地址:江苏省南京市鼓楼区中山路1号"},
+        // Each label on a line of its own above its text.
+        {"收货人：\n张三\n手机：\n13812345678\n地址：\n浙江省杭州市西湖区文三路100号\n收货人：\n李四\n手机：\n13912345678\n"
+         "地址：\n江苏省南京市鼓楼区中山路1号",
+         "收货人: 李四 手机: 13912345678 地址: 江苏省南京市鼓楼区中山路1号"},
         // The name on a line of its own, first or last.
         {"张三\n13812345678\n浙江省杭州市西湖区文三路100号\n李四\n13912345678\n江苏省南京市鼓楼区中山路1号",
          "李四 13912345678 江苏省南京市鼓楼区中山路1号"},
@@ -98,6 +113,15 @@ TEST_F(AddressTwoRecipients, OnlyTheFirstRecipientFillsTheFieldsAndTheBoxNamesTh
     EXPECT_EQ(Notice(), QStringLiteral("文本中有3个收件人，只填写了第1个：张三 13812345678\r\n"
                                        "没有填写：李四 13912345678 江苏省南京市鼓楼区中山路1号\r\n"
                                        "没有填写：王五 13700001111 广东省广州市天河区体育西路1号"));
+    // Two recipients with a landline each and no mobile, on a line each or on two.
+    for (const char *text : {"张三 0571-88886666 浙江省杭州市西湖区文三路100号\n李四 025-86661234 江苏省南京市鼓楼区中山路1号",
+                             "张三 0571-88886666\n浙江省杭州市西湖区文三路100号\n李四 025-86661234\n江苏省南京市鼓楼区中山路1号"}) {
+        SCOPED_TRACE(text);
+        Recognise(QString::fromUtf8(text), {"", "", "张三", "", "0571", "0571-88886666", "88886666", "浙江", "杭州", "西湖",
+                                            "", "浙江省杭州市西湖区文三路100号", ""});
+        EXPECT_EQ(Notice(), QStringLiteral("文本中有2个收件人，只填写了第1个：张三 0571-88886666\r\n"
+                                           "没有填写：李四 025-86661234 江苏省南京市鼓楼区中山路1号"));
+    }
     // The first block naming two cities: its city warning, then the notice, in one box.
     Recognise(QStringLiteral("张三 13812345678 广州市天河区体育西路1号 深圳市南山区科技园\n李四 13912345678 江苏省南京市鼓楼区中山路1号"),
               {"", "", "张三", "13812345678", "", "", "13812345678", "", "广州", "天河", "",
@@ -127,6 +151,16 @@ TEST_F(AddressTwoRecipients, OneRecipientOverSeveralLinesIsOne)
         // One line: a company naming a city beside a landline, a second mobile beside the address.
         "杭州某某贸易有限公司 张三 0571-65123456 13812345678 浙江省杭州市西湖区文三路100号",
         "张三 13812345678 浙江省杭州市西湖区文三路100号 13912345678 放门卫",
+        // A company naming a city, with its switchboard, on a line of its own before its contact:
+        // his own landline or his mobile with the address on the next line, or on one more.
+        "杭州某某贸易有限公司 0571-88886666\n张三 0571-88887777 浙江省杭州市西湖区文三路100号",
+        "杭州某某贸易有限公司 0571-88886666\n张三 13812345678 浙江省杭州市西湖区文三路100号",
+        "杭州某某贸易有限公司 0571-88886666\n张三 13812345678\n浙江省杭州市西湖区文三路100号",
+        // An order number on the line after its label (alone on its line or ending one), a note naming
+        // a city after it, with one phone or two.
+        "张三 13812345678 浙江省杭州市西湖区文三路100号\n订单号：\n20231226\n备注：杭州仓发货",
+        "张三 13812345678 0571-88886666 浙江省杭州市西湖区文三路100号\n订单号：\n20231226\n备注：杭州仓发货",
+        "张三 13812345678 0571-88886666 浙江省杭州市西湖区文三路100号 订单号：\n20231226 杭州仓发货",
     };
     for (const char *text : texts) {
         SCOPED_TRACE(text);
