@@ -158,10 +158,13 @@ TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock
     for (const QString &line : lines)
         shapes.append(IsBlankLine(line) ? TShape{} : ShapeOf(line, *tables));
     QStringList parts = CutBlocks(lines, shapes, QStringLiteral("\n"), false);
-    // Two recipients on one line: the same cut between its pieces, each with the separator after it,
-    // only before a piece written like the line's first (the second name, or the second address).
-    if (parts.isEmpty() && std::count_if(lines.begin(), lines.end(), [](const QString &l) { return !IsBlankLine(l); }) == 1) {
-        const QString line = *std::find_if(lines.begin(), lines.end(), [](const QString &l) { return !IsBlankLine(l); });
+    // Two recipients on the first line, whatever lines follow it (a note, the second address's
+    // end): the same cut between its pieces, each with the separator after it, only before a piece
+    // written like the line's first (the second name, or the second address); the lines after it go
+    // with its last recipient.
+    const auto firstLine = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return !IsBlankLine(l); });
+    if (parts.isEmpty() && firstLine != lines.end()) {
+        const QString &line = *firstLine;
         QStringList pieces;
         QList<TShape> pieceShapes;
         for (qsizetype at = 0; at < line.size();) {
@@ -175,6 +178,9 @@ TRecipientBlocks SplitRecipientBlocks(const QString &text, const TConsigneeBlock
             at = end;
         }
         parts = CutBlocks(pieces, pieceShapes, QString(), true);
+        if (!parts.isEmpty())
+            for (auto it = firstLine + 1; it != lines.end(); ++it)
+                parts.last() += QLatin1Char('\n') + *it;
     }
     if (parts.isEmpty())
         return blocks;

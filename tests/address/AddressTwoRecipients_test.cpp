@@ -96,6 +96,12 @@ TEST_F(AddressTwoRecipients, OnlyTheFirstRecipientFillsTheFieldsAndTheBoxNamesTh
          "李四，13912345678，江苏省南京市鼓楼区中山路1号"},
         {"浙江省杭州市西湖区文三路100号 13812345678 张三 江苏省南京市鼓楼区中山路1号 13912345678 李四",
          "江苏省南京市鼓楼区中山路1号 13912345678 李四"},
+        // Two recipients on one line, a note or the second address's end on the next: the lines
+        // after go with the second.
+        {"张三 13812345678 浙江省杭州市西湖区文三路100号 李四 13912345678 江苏省南京市鼓楼区中山路1号\n备注：周末不收货",
+         "李四 13912345678 江苏省南京市鼓楼区中山路1号 备注:周末不收货"},
+        {"张三 13812345678 浙江省杭州市西湖区文三路100号 李四 13912345678 江苏省南京市\n鼓楼区中山路1号",
+         "李四 13912345678 江苏省南京市 鼓楼区中山路1号"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
