@@ -120,8 +120,16 @@ qsizetype NextBlockStart(const QStringList &lines, const QList<TShape> &shapes, 
             starts.append(i);
     if (starts.isEmpty())
         return -1;
+    // Pieces of one line: a label alone (收件人：, 电话：) holds nothing, so the piece written like
+    // the first is the first that holds something, and a label alone starts nothing.
+    qsizetype like = firstLine;
+    if (sameStart)
+        while (like < lines.size() && shapes.at(like) == TShape{})
+            ++like;
+    if (like == lines.size())
+        return -1;
     for (qsizetype i : starts)
-        if (shapes.at(i) == shapes.at(firstLine))
+        if (shapes.at(i) == shapes.at(like) && (!sameStart || shapes.at(i) != TShape{}))
             return i;
     return sameStart ? -1 : starts.first();
 }

@@ -167,6 +167,11 @@ TEST_F(AddressTwoRecipients, OneRecipientOverSeveralLinesIsOne)
         "张三 13812345678 浙江省杭州市西湖区文三路100号\n订单号：\n20231226\n备注：杭州仓发货",
         "张三 13812345678 0571-88886666 浙江省杭州市西湖区文三路100号\n订单号：\n20231226\n备注：杭州仓发货",
         "张三 13812345678 0571-88886666 浙江省杭州市西湖区文三路100号 订单号：\n20231226 杭州仓发货",
+        // A labelled recipient whose landline and company naming a city follow the address, on
+        // its line, with a note line after it or none.
+        "收件人：张三 手机：13812345678 地址：浙江省杭州市西湖区文三路100号 电话：0571-88886666 单位：杭州某某贸易有限公司",
+        "收件人：张三 手机：13812345678 地址：浙江省杭州市西湖区文三路100号 电话：0571-88886666 单位：杭州某某贸易有限公司\n备注：周末不收货",
+        "张三 13812345678 浙江省杭州市西湖区文三路100号 0571-88886666 杭州某某贸易有限公司",
     };
     for (const char *text : texts) {
         SCOPED_TRACE(text);
