@@ -51,18 +51,19 @@ TEST(TextFit, AWrappedLineRunningIntoTheNextFieldIsNamed)
 {
     const struct
     {
+        int Letters;         // 40: three lines, 25: two
         int BelowLastLine;   // the next field's top, from the last line's top
         QStringList Cut;
-    } cases[] = {{10, {QStringLiteral("收件人--地址")}}, {40, {}}};
+    } cases[] = {{40, 10, {QStringLiteral("收件人--地址")}}, {40, 40, {}}, {25, 10, {QStringLiteral("收件人--地址")}}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.BelowLastLine);
+        SCOPED_TRACE(testing::Message() << c.Letters << " letters, " << c.BelowLastLine);
         PrintPage f;
         auto *frame = new TQapShape(f.Page->DesignPanel());
         frame->setGeometry(90, 90, 330, 300);
-        auto *address = f.Edit(100, 100, 4, QString(40, QLatin1Char('W')));
+        auto *address = f.Edit(100, 100, 4, QString(c.Letters, QLatin1Char('W')));
         address->EditDesign()->SetAutoWrapble(true);   // lines 30 pixels apart
         const int lines = address->GetPrintData()->GetCount(0);
-        ASSERT_GE(lines, 2);
+        ASSERT_EQ(lines, c.Letters == 25 ? 2 : 3);
         f.Edit(100, 100 + 30 * (lines - 1) + c.BelowLastLine, 24, QStringLiteral("2"));
         EXPECT_EQ(CutTextFields(CurrentControlList()->Controls(), QSize(869, 480)), c.Cut);
     }
