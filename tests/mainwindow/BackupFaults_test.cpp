@@ -13,6 +13,7 @@
 
 #include "common/base/IniFile.h"
 #include "common/ui/ScriptedMessageService.h"
+#include "support/ChildOutput.h"
 #include "support/ScratchDb.h"
 #include "support/SmallDisk.h"
 
@@ -830,13 +831,7 @@ TEST(StartupCleanUp, LeavesTheNamesOfARestoreSwappingNow)
     StartTestChild(child, "RestoreStoppedChild.StopsAfterItsStep",
                    {{"QAP_RESTORE_CHILD_DIR", db.dir()}, {"QAP_RESTORE_CHILD_STEP", QString::number(int(TRestoreStep::OldKept))},
                     {"QAP_RESTORE_CHILD_PAUSE", QStringLiteral("1")}, {"QAP_RESTORE_CHILD_FBK", saved.File}});
-    QByteArray said;
-    QElapsedTimer clock;
-    clock.start();
-    while (!said.contains("paused\n") && clock.elapsed() < 120000 && child.state() != QProcess::NotRunning) {
-        child.waitForReadyRead(100);
-        said += child.readAll();
-    }
+    QByteArray said = ReadUntil(child, "paused\n", 120000);
     ASSERT_TRUE(said.contains("paused\n")) << said.toStdString();
     const QString dbFolder = AppFilePath(QStringLiteral("db"));
     const QStringList during = FilesIn(dbFolder);

@@ -2,6 +2,7 @@
 // started again, the server stopped in the middle of a run. Each station's folder holds its own
 // db/ file, which is never the server's: the station reaches the database by [Server] DbFileName.
 #include "PrintSupport.h"
+#include "support/ChildOutput.h"
 #include "support/OwnFirebirdServer.h"
 #include "support/TempAppDir.h"
 
@@ -169,13 +170,7 @@ TEST_F(ServerStation, AProgramsFirstConnectionGivesUpWithinTheBound)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ServerStationFirst.Run")});
-    QByteArray said;
-    QElapsedTimer clock;
-    clock.start();
-    while (!said.contains("attached\n") && clock.elapsed() < 60000 && child.state() != QProcess::NotRunning) {
-        child.waitForReadyRead(100);
-        said += child.readAll();
-    }
+    QByteArray said = ReadUntil(child, "attached\n", 60000);
     ASSERT_TRUE(said.contains("attached\n")) << said.toStdString();
     Server.Stop();
     Rescue rescue(Server);
