@@ -513,6 +513,15 @@ void DropSeparators(QList<TPiece> &pieces)
     }
 }
 
+// The pieces of a phone no field takes (a masked one, a second landline): no part of the
+// address, parting the block as a masked number does.
+void DropPhonePieces(QList<TPiece> &pieces, qsizetype first, qsizetype last)
+{
+    for (qsizetype p = first; p <= last; ++p)
+        pieces[p].Dropped = pieces[p].Phone = true;
+    pieces[first].BreakBefore = true;
+}
+
 // A masked mobile written in groups (138 **** 5678, +86 138 **** 5678): its pieces dropped.
 void DropGroupedMasked(QList<TPiece> &pieces)
 {
@@ -527,9 +536,7 @@ void DropGroupedMasked(QList<TPiece> &pieces)
         qsizetype first = i - 1;
         if (first > 0 && MobilePrefixSize(pieces.at(first - 1).Text) == pieces.at(first - 1).Text.size())
             --first;
-        for (qsizetype p = first; p <= i + 1; ++p)
-            pieces[p].Dropped = pieces[p].Phone = true;
-        pieces[first].BreakBefore = true;
+        DropPhonePieces(pieces, first, i + 1);
         i += 1;
     }
 }
@@ -633,9 +640,7 @@ void TakePhones(QList<TPiece> &pieces, TConsigneeBlock &block, TUnits &units)
         if (i != landline)
             phone.Landline.clear();
         if (phone.Mobiles.isEmpty() && phone.Landline.isEmpty()) {
-            for (qsizetype p = phone.First; p <= phone.Last; ++p)
-                pieces[p].Dropped = pieces[p].Phone = true;
-            pieces[phone.First].BreakBefore = true;
+            DropPhonePieces(pieces, phone.First, phone.Last);
             continue;
         }
         block.Mobiles += phone.Mobiles;
