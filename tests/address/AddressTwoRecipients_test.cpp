@@ -78,6 +78,11 @@ TEST_F(AddressTwoRecipients, OnlyTheFirstRecipientFillsTheFieldsAndTheBoxNamesTh
          "李四 025-86661234 江苏省南京市鼓楼区中山路1号"},
         {"张三 13812345678 浙江省杭州市西湖区文三路100号\n王五 13700001111 杭州市西湖区学院路5号",
          "王五 13700001111 杭州市西湖区学院路5号"},
+        // The second without a name, or with a company naming its city for an address.
+        {"张三 13812345678 浙江省杭州市西湖区文三路100号\n13912345678 江苏省南京市鼓楼区中山路1号",
+         "13912345678 江苏省南京市鼓楼区中山路1号"},
+        {"张三 13812345678 浙江省杭州市西湖区文三路100号\n李四 13912345678 南京某某贸易有限公司",
+         "李四 13912345678 南京某某贸易有限公司"},
         // The second block without a region: its name, phone and numbered street make it one.
         {"张三 13812345678 浙江省杭州市西湖区文三路100号\n李四 13912345678 中山路1号", "李四 13912345678 中山路1号"},
         {"收件人：张三\n电话：13812345678\n地址：浙江省杭州市西湖区文三路100号\n\n收件人：李四\n电话：13912345678\n"
@@ -207,4 +212,14 @@ TEST_F(AddressTwoRecipients, AnIdentityNumberNoFieldTakesIsNamed)
               kZhang);
     EXPECT_EQ(Notice(), QString::fromUtf8(kFirst) + QStringLiteral("李四 13912345678 江苏省南京市鼓楼区中山路1号\r\n\r\n"
                                                                    "身份证号码没有填写：330102199001011234"));
+}
+
+// Without the region tables (none could be read) a text of two recipients is read as one, and
+// nothing fails.
+TEST(AddressTwoRecipientsWithoutRegions, TheTextIsReadAsOne)
+{
+    const TAddressParts parts = AnalyseAddress(
+        QStringLiteral("张三 13812345678 浙江省杭州市西湖区文三路100号\n李四 13912345678 江苏省南京市鼓楼区中山路1号"), nullptr);
+    EXPECT_TRUE(parts.Notices.isEmpty()) << parts.Notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(parts.Block.Name, QStringLiteral("张三"));
 }
