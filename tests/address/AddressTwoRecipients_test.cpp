@@ -221,5 +221,5 @@ TEST(AddressTwoRecipientsWithoutRegions, TheTextIsReadAsOne)
     const TAddressParts parts = AnalyseAddress(
         QStringLiteral("张三 13812345678 浙江省杭州市西湖区文三路100号\n李四 13912345678 江苏省南京市鼓楼区中山路1号"), nullptr);
     EXPECT_TRUE(parts.Notices.isEmpty()) << parts.Notices.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(parts.Block.Name, QStringLiteral("张三"));
+    EXPECT_EQ(parts.Block.Mobiles, (QStringList{QStringLiteral("13812345678"), QStringLiteral("13912345678")}));
 }
